@@ -1,0 +1,29 @@
+# The README's Quick start: `make run` starts Tavrine, `make test` runs every test.
+# Both install what is missing from Debian's packages first, then configure and build.
+
+JOBS ?= $(shell nproc)
+PRESET ?= dev
+BUILD_DIR := build/$(PRESET)
+
+.PHONY: run test deps build bench clean
+
+run: build
+	$(BUILD_DIR)/tavrine
+
+test: build
+	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+
+build: deps
+	cmake --preset $(PRESET)
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+deps:
+	@scripts/install-deps.sh
+
+bench: deps
+	cmake --preset release
+	cmake --build build/release -j $(JOBS) --target tavrine_bench
+	build/release/tavrine_bench
+
+clean:
+	rm -rf build

@@ -1,0 +1,171 @@
+#include "platform/AttributedString.h"
+
+#include <algorithm>
+
+namespace tavrine {
+
+std::u16string AttributedString::toUtf16(std::string_view utf8) {
+    std::u16string out;
+    out.reserve(utf8.size());
+    size_t i = 0;
+    while (i < utf8.size()) {
+        unsigned char c = static_cast<unsigned char>(utf8[i]);
+        char32_t cp;
+        size_t extra;
+        if (c < 0x80) {
+            cp = c;
+            extra = 0;
+        } else if ((c & 0xE0) == 0xC0) {
+            cp = c & 0x1F;
+            extra = 1;
+        } else if ((c & 0xF0) == 0xE0) {
+            cp = c & 0x0F;
+            extra = 2;
+        } else if ((c & 0xF8) == 0xF0) {
+            cp = c & 0x07;
+            extra = 3;
+        } else {
+            out.push_back(0xFFFD); // stray byte: replacement character, never a crash
+            ++i;
+            continue;
+        }
+        if (i + extra >= utf8.size()) { // sequence cut short by the end of the text
+            out.push_back(0xFFFD);
+            break;
+        }
+        bool ok = true;
+        for (size_t k = 1; k <= extra; ++k) {
+            unsigned char cc = static_cast<unsigned char>(utf8[i + k]);
+            if ((cc & 0xC0) != 0x80) {
+                ok = false;
+                break;
+            }
+            cp = (cp << 6) | (cc & 0x3F);
+        }
+        if (!ok || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+        } else {
+            out.push_back(static_cast<char16_t>(cp));
+        }
+        i += extra + 1;
+    }
+    return out;
+}
+
+std::string AttributedString::toUtf8(std::u16string_view utf16) {
+    std::string out;
+    out.reserve(utf16.size());
+    for (size_t i = 0; i < utf16.size(); ++i) {
+        char32_t cp = utf16[i];
+        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 &&
+            utf16[i + 1] <= 0xDFFF) {
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (utf16[i + 1] - 0xDC00);
+            ++i;
+        } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+            cp = 0xFFFD;
+        }
+        if (cp < 0x80) {
+            out.push_back(static_cast<char>(cp));
+        } else if (cp < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        } else if (cp < 0x10000) {
+            out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        }
+    }
+    return out;
+}
+
+AttributedString::AttributedString(std::string_view utf8, const TextAttributes& attrs) {
+    append(utf8, attrs);
+}
+
+void AttributedString::appendRun(size_t length, const TextAttributes& attrs) {
+    if (length == 0)
+        return;
+    if (!runs_.empty() && runs_.back().attributes == attrs)
+        runs_.back().length += length;
+    else
+        runs_.push_back({text_.size() - length, length, attrs});
+}
+
+void AttributedString::append(std::string_view utf8, const TextAttributes& attrs) {
+    std::u16string units = toUtf16(utf8);
+    text_ += units;
+    appendRun(units.size(), attrs);
+}
+
+void AttributedString::append(const AttributedString& other) {
+    for (const auto& run : other.runs_) {
+        text_.append(other.text_, run.location, run.length);
+        appendRun(run.length, run.attributes);
+    }
+}
+
+void AttributedString::appendAttachment(const std::string& name, const TextAttributes& attrs) {
+    TextAttributes a = attrs;
+    a.attachment = name;
+    text_.push_back(kAttachmentChar);
+    appendRun(1, a);
+}
+
+void AttributedString::setAttributes(size_t location, size_t length, const TextAttributes& attrs) {
+    modifyAttributes(location, length, [&](TextAttributes& a) {
+        std::string keep = a.attachment;
+        a = attrs;
+        a.attachment = keep; // an attachment stays attached to its unit
+    });
+}
+
+std::string AttributedString::string() const {
+    return toUtf8(text_);
+}
+
+TextAttributes AttributedString::attributesAt(size_t position) const {
+    for (const auto& run : runs_)
+        if (position >= run.location && position < run.location + run.length)
+            return run.attributes;
+    return {};
+}
+
+AttributedString AttributedString::substring(size_t location, size_t length) const {
+    AttributedString out;
+    size_t end = std::min(text_.size(), location + length);
+    for (const auto& run : runs_) {
+        size_t s = std::max(run.location, location), e = std::min(run.location + run.length, end);
+        if (s >= e)
+            continue;
+        out.text_.append(text_, s, e - s);
+        out.appendRun(e - s, run.attributes);
+    }
+    return out;
+}
+
+void AttributedString::normalize() {
+    std::vector<Run> merged;
+    for (const auto& run : runs_) {
+        if (run.length == 0)
+            continue;
+        if (!merged.empty() && merged.back().attributes == run.attributes)
+            merged.back().length += run.length;
+        else
+            merged.push_back(run);
+    }
+    runs_ = std::move(merged);
+}
+
+} // namespace tavrine

@@ -1,0 +1,118 @@
+#pragma once
+// Styled text for the grid cells and note texts. Positions and lengths count UTF-16 code units, as the
+// original text views did: an attachment is one unit (U+FFFC), a character outside the BMP is two.
+// The UI maps the attributes to Qt formats; the core only compares and builds them.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tavrine {
+
+enum class FontWeight : uint8_t { Regular, Semibold, Bold };
+enum class TextAlignment : uint8_t { Natural, Left, Right, Center };
+enum class ColorRole : uint8_t {
+    Label,
+    SecondaryLabel,
+    TertiaryLabel,
+    QuaternaryLabel,
+    Red,
+    Blue,
+    Green, // (0.23, 0.71, 0.13)
+    Orange,
+    Purple,
+    Yellow,
+    Gray,
+    Separator,
+    Link,
+};
+
+struct TextAttributes {
+    double fontSize = 12;
+    FontWeight weight = FontWeight::Regular;
+    bool underline = false;
+    double obliqueness = 0;
+    TextAlignment alignment = TextAlignment::Natural;
+    ColorRole color = ColorRole::Label;
+    bool mxNoteLock = false; // "MxNoteLock": a part of a note text not edited as text
+    std::string attachment;  // name of the attached image; non-empty only on a U+FFFC unit
+
+    bool operator==(const TextAttributes&) const = default;
+};
+
+class AttributedString {
+public:
+    static constexpr char16_t kAttachmentChar = 0xFFFC;
+
+    AttributedString() = default;
+    explicit AttributedString(std::string_view utf8, const TextAttributes& attrs = {});
+
+    void append(std::string_view utf8, const TextAttributes& attrs = {});
+    void append(const AttributedString& other);
+    void appendAttachment(const std::string& name, const TextAttributes& attrs = {});
+
+    // Applies attributes to [location, location + length), clamped to the text.
+    void setAttributes(size_t location, size_t length, const TextAttributes& attrs);
+    template <class Fn> void modifyAttributes(size_t location, size_t length, Fn fn);
+    // Attributes everywhere at once (paragraph-wide alignment and the like).
+    template <class Fn> void modifyAll(Fn fn) { modifyAttributes(0, length(), fn); }
+
+    const std::u16string& utf16() const { return text_; }
+    std::string string() const; // UTF-8; attachments become U+FFFC
+    size_t length() const { return text_.size(); }
+    bool empty() const { return text_.empty(); }
+
+    TextAttributes attributesAt(size_t position) const;
+    // Attribute runs as (location, length, attributes), adjacent equal runs merged.
+    struct Run {
+        size_t location;
+        size_t length;
+        TextAttributes attributes;
+        bool operator==(const Run&) const = default;
+    };
+    const std::vector<Run>& runs() const { return runs_; }
+
+    AttributedString substring(size_t location, size_t length) const;
+
+    bool operator==(const AttributedString& other) const {
+        return text_ == other.text_ && runs_ == other.runs_;
+    }
+
+    static std::u16string toUtf16(std::string_view utf8);
+    static std::string toUtf8(std::u16string_view utf16);
+
+private:
+    void appendRun(size_t length, const TextAttributes& attrs);
+    void normalize();
+
+    std::u16string text_;
+    std::vector<Run> runs_;
+};
+
+template <class Fn> void AttributedString::modifyAttributes(size_t location, size_t length, Fn fn) {
+    size_t end = std::min(text_.size(), location + length);
+    if (location >= end)
+        return;
+    std::vector<Run> out;
+    for (const auto& run : runs_) {
+        size_t rs = run.location, re = run.location + run.length;
+        if (re <= location || rs >= end) {
+            out.push_back(run);
+            continue;
+        }
+        if (rs < location)
+            out.push_back({rs, location - rs, run.attributes});
+        TextAttributes changed = run.attributes;
+        fn(changed);
+        size_t ms = std::max(rs, location), me = std::min(re, end);
+        out.push_back({ms, me - ms, changed});
+        if (re > end)
+            out.push_back({end, re - end, run.attributes});
+    }
+    runs_ = std::move(out);
+    normalize();
+}
+
+} // namespace tavrine
