@@ -1,0 +1,16 @@
+#pragma once
+// What the cue list model asks of the spotting-notes window. The window sets itself as
+// `sNA.snDelegate` when it is created and clears the pointer when it goes away.
+
+namespace tavrine {
+
+class SnVcStuff {
+public:
+    virtual ~SnVcStuff() = default;
+    // Reload the cue table: one table line per line of `sNA.snDsplyArray`.
+    virtual void loadList() = 0;
+    // Show `sOTO.dateStr` in the window's date field.
+    virtual void enterSavedTime() = 0;
+};
+
+} // namespace tavrine
