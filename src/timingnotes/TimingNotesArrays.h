@@ -1,0 +1,221 @@
+#pragma once
+// The timing-notes store: per cue the live event rows, the stored versions, the pickup bar, the
+// triplet-meter flag and the smooth-region state, plus the working fields through which the timing-notes
+// windows, the timeline and the tempo search hand values to the model.
+//
+//   q        a cue's index in the sorted cue list; every per-cue array is indexed by it and every
+//            per-cue dictionary keyed by it, so the store follows every reorder and deletion of cues
+//   Atf      absolute frame count from 00:00:00:00 at the document's frame rate (int64_t)
+//   beat     musical position, 1.0 at the cue's first M event unless a pickup bar comes first
+//   tempo    beats per minute
+//   region   a smooth (accelerando/ritardando) region, keyed "q_startBeat" ("3_5.0")
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/AttributedString.h"
+#include "platform/ProgramWide.h"
+#include "timingnotes/TnDelegates.h"
+#include "timingnotes/TnEventRow.h"
+#include "timingnotes/TnVersion.h"
+
+namespace tavrine {
+
+// Triplet positions inside a beat.
+inline constexpr double oneThird = 1.0 / 3.0;
+inline constexpr double twoThirds = 2.0 / 3.0;
+
+using TnEventList = std::vector<TnEventRow>;
+using TnDisplayRow = std::vector<AttributedString>;
+
+// Cells of a display row of the Timing Notes table.
+namespace tnd {
+inline constexpr size_t Timecode = 0;
+inline constexpr size_t RelTime = 1;
+inline constexpr size_t PicEdit = 2; // the window's own control
+inline constexpr size_t Description = 3;
+inline constexpr size_t Beat = 4;
+inline constexpr size_t Meter = 5;
+inline constexpr size_t Tempo = 6;
+inline constexpr size_t Hit = 7; // the window's own control
+inline constexpr size_t Type = 8;
+inline constexpr size_t CellCount = 9;
+} // namespace tnd
+
+struct SmoothSlopeState {
+    double originalStartBpm = 0;
+    double originalEndBpm = 0;
+    int step = 0;
+    bool operator==(const SmoothSlopeState&) const = default;
+};
+
+// A beat-drag tempo calculation waiting for the leeway dialog.
+struct PendingTempoCalcParams {
+    int q = 0;
+    double startBt = 0;
+    double endBt = 0;
+    int endIdx = 0;
+    bool endBeatExists = false;
+    int64_t strtFrm = 0;
+    int strtIdx = 0;
+};
+
+// The values of a cue edit that the stored versions follow (the cue editor's frames before and after).
+struct TnConformEdit {
+    int64_t origInAtf = 0;
+    int64_t newInAtf = 0;
+    int64_t origOutAtf = 0;
+    int64_t newOutAtf = 0;
+    bool anchorPresenceChanged = false; // the edit added or removed the sync point
+};
+
+class TimingNotesArrays {
+public:
+    // ---- delegates (non-owning; the windows set and clear them) ----
+    TimingNotesStuff* tnDelegate = nullptr;
+    TnInfoItems* tnInfoDlgt = nullptr;
+
+    // ---- working fields of the event builder and the windows ----
+    std::string evntTfStr;
+    std::string backToSmpteEvnt;
+    std::string evntRelTm;
+    std::string evntDscrpt;
+    int entryTypeIdx = 0;
+    int64_t qMxInTf = 0;
+    int outIndx = 0;
+    int64_t mxOutFrm = 0;
+    double beat = -1.0;
+    double tempo = -1.0;
+    std::string beatStr;
+    std::string meterStr;
+    std::string tempoStr;
+    std::string eventType;
+    std::vector<std::string> ofstFrBtTmpoArr;
+    double frPsec = 0.0;
+    double rTotEvntSec = 0.0;
+    int isHit = 0;
+    int picEdtType = 0;
+    int tnCnfrmIdx = 0;
+    int diffCntrl = 0;
+    bool picEdtChngd = false;
+    bool hitChngd = false;
+    bool dscrptChngd = false;
+    int64_t origEvntAtf = 0;
+    int64_t newAtf = 0;
+    std::string newAtfStr;
+    int tnQ = 0;
+    std::string thisQid;
+    int slctdEvent = 0;
+    int cnfrmTnEvnts = 0;
+    int firstslctdEvent = 0;
+    std::vector<int> tnSlctdArray;
+    int64_t frmOfst = 0;
+    int64_t endFrm = 0;
+    bool showLeeway = false;
+    bool leewayUsed = false;
+    bool useSmooth = false;
+    std::map<std::string, SmoothSlopeState> smoothSlopeStates;
+    std::map<std::string, std::vector<double>> smoothCurvePins;
+    bool findTempoAllowed = false;
+    std::optional<PendingTempoCalcParams> pendingTempoCalcParams;
+
+    // ---- per-cue store ----
+    std::vector<TnEventList> qsEvntsArraysArray; // live rows per cue, sorted by frame
+    std::vector<TnEventList> preEdtQsEvntsArraysArr;
+    std::vector<TnDisplayRow> tnDsplyArray; // display rows of the cue committed last
+    int nmbrTnSlctRows = 0;
+    std::map<int, TnEventRow> pickupEvents; // no entry: no pickup bar
+    std::map<int, bool> isTripletMeterCues; // no entry counts as false
+    std::vector<std::vector<TnVersion>> tnVersions;
+    std::vector<int> activeTnVersion; // 0: the cue has no versions
+    std::vector<std::map<int, std::string>> tnVersionNames;
+    std::vector<std::vector<TnVersion>> preEdtTnVersions;
+    std::vector<int> preEdtActiveTnVersion;
+    std::vector<std::map<int, std::string>> preEdtTnVersionNames;
+    std::map<int, TnEventRow> preEdtPickupEvents;
+    std::map<int, bool> preEdtIsTripletMeterCues;
+    std::map<std::string, SmoothSlopeState> preEdtSmoothSlopeStates;
+    std::map<std::string, std::vector<double>> preEdtSmoothCurvePins;
+    bool showEighthHits = false;
+    bool showTripletHits = false;
+    std::string lastHitFingerprint;
+    bool srchRsltsEntrd = false;
+
+    // ---- event rows and the commit ----
+    // [3] comes from `picEdtType`, not from the argument; [6] is empty for type "T".
+    TnEventRow makeTnEventRow(int64_t inFrame, int64_t frame, int picEdtTypeUnused,
+                              const std::string& description, const std::string& beatText,
+                              const std::string& meter, const std::string& tempoText, int hit,
+                              const std::string& type);
+    // Sorts by frame, stores, rebuilds the pickup and display rows and posts the change notice.
+    void refreshTnCue(int q, TnEventList rows);
+    void notifyTimelineDataDidChange(std::optional<int> q);
+
+    // ---- default timing notes, sorting and reordering ----
+    void refreshAllTnCues();
+    void sortTnCues();
+    void makeAllDefaultTn();
+    bool addMissingDefaultTn();
+
+    // ---- display rows ----
+    std::vector<TnDisplayRow> makeTnDsplyArray(int q) const;
+
+    // ---- pre-edit snapshot ----
+    void saveTnSnapshot();
+    void restoreTnSnapshot();
+
+    // ---- frame-rate change ----
+    void reformatAllTnTimecodes(int oldCode);
+    TnEventList reformatTnEventRows(TnEventList rows, int oldCode) const;
+    std::optional<int64_t> atfFromTcText(const std::string& text, int code) const;
+
+    // ---- versions ----
+    void sizeTnVersionArrays();
+    bool hasTnVersions(int q);
+    std::vector<int> tnVersionNumbers(int q);
+    static std::string tnVersionLabel(int n);
+    std::string tnVersionName(int q, int n) const;
+    void setTnVersionName(int q, int n, const std::string& name);
+    std::string activeTnVersionName(int q);
+    std::string cueIdWithTnVersion(int q);
+    bool deleteActiveTnVersion(int q);
+    int nextTnVersionNumber(int q); // 0 when no number is left
+    std::pair<std::set<std::string>, std::set<std::string>> tnVersionOmittedFields(int q);
+    int addTnVersion(int q);
+    void syncTnDscrptsWithCue(int q);
+    void syncPicEdtTypesToTnVersions(int q);
+    void syncCueWithActiveTnVersion(int q);
+    bool selectTnVersion(int q, int n);
+    void removeCueTn(int q);
+    void deleteAllTnVersions(int q);
+    void resetTnVersionsIfEmpty(int q);
+    void conformTnVersions(int q, bool keepsTempoMap, const TnConformEdit& edit);
+    // Stored versions following a cue edit.
+    static TnVersion shiftTnVersion(TnVersion version, int64_t offset);
+    static TnEventList dropMEventsPastFrame(TnEventList events, int64_t limit);
+    static std::optional<TnVersion> fitTnVersionToMxOut(TnVersion version, int64_t newOut);
+
+    // ---- versions in the document archive ----
+    void clearAllTnVersions();
+    std::vector<std::vector<std::vector<std::vector<std::string>>>> tnVersionEventsToSave();
+    std::vector<std::vector<std::vector<std::string>>> tnVersionInfoToSave();
+    std::vector<std::string> activeTnVersionToSave();
+    std::vector<std::vector<std::string>> tnVersionNamesToSave();
+    void loadTnVersions(
+        const std::optional<std::vector<std::vector<std::vector<std::vector<std::string>>>>>& events,
+        const std::optional<std::vector<std::vector<std::vector<std::string>>>>& info,
+        const std::optional<std::vector<std::string>>& active,
+        const std::optional<std::vector<std::vector<std::string>>>& names);
+
+    // ---- tempo-map core ----
+    // ---- end of tempo-map core ----
+};
+
+TAVRINE_PROGRAM_WIDE(TimingNotesArrays, tNA);
+
+} // namespace tavrine
