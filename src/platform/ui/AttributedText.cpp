@@ -1,0 +1,138 @@
+#include "platform/ui/AttributedText.h"
+
+#include <QTextBlockFormat>
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace tavrine {
+
+QString toQString(const std::u16string& text) {
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString toQString(const std::string& utf8) {
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+namespace {
+
+QColor withAlpha(QColor c, double alpha) {
+    c.setAlphaF(static_cast<float>(alpha));
+    return c;
+}
+
+Qt::Alignment qtAlignment(TextAlignment a) {
+    switch (a) {
+    case TextAlignment::Right:
+        return Qt::AlignRight;
+    case TextAlignment::Center:
+        return Qt::AlignHCenter;
+    case TextAlignment::Left:
+    case TextAlignment::Natural:
+        break;
+    }
+    return Qt::AlignLeft;
+}
+
+} // namespace
+
+QColor colorFor(ColorRole role, const QPalette& palette) {
+    const QColor text = palette.color(QPalette::Text);
+    switch (role) {
+    case ColorRole::Label:
+        return text;
+    case ColorRole::SecondaryLabel:
+        return withAlpha(text, 0.55);
+    case ColorRole::TertiaryLabel:
+        return withAlpha(text, 0.26);
+    case ColorRole::QuaternaryLabel:
+        return withAlpha(text, 0.10);
+    case ColorRole::Red:
+        return QColor(255, 59, 48);
+    case ColorRole::Blue:
+        return QColor(0, 122, 255);
+    case ColorRole::Green:
+        return QColor::fromRgbF(0.23f, 0.71f, 0.13f);
+    case ColorRole::Orange:
+        return QColor(255, 149, 0);
+    case ColorRole::Purple:
+        return QColor(175, 82, 222);
+    case ColorRole::Yellow:
+        return QColor(255, 204, 0);
+    case ColorRole::Gray:
+        return QColor(142, 142, 147);
+    case ColorRole::Separator:
+        return withAlpha(text, 0.10);
+    case ColorRole::Link:
+        return palette.color(QPalette::Link);
+    }
+    return text;
+}
+
+QTextCharFormat charFormatFor(const TextAttributes& attrs, const QFont& base, const QPalette& palette) {
+    QFont font = base;
+    if (attrs.fontSize > 0)
+        font.setPointSizeF(attrs.fontSize);
+    switch (attrs.weight) {
+    case FontWeight::Regular:
+        font.setWeight(QFont::Normal);
+        break;
+    case FontWeight::Semibold:
+        font.setWeight(QFont::DemiBold);
+        break;
+    case FontWeight::Bold:
+        font.setWeight(QFont::Bold);
+        break;
+    }
+    font.setItalic(attrs.obliqueness != 0);
+    font.setUnderline(attrs.underline);
+    QTextCharFormat format;
+    format.setFont(font);
+    format.setForeground(colorFor(attrs.color, palette));
+    return format;
+}
+
+void fillDocument(QTextDocument& doc, const AttributedString& text, const QFont& base,
+                  const QPalette& palette) {
+    doc.clear();
+    doc.setDefaultFont(base);
+    QTextCursor cursor(&doc);
+    const std::u16string& units = text.utf16();
+    bool paragraphStart = true;
+    for (const auto& run : text.runs()) {
+        QTextCharFormat format = charFormatFor(run.attributes, base, palette);
+        size_t from = run.location;
+        const size_t end = run.location + run.length;
+        while (from < end) {
+            if (paragraphStart) {
+                QTextBlockFormat block = cursor.blockFormat();
+                block.setAlignment(qtAlignment(run.attributes.alignment));
+                cursor.setBlockFormat(block);
+                paragraphStart = false;
+            }
+            size_t stop = from;
+            while (stop < end && units[stop] != u'\n' && units[stop] != u'\r' &&
+                   units[stop] != AttributedString::kAttachmentChar)
+                ++stop;
+            if (stop > from)
+                cursor.insertText(toQString(units.substr(from, stop - from)), format);
+            if (stop == end)
+                break;
+            if (units[stop] == AttributedString::kAttachmentChar) {
+                QTextCharFormat dimmed = format;
+                dimmed.setForeground(colorFor(ColorRole::SecondaryLabel, palette));
+                const std::string& name = run.attributes.attachment;
+                cursor.insertText(QString(QChar(0x2009)) + toQString(name) + QChar(0x2009), dimmed);
+            } else {
+                // "\r\n" counts as one paragraph break.
+                if (units[stop] == u'\r' && stop + 1 < end && units[stop + 1] == u'\n')
+                    ++stop;
+                cursor.insertBlock();
+                paragraphStart = true;
+            }
+            from = stop + 1;
+        }
+    }
+}
+
+} // namespace tavrine

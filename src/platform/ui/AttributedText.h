@@ -1,0 +1,32 @@
+#pragma once
+// Styled cells and note texts on screen: the core's AttributedString mapped onto Qt's text formats.
+// Sizes are points of the system font; colour roles follow the window's palette so that the text
+// reads in light and dark themes alike.
+
+#include "platform/AttributedString.h"
+
+#include <QColor>
+#include <QFont>
+#include <QPalette>
+#include <QString>
+#include <QTextCharFormat>
+
+class QTextDocument;
+
+namespace tavrine {
+
+QString toQString(const std::u16string& text);
+QString toQString(const std::string& utf8);
+
+// The colour a role stands for on the given palette.
+QColor colorFor(ColorRole role, const QPalette& palette);
+
+// The character format of one run; `base` gives the family (the system font).
+QTextCharFormat charFormatFor(const TextAttributes& attrs, const QFont& base, const QPalette& palette);
+
+// Replaces the document's contents with the styled text. Each paragraph takes its alignment from its
+// first character; an attachment is shown as its name, dimmed, between thin spaces.
+void fillDocument(QTextDocument& doc, const AttributedString& text, const QFont& base,
+                  const QPalette& palette);
+
+} // namespace tavrine
