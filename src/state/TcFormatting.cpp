@@ -31,6 +31,13 @@ std::vector<int64_t> convertible(const std::vector<std::string_view>& pieces) {
     return values;
 }
 
+// "%02d": timecode fields are nearly always 0-99, which need no printf.
+std::string twoDigits(int64_t value) {
+    if (value < 0 || value > 99)
+        return text::zeroPadded(value, 2);
+    return {static_cast<char>('0' + value / 10), static_cast<char>('0' + value % 10)};
+}
+
 } // namespace
 
 std::string TcFormatting::toDfTcStr(std::string_view text) const {
@@ -64,12 +71,15 @@ std::vector<int64_t> TcFormatting::splitDfTc(std::string_view text) const {
 }
 
 std::string TcFormatting::frmtTcStr(int64_t hours, int64_t minutes, int64_t seconds, int64_t frames) {
-    frmtH = text::zeroPadded(hours, 2);
-    frmtM = text::zeroPadded(minutes, 2);
-    frmtS = text::zeroPadded(seconds, 2);
-    frmtF = text::zeroPadded(frames, 2);
+    frmtH = twoDigits(hours);
+    frmtM = twoDigits(minutes);
+    frmtS = twoDigits(seconds);
+    frmtF = twoDigits(frames);
     sSprtrF.assign(1, sOTO.tcType == rate::Fps2997Df ? ';' : ':');
-    return frmtH + ":" + frmtM + ":" + frmtS + sSprtrF + frmtF;
+    std::string out;
+    out.reserve(frmtH.size() + frmtM.size() + frmtS.size() + frmtF.size() + 3);
+    out.append(frmtH).append(1, ':').append(frmtM).append(1, ':').append(frmtS).append(sSprtrF).append(frmtF);
+    return out;
 }
 
 } // namespace tavrine
