@@ -213,6 +213,79 @@ public:
         const std::optional<std::vector<std::vector<std::string>>>& names);
 
     // ---- tempo-map core ----
+    // The frame, beat and tempo of an M event that sets a tempo.
+    struct TempoPoint {
+        int64_t frame = 0;
+        double beat = 0;
+        double tempo = 0;
+    };
+    struct MeterParts {
+        int numerator = 0;
+        int denominator = 0;
+    };
+    // Start of a pickup bar: the timecode of its whole frame and the rest of a frame in 1/80ths.
+    struct PickupStart {
+        std::string timecode;
+        int eightieths = 0;
+    };
+
+    // Event tests. Indices outside the lists answer false (or absent).
+    bool isSmoothQuarterEvent(int q, int i) const;
+    // The first M event from i-1 down to lo+1 with a readable frame, beat and tempo.
+    std::optional<TempoPoint> prevTempoEvent(int q, int lo, int i) const;
+    static bool isTmpoBtEvent(const TnEventRow& row);
+    static bool isTempoLocked(const std::string& description);
+    static std::string shownEvntDscrpt(const std::string& description);
+    static double roundToQuarterBt(double beat);
+    static bool isEmptyMEvent(const TnEventRow& row);
+    // Removes the M events left with no description, meter or tempo (never the first or last event).
+    void removeEmptyMEvents(int q);
+    static bool hasAllQuarterBts(const TnEventList& rows, double wholeBeat);
+    static bool isInQuarteredBt(const TnEventList& rows, int i);
+    static bool isSmoothTerminalTEvent(const TnEventList& rows, int i);
+    bool isWholeOrHalfBt(int q, double beat) const;
+    bool hasMEvents(int q) const;
+
+    // The offset table (frame, beat, tempo, index texts of the reference event) and the single
+    // conversions that read it from `ofstFrBtTmpoArr`. Absent: no frame rate, or an unreadable reference.
+    std::vector<std::string> makeOfstFrBtTmpoArr(int q, int64_t frame) const;
+    std::vector<std::string> makeOfstFrBtTmpoArrAtBt(int q, double beat) const;
+    std::optional<int64_t> giveMeFrmFromBt(int q, double beat);
+    std::optional<double> secsFromOfstFrm(int q, int64_t frame);
+    std::optional<double> btFromOfstSecs();
+    std::optional<int64_t> frmAtBt(int q, double beat);
+
+    // The two passes (frames of M events, then beats of T events) over cue q's events, or over the
+    // tempo search's result rows. They return a refusal text when some event could not be converted
+    // (those events keep their values), empty when all were.
+    std::string giveMeAllFrmSyncsFromBt(int q, bool tempoSearch, int start = 0);
+    std::string giveMeAllBtSyncsFromFrame(int q, bool tempoSearch, int start = 1);
+
+    // Numbers and meters.
+    static double roundTo100th(double x);
+    static double snapToThirds(double beat);
+    static std::optional<MeterParts> meterParts(const std::string& meter);
+    static bool isTripletMeter(const std::string& meter);
+
+    // The pickup bar follows the cue's first events at every commit.
+    void updatePickupEvent(int q);
+    std::optional<PickupStart> pickupStartFrm(int q) const;
+
+private:
+    struct PickupGeometry {
+        int64_t mxInFrame = 0;
+        double pickupBeat = 0;
+        double firstBeat = 0;
+        double tempo = 0;
+        double framesPerSecond = 0;
+        double distance = 0; // frames from the start of the pickup bar to Mx In
+    };
+    std::optional<PickupGeometry> pickupGeometry(int q) const;
+    // Copies the document's frames per second into `frPsec`; false while no frame rate is known.
+    bool refreshFrPsec();
+    TnEventList* passRows(int q, bool tempoSearch);
+
+public:
     // ---- end of tempo-map core ----
 };
 

@@ -1,0 +1,201 @@
+// The two passes that keep a cue's axes in step after an edit: M events are fixed at beats and get their
+// frames from the tempos in force, then T events are fixed at frames and get their beats. Both measure
+// from the nearest earlier event that sets a tempo outside a smooth region (the reference); the frames of
+// a smooth region's own events belong to the region's filling and are left alone.
+
+#include <cmath>
+#include <cstdio>
+
+#include "platform/TextNumbers.h"
+#include "state/AtfCalcs.h"
+#include "state/RelTimeCalcs.h"
+#include "temposearch/TempoSearchArrays.h"
+#include "timingnotes/TempoMapHelpers.h"
+#include "timingnotes/TempoMapRows.h"
+#include "timingnotes/TimingNotesArrays.h"
+
+namespace tavrine {
+
+using namespace tmap;
+
+namespace {
+
+void consoleLine(const std::string& line) {
+    std::fputs(line.c_str(), stdout);
+    std::fputc('\n', stdout);
+}
+
+struct PassProblems {
+    bool noTempo = false;
+    bool unreadable = false;
+
+    std::string refusal() const {
+        if (noTempo)
+            return noTempoRefusal;
+        return unreadable ? unreadableEventRefusal : std::string();
+    }
+};
+
+// Rows that can serve as a reference, in ascending index order, with the position they are compared by.
+struct Anchors {
+    std::vector<size_t> index;
+    std::vector<double> position;
+
+    // The anchor with the highest index whose position lies strictly before `at`; row 0 when none does.
+    size_t before(double at) const {
+        for (size_t k = index.size(); k-- > 0;) {
+            if (position[k] < at)
+                return index[k];
+        }
+        return 0;
+    }
+};
+
+struct Reference {
+    int64_t frame = 0;
+    double beat = 0;
+    double tempo = 0;
+};
+
+std::optional<Reference> readReference(const TnEventRow& row) {
+    const auto frame = frameOf(row);
+    const auto beat = beatOf(row);
+    const auto tempo = tempoOf(row);
+    if (!frame || !beat || !tempo || !(*tempo > 0))
+        return std::nullopt;
+    return Reference{*frame, *beat, *tempo};
+}
+
+size_t firstIndex(int start) {
+    return start > 0 ? static_cast<size_t>(start) : 0;
+}
+
+} // namespace
+
+TnEventList* TimingNotesArrays::passRows(int q, bool tempoSearch) {
+    if (tempoSearch)
+        return &tSA.srchRsltArray;
+    if (q < 0 || static_cast<size_t>(q) >= qsEvntsArraysArray.size())
+        return nullptr;
+    return &qsEvntsArraysArray[q];
+}
+
+std::string TimingNotesArrays::giveMeAllFrmSyncsFromBt(int q, bool tempoSearch, int start) {
+    TnEventList* working = passRows(q, tempoSearch);
+    const bool rateKnown = refreshFrPsec();
+    if (!working || working->empty())
+        return {};
+    TnEventList& rows = *working;
+    const auto mxIn = frameOf(rows[0]);
+    if (!mxIn) {
+        consoleLine("giveMeAllFrmSyncsFromBt: the first event's frame cannot be read; nothing changed");
+        return unreadableEventRefusal;
+    }
+    qMxInTf = *mxIn;
+    if (!rateKnown) {
+        consoleLine("giveMeAllFrmSyncsFromBt: no frame rate is set; nothing changed");
+        return noFrameRateRefusal;
+    }
+
+    // Beats, types and descriptions do not change in this pass, so neither do the smooth regions.
+    const QuarteredBeats quartered(rows);
+    Anchors anchors;
+    for (size_t j = 0; j < rows.size(); ++j) {
+        const auto beat = beatOf(rows[j]);
+        if (hasTempoText(rows[j]) && beat && !quartered.contains(rows[j])) {
+            anchors.index.push_back(j);
+            anchors.position.push_back(*beat);
+        }
+    }
+
+    PassProblems problems;
+    for (size_t i = firstIndex(start); i < rows.size(); ++i) {
+        if (!isM(rows[i]))
+            continue;
+        const auto beat = beatOf(rows[i]);
+        if (!beat) {
+            consoleLine("Warning: the beat of Musical event at index " + text::integer(int64_t(i)) +
+                        " cannot be read");
+            problems.unreadable = true;
+            continue;
+        }
+        if (quartered.contains(rows[i]) || isGeneratedBeat(rows[i]))
+            continue;
+        // The reference's frame is read now: an anchor moved earlier in this pass carries its new frame.
+        const auto ref = readReference(rows[anchors.before(*beat)]);
+        if (!ref) {
+            consoleLine("Warning: No valid previous tempo found for Musical event at index " +
+                        text::integer(int64_t(i)) + ", beat " + text::shortest(*beat));
+            problems.noTempo = true;
+            continue;
+        }
+        const double seconds = text::r2((*beat - ref->beat) * 60.0 / ref->tempo);
+        const auto frame = shiftedFrame(ref->frame, seconds * frPsec);
+        if (!frame) {
+            problems.unreadable = true;
+            continue;
+        }
+        rows[i][tn::Frames] = text::frameText(*frame);
+        rows[i][tn::Timecode] = atfCl.backToSmpte(*frame);
+        rows[i][tn::RelTime] = rtCl.giveMeRelT(qMxInTf, *frame);
+    }
+    return problems.refusal();
+}
+
+std::string TimingNotesArrays::giveMeAllBtSyncsFromFrame(int q, bool tempoSearch, int start) {
+    TnEventList* working = passRows(q, tempoSearch);
+    if (!working || working->empty())
+        return {};
+    TnEventList& rows = *working;
+    if (!refreshFrPsec()) {
+        consoleLine("giveMeAllBtSyncsFromFrame: no frame rate is set; nothing changed");
+        return noFrameRateRefusal;
+    }
+
+    // Only T-event beats change here; smooth regions are made of M events, so they stay as they are.
+    const QuarteredBeats quartered(rows);
+    Anchors anchors;
+    for (size_t j = 0; j < rows.size(); ++j) {
+        const auto frame = frameOf(rows[j]);
+        if (hasTempoText(rows[j]) && frame && !quartered.contains(rows[j])) {
+            anchors.index.push_back(j);
+            anchors.position.push_back(static_cast<double>(*frame));
+        }
+    }
+
+    PassProblems problems;
+    for (size_t i = firstIndex(start); i < rows.size(); ++i) {
+        if (!isT(rows[i]))
+            continue;
+        const auto frame = frameOf(rows[i]);
+        if (!frame) {
+            consoleLine("Warning: the frame of Time event at index " + text::integer(int64_t(i)) +
+                        " cannot be read");
+            problems.unreadable = true;
+            continue;
+        }
+        const auto ownBeat = beatOf(rows[i]);
+        if (ownBeat && *ownBeat > 0 && quartered.isQuartered(std::floor(*ownBeat) - 1)) {
+            consoleLine("giveMeAllBtSyncsFromFrame: skipping smooth-terminal T event at index " +
+                        text::integer(int64_t(i)));
+            continue;
+        }
+        const auto ref = readReference(rows[anchors.before(static_cast<double>(*frame))]);
+        if (!ref) {
+            consoleLine("Warning: No valid previous tempo found for Time event at index " +
+                        text::integer(int64_t(i)) + ", frame " + text::integer(*frame));
+            problems.noTempo = true;
+            continue;
+        }
+        const double seconds = (static_cast<double>(*frame) - static_cast<double>(ref->frame)) / frPsec;
+        const double beat = ref->beat + text::r2(ref->tempo * seconds / 60.0);
+        if (!std::isfinite(beat)) {
+            problems.unreadable = true;
+            continue;
+        }
+        rows[i][tn::Beat] = text::fixed2(beat);
+    }
+    return problems.refusal();
+}
+
+} // namespace tavrine

@@ -1,0 +1,96 @@
+// Keeping a cue's pickup bar in step with its first events, and where the pickup bar starts.
+//
+//   pickup row   an M event kept apart from the cue's events, at the start of the pickup bar; its beat
+//                is the first beat minus the pickup's length in beats (0, -3, ...)
+//   1/80 frame   the unit in which the start of the pickup bar keeps its fraction of a frame
+
+#include <cmath>
+#include <cstdio>
+
+#include "platform/TextNumbers.h"
+#include "state/AtfCalcs.h"
+#include "state/RelTimeCalcs.h"
+#include "timingnotes/TempoMapRows.h"
+#include "timingnotes/TimingNotesArrays.h"
+
+namespace tavrine {
+
+using namespace tmap;
+
+namespace {
+constexpr double defaultPickupTempo = 120.0;
+constexpr double defaultFirstBeat = 1.0;
+constexpr double fallbackFramesPerSecond = 24.0;
+constexpr int eightiethsPerFrame = 80;
+} // namespace
+
+std::optional<TimingNotesArrays::PickupGeometry> TimingNotesArrays::pickupGeometry(int q) const {
+    if (q < 0 || static_cast<size_t>(q) >= qsEvntsArraysArray.size() || qsEvntsArraysArray[q].empty())
+        return std::nullopt;
+    const auto pickup = pickupEvents.find(q);
+    if (pickup == pickupEvents.end())
+        return std::nullopt;
+    const auto pickupBeat = beatOf(pickup->second);
+    if (!pickupBeat)
+        return std::nullopt;
+
+    const auto& rows = qsEvntsArraysArray[q];
+    PickupGeometry g;
+    g.pickupBeat = *pickupBeat;
+    g.mxInFrame = frameOf(rows[0]).value_or(0);
+    g.tempo = defaultPickupTempo;
+    g.firstBeat = defaultFirstBeat;
+    for (const auto& row : rows) {
+        if (!isM(row))
+            continue;
+        const auto tempo = tempoOf(row);
+        if (tempo && *tempo > 0)
+            g.tempo = *tempo;
+        g.firstBeat = beatOf(row).value_or(defaultFirstBeat);
+        break;
+    }
+    rtCl.setFrPsec();
+    g.framesPerSecond = rtCl.frPsec > 0 && std::isfinite(rtCl.frPsec) ? rtCl.frPsec : fallbackFramesPerSecond;
+    // Frames from the start of the pickup bar to Mx In, with their fraction.
+    g.distance = (snapToThirds(g.firstBeat) - g.pickupBeat) * 60.0 / g.tempo * g.framesPerSecond;
+    return g;
+}
+
+void TimingNotesArrays::updatePickupEvent(int q) {
+    const auto g = pickupGeometry(q);
+    if (!g)
+        return;
+    const auto frame = shiftedFrame(g->mxInFrame, -g->distance);
+    if (!frame) {
+        std::fputs("updatePickupEvent: the pickup bar lies out of range; it was left as it was\n", stdout);
+        return;
+    }
+    const TnEventRow old = pickupEvents[q];
+    picEdtType = 0;
+    pickupEvents[q] = makeTnEventRow(g->mxInFrame, *frame, 0, std::string(cell(old, tn::Description)),
+                                     std::string(cell(old, tn::Beat)), std::string(cell(old, tn::Meter)),
+                                     text::shortest(g->tempo), 0, "M");
+}
+
+std::optional<TimingNotesArrays::PickupStart> TimingNotesArrays::pickupStartFrm(int q) const {
+    const auto g = pickupGeometry(q);
+    if (!g)
+        return std::nullopt;
+    const double start = static_cast<double>(g->mxInFrame) - g->distance;
+    const auto whole = wholeFrames(std::floor(start));
+    if (!whole)
+        return std::nullopt;
+    int64_t frame = *whole;
+    int rest = static_cast<int>((start - std::floor(start)) * eightiethsPerFrame + 0.5);
+    if (rest >= eightiethsPerFrame) {
+        rest -= eightiethsPerFrame;
+        frame += 1;
+    }
+    if (frame < 0) {
+        frame = 0;
+        rest = 0;
+    }
+    return PickupStart{atfCl.backToSmpte(frame), rest};
+}
+
+} // namespace tavrine

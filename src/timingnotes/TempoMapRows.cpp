@@ -1,0 +1,101 @@
+#include "timingnotes/TempoMapRows.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/TextNumbers.h"
+
+namespace tavrine::tmap {
+
+bool isM(const TnEventRow& row) {
+    return cell(row, tn::Type) == "M";
+}
+
+bool isT(const TnEventRow& row) {
+    return cell(row, tn::Type) == "T";
+}
+
+bool isGeneratedBeat(const TnEventRow& row) {
+    return isM(row) && cell(row, tn::Description).starts_with(generatedBeatPrefix);
+}
+
+std::optional<double> beatOf(const TnEventRow& row) {
+    return text::parseDouble(cell(row, tn::Beat));
+}
+
+std::optional<double> tempoOf(const TnEventRow& row) {
+    return text::parseDouble(cell(row, tn::Tempo));
+}
+
+std::optional<int64_t> frameOf(const TnEventRow& row) {
+    return text::parseInt(cell(row, tn::Frames));
+}
+
+bool hasTempoText(const TnEventRow& row) {
+    return !cell(row, tn::Tempo).empty();
+}
+
+bool isQuarterPosition(double beat) {
+    const double fraction = beat - std::trunc(beat);
+    return std::fabs(fraction - 0.25) < sameBeat || std::fabs(fraction - 0.5) < sameBeat ||
+           std::fabs(fraction - 0.75) < sameBeat;
+}
+
+std::string trimBlanks(std::string_view text) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!text.empty() && blank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && blank(text.back()))
+        text.remove_suffix(1);
+    return std::string(text);
+}
+
+std::optional<int64_t> wholeFrames(double frames) {
+    // Beyond 2^53 a double no longer counts single frames; no picture is that long.
+    constexpr double limit = 9007199254740992.0;
+    if (!std::isfinite(frames) || std::fabs(frames) >= limit)
+        return std::nullopt;
+    return static_cast<int64_t>(std::round(frames));
+}
+
+std::optional<int64_t> shiftedFrame(int64_t base, double frames) {
+    const auto offset = wholeFrames(frames);
+    int64_t result = 0;
+    if (!offset || __builtin_add_overflow(base, *offset, &result))
+        return std::nullopt;
+    return result;
+}
+
+QuarteredBeats::QuarteredBeats(const std::vector<TnEventRow>& rows) {
+    for (const auto& row : rows) {
+        if (!isM(row))
+            continue;
+        const auto beat = beatOf(row);
+        if (beat && (isGeneratedBeat(row) || isQuarterPosition(*beat)))
+            beats_.push_back(*beat);
+    }
+    std::sort(beats_.begin(), beats_.end());
+}
+
+bool QuarteredBeats::hasBeatNear(double target) const {
+    // Search a wider window, then apply the exact test, so the answer is the one a linear scan gives.
+    auto it = std::lower_bound(beats_.begin(), beats_.end(), target - 2 * sameBeat);
+    for (; it != beats_.end() && *it <= target + 2 * sameBeat; ++it) {
+        if (std::fabs(*it - target) < sameBeat)
+            return true;
+    }
+    return false;
+}
+
+bool QuarteredBeats::isQuartered(double wholeBeat) const {
+    return hasBeatNear(wholeBeat + 0.25) && hasBeatNear(wholeBeat + 0.5) && hasBeatNear(wholeBeat + 0.75);
+}
+
+bool QuarteredBeats::contains(const TnEventRow& row) const {
+    if (!isM(row))
+        return false;
+    const auto beat = beatOf(row);
+    return beat && isQuartered(std::floor(*beat));
+}
+
+} // namespace tavrine::tmap

@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include "platform/ProgramWide.h"
+#include "state/RelTimeCalcs.h"
+#include "state/StateOfTheOnion.h"
+#include "temposearch/TempoSearchArrays.h"
+#include "timingnotes/TempoMapHelpers.h"
+#include "timingnotes/TempoMapTestRows.h"
+#include "timingnotes/TimingNotesArrays.h"
+
+using namespace tavrine;
+using namespace tavrine::testrows;
+
+namespace {
+
+constexpr int code23976 = 1, code24 = 5;
+
+class TempoMapPasses : public ::testing::Test {
+protected:
+    void SetUp() override {
+        resetProgramWide();
+        setRate(code24);
+    }
+    static void setRate(int code) {
+        sOTO.tcType = code;
+        rtCl.setFrPsec();
+    }
+    // Runs both passes over cue 0 with the defaults; both must succeed.
+    static void syncCue() {
+        EXPECT_EQ(tNA.giveMeAllFrmSyncsFromBt(0, false), "");
+        EXPECT_EQ(tNA.giveMeAllBtSyncsFromFrame(0, false), "");
+    }
+    static std::string frames(int i) { return tNA.qsEvntsArraysArray[0][i][tn::Frames]; }
+    static std::string beat(int i) { return tNA.qsEvntsArraysArray[0][i][tn::Beat]; }
+};
+
+// M at beat 1 (frame 1000, 120 BPM), M at beat 9 (90 BPM), T at 1150, M at beat 13 (meter only), T at 1400.
+TnEventList workedExample() {
+    return {mEvent("1", "120", 1000), mEvent("9", "90", 0), tEvent(1150), mEvent("13", "", 0, "3/4"),
+            tEvent(1400)};
+}
+
+TEST_F(TempoMapPasses, WorkedExample) {
+    struct Case {
+        int code;
+        const char* beatOfEvent2;
+        const char* beatOfEvent4;
+    };
+    // At 23.976 fps the 304 frames after event 1 last 12.679 s, which is 19.02 beats at 90 BPM.
+    const Case cases[] = {{code24, "12.38", "28.00"}, {code23976, "12.38", "28.02"}};
+    for (const auto& c : cases) {
+        setRate(c.code);
+        tNA.qsEvntsArraysArray = {workedExample()};
+        syncCue();
+        const std::vector<std::string> expectedFrames = {"0001000", "0001096", "0001150", "0001160",
+                                                         "0001400"};
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(frames(i), expectedFrames[i]) << "event " << i << " at code " << c.code;
+        EXPECT_EQ(beat(2), c.beatOfEvent2) << "code " << c.code;
+        EXPECT_EQ(beat(4), c.beatOfEvent4) << "code " << c.code;
+        EXPECT_EQ(beat(1), "9") << "M events keep their beat texts";
+    }
+}
+
+TEST_F(TempoMapPasses, FramePassWritesTimecodeAndTimeAfterMxIn) {
+    tNA.qsEvntsArraysArray = {workedExample()};
+    syncCue();
+    const auto& rows = tNA.qsEvntsArraysArray[0];
+    EXPECT_EQ(rows[0][tn::Timecode], "00:00:41:16") << "event 0 keeps its frame, its texts are rewritten";
+    EXPECT_EQ(rows[0][tn::RelTime], "0:00.00");
+    EXPECT_EQ(rows[1][tn::Timecode], "00:00:45:16");
+    EXPECT_EQ(rows[1][tn::RelTime], "0:04.00");
+    EXPECT_EQ(rows[2][tn::Timecode], "") << "T events are never moved";
+    EXPECT_EQ(tNA.qMxInTf, 1000);
+    EXPECT_EQ(tNA.frPsec, 24.0);
+}
+
+TEST_F(TempoMapPasses, TEventBeforeTheFirstEventGetsABeatBelowIt) {
+    tNA.qsEvntsArraysArray = {{mEvent("1", "120", 1000), tEvent(976)}};
+    syncCue();
+    EXPECT_EQ(beat(1), "-1.00");
+}
+
+TEST_F(TempoMapPasses, AnEventAtTheSameBeatIsNoReference) {
+    // Event 2 holds a stale frame; event 3 at the same beat must measure from event 1 at beat 3.
+    tNA.qsEvntsArraysArray = {
+        {mEvent("1", "120", 1000), mEvent("3", "60", 1024), mEvent("5", "90", 2000), mEvent("5", "200", 0)}};
+    EXPECT_EQ(tNA.giveMeAllFrmSyncsFromBt(0, false, 3), "");
+    EXPECT_EQ(frames(3), "0001072");
+    EXPECT_EQ(frames(2), "0002000") << "before the start index";
+}
+
+TEST_F(TempoMapPasses, SmoothRegionsKeepTheirOwnFramesAndClosingBeat) {
+    struct Case {
+        bool tempoAfterRegion;
+        const char* frameAt6;
+        const char* why;
+    };
+    const Case cases[] = {
+        {false, "0001060", "5 beats at 120 from event 0: the region's events are no references"},
+        {true, "0001063", "0.5 beat at 80 (0.38 s) after the M event at 5.5, itself at 1054"},
+    };
+    for (const auto& c : cases) {
+        TnEventList rows = {mEvent("1", "120", 1000), mEvent("3.0", "100", 5555, "", "Accel")};
+        for (const auto& r : quarterBeats(3, 4, 5555))
+            rows.push_back(r);
+        rows.push_back(mEvent("4.0", "104", 5555));
+        rows.push_back(tEvent(1150, "5.00"));
+        if (c.tempoAfterRegion)
+            rows.push_back(mEvent("5.5", "80", 0));
+        rows.push_back(mEvent("6.0", "", 0, "3/4"));
+        tNA.qsEvntsArraysArray = {rows};
+        syncCue();
+        const auto& out = tNA.qsEvntsArraysArray[0];
+        for (size_t i = 1; i <= 8; ++i)
+            EXPECT_EQ(out[i][tn::Frames], "0005555") << "region event " << i;
+        EXPECT_EQ(out[9][tn::Beat], "5.00") << "the T event closing the region keeps its beat";
+        EXPECT_EQ(out.back()[tn::Frames], c.frameAt6) << c.why;
+    }
+}
+
+TEST_F(TempoMapPasses, TempoSearchRowsInsteadOfTheCue) {
+    const TnEventList cueRows = {mEvent("1", "100", 500), mEvent("5", "", 0, "3/4")};
+    tNA.qsEvntsArraysArray = {cueRows};
+    tSA.srchRsltArray = workedExample();
+    EXPECT_EQ(tNA.giveMeAllFrmSyncsFromBt(7, true), "") << "the cue index is not used";
+    EXPECT_EQ(tNA.giveMeAllBtSyncsFromFrame(7, true), "");
+    EXPECT_EQ(tNA.qsEvntsArraysArray[0], cueRows);
+    EXPECT_EQ(tSA.srchRsltArray[1][tn::Frames], "0001096");
+    EXPECT_EQ(tSA.srchRsltArray[4][tn::Beat], "28.00");
+    EXPECT_EQ(tNA.qMxInTf, 1000);
+}
+
+TEST_F(TempoMapPasses, StartIndexAtTheEndChangesNoRow) {
+    tNA.qsEvntsArraysArray = {workedExample()};
+    const auto before = tNA.qsEvntsArraysArray[0];
+    tNA.qMxInTf = 0;
+    tNA.frPsec = 0;
+    EXPECT_EQ(tNA.giveMeAllFrmSyncsFromBt(0, false, 5), "");
+    EXPECT_EQ(tNA.giveMeAllBtSyncsFromFrame(0, false, 9), "");
+    EXPECT_EQ(tNA.qsEvntsArraysArray[0], before);
+    EXPECT_EQ(tNA.qMxInTf, 1000);
+    EXPECT_EQ(tNA.frPsec, 24.0);
+}
+
+TEST_F(TempoMapPasses, UnconvertibleEventsAreLeftAndRefused) {
+    struct Case {
+        TnEventList rows;
+        std::string refusal;
+        const char* why;
+    };
+    const Case cases[] = {
+        {{mEvent("1", "0", 1000), mEvent("5", "", 7), tEvent(1100, "7.00")}, noTempoRefusal, "a tempo of 0"},
+        {{mEvent("1", "-90", 1000), mEvent("5", "", 7), tEvent(1100, "7.00")},
+         noTempoRefusal,
+         "a negative tempo"},
+        {{mEvent("1", "", 1000), mEvent("5", "", 7), tEvent(1100, "7.00")},
+         noTempoRefusal,
+         "no tempo at all"},
+        {{mEvent("1", "120", 1000), mEvent("five", "", 7), tEvent(1100, "7.00")},
+         unreadableEventRefusal,
+         "an unreadable beat"},
+    };
+    for (const auto& c : cases) {
+        tNA.qsEvntsArraysArray = {c.rows};
+        EXPECT_EQ(tNA.giveMeAllFrmSyncsFromBt(0, false), c.refusal) << c.why;
+        EXPECT_EQ(frames(1), "0000007") << c.why;
+    }
+    for (const auto& c : std::vector<Case>(cases, cases + 3)) {
+        tNA.qsEvntsArraysArray = {c.rows};
+        EXPECT_EQ(tNA.giveMeAllBtSyncsFromFrame(0, false), c.refusal) << c.why;
+        EXPECT_EQ(beat(2), "7.00") << c.why;
+    }
+
+    tNA.qsEvntsArraysArray = {{mEvent("1", "120", 1000), tEvent(0, "3.00")}};
+    tNA.qsEvntsArraysArray[0][1][tn::Frames] = "12a";
+    EXPECT_EQ(tNA.giveMeAllBtSyncsFromFrame(0, false), unreadableEventRefusal);
+    EXPECT_EQ(beat(1), "3.00");
+
+    tNA.qsEvntsArraysArray = {{mEvent("1", "120", 1000), mEvent("5", "", 7)}};
+    tNA.qsEvntsArraysArray[0][0][tn::Frames] = "";
+    EXPECT_EQ(tNA.giveMeAllFrmSyncsFromBt(0, false), unreadableEventRefusal)
+        << "no Mx In frame to measure from";
+    EXPECT_EQ(frames(1), "0000007");
+}
+
+TEST_F(TempoMapPasses, NoFrameRateChangesNothing) {
+    sOTO.tcType = 0;
+    rtCl = RelTimeCalcs{};
+    tNA.qsEvntsArraysArray = {workedExample()};
+    const auto before = tNA.qsEvntsArraysArray[0];
+    EXPECT_EQ(tNA.giveMeAllFrmSyncsFromBt(0, false), noFrameRateRefusal);
+    EXPECT_EQ(tNA.giveMeAllBtSyncsFromFrame(0, false), noFrameRateRefusal);
+    EXPECT_EQ(tNA.qsEvntsArraysArray[0], before);
+}
+
+TEST_F(TempoMapPasses, MissingCuesAndEmptyListsAreLeftAlone) {
+    EXPECT_EQ(tNA.giveMeAllFrmSyncsFromBt(3, false), "");
+    EXPECT_EQ(tNA.giveMeAllBtSyncsFromFrame(-1, false), "");
+    tNA.qsEvntsArraysArray = {{}};
+    EXPECT_EQ(tNA.giveMeAllFrmSyncsFromBt(0, false), "");
+    EXPECT_TRUE(tNA.qsEvntsArraysArray[0].empty());
+    // Short rows from a damaged document read as empty cells.
+    tNA.qsEvntsArraysArray = {{mEvent("1", "120", 1000), TnEventRow{"0001010"}, TnEventRow{}}};
+    EXPECT_EQ(tNA.giveMeAllFrmSyncsFromBt(0, false), "");
+    EXPECT_EQ(tNA.giveMeAllBtSyncsFromFrame(0, false), "");
+    EXPECT_EQ(tNA.qsEvntsArraysArray[0][1], TnEventRow{"0001010"});
+}
+
+} // namespace
