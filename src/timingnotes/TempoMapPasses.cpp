@@ -66,6 +66,15 @@ std::optional<Reference> readReference(const TnEventRow& row) {
     return Reference{*frame, *beat, *tempo};
 }
 
+// Which rows lie inside a smooth region; computed once per pass.
+std::vector<char> regionRows(const TnEventList& rows) {
+    const QuarteredBeats quartered(rows);
+    std::vector<char> inRegion(rows.size());
+    for (size_t j = 0; j < rows.size(); ++j)
+        inRegion[j] = quartered.contains(rows[j]);
+    return inRegion;
+}
+
 size_t firstIndex(int start) {
     return start > 0 ? static_cast<size_t>(start) : 0;
 }
@@ -98,11 +107,11 @@ std::string TimingNotesArrays::giveMeAllFrmSyncsFromBt(int q, bool tempoSearch, 
     }
 
     // Beats, types and descriptions do not change in this pass, so neither do the smooth regions.
-    const QuarteredBeats quartered(rows);
+    const std::vector<char> inRegion = regionRows(rows);
     Anchors anchors;
     for (size_t j = 0; j < rows.size(); ++j) {
         const auto beat = beatOf(rows[j]);
-        if (hasTempoText(rows[j]) && beat && !quartered.contains(rows[j])) {
+        if (hasTempoText(rows[j]) && beat && !inRegion[j]) {
             anchors.index.push_back(j);
             anchors.position.push_back(*beat);
         }
@@ -119,7 +128,7 @@ std::string TimingNotesArrays::giveMeAllFrmSyncsFromBt(int q, bool tempoSearch, 
             problems.unreadable = true;
             continue;
         }
-        if (quartered.contains(rows[i]) || isGeneratedBeat(rows[i]))
+        if (inRegion[i] || isGeneratedBeat(rows[i]))
             continue;
         // The reference's frame is read now: an anchor moved earlier in this pass carries its new frame.
         const auto ref = readReference(rows[anchors.before(*beat)]);
