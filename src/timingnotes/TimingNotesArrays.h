@@ -74,6 +74,20 @@ struct TnConformEdit {
     bool anchorPresenceChanged = false; // the edit added or removed the sync point
 };
 
+// The eight per-cue stores at one moment. An undo step keeps its own copy, so that undoing several
+// steps in a row brings back each step's state, not one shared copy swapped back and forth.
+struct TnSnapshot {
+    std::vector<std::vector<TnEventRow>> qsEvntsArraysArray;
+    std::vector<std::vector<TnVersion>> tnVersions;
+    std::vector<int> activeTnVersion;
+    std::vector<std::map<int, std::string>> tnVersionNames;
+    std::map<int, TnEventRow> pickupEvents;
+    std::map<int, bool> isTripletMeterCues;
+    std::map<std::string, SmoothSlopeState> smoothSlopeStates;
+    std::map<std::string, std::vector<double>> smoothCurvePins;
+    bool operator==(const TnSnapshot&) const = default;
+};
+
 class TimingNotesArrays {
 public:
     // ---- delegates (non-owning; the windows set and clear them) ----
@@ -161,13 +175,24 @@ public:
     void sortTnCues();
     void makeAllDefaultTn();
     bool addMissingDefaultTn();
+    // The default events of cue q: M at Mx In, T at the sync point when there is one, T at Mx Out.
+    TnEventList defaultTnEvents(int q);
+    // Moves every per-cue piece of state (lists, versions, pickup rows, triplet flags, smooth-region
+    // entries) so that the cue now at k is the one that was at order[k]. Entries of cues that the order
+    // does not name are dropped.
+    void reorderTnCues(const std::vector<size_t>& order);
+    // The cue list was re-sorted with `order` (the cue now at k was at order[k]): the store follows,
+    // unless it already stands in the new cue order.
+    void followCueListOrder(const std::vector<size_t>& order);
 
     // ---- display rows ----
     std::vector<TnDisplayRow> makeTnDsplyArray(int q) const;
 
     // ---- pre-edit snapshot ----
-    void saveTnSnapshot();
-    void restoreTnSnapshot();
+    void saveTnSnapshot();    // the eight stores into the pre-edit copies
+    void restoreTnSnapshot(); // exchanges the eight stores with the pre-edit copies
+    TnSnapshot tnSnapshot();  // the eight stores, version arrays sized to the cues
+    void restoreTnSnapshot(TnSnapshot snapshot);
 
     // ---- frame-rate change ----
     void reformatAllTnTimecodes(int oldCode);
@@ -191,6 +216,8 @@ public:
     void syncPicEdtTypesToTnVersions(int q);
     void syncCueWithActiveTnVersion(int q);
     bool selectTnVersion(int q, int n);
+    TnVersion liveTnVersion(int q) const;             // q must be a cue of the sized arrays
+    void makeTnVersionLive(int q, TnVersion version); // events, pickup row, triplet flag, number
     void removeCueTn(int q);
     void deleteAllTnVersions(int q);
     void resetTnVersionsIfEmpty(int q);
@@ -290,5 +317,9 @@ public:
 };
 
 TAVRINE_PROGRAM_WIDE(TimingNotesArrays, tNA);
+
+// Has the cue list's re-sort move the store with it (done once at start-up; tests call it again after
+// installing hooks of their own).
+void installTnStoreHooks();
 
 } // namespace tavrine

@@ -1,0 +1,83 @@
+#include <algorithm>
+
+#include "platform/NotificationCenter.h"
+#include "state/AtfCalcs.h"
+#include "state/NotificationNames.h"
+#include "state/RelTimeCalcs.h"
+#include "timingnotes/TimingNotesArrays.h"
+#include "timingnotes/TnStoreCells.h"
+
+namespace tavrine {
+
+namespace tnstore {
+
+void sortRowsByFrame(std::vector<TnEventRow>& rows) {
+    std::stable_sort(rows.begin(), rows.end(), [](const TnEventRow& a, const TnEventRow& b) {
+        auto fa = rowFrame(a), fb = rowFrame(b);
+        if (!fb)
+            return false;
+        if (!fa)
+            return true;
+        return *fa < *fb;
+    });
+}
+
+std::optional<SmoothKey> splitSmoothKey(const std::string& key) {
+    auto sep = key.find('_');
+    if (sep == std::string::npos)
+        return std::nullopt;
+    auto q = text::parseInt(std::string_view(key).substr(0, sep));
+    if (!q || *q < 0 || *q > INT32_MAX)
+        return std::nullopt;
+    return SmoothKey{static_cast<int>(*q), key.substr(sep + 1)};
+}
+
+std::string smoothKey(int q, const std::string& beat) {
+    return text::integer(q) + "_" + beat;
+}
+
+} // namespace tnstore
+
+TnEventRow TimingNotesArrays::makeTnEventRow(int64_t inFrame, int64_t frame, int /*picEdtTypeUnused*/,
+                                             const std::string& description, const std::string& beatText,
+                                             const std::string& meter, const std::string& tempoText, int hit,
+                                             const std::string& type) {
+    evntTfStr = text::frameText(frame);
+    backToSmpteEvnt = atfCl.backToSmpte(frame);
+    evntRelTm = rtCl.giveMeRelT(inFrame, frame);
+    TnEventRow row(tn::CellCount);
+    row[tn::Frames] = evntTfStr;
+    row[tn::Timecode] = backToSmpteEvnt;
+    row[tn::RelTime] = evntRelTm;
+    row[tn::PicEdtType] = text::integer(picEdtType);
+    row[tn::Description] = description;
+    row[tn::Beat] = beatText;
+    row[tn::Meter] = type == "T" ? std::string() : meter;
+    row[tn::Tempo] = tempoText;
+    row[tn::Hit] = text::integer(hit);
+    row[tn::Type] = type;
+    return row;
+}
+
+void TimingNotesArrays::refreshTnCue(int q, TnEventList rows) {
+    // An index that names no cue has nothing to commit; announcing it would send the timeline after a
+    // cue that does not exist.
+    if (q < 0 || static_cast<size_t>(q) >= qsEvntsArraysArray.size())
+        return;
+    for (auto& row : rows)
+        tnstore::padRow(row);
+    tnstore::sortRowsByFrame(rows);
+    qsEvntsArraysArray[q] = std::move(rows);
+    updatePickupEvent(q);
+    tnDsplyArray = makeTnDsplyArray(q);
+    notifyTimelineDataDidChange(q);
+}
+
+void TimingNotesArrays::notifyTimelineDataDidChange(std::optional<int> q) {
+    UserInfo userInfo;
+    if (q)
+        userInfo["cueIndex"] = static_cast<int64_t>(*q);
+    NotificationCenter::defaultCenter().post(notification::timelineDataDidChange, &tNA, userInfo);
+}
+
+} // namespace tavrine

@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include "platform/NotificationCenter.h"
+#include "timingnotes/TnTestCues.h"
+
+namespace tavrine {
+namespace {
+
+using tntest::event;
+
+class TnStoreCommit : public tntest::TnStoreTest {
+protected:
+    void SetUp() override {
+        TnStoreTest::SetUp();
+        token_ = NotificationCenter::defaultCenter().addObserver(
+            "timelineDataDidChange", [this](const Notification& n) { posts_.push_back(n); });
+    }
+    std::vector<Notification> posts_;
+    ObserverToken token_;
+};
+
+TEST_F(TnStoreCommit, EventRowBuilderFillsEveryCell) {
+    struct Case {
+        int64_t frame;
+        int picEdtType;
+        std::string meter, type, hit;
+        std::string wantFrames, wantMeter, wantPicEdt;
+    };
+    const Case cases[] = {
+        {1440, 0, "3/4", "T", "1", "0001440", "", "0"},
+        {1440, 0, "3/4", "M", "0", "0001440", "3/4", "0"},
+        {1440, 0, "3/4", "t", "0", "0001440", "3/4", "0"}, // only an exact "T" drops the meter
+        {12345678, 2, "6/8", "M", "1", "12345678", "6/8", "2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.wantFrames + " " + c.type);
+        tNA.picEdtType = c.picEdtType;
+        auto row = tNA.makeTnEventRow(1000, c.frame, 0, "desc", "1", c.meter, "120", c.hit == "1", c.type);
+        ASSERT_EQ(row.size(), tn::CellCount);
+        EXPECT_EQ(row[tn::Frames], c.wantFrames);
+        EXPECT_EQ(row[tn::Timecode], atfCl.backToSmpte(c.frame));
+        EXPECT_EQ(row[tn::RelTime], rtCl.giveMeRelT(1000, c.frame));
+        EXPECT_EQ(row[tn::PicEdtType], c.wantPicEdt); // from the field, not the argument
+        EXPECT_EQ(row[tn::Description], "desc");
+        EXPECT_EQ(row[tn::Beat], "1");
+        EXPECT_EQ(row[tn::Meter], c.wantMeter);
+        EXPECT_EQ(row[tn::Tempo], "120");
+        EXPECT_EQ(row[tn::Hit], c.hit);
+        EXPECT_EQ(row[tn::Type], c.type);
+        EXPECT_EQ(tNA.evntTfStr, row[tn::Frames]);
+        EXPECT_EQ(tNA.backToSmpteEvnt, row[tn::Timecode]);
+        EXPECT_EQ(tNA.evntRelTm, row[tn::RelTime]);
+    }
+}
+
+TEST_F(TnStoreCommit, CommitSortsByFrameStablyAndPostsOnceForTheCue) {
+    tNA.qsEvntsArraysArray.resize(3);
+    auto a = event(1000, "M", "A"), b = event(1000, "T", "B"), late = event(2000, "T", "late");
+    tNA.refreshTnCue(2, {late, a, b});
+    ASSERT_EQ(tNA.qsEvntsArraysArray[2].size(), 3u);
+    EXPECT_EQ(tNA.qsEvntsArraysArray[2][0][tn::Description], "A");
+    EXPECT_EQ(tNA.qsEvntsArraysArray[2][1][tn::Description], "B");
+    EXPECT_EQ(tNA.qsEvntsArraysArray[2][2][tn::Description], "late");
+    EXPECT_EQ(tNA.tnDsplyArray.size(), 3u);
+    ASSERT_EQ(posts_.size(), 1u);
+    EXPECT_EQ(posts_[0].object, &tNA);
+    EXPECT_EQ(posts_[0].userInfo, (UserInfo{{"cueIndex", int64_t{2}}}));
+}
+
+TEST_F(TnStoreCommit, FramesSortAsNumbersNotAsText) {
+    tNA.qsEvntsArraysArray.resize(1);
+    tNA.refreshTnCue(
+        0, {event(10000000, "T", "eight digits"), event(-12, "M", "negative"), event(5, "T", "five")});
+    const auto& rows = tNA.qsEvntsArraysArray[0];
+    EXPECT_EQ(rows[0][tn::Description], "negative");
+    EXPECT_EQ(rows[1][tn::Description], "five");
+    EXPECT_EQ(rows[2][tn::Description], "eight digits");
+}
+
+TEST_F(TnStoreCommit, AnEmptyListIsStoredAndStillAnnounced) {
+    tNA.qsEvntsArraysArray = {{event(1, "M")}};
+    tNA.refreshTnCue(0, {});
+    EXPECT_TRUE(tNA.qsEvntsArraysArray[0].empty());
+    EXPECT_TRUE(tNA.tnDsplyArray.empty());
+    EXPECT_EQ(posts_.size(), 1u);
+}
+
+TEST_F(TnStoreCommit, AnIndexOutsideTheStoreChangesNothingAndPostsNothing) {
+    tNA.qsEvntsArraysArray = {{event(1, "M")}};
+    const auto before = tNA.qsEvntsArraysArray;
+    tNA.refreshTnCue(1, {event(5, "T")});
+    tNA.refreshTnCue(-1, {event(5, "T")});
+    EXPECT_EQ(tNA.qsEvntsArraysArray, before);
+    EXPECT_TRUE(posts_.empty());
+}
+
+TEST_F(TnStoreCommit, ShortRowsAreWidenedSoNoReaderRunsOffTheirEnd) {
+    tNA.qsEvntsArraysArray.resize(1);
+    tNA.refreshTnCue(0, {{"0000100", "00:00:04:04"}});
+    ASSERT_EQ(tNA.qsEvntsArraysArray[0][0].size(), tn::CellCount);
+    EXPECT_EQ(tNA.qsEvntsArraysArray[0][0][tn::Frames], "0000100");
+}
+
+TEST_F(TnStoreCommit, ChangeNoticeCarriesTheIndexOnlyWhenGiven) {
+    tNA.notifyTimelineDataDidChange(std::nullopt);
+    tNA.notifyTimelineDataDidChange(0);
+    ASSERT_EQ(posts_.size(), 2u);
+    EXPECT_TRUE(posts_[0].userInfo.empty());
+    EXPECT_EQ(posts_[1].userInfo, (UserInfo{{"cueIndex", int64_t{0}}}));
+    EXPECT_EQ(posts_[0].object, &tNA);
+}
+
+} // namespace
+} // namespace tavrine
