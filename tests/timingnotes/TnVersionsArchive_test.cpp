@@ -81,9 +81,10 @@ TEST_F(TnVersionsArchive, MalformedInfoRowsDropOnlyTheirVersion) {
         if (c.loads) {
             EXPECT_EQ(tNA.tnVersions[0][1].number, 7);
             EXPECT_EQ(tNA.tnVersions[0][1].pickup.has_value(), c.hasPickup);
-            if (c.hasPickup)
+            if (c.hasPickup) {
                 EXPECT_EQ(*tNA.tnVersions[0][1].pickup,
                           TnEventRow(thirteen.begin() + 2, thirteen.begin() + 12));
+            }
         }
     }
 }
