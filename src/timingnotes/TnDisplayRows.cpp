@@ -56,8 +56,8 @@ std::vector<TnDisplayRow> TimingNotesArrays::makeTnDsplyArray(int q) const {
         TnDisplayRow row(tnd::CellCount, sNA.noS);
         row[tnd::Timecode] = MxSwitches::semiBold(cell(event, tn::Timecode));
         // Generated quarter beats of a smooth region show no time of their own.
-        row[tnd::RelTime] =
-            MxSwitches::semiBold(isSmoothQuarterEvent(q, static_cast<int>(i)) ? "" : cell(event, tn::RelTime));
+        row[tnd::RelTime] = MxSwitches::semiBold(
+            isSmoothQuarterEvent(q, static_cast<int>(i)) ? "" : cell(event, tn::RelTime));
         const bool atSync = syncFrame && tnstore::isType(event, "T") && tnstore::rowFrame(event) == syncFrame;
         row[tnd::Description] =
             MxSwitches::plainText(atSync ? SpottingNotesArrays::anchr + " " + cell(event, tn::Description)

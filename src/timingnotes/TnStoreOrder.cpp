@@ -117,25 +117,28 @@ void TimingNotesArrays::sortTnCues() {
 void TimingNotesArrays::followCueListOrder(const std::vector<size_t>& order) {
     const auto& rows = sNA.spNtArray;
     const size_t n = qsEvntsArraysArray.size();
-    auto standsIn = [&](auto listAt) {
-        for (size_t k = 0; k < n; ++k)
-            if (firstFrame(listAt(k)) != text::parseInt(cell(rows[k], cue::MxInFrames)))
-                return false;
-        return true;
-    };
-    if (n == order.size() && n == rows.size()) {
-        // The store may have been put in the new order already (a cue edit re-sorts it first); moving
-        // it a second time would hand every cue another cue's timing notes.
-        if (standsIn([&](size_t k) -> const TnEventList& { return qsEvntsArraysArray[k]; })) {
-            sizeTnVersionArrays();
-            return;
-        }
-        if (standsIn([&](size_t k) -> const TnEventList& { return qsEvntsArraysArray[order[k]]; })) {
-            reorderTnCues(order);
-            return;
-        }
+    if (n != order.size() || n != rows.size() || !isPermutation(order, n)) {
+        sortTnCues();
+        return;
     }
-    sortTnCues();
+    // How many cues find their own list at their index, with the lists as they stand or moved.
+    auto matches = [&](auto listAt) {
+        size_t count = 0;
+        for (size_t k = 0; k < n; ++k)
+            count += firstFrame(listAt(k)) == text::parseInt(cell(rows[k], cue::MxInFrames));
+        return count;
+    };
+    const size_t asTheyStand = matches([&](size_t k) -> const TnEventList& { return qsEvntsArraysArray[k]; });
+    const size_t moved =
+        matches([&](size_t k) -> const TnEventList& { return qsEvntsArraysArray[order[k]]; });
+    // A cue edit puts the store in the new order before the cue list is sorted; moving it a second
+    // time would hand cues each other's timing notes. A cue whose Mx In changed without its events
+    // matches neither way, so the others decide.
+    if (asTheyStand == n || moved < asTheyStand) {
+        sortTnCues();
+        return;
+    }
+    reorderTnCues(order);
 }
 
 TnEventList TimingNotesArrays::defaultTnEvents(int q) {
