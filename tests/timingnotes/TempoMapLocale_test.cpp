@@ -57,15 +57,20 @@ TEST(TempoMapLocale, RowsStayInvariantUnderAGermanLocale) {
              tEvent(1213), tEvent(1399)},
             {mEvent("1", "0", 1000), mEvent("4.5", "", 0), tEvent(1033), tEvent(1100, "")},
         };
+        tNA.pickupEvents[0] = mEvent("0.5", "", 0, "3/4", "Pickup Bar");
         for (int q = 0; q < 2; ++q) {
             tNA.giveMeAllFrmSyncsFromBt(q, false);
             tNA.giveMeAllBtSyncsFromFrame(q, false);
+            tNA.updatePickupEvent(q);
         }
         for (const auto& rows : tNA.qsEvntsArraysArray)
             for (const auto& row : rows)
                 for (const auto& cell : row)
                     EXPECT_TRUE(isNumberSafe(cell)) << "'" << cell << "' at code " << code;
+        for (const auto& cell : tNA.pickupEvents.at(0))
+            EXPECT_TRUE(isNumberSafe(cell)) << "'" << cell << "' at code " << code;
         EXPECT_EQ(tNA.qsEvntsArraysArray[0][2][tn::Beat], tBeat) << "code " << code;
+        EXPECT_EQ(tNA.pickupEvents.at(0)[tn::Tempo], "97.5");
     }
 }
 
