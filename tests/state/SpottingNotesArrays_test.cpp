@@ -35,7 +35,10 @@ protected:
         resetProgramWide();
         sOTO.tcType = 5; // 24 fps
     }
-    void TearDown() override { setTnStoreHooks(nullptr); }
+    // The store installs its hooks for the whole run; put them back after a test replaced them.
+    void TearDown() override { setTnStoreHooks(installedHooks); }
+
+    TnStoreHooks* installedHooks = &tnStoreHooks();
 };
 
 std::vector<std::string> column(size_t index) {

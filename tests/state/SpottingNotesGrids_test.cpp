@@ -4,7 +4,6 @@
 #include "platform/ProgramWide.h"
 #include "state/MxSwitches.h"
 #include "state/StateOfTheOnion.h"
-#include "state/TnStoreHooks.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +18,6 @@ protected:
         resetProgramWide();
         sOTO.tcType = 5; // 24 fps
     }
-    void TearDown() override { setTnStoreHooks(nullptr); }
 
     const AttributedString& sn(size_t cueIndex, size_t line, size_t cell) {
         return sNA.snDsplyArray[snGrid::LinesPerCue * cueIndex + line][cell];
