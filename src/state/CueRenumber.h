@@ -47,7 +47,8 @@ void renumberAfterDelete(int row, const std::string& deletedId);
 
 // The ID steps of the windows' Enter and Delete, with their alerts.
 // A new cue with Mx In `atf`: the ID to give it (proposed when `typedId` is empty), after the following
-// IDs were renumbered as the user chose; none when the user chose to try a different ID.
+// IDs were renumbered as the user chose; none when the user chose to try a different ID, or when the
+// field is empty and the list holds no cue to number from.
 std::optional<std::string> enterNewCueId(const std::string& typedId, int64_t atf);
 // An edited cue at `row` with Mx In `atf` and the accepted new `id`: writes the ID into the row and
 // renumbers as the user chooses; false (nothing changed) when the user chose to try a different ID.

@@ -13,6 +13,8 @@ using namespace detail;
 std::optional<std::string> enterNewCueId(const std::string& typedId, int64_t atf) {
     if (typedId.empty()) {
         std::string id = giveMeNewQId(atf, true);
+        if (id.empty())
+            return std::nullopt; // nothing to number from: the first cue needs a typed ID
         if (int row = findQIdRow(id, true); row != -1)
             adjustFollowingQIds(row);
         return id;

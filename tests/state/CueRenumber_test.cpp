@@ -94,9 +94,11 @@ TEST_F(CueRenumbering, AddingACue) {
         // An ID that does not fit: "Try Different ID" abandons the entry.
         {{"1M01", "1M02", "1M03"}, "1M07", 1500, {1}, {"1M01", "1M02", "1M03"}, 1},
         {{"1M01", "1M02", "1M03"}, "1M07", 1500, {0}, {"1M01", "1M07", "1M02", "1M03"}, 1},
+        // An empty field with no cue to number from enters nothing.
+        {{}, "", 1500, {}, {}, 0},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.typed + " into " + c.before[0] + "...");
+        SCOPED_TRACE(c.typed + " into a list of " + std::to_string(c.before.size()));
         alerts.clear();
         list(c.before);
         for (int a : c.answers)
