@@ -75,6 +75,32 @@ std::vector<char> regionRows(const TnEventList& rows) {
     return inRegion;
 }
 
+// Rows with a tempo and a readable beat outside smooth regions, placed by their beats.
+Anchors beatAnchors(const TnEventList& rows, const std::vector<char>& inRegion) {
+    Anchors anchors;
+    for (size_t j = 0; j < rows.size(); ++j) {
+        const auto beat = beatOf(rows[j]);
+        if (hasTempoText(rows[j]) && beat && !inRegion[j]) {
+            anchors.index.push_back(j);
+            anchors.position.push_back(*beat);
+        }
+    }
+    return anchors;
+}
+
+// Rows with a tempo and a readable frame outside smooth regions, placed by their frames.
+Anchors frameAnchors(const TnEventList& rows, const std::vector<char>& inRegion) {
+    Anchors anchors;
+    for (size_t j = 0; j < rows.size(); ++j) {
+        const auto frame = frameOf(rows[j]);
+        if (hasTempoText(rows[j]) && frame && !inRegion[j]) {
+            anchors.index.push_back(j);
+            anchors.position.push_back(static_cast<double>(*frame));
+        }
+    }
+    return anchors;
+}
+
 size_t firstIndex(int start) {
     return start > 0 ? static_cast<size_t>(start) : 0;
 }
@@ -108,14 +134,7 @@ std::string TimingNotesArrays::giveMeAllFrmSyncsFromBt(int q, bool tempoSearch, 
 
     // Beats, types and descriptions do not change in this pass, so neither do the smooth regions.
     const std::vector<char> inRegion = regionRows(rows);
-    Anchors anchors;
-    for (size_t j = 0; j < rows.size(); ++j) {
-        const auto beat = beatOf(rows[j]);
-        if (hasTempoText(rows[j]) && beat && !inRegion[j]) {
-            anchors.index.push_back(j);
-            anchors.position.push_back(*beat);
-        }
-    }
+    const Anchors anchors = beatAnchors(rows, inRegion);
 
     PassProblems problems;
     for (size_t i = firstIndex(start); i < rows.size(); ++i) {
@@ -163,14 +182,7 @@ std::string TimingNotesArrays::giveMeAllBtSyncsFromFrame(int q, bool tempoSearch
 
     // Only T-event beats change here; smooth regions are made of M events, so they stay as they are.
     const QuarteredBeats quartered(rows);
-    Anchors anchors;
-    for (size_t j = 0; j < rows.size(); ++j) {
-        const auto frame = frameOf(rows[j]);
-        if (hasTempoText(rows[j]) && frame && !quartered.contains(rows[j])) {
-            anchors.index.push_back(j);
-            anchors.position.push_back(static_cast<double>(*frame));
-        }
-    }
+    const Anchors anchors = frameAnchors(rows, regionRows(rows));
 
     PassProblems problems;
     for (size_t i = firstIndex(start); i < rows.size(); ++i) {
