@@ -1,0 +1,270 @@
+#include "document/ArchiveCodec.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "instrumentation/InstrumentationArrays.h"
+#include "platform/TextNumbers.h"
+
+namespace tavrine {
+
+namespace k = archivekey;
+
+namespace {
+
+constexpr int64_t MaxOverdubSessions = 3;
+constexpr int64_t CustomOrder = 2; // the highest cue-order code
+constexpr const char* DefaultFirstTempo = "120";
+
+// ---- encoding ----
+
+void encodePickups(KeyedArchiveWriter& w, const std::map<int, TnEventRow>& pickups) {
+    std::vector<Uid> rows;
+    rows.reserve(pickups.size());
+    for (const auto& [cue, row] : pickups) {
+        // Always the ten cells of an event row, so that reading takes the row back.
+        std::vector<Uid> cells{w.text(text::integer(cue))};
+        for (size_t i = 0; i < tn::CellCount; ++i)
+            cells.push_back(w.text(i < row.size() ? row[i] : std::string()));
+        rows.push_back(w.array(cells));
+    }
+    w.setObject(k::PickupEvents, w.array(rows));
+}
+
+void encodeTriplets(KeyedArchiveWriter& w, const std::map<int, bool>& triplets) {
+    std::vector<Uid> rows;
+    rows.reserve(triplets.size());
+    for (const auto& [cue, flag] : triplets)
+        rows.push_back(w.array({w.text(text::integer(cue)), w.text(flag ? "true" : "false")}));
+    w.setObject(k::IsTripletMeterCues, w.array(rows));
+}
+
+template <class T>
+void encodeOptional(KeyedArchiveWriter& w, const char* key, const std::optional<T>& value) {
+    if (value)
+        w.setObject(key, w.value(*value));
+    else
+        w.setNull(key);
+}
+
+// ---- decoding ----
+
+class Decoder {
+public:
+    explicit Decoder(KeyedArchiveReader& reader) : reader_(reader) {}
+
+    // A required key: missing or of the wrong shape ends the read.
+    template <class T> bool required(const char* key, T& out) {
+        Decoded<T> d = reader_.decode<T>(key, ArraysAndStrings);
+        if (d.status == DecodeStatus::Ok) {
+            out = std::move(d.value);
+            return true;
+        }
+        if (d.status == DecodeStatus::Missing)
+            failure_ = std::string("The document has no \"") + key + "\".";
+        else
+            fail(key, d);
+        return false;
+    }
+
+    // An optional key: missing or of the wrong shape gives nullopt; a damaged archive ends the read.
+    template <class T> std::optional<T> optional(const char* key, AllowedClasses allowed = ArraysAndStrings) {
+        Decoded<T> d = reader_.decode<T>(key, allowed);
+        if (d.status == DecodeStatus::Ok)
+            return std::move(d.value);
+        if (d.status == DecodeStatus::Damaged)
+            fail(key, d);
+        return std::nullopt;
+    }
+
+    std::optional<int64_t> integer(const char* key) {
+        Decoded<int64_t> d = reader_.decodeInteger(key);
+        if (d.status == DecodeStatus::Damaged)
+            fail(key, d);
+        return d.status == DecodeStatus::Ok ? std::optional<int64_t>(d.value) : std::nullopt;
+    }
+
+    bool failed() const { return !failure_.empty(); }
+    const std::string& failure() const { return failure_; }
+
+private:
+    template <class T> void fail(const char* key, const Decoded<T>& d) {
+        if (!failure_.empty())
+            return;
+        if (d.status == DecodeStatus::Damaged)
+            failure_ = std::string("The document is damaged at \"") + key + "\": " + d.problem + ".";
+        else
+            failure_ =
+                std::string("\"") + key + "\" does not hold what a document stores there: " + d.problem + ".";
+    }
+
+    KeyedArchiveReader& reader_;
+    std::string failure_;
+};
+
+template <class T> void padToSessions(std::vector<T>& list, const T& filler) {
+    if (list.size() < SessionCount)
+        list.resize(SessionCount, filler);
+}
+
+// Stored rows from older files: T events carry no meter, and a cue's first event always has a tempo.
+void repairEventRows(TextRowLists& cues) {
+    for (TextRows& rows : cues)
+        for (Texts& row : rows)
+            if (row.size() >= tn::CellCount && row[tn::Type] == "T")
+                row[tn::Meter].clear();
+    for (TextRows& rows : cues)
+        if (!rows.empty() && rows.front().size() > tn::Tempo && rows.front()[tn::Tempo].empty())
+            rows.front()[tn::Tempo] = DefaultFirstTempo;
+}
+
+std::optional<int> cueIndexOf(const std::string& cell) {
+    const std::optional<int64_t> k = text::parseInt(cell);
+    if (!k || *k < std::numeric_limits<int>::min() || *k > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return static_cast<int>(*k);
+}
+
+std::map<int, TnEventRow> pickupsFrom(const std::optional<TextRows>& rows) {
+    std::map<int, TnEventRow> pickups;
+    for (const Texts& row : rows.value_or(TextRows{})) {
+        const std::optional<int> cue =
+            row.size() == pickuprow::CellCount ? cueIndexOf(row[pickuprow::CueIndex]) : std::nullopt;
+        if (cue)
+            pickups[*cue] = TnEventRow(row.begin() + pickuprow::FirstEventCell, row.end());
+    }
+    return pickups;
+}
+
+std::map<int, bool> tripletsFrom(const std::optional<TextRows>& rows) {
+    std::map<int, bool> triplets;
+    for (const Texts& row : rows.value_or(TextRows{})) {
+        const std::optional<int> cue =
+            row.size() == tripletrow::CellCount ? cueIndexOf(row[tripletrow::CueIndex]) : std::nullopt;
+        if (cue)
+            triplets[*cue] = row[tripletrow::Flag] == "true";
+    }
+    return triplets;
+}
+
+void decodeInstrumentation(Decoder& d, ArchiveContents& c) {
+    c.hasCstmOrderArr = d.optional<std::vector<bool>>(k::HasCstmOrderArr, ArraysAndNumbers);
+    if (c.hasCstmOrderArr)
+        c.hasCstmOrderArr->resize(std::max(c.hasCstmOrderArr->size(), SessionCount), false);
+    c.flatCstmHdrArrays =
+        d.optional<TextRows>(k::FlatCstmHdrArrays).value_or(TextRows(SessionCount, Texts{""}));
+    padToSessions(*c.flatCstmHdrArrays, Texts{""});
+    c.ssnNmeArray = d.optional<Texts>(k::SsnNmeArray).value_or(Texts(SessionCount));
+    padToSessions(c.ssnNmeArray, std::string());
+    c.whichOrderArr = d.optional<std::vector<int64_t>>(k::WhichOrderArr, ArraysAndNumbers)
+                          .value_or(std::vector<int64_t>(SessionCount, 0));
+    padToSessions(c.whichOrderArr, int64_t{0});
+    for (int64_t& order : c.whichOrderArr)
+        if (order < 0 || order > CustomOrder)
+            order = 0;
+    c.ovrDbSsns = std::clamp<int64_t>(d.integer(k::OvrDbSsns).value_or(0), 0, MaxOverdubSessions);
+}
+
+void decodeTimingNotes(Decoder& d, ArchiveContents& c) {
+    c.qsEvntsArraysArray = d.optional<TextRowLists>(k::QsEvntsArraysArray);
+    if (c.qsEvntsArraysArray)
+        repairEventRows(*c.qsEvntsArraysArray);
+    c.pickupEvents = pickupsFrom(d.optional<TextRows>(k::PickupEvents));
+    c.isTripletMeterCues = tripletsFrom(d.optional<TextRows>(k::IsTripletMeterCues));
+    c.tnVersionEvents = d.optional<TextRowListLists>(k::TnVersionEvents);
+    c.tnVersionInfo = d.optional<TextRowLists>(k::TnVersionInfo);
+    c.activeTnVersion = d.optional<Texts>(k::ActiveTnVersion);
+    c.tnVersionNames = d.optional<TextRows>(k::TnVersionNames);
+}
+
+} // namespace
+
+ArchiveSource sourceOf(const ArchiveContents& c) {
+    static const TextRowLists noCues;
+    static const TextRowListLists noVersionEvents;
+    static const TextRowLists noVersionInfo;
+    static const Texts noActive;
+    static const TextRows noNames;
+    return ArchiveSource{
+        c.fileArray,
+        c.teamArray,
+        c.allQsTsksArray,
+        c.mstrGlblTaskArray,
+        c.justTsksArray,
+        c.mvInstArray,
+        c.mainArraysArr,
+        c.cstmArraysArr,
+        c.hasCstmOrderArr,
+        c.flatCstmHdrArrays,
+        c.ssnNmeArray,
+        c.whichOrderArr,
+        c.ovrDbSsns,
+        c.qsEvntsArraysArray ? *c.qsEvntsArraysArray : noCues,
+        c.pickupEvents,
+        c.isTripletMeterCues,
+        c.tnVersionEvents ? *c.tnVersionEvents : noVersionEvents,
+        c.tnVersionInfo ? *c.tnVersionInfo : noVersionInfo,
+        c.activeTnVersion ? *c.activeTnVersion : noActive,
+        c.tnVersionNames ? *c.tnVersionNames : noNames,
+    };
+}
+
+std::optional<std::string> encodeArchive(const ArchiveSource& s) {
+    KeyedArchiveWriter w(ArchiveRootClassWritten);
+    w.setObject(k::FileArray, w.value(s.fileArray));
+    w.setObject(k::TeamArray, w.value(s.teamArray));
+    w.setObject(k::AllQsTsksArray, w.value(s.allQsTsksArray));
+    w.setObject(k::MstrGlblTaskArray, w.value(s.mstrGlblTaskArray));
+    w.setObject(k::JustTsksArray, w.value(s.justTsksArray));
+    w.setObject(k::MvInstArray, w.value(s.mvInstArray));
+    w.setObject(k::MainArraysArr, w.value(s.mainArraysArr));
+    w.setObject(k::CstmArraysArr, w.value(s.cstmArraysArr));
+    encodeOptional(w, k::HasCstmOrderArr, s.hasCstmOrderArr);
+    encodeOptional(w, k::FlatCstmHdrArrays, s.flatCstmHdrArrays);
+    w.setObject(k::SsnNmeArray, w.value(s.ssnNmeArray));
+    w.setObject(k::WhichOrderArr, w.value(s.whichOrderArr));
+    w.setInteger(k::OvrDbSsns, s.ovrDbSsns);
+    w.setObject(k::QsEvntsArraysArray, w.value(s.qsEvntsArraysArray));
+    encodePickups(w, s.pickupEvents);
+    encodeTriplets(w, s.isTripletMeterCues);
+    w.setObject(k::TnVersionEvents, w.value(s.tnVersionEvents));
+    w.setObject(k::TnVersionInfo, w.value(s.tnVersionInfo));
+    w.setObject(k::ActiveTnVersion, w.value(s.activeTnVersion));
+    w.setObject(k::TnVersionNames, w.value(s.tnVersionNames));
+    return w.finish();
+}
+
+ArchiveReadResult decodeArchive(std::string_view bytes, const ArchiveLimits& limits) {
+    ArchiveReadResult result;
+    std::unique_ptr<KeyedArchiveReader> reader =
+        KeyedArchiveReader::open(bytes, ArchiveRootClass, result.reason, limits);
+    if (!reader)
+        return result;
+    Decoder d(*reader);
+    ArchiveContents c;
+    const bool haveRequired =
+        d.required(k::FileArray, c.fileArray) && d.required(k::TeamArray, c.teamArray) &&
+        d.required(k::AllQsTsksArray, c.allQsTsksArray) &&
+        d.required(k::MstrGlblTaskArray, c.mstrGlblTaskArray) &&
+        d.required(k::JustTsksArray, c.justTsksArray) && d.required(k::MvInstArray, c.mvInstArray) &&
+        d.required(k::MainArraysArr, c.mainArraysArr) && d.required(k::CstmArraysArr, c.cstmArraysArr);
+    if (haveRequired) {
+        decodeInstrumentation(d, c);
+        decodeTimingNotes(d, c);
+    }
+    if (d.failed()) {
+        result.reason = d.failure();
+        return result;
+    }
+    result.contents = std::move(c);
+    return result;
+}
+
+std::optional<std::string> documentSizeRefusal(uint64_t bytes) {
+    if (bytes <= MaxDocumentBytes)
+        return std::nullopt;
+    return "The file is " + megabytesText(bytes) + "; a document can be at most " +
+           megabytesText(MaxDocumentBytes) + ".";
+}
+
+} // namespace tavrine

@@ -1,0 +1,31 @@
+#pragma once
+// The document file's format: the 20 keys of the root object, their shapes, the classes each admits,
+// the defaults of the optional ones and the two repairs of stored event rows. Pure functions: they
+// neither read nor change the models (ArraysToSaveLoad does that).
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "document/ArchiveContents.h"
+#include "document/KeyedArchive.h"
+
+namespace tavrine {
+
+struct ArchiveReadResult {
+    std::optional<ArchiveContents> contents; // present exactly when the file was read
+    std::string reason;                      // why not, in words for the user
+};
+
+// The document as a binary keyed archive; nullopt only when libplist fails to produce it.
+std::optional<std::string> encodeArchive(const ArchiveSource& source);
+
+ArchiveReadResult decodeArchive(std::string_view bytes, const ArchiveLimits& limits = {});
+
+// The largest file a document may be; the window refuses bigger files before reading them.
+inline constexpr uint64_t MaxDocumentBytes = ArchiveLimits{}.maxBytes;
+
+// The refusal for a file of `bytes` bytes, or nullopt when its size is acceptable.
+std::optional<std::string> documentSizeRefusal(uint64_t bytes);
+
+} // namespace tavrine

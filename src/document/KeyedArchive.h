@@ -1,0 +1,201 @@
+#pragma once
+// The platform keyed-archive container, written and read through libplist.
+//
+//   object table  the archive's "$objects" list; every object is stored once and named by its index
+//   UID           an index into the object table; UID 0 is "$null", the absent object
+//   root object   the one object "$top" names; its keys hold the document's values
+//   class         archived arrays are objects of class NSArray holding the UIDs of their members
+//                 ("NS.objects"); texts and numbers are stored bare and count as NSString and NSNumber
+//   shape         the nested list type a key holds, e.g. a list of rows of texts
+//
+// Writing produces a binary property list. Reading takes binary or XML, checks every UID, refuses
+// cycles, limits depth and size, and admits per key only the classes the caller allows.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "document/PlistBytesCheck.h"
+
+namespace tavrine {
+
+using Uid = uint64_t;
+
+// ---- writing ----------------------------------------------------------------------------------------
+
+class KeyedArchiveWriter {
+public:
+    // `rootClassName` is the module-qualified class of the root object, e.g. "Tavrine.ArraysToSaveLoad".
+    explicit KeyedArchiveWriter(std::string_view rootClassName);
+    ~KeyedArchiveWriter();
+    KeyedArchiveWriter(const KeyedArchiveWriter&) = delete;
+    KeyedArchiveWriter& operator=(const KeyedArchiveWriter&) = delete;
+
+    Uid text(std::string_view value); // identical texts share one object
+    Uid number(int64_t value);
+    Uid boolean(bool value);
+    Uid array(const std::vector<Uid>& members);
+
+    Uid value(const std::string& v) { return text(v); }
+    Uid value(int64_t v) { return number(v); }
+    Uid value(const std::vector<bool>& flags);
+    template <class T> Uid value(const std::vector<T>& list) {
+        std::vector<Uid> members;
+        members.reserve(list.size());
+        for (const T& element : list)
+            members.push_back(value(element));
+        return array(members);
+    }
+
+    void setObject(const char* key, Uid object);
+    void setNull(const char* key);
+    void setInteger(const char* key, int64_t value);
+
+    // The archive as a binary property list; nullopt when libplist produced nothing.
+    std::optional<std::string> finish();
+
+private:
+    Uid append(void* node);
+    Uid classObject(std::string_view className);
+
+    void* top_;     // the whole property list
+    void* objects_; // "$objects"
+    void* root_;    // the root object, "$objects"[1]
+    Uid next_ = 0;
+    Uid arrayClass_ = 0;
+    std::unordered_map<std::string_view, Uid> texts_; // views into the stored string nodes
+    std::unordered_map<int64_t, Uid> numbers_;
+    Uid booleans_[2] = {0, 0};
+};
+
+// ---- reading ----------------------------------------------------------------------------------------
+
+// The classes a key admits; NSMutableArray counts as NSArray and NSMutableString as NSString.
+enum class ArchiveClass : uint8_t { Array = 1, String = 2, Number = 4 };
+struct AllowedClasses {
+    uint8_t bits = 0;
+    constexpr bool admits(ArchiveClass c) const { return (bits & static_cast<uint8_t>(c)) != 0; }
+};
+inline constexpr AllowedClasses ArraysAndStrings{static_cast<uint8_t>(ArchiveClass::Array) |
+                                                 static_cast<uint8_t>(ArchiveClass::String)};
+inline constexpr AllowedClasses ArraysAndNumbers{static_cast<uint8_t>(ArchiveClass::Array) |
+                                                 static_cast<uint8_t>(ArchiveClass::Number)};
+
+struct ArchiveLimits {
+    uint64_t maxBytes = 64ull << 20; // larger files are refused before parsing
+    PlistLimits plist;
+    uint64_t maxDecodedValues = 20'000'000; // members and texts, counted again for every reference
+    uint64_t maxDecodedTextBytes = 512ull << 20;
+};
+
+enum class DecodeStatus {
+    Ok,
+    Missing,    // no such key, or the absent object
+    WrongShape, // the value is not of the requested shape or holds a class not admitted
+    Damaged,    // the archive itself is broken: bad UID, cycle, over a limit; the whole read fails
+};
+
+template <class T> struct Decoded {
+    DecodeStatus status = DecodeStatus::Missing;
+    T value{};
+    std::string problem; // for WrongShape and Damaged: what and where, e.g. "item [2][5] is a number ..."
+};
+
+class KeyedArchiveReader {
+public:
+    ~KeyedArchiveReader();
+    KeyedArchiveReader(const KeyedArchiveReader&) = delete;
+    KeyedArchiveReader& operator=(const KeyedArchiveReader&) = delete;
+
+    // Parses the bytes and checks the container and the root object's class, which must be
+    // "<module>.<rootClass>" for any module. On failure `reason` says why and the result is empty.
+    static std::unique_ptr<KeyedArchiveReader> open(std::string_view bytes, std::string_view rootClass,
+                                                    std::string& reason, const ArchiveLimits& limits = {});
+
+    template <class T> Decoded<T> decode(const char* key, AllowedClasses allowed) {
+        Decoded<T> result;
+        Uid uid = 0;
+        result.status = beginKey(key, allowed, uid);
+        if (result.status == DecodeStatus::Ok)
+            result.status = read(uid, result.value);
+        result.problem = endKey(result.status);
+        return result;
+    }
+
+    // A keyed integer stored in the root object itself; a missing key is Missing.
+    Decoded<int64_t> decodeInteger(const char* key);
+
+private:
+    KeyedArchiveReader() = default;
+
+    struct ArrayView {
+        void* members = nullptr;
+        uint32_t count = 0;
+    };
+
+    DecodeStatus beginKey(const char* key, AllowedClasses allowed, Uid& uid);
+    std::string endKey(DecodeStatus status);
+    std::optional<std::string> checkRoot(std::string_view rootClass);
+
+    DecodeStatus enterArray(Uid uid, ArrayView& view);
+    DecodeStatus memberAt(const ArrayView& view, uint32_t i, Uid& uid);
+    void leaveArray(Uid uid);
+    DecodeStatus read(Uid uid, std::string& out);
+    DecodeStatus read(Uid uid, int64_t& out);
+    DecodeStatus read(Uid uid, std::vector<bool>& out);
+    DecodeStatus readFlag(Uid uid, bool& out);
+    DecodeStatus numberValue(void* node, int64_t& out);
+    template <class T> DecodeStatus read(Uid uid, std::vector<T>& out) {
+        ArrayView view;
+        if (DecodeStatus s = enterArray(uid, view); s != DecodeStatus::Ok)
+            return s;
+        out.resize(view.count);
+        for (uint32_t i = 0; i < view.count; ++i) {
+            path_.push_back(i);
+            Uid member = 0;
+            DecodeStatus s = memberAt(view, i, member);
+            if (s == DecodeStatus::Ok)
+                s = read(member, out[i]);
+            if (s != DecodeStatus::Ok)
+                return s;
+            path_.pop_back();
+        }
+        leaveArray(uid);
+        return DecodeStatus::Ok;
+    }
+
+    DecodeStatus wrongShape(std::string what);
+    DecodeStatus damaged(std::string what);
+    DecodeStatus object(Uid uid, void*& node);
+    DecodeStatus countValue(uint64_t textBytes);
+
+    enum class Kind : uint8_t { Other, Array, String, Number };
+    struct ClassInfo {
+        Kind kind = Kind::Other;
+        std::string name;
+    };
+    DecodeStatus classOf(Uid uid, void* node, const ClassInfo*& info);
+    DecodeStatus notA(Uid uid, void* node, const ClassInfo& info, const char* expected);
+
+    void* plist_ = nullptr;
+    void* root_ = nullptr;
+    std::vector<void*> objects_;
+    std::vector<uint8_t> open_; // 1 while an array object is being decoded: meeting it again is a cycle
+    std::vector<Uid> openStack_;
+    std::unordered_map<Uid, ClassInfo> classes_; // by the UID of the class object
+    std::vector<uint32_t> path_;
+    AllowedClasses allowed_;
+    std::string problem_;
+    ArchiveLimits limits_;
+    uint64_t decodedValues_ = 0;
+    uint64_t decodedTextBytes_ = 0;
+};
+
+// "1.5 MB" style size text for reasons shown to the user.
+std::string megabytesText(uint64_t bytes);
+
+} // namespace tavrine
