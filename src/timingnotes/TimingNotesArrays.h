@@ -318,8 +318,9 @@ public:
 
 TAVRINE_PROGRAM_WIDE(TimingNotesArrays, tNA);
 
-// Has the cue list's re-sort move the store with it (done once at start-up; tests call it again after
-// installing hooks of their own).
+// Has the cue list's re-sort move the store with it. Every program that holds the store does this at
+// start-up; tests that install hooks of their own call it again afterwards.
 void installTnStoreHooks();
+inline const bool tnStoreHooksInstalled_ = (installTnStoreHooks(), true);
 
 } // namespace tavrine

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <utility>
 
 #include "state/AtfCalcs.h"
 #include "state/RelTimeCalcs.h"
@@ -78,13 +79,12 @@ public:
     }
 };
 
-StoreHooks storeHooks;
-const bool storeHooksInstalled = (installTnStoreHooks(), true);
-
 } // namespace
 
 void installTnStoreHooks() {
-    setTnStoreHooks(&storeHooks);
+    // Built on first use: the installer runs during start-up, in no particular order with other files.
+    static StoreHooks hooks;
+    setTnStoreHooks(&hooks);
 }
 
 void TimingNotesArrays::reorderTnCues(const std::vector<size_t>& order) {
@@ -145,6 +145,8 @@ TnEventList TimingNotesArrays::defaultTnEvents(int q) {
     const CueRow& row = sNA.spNtArray.at(static_cast<size_t>(q));
     auto frameOf = [&](size_t index) { return text::parseInt(cell(row, index)).value_or(0); };
     const int64_t inFrame = frameOf(cue::MxInFrames);
+    // Default events carry no picture edit, whatever the event sheet last left in `picEdtType`.
+    const int keptPicEdtType = std::exchange(picEdtType, 0);
     TnEventList events;
     events.push_back(
         makeTnEventRow(inFrame, inFrame, 0, cell(row, cue::InDescription), "1", "4/4", "120", 0, "M"));
@@ -153,9 +155,7 @@ TnEventList TimingNotesArrays::defaultTnEvents(int q) {
                                         "", "", 0, "T"));
     events.push_back(makeTnEventRow(inFrame, frameOf(cue::MxOutFrames), 0, cell(row, cue::OutDescription), "",
                                     "", "", 0, "T"));
-    // Default events carry no picture edit, whatever the event sheet last left in `picEdtType`.
-    for (auto& event : events)
-        event[tn::PicEdtType] = "0";
+    picEdtType = keptPicEdtType;
     tnstore::sortRowsByFrame(events);
     return events;
 }
