@@ -67,6 +67,19 @@ TEST_F(TnStoreCommit, CommitSortsByFrameStablyAndPostsOnceForTheCue) {
     EXPECT_EQ(posts_[0].userInfo, (UserInfo{{"cueIndex", int64_t{2}}}));
 }
 
+TEST_F(TnStoreCommit, CommitRebuildsThePickupRowFromTheNewFirstEvents) {
+    tNA.qsEvntsArraysArray.resize(1);
+    tNA.pickupEvents[0] = event(0, "M", "Pickup Bar", "0.5", "4/4", "120.0");
+    // Half a beat at 100 beats per minute and 24 fps: 7.2 frames, 7 whole frames before Mx In.
+    tNA.refreshTnCue(0, {event(2480, "T", "out"), event(2000, "M", "in", "1", "4/4", "100")});
+    const auto& pickup = tNA.pickupEvents.at(0);
+    EXPECT_EQ(pickup[tn::Frames], "0001993");
+    EXPECT_EQ(pickup[tn::Description], "Pickup Bar");
+    EXPECT_EQ(pickup[tn::Beat], "0.5");
+    ASSERT_EQ(tNA.tnDsplyArray.size(), 3u); // the pickup row leads the table
+    EXPECT_EQ(tNA.tnDsplyArray[1][tnd::Description].string(), "in");
+}
+
 TEST_F(TnStoreCommit, FramesSortAsNumbersNotAsText) {
     tNA.qsEvntsArraysArray.resize(1);
     tNA.refreshTnCue(

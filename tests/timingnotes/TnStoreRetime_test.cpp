@@ -92,6 +92,22 @@ TEST_F(TnStoreRetime, StoredVersionsAndPickupRowsFollow) {
     EXPECT_EQ((*version.pickup)[tn::RelTime], "old rel");
 }
 
+TEST_F(TnStoreRetime, ALivePickupBarIsMeasuredAgainAtTheNewRate) {
+    cueWithLabels(5, 4, {"00:00:40:00"});
+    auto& first = tNA.qsEvntsArraysArray[0][0];
+    first[tn::Type] = "M";
+    first[tn::Beat] = "1";
+    first[tn::Tempo] = "120";
+    // At 24 fps half a beat at 120 beats per minute is 6 frames; at 25 fps it is 6.25, so 6 again
+    // before the first event's new frame 1000.
+    auto pickup = event(954, "M", "Pickup Bar", "0.5", "4/4", "120.0");
+    tNA.pickupEvents[0] = pickup;
+    tNA.reformatAllTnTimecodes(5);
+    EXPECT_EQ(tNA.qsEvntsArraysArray[0][0][tn::Frames], "0001000");
+    EXPECT_EQ(tNA.pickupEvents.at(0)[tn::Frames], "0000994");
+    EXPECT_EQ(tNA.pickupEvents.at(0)[tn::Timecode], atfCl.backToSmpte(994));
+}
+
 TEST_F(TnStoreRetime, AListWithoutACueRowKeepsItsRelativeTimes) {
     cueWithLabels(5, 4, {"00:00:04:00"});
     tNA.qsEvntsArraysArray.push_back(tNA.qsEvntsArraysArray[0]);
