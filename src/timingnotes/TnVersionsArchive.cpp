@@ -29,9 +29,13 @@ std::optional<TnVersion> versionFromArchive(const std::vector<std::vector<std::s
     TnVersion version{static_cast<int>(*number), events, std::nullopt, info[1] == "1"};
     if (info.size() >= 2 + tn::CellCount)
         version.pickup = TnEventRow(info.begin() + 2, info.begin() + 2 + tn::CellCount);
-    for (auto& row : version.events)
+    for (auto& row : version.events) {
         if (row.size() >= tn::CellCount && row[tn::Type] == "T")
             row[tn::Meter].clear();
+        // A short row from a file would send every later reader of the live rows past its end once
+        // the version is selected.
+        tnstore::padRow(row);
+    }
     return version;
 }
 

@@ -103,6 +103,17 @@ TEST_F(TnVersionsArchive, StoredTRowsLoseTheirMeterAndMRowsKeepIt) {
     EXPECT_EQ(tNA.tnVersions[0][0].events[1][tn::Meter], "");
 }
 
+TEST_F(TnVersionsArchive, ShortStoredRowsLoadAtFullWidth) {
+    tNA.loadTnVersions(Events{{{Strings{"0001000", "00:00:41:16", "x"}}}}, Info{{{"1", "0"}}}, Strings{"2"},
+                       std::nullopt);
+    ASSERT_EQ(tNA.tnVersions[0][0].events.size(), 1u);
+    const auto& row = tNA.tnVersions[0][0].events[0];
+    EXPECT_EQ(row.size(), tn::CellCount);
+    EXPECT_EQ(row[tn::RelTime], "x");
+    EXPECT_TRUE(tNA.selectTnVersion(0, 1));
+    EXPECT_EQ(tNA.qsEvntsArraysArray[0][0].size(), tn::CellCount);
+}
+
 TEST_F(TnVersionsArchive, NamePairsWithoutANumberOrNameAreSkipped) {
     tNA.loadTnVersions(Events{{{}}}, Info{{{"1", "0"}}}, Strings{"2"},
                        std::vector<Strings>{{"1", "", "2", "Two", "x", "bad", "3"}});
