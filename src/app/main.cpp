@@ -1,14 +1,13 @@
 // Tavrine: starts the Qt application. Numbers in rows are always written with the "C" locale's
 // decimal point, so LC_NUMERIC is reset after Qt has applied the user's locale.
 
+#include "document/ui/AppDelegate.h"
 #include "platform/ui/QtAlertPresenter.h"
 #include "platform/ui/QtMainQueue.h"
 #include "platform/ui/TerminationSignals.h"
 
-#include <QAction>
 #include <QApplication>
-#include <QMainWindow>
-#include <QMenuBar>
+#include <QIcon>
 #include <clocale>
 
 int main(int argc, char** argv) {
@@ -16,24 +15,38 @@ int main(int argc, char** argv) {
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName("Tavrine");
     QApplication::setOrganizationName("Tavrine");
+    QApplication::setDesktopFileName("tavrine");
+    // The main window's close button asks the quit questions; windows come and go as documents do.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    const QString iconPath =
+        tavrine::AppDelegate::resourcePath(QString(tavrine::AppDelegate::iconName) + ".png");
+    QApplication::setWindowIcon(iconPath.isEmpty() ? QIcon::fromTheme("tavrine") : QIcon(iconPath));
 
     tavrine::QtMainQueue mainQueue;
     tavrine::MainQueue::setMain(&mainQueue);
     tavrine::QtAlertPresenter alerts;
     tavrine::AlertPresenter::setCurrent(&alerts);
 
-    tavrine::TerminationSignals termination([] { QApplication::quit(); });
+    int rc = 0;
+    {
+        tavrine::AppDelegate delegate;
+        QObject::connect(&delegate, &tavrine::AppDelegate::terminateRequested, &app, &QApplication::quit,
+                         Qt::QueuedConnection);
+        // A session logging out or Ctrl+C in a terminal: leave the event loop without questions.
+        tavrine::TerminationSignals termination([] { QApplication::quit(); });
 
-    QMainWindow window;
-    window.setWindowTitle("Untitled");
-    auto* fileMenu = window.menuBar()->addMenu("File");
-    auto* quit = fileMenu->addAction("Quit Tavrine");
-    quit->setShortcut(QKeySequence::Quit);
-    QObject::connect(quit, &QAction::triggered, &app, &QApplication::quit);
-    window.resize(900, 600);
-    window.show();
+        delegate.applicationWillFinishLaunching();
+        // QApplication has taken its own options out of argv; what is left names documents.
+        QStringList files;
+        for (int i = 1; i < argc; ++i)
+            files << QString::fromLocal8Bit(argv[i]);
+        delegate.applicationDidFinishLaunching(files);
 
-    int rc = app.exec();
+        rc = app.exec();
+        if (!delegate.isTerminating())
+            delegate.applicationWillTerminate();
+    }
     tavrine::MainQueue::setMain(nullptr);
     tavrine::AlertPresenter::setCurrent(nullptr);
     return rc;

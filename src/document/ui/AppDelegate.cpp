@@ -1,0 +1,278 @@
+#include "document/ui/AppDelegate.h"
+
+#include "document/ui/Document.h"
+#include "document/ui/MenuTags.h"
+#include "document/ui/MxDocumentController.h"
+#include "document/ui/ShellRules.h"
+#include "document/ui/ShellServices.h"
+#include "platform/AlertPresenter.h"
+#include "state/SpottingNotesArrays.h"
+#include "state/StateOfTheOnion.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QKeySequence>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace tavrine {
+
+namespace {
+
+AppDelegate* currentDelegate = nullptr;
+
+QMenu* topMenu(QMenuBar& bar, const QString& title) {
+    for (QAction* action : bar.actions())
+        if (action->menu() && action->text().remove('&') == title)
+            return action->menu();
+    return nullptr;
+}
+
+QAction* itemTitled(QMenu& menu, const QString& title) {
+    for (QAction* action : menu.actions())
+        if (action->text().remove('&') == title)
+            return action;
+    return nullptr;
+}
+
+QAction* itemTagged(QMenu& menu, int tag) {
+    for (QAction* action : menu.actions())
+        if (action->data().isValid() && action->data().toInt() == tag)
+            return action;
+    return nullptr;
+}
+
+} // namespace
+
+AppDelegate::AppDelegate(QObject* parent) : QObject(parent) {
+    currentDelegate = this;
+}
+
+AppDelegate::~AppDelegate() {
+    controller_.reset();
+    if (currentDelegate == this)
+        currentDelegate = nullptr;
+}
+
+AppDelegate* AppDelegate::current() {
+    return currentDelegate;
+}
+
+// ---- launch ----------------------------------------------------------------------------------------
+
+void AppDelegate::applicationWillFinishLaunching() {
+    if (!controller_)
+        controller_ = std::make_unique<MxDocumentController>();
+}
+
+void AppDelegate::applicationDidFinishLaunching(const QStringList& files) {
+    sOTO.doingTimngNotes = false;
+    for (const QString& file : files)
+        applicationOpenFile(file);
+    if (!controller_->currentDocument())
+        controller_->openUntitledDocument();
+}
+
+bool AppDelegate::applicationOpenFile(const QString& path) {
+    // The open reports its own failure (file and reason); the document that was open stays.
+    return controller_->openDocument(path) != nullptr;
+}
+
+// ---- menus -----------------------------------------------------------------------------------------
+
+void AppDelegate::installMainMenu(QMainWindow& window, Document& document) {
+    QMenuBar* bar = window.menuBar();
+    bar->clear();
+    QMenu* file = bar->addMenu("&File");
+    fillFileMenu(*file, document);
+    QMenu* edit = bar->addMenu("&Edit");
+    fillEditMenu(*edit, document);
+    QMenu* windowMenu = bar->addMenu("&Window");
+    QAction* minimize = windowMenu->addAction("Minimize", &window, &QWidget::showMinimized);
+    minimize->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
+    QMenu* help = bar->addMenu("&Help");
+    help->addAction("Tavrine User Manual", this, &AppDelegate::openUserManual);
+    addTnVersionMenuItem(*bar);
+
+    for (QMenu* menu : {file, edit, windowMenu})
+        connect(menu, &QMenu::aboutToShow, this,
+                [this, bar, &document] { applicationWillUpdate(*bar, &document); });
+}
+
+void AppDelegate::fillFileMenu(QMenu& menu, Document& document) {
+    menu.addAction("New", QKeySequence::New, &document, &Document::preNew);
+    menu.addAction("Open\u2026", QKeySequence::Open, &document, &Document::preOpen);
+    QMenu* recent = menu.addMenu("Open Recent");
+    connect(recent, &QMenu::aboutToShow, this, [this, recent] { fillRecentMenu(*recent); });
+    fillRecentMenu(*recent);
+    menu.addSeparator();
+    menu.addAction("Save", QKeySequence::Save, &document, &Document::save);
+    menu.addAction("Save As\u2026", QKeySequence::SaveAs, &document, &Document::saveAs);
+    menu.addAction("Duplicate", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D), &document,
+                   &Document::duplicateDocument);
+    menu.addSeparator();
+    menu.addAction("Send by Email\u2026", &document, &Document::shareByMail);
+    menu.addAction("Show in File Manager", &document, &Document::showInFileManager);
+    menu.addSeparator();
+    QAction* quit = menu.addAction("Quit Tavrine", QKeySequence::Quit, this, &AppDelegate::quitPlease);
+    quit->setMenuRole(QAction::QuitRole);
+}
+
+void AppDelegate::fillEditMenu(QMenu& menu, Document& document) {
+    QAction* undo =
+        menu.addAction("Undo", QKeySequence::Undo, &document, [&document] { document.undoManager().undo(); });
+    undo->setObjectName("undoItem");
+    QAction* redo =
+        menu.addAction("Redo", QKeySequence::Redo, &document, [&document] { document.undoManager().redo(); });
+    redo->setObjectName("redoItem");
+}
+
+void AppDelegate::fillRecentMenu(QMenu& menu) {
+    menu.clear();
+    const QStringList paths = controller_ ? controller_->recentDocumentPaths() : QStringList();
+    for (const QString& path : paths) {
+        menu.addAction(QFileInfo(path).fileName(), this, [this, path] {
+            if (!controller_->openDocument(path) && !QFileInfo::exists(path))
+                controller_->forgetRecentDocument(path);
+        });
+    }
+    if (!paths.isEmpty())
+        menu.addSeparator();
+    QAction* clear = menu.addAction("Clear Menu", this, [this] { controller_->clearRecentDocuments(); });
+    clear->setEnabled(!paths.isEmpty());
+}
+
+void AppDelegate::addTnVersionMenuItem(QMenuBar& bar) {
+    QMenu* window = topMenu(bar, "Window");
+    if (!window || itemTagged(*window, menutag::TnVersion))
+        return;
+    QAction* anchor = itemTagged(*window, menutag::TimingNotesWindow);
+    if (!anchor)
+        return;
+    const QList<QAction*> items = window->actions();
+    const qsizetype at = items.indexOf(anchor) + 1;
+    auto* submenu = new QMenu("TN Version", window);
+    QAction* item = submenu->menuAction();
+    item->setData(menutag::TnVersion);
+    window->insertAction(at < items.size() ? items[at] : nullptr, item);
+}
+
+void AppDelegate::refreshTnVersionMenu(QMenuBar& bar) {
+    QMenu* window = topMenu(bar, "Window");
+    QAction* item = window ? itemTagged(*window, menutag::TnVersion) : nullptr;
+    QMenu* submenu = item ? item->menu() : nullptr;
+    if (!submenu)
+        return;
+    // No timing-notes window shows a cue yet, so no cue's versions are offered.
+    const int cue = -1;
+    const std::vector<int> versions;
+    const int live = 0;
+    const std::string fingerprint = shell::tnVersionMenuFingerprint(cue, versions, live);
+    if (fingerprint == tnVersionMenuFingerprint)
+        return;
+    tnVersionMenuFingerprint = fingerprint;
+    submenu->clear();
+}
+
+void AppDelegate::applicationWillUpdate(QMenuBar& bar, Document* document) {
+    const bool edited = document && document->isDocumentEdited();
+    const bool hasFile = document && !document->fileUrl().isEmpty();
+    const size_t cues = sNA.spNtArray.size();
+    if (QMenu* file = topMenu(bar, "File")) {
+        if (QAction* mail = itemTitled(*file, "Send by Email\u2026"))
+            mail->setEnabled(shell::sendByMailEnabled(cues, sOTO.editQVisible, edited, hasFile));
+        if (QAction* recent = itemTitled(*file, "Open Recent"))
+            recent->setEnabled(shell::openRecentEnabled(cues, edited));
+        if (QAction* reveal = itemTitled(*file, "Show in File Manager"))
+            reveal->setEnabled(hasFile);
+        for (QAction* action : file->actions())
+            if (action->data().isValid() && document)
+                action->setEnabled(document->validateMenuItem(action->data().toInt()));
+    }
+    if (QMenu* edit = topMenu(bar, "Edit"); edit && document) {
+        UndoManager& undo = document->undoManager();
+        for (QAction* action : edit->actions()) {
+            if (action->objectName() == "undoItem") {
+                action->setEnabled(undo.canUndo());
+                action->setText(undo.canUndo() ? "Undo " + QString::fromStdString(undo.undoActionName())
+                                               : QString("Undo"));
+            } else if (action->objectName() == "redoItem") {
+                action->setEnabled(undo.canRedo());
+                action->setText(undo.canRedo() ? "Redo " + QString::fromStdString(undo.redoActionName())
+                                               : QString("Redo"));
+            }
+        }
+    }
+    refreshTnVersionMenu(bar);
+}
+
+// ---- help ------------------------------------------------------------------------------------------
+
+QString AppDelegate::resourcePath(const QString& fileName) {
+    const QDir appDir(QCoreApplication::applicationDirPath());
+    for (const QString& candidate :
+         {appDir.filePath(fileName), appDir.filePath("../share/tavrine/" + fileName)})
+        if (QFileInfo(candidate).isFile())
+            return QFileInfo(candidate).canonicalFilePath();
+    return {};
+}
+
+void AppDelegate::openUserManual() {
+    const QString fileName = QString(userManualName) + ".pdf";
+    const QString path = resourcePath(fileName);
+    if (path.isEmpty()) {
+        Alert alert{"The user manual isn\u2019t available.",
+                    "\u201C" + fileName.toStdString() + "\u201D wasn\u2019t found in the app.",
+                    {}};
+        alert.warning = true;
+        AlertPresenter::current().runAlert(alert);
+        return;
+    }
+    if (!ShellServices::current().openWithDefaultApplication(path))
+        AlertPresenter::current().runAlert(
+            Alert{"The user manual couldn\u2019t be opened.",
+                  "No application is set up to show \u201C" + path.toStdString() + "\u201D.",
+                  {}});
+}
+
+// ---- quitting --------------------------------------------------------------------------------------
+
+AppDelegate::TerminateReply AppDelegate::applicationShouldTerminate() {
+    Document* document = controller_ ? controller_->currentDocument() : nullptr;
+    const bool edited = document && document->isDocumentEdited();
+    if (auto question = shell::quitQuestion(sOTO.unsavedGlblData, edited)) {
+        if (AlertPresenter::current().runAlert(*question) == shell::kCancelQuit) {
+            sOTO.willQuit = false; // the program goes on: nothing is about to quit
+            return TerminateReply::Cancel;
+        }
+    }
+    sOTO.willQuit = true;
+    return TerminateReply::Now;
+}
+
+void AppDelegate::applicationWillTerminate() {
+    terminating_ = true;
+    sOTO.quittingNow = true;
+    if (controller_)
+        for (Document* document : controller_->documents())
+            document->close();
+}
+
+void AppDelegate::QuitTavrine() {
+    sOTO.willQuit = true;
+    quitPlease();
+}
+
+void AppDelegate::quitPlease() {
+    if (terminating_)
+        return;
+    if (applicationShouldTerminate() == TerminateReply::Cancel)
+        return;
+    applicationWillTerminate();
+    emit terminateRequested();
+}
+
+} // namespace tavrine

@@ -1,0 +1,75 @@
+#pragma once
+// Starts the application, builds the menus, opens files named on the command line, opens the user
+// manual and asks before quitting.
+
+#include <QObject>
+#include <QStringList>
+#include <memory>
+#include <string>
+
+class QMainWindow;
+class QMenu;
+class QMenuBar;
+
+namespace tavrine {
+
+class Document;
+class MxDocumentController;
+
+class AppDelegate : public QObject {
+    Q_OBJECT
+public:
+    static constexpr const char* userManualName = "Tavrine User Manual";
+    static constexpr const char* iconName = "tavrine icon-512";
+
+    explicit AppDelegate(QObject* parent = nullptr);
+    ~AppDelegate() override;
+    // The delegate of the running application; none in tests that do not make one.
+    static AppDelegate* current();
+
+    // ---- launch ----
+    void applicationWillFinishLaunching();
+    // Opens the files named on the command line (each replaces the one before), or an untitled
+    // document; a file that cannot be opened leaves an untitled document on screen.
+    void applicationDidFinishLaunching(const QStringList& files);
+    MxDocumentController* documentController() const { return controller_.get(); }
+
+    // ---- menus ----
+    void installMainMenu(QMainWindow& window, Document& document);
+    void addTnVersionMenuItem(QMenuBar& bar);
+    void refreshTnVersionMenu(QMenuBar& bar);
+    // Enabling that depends on the document's state, before a menu shows.
+    void applicationWillUpdate(QMenuBar& bar, Document* document);
+    std::string tnVersionMenuFingerprint;
+
+    // ---- files and help ----
+    bool applicationOpenFile(const QString& path);
+    void openUserManual();
+    // A resource of the application: next to the executable (build tree) or in share/tavrine.
+    static QString resourcePath(const QString& fileName);
+
+    // ---- quitting ----
+    enum class TerminateReply { Cancel, Now };
+    TerminateReply applicationShouldTerminate();
+    void applicationWillTerminate();
+    // The program must quit (for instance when another writer changed the frame rate): marks it, then
+    // asks to terminate like the Quit command.
+    void QuitTavrine();
+    // The Quit command and the main window's close button.
+    void quitPlease();
+    bool isTerminating() const { return terminating_; }
+
+signals:
+    // The application should leave its event loop.
+    void terminateRequested();
+
+private:
+    void fillRecentMenu(QMenu& menu);
+    void fillFileMenu(QMenu& menu, Document& document);
+    void fillEditMenu(QMenu& menu, Document& document);
+
+    std::unique_ptr<MxDocumentController> controller_;
+    bool terminating_ = false;
+};
+
+} // namespace tavrine

@@ -1,0 +1,291 @@
+#include "document/ui/Document.h"
+
+#include "document/ui/DocumentCodec.h"
+#include "document/ui/DocumentFiles.h"
+#include "document/ui/MxDocumentController.h"
+#include "document/ui/ShellRules.h"
+#include "document/ui/ShellServices.h"
+#include "platform/AlertPresenter.h"
+#include "platform/NotificationCenter.h"
+#include "platform/ProgramWide.h"
+#include "spotting/ui/SnWindow.h"
+#include "state/HeaderRow.h"
+#include "state/NotificationNames.h"
+#include "state/SpottingNotesArrays.h"
+#include "state/StateOfTheOnion.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <cstdio>
+
+namespace tavrine {
+
+Document::Document(MxDocumentController* controller, QObject* parent)
+    : QObject(parent), controller_(controller) {
+    undo_.onChange = [this] { emit stateChanged(); };
+}
+
+Document::~Document() {
+    updateMeWorkItem_.cancel();
+    undo_.onChange = nullptr;
+    delete snWindow_.data();
+}
+
+SnWindow* Document::snViewCntrlrDoc() const {
+    return snWindow_.data();
+}
+
+void Document::setFileUrl(const QString& path) {
+    fileUrl_ = path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath();
+    emit stateChanged();
+}
+
+QString Document::displayName() const {
+    if (fileUrl_.isEmpty())
+        return QStringLiteral("Untitled");
+    return QFileInfo(fileUrl_).completeBaseName();
+}
+
+bool Document::isDocumentEdited() const {
+    return undo_.isEdited() || sOTO.unsavedGlblData;
+}
+
+// ---- reading ---------------------------------------------------------------------------------------
+
+void Document::readFrom(DecodedDocument& decoded) {
+    std::puts("read called");
+    const std::optional<QString> current =
+        fileUrl_.isEmpty() ? std::nullopt : std::optional<QString>(fileUrl_);
+    sOTO.fileOpening = prevUrl_ != current; // a first read, or a different file
+    sOTO.fileClosing = false;
+    decoded.apply();
+    if (!sOTO.fileOpening && !sOTO.willQuit)
+        postUpdateMe(); // the same file again: its windows reload; a new file's windows load themselves
+    sOTO.crrntFileName = fileUrl_.isEmpty() ? std::string() : displayName().toStdString();
+    prevUrl_ = current;
+    sOTO.firstSaveHappened = true;
+    undo_.removeAllActions();
+    undo_.markSaved();
+    emit stateChanged();
+}
+
+bool Document::readFromFile(const QString& path, std::string* reason) {
+    QByteArray bytes;
+    FileResult read = readDocumentBytes(path, bytes);
+    if (!read.ok) {
+        *reason = read.reason.toStdString();
+        return false;
+    }
+    DecodeResult result = DocumentCodec::current().decode(bytes.toStdString());
+    if (!result.document) {
+        std::puts("bad stuff");
+        *reason = result.reason;
+        return false;
+    }
+    if (QFileInfo(path).absoluteFilePath() != fileUrl_)
+        setFileUrl(path);
+    readFrom(*result.document);
+    return true;
+}
+
+// ---- writing ---------------------------------------------------------------------------------------
+
+void Document::stampSaveDate() {
+    // A document whose header was never built (nothing entered yet) gets its header row first, so the
+    // date below has a row to go into.
+    if (sOTO.fileArray.empty())
+        sOTO.buildFileArray(sNA.spNtArray);
+    if (sOTO.dateStr.empty())
+        return;
+    const std::string stamped = sOTO.setDateStr();
+    auto& header = sOTO.fileArray.front();
+    if (header.size() <= header::Date)
+        header.resize(header::CellCount);
+    header[header::Date] = stamped;
+    sOTO.dateStr = header[header::Date];
+    MainQueue::main().post([] {
+        if (sNA.snDelegate)
+            sNA.snDelegate->enterSavedTime();
+    });
+}
+
+bool Document::writeToFile(const QString& path, SaveOperation operation, std::string* reason) {
+    // Written whenever the user saves, with or without cues: header, tasks and sessions count too.
+    stampSaveDate();
+    EncodeResult encoded = DocumentCodec::current().encode();
+    FileResult written{false, {}};
+    if (encoded.ok())
+        written = writeDocumentBytes(path, QByteArray::fromStdString(encoded.bytes));
+    else
+        written.reason = QString::fromStdString(encoded.reason);
+    if (!written.ok) {
+        std::fprintf(stderr, "Exception during custom saving: %s\n", qPrintable(written.reason));
+        *reason = written.reason.toStdString();
+        return false;
+    }
+    // Only a save that reached the disk counts; a copy leaves the document's own file unsaved.
+    if (operation != SaveOperation::SaveTo)
+        sOTO.unsavedGlblData = false;
+    sOTO.firstSaveHappened = true;
+    return true;
+}
+
+bool Document::writeAndReport(const QString& path, SaveOperation operation) {
+    std::string reason;
+    if (writeToFile(path, operation, &reason))
+        return true;
+    AlertPresenter::current().runAlert(shell::saveFailedAlert(path.toStdString(), reason));
+    return false;
+}
+
+bool Document::save() {
+    if (fileUrl_.isEmpty())
+        return saveAs();
+    if (!writeAndReport(fileUrl_, SaveOperation::Save))
+        return false;
+    undo_.markSaved();
+    prevUrl_ = fileUrl_;
+    controller_->noteRecentDocument(fileUrl_);
+    emit stateChanged();
+    return true;
+}
+
+bool Document::saveAs() {
+    const QString suggested =
+        fileUrl_.isEmpty() ? QDir::home().filePath(displayName() + "." + kExtension) : fileUrl_;
+    std::optional<QString> path = ShellServices::current().askSavePath(suggested);
+    if (!path)
+        return false;
+    if (!writeAndReport(*path, SaveOperation::SaveAs))
+        return false;
+    setFileUrl(*path);
+    prevUrl_ = fileUrl_;
+    sOTO.crrntFileName = displayName().toStdString();
+    undo_.markSaved();
+    controller_->noteRecentDocument(fileUrl_);
+    emit stateChanged();
+    return true;
+}
+
+bool Document::autosave() {
+    if (fileUrl_.isEmpty())
+        return false;
+    if (!writeAndReport(fileUrl_, SaveOperation::Autosave))
+        return false;
+    undo_.markSaved();
+    emit stateChanged();
+    return true;
+}
+
+void Document::postUpdateMe() {
+    updateMeWorkItem_.cancel();
+    updateMeWorkItem_ = MainQueue::main().postAfter(
+        kUpdateMeDelay, [] { NotificationCenter::defaultCenter().post(notification::updateMe); });
+}
+
+// ---- file commands ---------------------------------------------------------------------------------
+
+QString Document::uniqueCopyUrl(const QString& path) const {
+    return QString::fromStdString(shell::uniqueCopyPath(path.toStdString(), [](const std::string& p) {
+        return QFileInfo::exists(QString::fromStdString(p));
+    }));
+}
+
+void Document::duplicateDocument() {
+    if (fileUrl_.isEmpty()) {
+        saveAs();
+        return;
+    }
+    const QString target = uniqueCopyUrl(fileUrl_);
+    if (writeAndReport(target, SaveOperation::SaveTo))
+        ShellServices::current().revealInFileManager(target);
+}
+
+void Document::shareByMail() {
+    if (fileUrl_.isEmpty()) {
+        docAlert("Save the document first.", "Use Save to give it a file, then send it.");
+        return;
+    }
+    if (!QFileInfo::exists(fileUrl_)) {
+        docAlert("The document\u2019s file is missing.", "Save the document again, then send it.");
+        return;
+    }
+    if (!ShellServices::current().composeMailWithAttachment(fileUrl_, displayName()))
+        docAlert("No mail program could be started.", "Set up a mail program for your desktop, or attach the "
+                                                      "file from your file manager.");
+}
+
+void Document::showInFileManager() {
+    if (fileUrl_.isEmpty())
+        return;
+    ShellServices::current().revealInFileManager(fileUrl_);
+}
+
+void Document::docAlert(const std::string& message, const std::string& informative) {
+    AlertPresenter::current().runAlert(Alert{message, informative, {}});
+}
+
+void Document::preNew() {
+    std::puts("Doc preNew called");
+    if (isDocumentEdited()) {
+        saveChangesAlert(1);
+        return;
+    }
+    controller_->openUntitledDocument();
+}
+
+void Document::preOpen() {
+    if (isDocumentEdited()) {
+        saveChangesAlert(2);
+        return;
+    }
+    controller_->openDocumentWithPanel();
+}
+
+void Document::saveChangesAlert(int kind) {
+    if (AlertPresenter::current().runAlert(shell::saveChangesQuestion()) == shell::kSaveChanges) {
+        saveAs(); // the New or Open that led here is not resumed
+        return;
+    }
+    if (kind == 1)
+        controller_->openUntitledDocument(true, /*discardChanges=*/true);
+    else if (kind == 2)
+        controller_->openDocumentWithPanel(/*discardChanges=*/true);
+}
+
+bool Document::validateMenuItem(int tag) const {
+    return shell::documentMenuItemEnabled(tag, sNA.spNtArray.size(), sOTO.editQVisible);
+}
+
+// ---- windows and closing ---------------------------------------------------------------------------
+
+void Document::makeWindowControllers() {
+    if (!snWindow_)
+        snWindow_ = new SnWindow(*this);
+}
+
+void Document::showWindows() {
+    if (snWindow_)
+        snWindow_->showAndLoad();
+}
+
+void Document::close() {
+    if (closed_)
+        return;
+    closed_ = true;
+    updateMeWorkItem_.cancel();
+    if (snWindow_)
+        snWindow_->closeForDocument();
+    auto& center = NotificationCenter::defaultCenter();
+    center.post(notification::closingFile);
+    center.post(notification::tellMv);
+    // Every model goes back to its defaults, so the next document, new or read, starts clean; nothing
+    // is registered with the undo manager while closing.
+    undo_.onChange = nullptr;
+    undo_.removeAllActions();
+    resetProgramWide();
+    sOTO.fileClosing = true;
+    controller_->documentDidClose(this);
+}
+
+} // namespace tavrine

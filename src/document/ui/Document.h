@@ -1,0 +1,100 @@
+#pragma once
+// The open document. It holds no model data of its own: reading fills the program-wide models,
+// writing archives them, closing empties them. It owns the document's undo manager and its windows,
+// and it carries the document commands of the File menu (New, Open, Save, Duplicate, Send by Email).
+
+#include "platform/MainQueue.h"
+#include "platform/UndoManager.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace tavrine {
+
+class DecodedDocument;
+class MxDocumentController;
+class SnWindow;
+
+enum class SaveOperation {
+    Save,     // to the document's own file
+    SaveAs,   // to a new file that becomes the document's
+    SaveTo,   // a copy; the document keeps its file and its edited state
+    Autosave, // to the document's own file, before it is closed for another
+};
+
+class Document : public QObject {
+    Q_OBJECT
+public:
+    static constexpr const char* kTypeName = "tavrine-doc";
+    static constexpr const char* kExtension = "tavrine";
+    static constexpr double kUpdateMeDelay = 0.15; // seconds; repeated re-reads post one "updateMe"
+
+    explicit Document(MxDocumentController* controller, QObject* parent = nullptr);
+    ~Document() override;
+
+    MxDocumentController* myDocCntrlr() const { return controller_; }
+    SnWindow* snViewCntrlrDoc() const;
+
+    // The file the document was read from or last saved to; empty while untitled.
+    const QString& fileUrl() const { return fileUrl_; }
+    void setFileUrl(const QString& path);
+    QString fileType() const { return kTypeName; }
+    // The name shown in window titles: the file name without its extension, or "Untitled".
+    QString displayName() const;
+
+    UndoManager& undoManager() { return undo_; }
+    // Unsaved changes: an undo step since the last save, or data entered that were never saved.
+    bool isDocumentEdited() const;
+
+    // Takes over decoded contents as read from `fileUrl()` (the document's phase flags, the models,
+    // the saved-state bookkeeping).
+    void readFrom(DecodedDocument& decoded);
+    // Reads the file again (or for the first time) into this document; on failure nothing changes.
+    bool readFromFile(const QString& path, std::string* reason);
+    // Writes the models to `path`; on failure the old file is left as it was.
+    bool writeToFile(const QString& path, SaveOperation operation, std::string* reason);
+    void stampSaveDate();
+    // Posts "updateMe" once, 0.15 s after the last of a burst of calls.
+    void postUpdateMe();
+
+    // File commands. Each shows what went wrong in an alert naming the file and the reason.
+    bool save();
+    bool saveAs();
+    bool autosave();
+    void duplicateDocument();
+    QString uniqueCopyUrl(const QString& path) const;
+    void shareByMail();
+    void showInFileManager();
+    void preNew();
+    void preOpen();
+    void saveChangesAlert(int kind);
+    void docAlert(const std::string& message, const std::string& informative);
+    bool validateMenuItem(int tag) const;
+
+    void makeWindowControllers();
+    void showWindows();
+    // Closes the windows, tells every window the file is closing and empties every model.
+    void close();
+    bool isClosed() const { return closed_; }
+
+signals:
+    // The file, the display name or the edited state changed.
+    void stateChanged();
+
+private:
+    bool writeAndReport(const QString& path, SaveOperation operation);
+
+    MxDocumentController* controller_;
+    QString fileUrl_;
+    std::optional<QString> prevUrl_;
+    CancelHandle updateMeWorkItem_;
+    UndoManager undo_;
+    QPointer<SnWindow> snWindow_;
+    bool closed_ = false;
+};
+
+} // namespace tavrine

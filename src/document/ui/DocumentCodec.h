@@ -1,0 +1,41 @@
+#pragma once
+// Moves a document's data between file bytes and the program-wide models. Decoding builds fresh
+// values and changes nothing of the program; only `apply` of a successful decode replaces the models,
+// so a file that cannot be read leaves the open document exactly as it was.
+
+#include <memory>
+#include <string>
+
+namespace tavrine {
+
+class DecodedDocument {
+public:
+    virtual ~DecodedDocument() = default;
+    // Replaces the program-wide models with the decoded values.
+    virtual void apply() = 0;
+};
+
+struct DecodeResult {
+    std::unique_ptr<DecodedDocument> document; // null when decoding failed
+    std::string reason;                        // why it failed, for the alert
+};
+
+struct EncodeResult {
+    std::string bytes;
+    std::string reason; // non-empty when encoding failed
+    bool ok() const { return reason.empty(); }
+};
+
+class DocumentCodec {
+public:
+    virtual ~DocumentCodec() = default;
+    virtual DecodeResult decode(const std::string& bytes) const = 0;
+    // Reads the models as they are now.
+    virtual EncodeResult encode() const = 0;
+
+    // The document archive's codec unless a test installed another.
+    static const DocumentCodec& current();
+    static void setCurrent(const DocumentCodec* codec); // nullptr puts the archive's back
+};
+
+} // namespace tavrine

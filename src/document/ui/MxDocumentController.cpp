@@ -1,0 +1,179 @@
+#include "document/ui/MxDocumentController.h"
+
+#include "document/ui/Document.h"
+#include "document/ui/DocumentCodec.h"
+#include "document/ui/DocumentFiles.h"
+#include "document/ui/ShellRules.h"
+#include "document/ui/ShellServices.h"
+#include "platform/AlertPresenter.h"
+#include "state/SpottingNotesArrays.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+
+namespace tavrine {
+
+namespace {
+MxDocumentController* sharedController = nullptr;
+const QString kRecentKey = QStringLiteral("recentDocuments");
+} // namespace
+
+MxDocumentController::MxDocumentController(QObject* parent) : QObject(parent) {
+    if (!sharedController)
+        sharedController = this;
+}
+
+MxDocumentController::~MxDocumentController() {
+    documents_.clear();
+    if (sharedController == this)
+        sharedController = nullptr;
+}
+
+MxDocumentController* MxDocumentController::shared() {
+    return sharedController;
+}
+
+std::vector<Document*> MxDocumentController::documents() const {
+    std::vector<Document*> list;
+    for (const auto& d : documents_)
+        if (!d->isClosed())
+            list.push_back(d.get());
+    return list;
+}
+
+Document* MxDocumentController::currentDocument() const {
+    auto list = documents();
+    return list.empty() ? nullptr : list.front();
+}
+
+bool MxDocumentController::prepareToClose(bool discardChanges) {
+    if (discardChanges)
+        return true;
+    for (Document* document : documents()) {
+        if (!document->isDocumentEdited())
+            continue;
+        if (!sNA.spNtArray.empty() && !document->fileUrl().isEmpty())
+            return document->autosave(); // a failed save stops here: its changes must not be lost
+        // Nowhere to save it without asking: untitled, or only header data so far.
+        if (AlertPresenter::current().runAlert(shell::saveChangesQuestion()) == shell::kSaveChanges) {
+            document->saveAs();
+            return false;
+        }
+    }
+    return true;
+}
+
+void MxDocumentController::closeAll() {
+    for (Document* document : documents())
+        document->close();
+}
+
+bool MxDocumentController::closeThenContinue(const std::function<void()>& continuation, bool discardChanges) {
+    if (!prepareToClose(discardChanges))
+        return false;
+    closeAll();
+    continuation();
+    return true;
+}
+
+Document* MxDocumentController::openDocument(const QString& path, bool display, bool discardChanges) {
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    // Save or confirm first: when the file asked for is the open one, it is read back as saved.
+    if (!prepareToClose(discardChanges))
+        return nullptr;
+    QByteArray bytes;
+    FileResult read = readDocumentBytes(absolute, bytes);
+    DecodeResult decoded;
+    if (read.ok)
+        decoded = DocumentCodec::current().decode(bytes.toStdString());
+    else
+        decoded.reason = read.reason.toStdString();
+    if (!decoded.document) {
+        std::puts("bad stuff");
+        AlertPresenter::current().runAlert(shell::openFailedAlert(absolute.toStdString(), decoded.reason));
+        return nullptr;
+    }
+    closeAll();
+    auto document = std::make_unique<Document>(this);
+    document->setFileUrl(absolute);
+    Document* opened = adopt(std::move(document), display);
+    opened->readFrom(*decoded.document);
+    if (display)
+        opened->showWindows();
+    noteRecentDocument(absolute);
+    return opened;
+}
+
+Document* MxDocumentController::openUntitledDocument(bool display, bool discardChanges) {
+    if (!prepareToClose(discardChanges))
+        return nullptr;
+    closeAll();
+    Document* document = adopt(std::make_unique<Document>(this), display);
+    if (display)
+        document->showWindows();
+    return document;
+}
+
+Document* MxDocumentController::openDocumentWithPanel(bool discardChanges) {
+    QString folder = QDir::homePath();
+    if (Document* current = currentDocument(); current && !current->fileUrl().isEmpty())
+        folder = QFileInfo(current->fileUrl()).absolutePath();
+    std::optional<QString> path = ShellServices::current().askOpenPath(folder);
+    if (!path)
+        return nullptr;
+    return openDocument(*path, true, discardChanges);
+}
+
+Document* MxDocumentController::adopt(std::unique_ptr<Document> document, bool display) {
+    Document* raw = document.get();
+    documents_.push_back(std::move(document));
+    if (display)
+        raw->makeWindowControllers();
+    emit currentDocumentChanged();
+    return raw;
+}
+
+void MxDocumentController::documentDidClose(Document* document) {
+    for (auto it = documents_.begin(); it != documents_.end(); ++it) {
+        if (it->get() != document)
+            continue;
+        // The close may run inside one of the document's own windows' handlers: let the event loop
+        // finish with them before the document goes.
+        it->release()->deleteLater();
+        documents_.erase(it);
+        break;
+    }
+    emit currentDocumentChanged();
+}
+
+// ---- Open Recent -----------------------------------------------------------------------------------
+
+QStringList MxDocumentController::recentDocumentPaths() const {
+    return QSettings().value(kRecentKey).toStringList();
+}
+
+void MxDocumentController::noteRecentDocument(const QString& path) {
+    QStringList list = recentDocumentPaths();
+    list.removeAll(path);
+    list.prepend(path);
+    while (list.size() > kMaxRecentDocuments)
+        list.removeLast();
+    QSettings().setValue(kRecentKey, list);
+    emit recentDocumentsChanged();
+}
+
+void MxDocumentController::forgetRecentDocument(const QString& path) {
+    QStringList list = recentDocumentPaths();
+    if (list.removeAll(path) == 0)
+        return;
+    QSettings().setValue(kRecentKey, list);
+    emit recentDocumentsChanged();
+}
+
+void MxDocumentController::clearRecentDocuments() {
+    QSettings().remove(kRecentKey);
+    emit recentDocumentsChanged();
+}
+
+} // namespace tavrine

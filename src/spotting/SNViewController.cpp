@@ -1,0 +1,190 @@
+#include "spotting/SNViewController.h"
+
+#include "platform/AlertPresenter.h"
+#include "platform/TextNumbers.h"
+#include "state/FrameRate.h"
+#include "state/HeaderRow.h"
+#include "state/NotificationNames.h"
+#include "state/SpottingNotesArrays.h"
+#include "state/StateOfTheOnion.h"
+
+namespace tavrine {
+
+SNViewController::SNViewController(SnView& view) : view_(view) {}
+
+SNViewController::~SNViewController() {
+    if (sNA.snDelegate == this)
+        sNA.snDelegate = nullptr;
+}
+
+// ---- life of the view ------------------------------------------------------------------------------
+
+void SNViewController::viewDidLoad() {
+    sNA.snDelegate = this;
+    auto& center = NotificationCenter::defaultCenter();
+    observers_.push_back(
+        center.addObserver(notification::regUndo, [this](const Notification&) { callUndo(); }));
+    observers_.push_back(
+        center.addObserver(notification::closingFile, [this](const Notification&) { snClose(); }));
+    observers_.push_back(
+        center.addObserver(notification::updateMe, [this](const Notification&) { updateSnVc(); }));
+}
+
+void SNViewController::viewDidAppear() {
+    if (sOTO.fileOpening)
+        parseAllData();
+    else
+        showCurrentState();
+}
+
+void SNViewController::snClose() {
+    if (view_.isInWindow())
+        view_.closeWindow();
+}
+
+// ---- refresh ---------------------------------------------------------------------------------------
+
+void SNViewController::updateSnVc() {
+    if (!view_.isInWindow())
+        return;
+    const int shown = view_.tcPopupIndex();
+    int stored = shown; // a code that is not a number, or no header yet, passes as equal
+    if (!sOTO.fileArray.empty()) {
+        const auto& header = sOTO.fileArray.front();
+        if (header.size() > header::TcType)
+            if (auto code = text::parseInt(header[header::TcType]))
+                stored = static_cast<int>(*code);
+    }
+    if (stored == shown) {
+        parseAllData();
+        return;
+    }
+    Alert sheet{"Someone else has changed the frame rate.", "Hit OK to quit. Then reopen the file.", {"OK"}};
+    sheet.windowModal = true;
+    AlertPresenter::current().runAlert(sheet);
+    view_.quitTavrine();
+}
+
+void SNViewController::loadHeader(const std::vector<std::string>& header) {
+    // A header that cannot be read back (too short, an unknown frame-rate code) leaves the header
+    // fields as they are; the cue rows still load.
+    sOTO.setHeaderFromRow(header);
+}
+
+void SNViewController::parseAllData() {
+    const auto& body = sOTO.fileArray;
+    if (!body.empty())
+        loadHeader(body.front());
+    std::vector<CueRow> rows;
+    if (body.size() > 1)
+        rows.assign(body.begin() + 1, body.end());
+
+    sNA.spNtArray = std::move(rows);
+    auto& cues = sNA.spNtArray;
+    const std::string& firstNote = cues.empty() ? std::string() : cueCell(cues.front(), cue::Note);
+    sOTO.hasNoteItems =
+        firstNote.find("\u2192") != std::string::npos && firstNote.find("***") != std::string::npos;
+    // Rows of older files lack the event count.
+    if (!cues.empty() && cues.front().size() == cue::CellCount - 1)
+        for (auto& row : cues)
+            row.push_back("0");
+    sOTO.qsCount = static_cast<int>(cues.size());
+    sNA.padTfStrs();
+
+    sNA.newCount = cues.size() * snGrid::LinesPerCue;
+    sNA.sizeGrids();
+    sNA.loadSnDsplyArray();
+    sNA.loadMqlArray();
+
+    showCurrentState();
+    for (const auto& row : cues)
+        if (text::parseInt(cueCell(row, cue::EventCount)).value_or(0) > 2)
+            sOTO.tnAdded = true;
+    sOTO.fileOpening = false;
+}
+
+void SNViewController::showCurrentState() {
+    view_.showHeaderTexts({sOTO.prdctnInfo, sOTO.wrkPrntInfo, sOTO.cmpsrInfo, sOTO.edtrInfo, sOTO.dateStr});
+    view_.selectTcPopupItem(sOTO.tcType);
+    // Once a format is chosen, "none" cannot be chosen again.
+    view_.setTcPopupNoneEnabled(sOTO.tcType == 0);
+    view_.reloadTable();
+}
+
+void SNViewController::unselectCue() {
+    if (!sOTO.slctnExsts)
+        return;
+    view_.deselectAllRows();
+    sOTO.slctnExsts = false;
+}
+
+// ---- SnVcStuff -------------------------------------------------------------------------------------
+
+void SNViewController::loadList() {
+    view_.reloadTable();
+}
+
+void SNViewController::enterSavedTime() {
+    view_.showDate(sOTO.dateStr);
+}
+
+// ---- header entries and timecode format ------------------------------------------------------------
+
+namespace {
+
+struct HeaderEntryRule {
+    std::string StateOfTheOnion::*value;
+    const char* undoName;
+};
+
+HeaderEntryRule ruleFor(SnHeaderField field) {
+    switch (field) {
+    case SnHeaderField::Production:
+        return {&StateOfTheOnion::prdctnInfo, "Production Info"};
+    case SnHeaderField::Workprint:
+        return {&StateOfTheOnion::wrkPrntInfo, "Workprint Info"};
+    case SnHeaderField::Composer:
+        return {&StateOfTheOnion::cmpsrInfo, "Composer Info"};
+    case SnHeaderField::Editor:
+        break;
+    }
+    return {&StateOfTheOnion::edtrInfo, "Editor Info"};
+}
+
+} // namespace
+
+void SNViewController::headerEntry(SnHeaderField field, const std::string& text) {
+    const HeaderEntryRule rule = ruleFor(field);
+    std::string& value = sOTO.*rule.value;
+    if (text == value)
+        return;
+    if (!sNA.spNtArray.empty()) {
+        sOTO.undoRedoType = rule.undoName;
+        callUndo();
+    }
+    value = text;
+    sOTO.buildFileArray(sNA.spNtArray);
+    sOTO.countQs(sNA.spNtArray);
+}
+
+bool SNViewController::tcFormatChangeAllowed() {
+    return sNA.spNtArray.empty();
+}
+
+void SNViewController::tcFrmtEntry() {
+    const int chosen = view_.tcPopupIndex();
+    if (!rate::isKnown(chosen))
+        return;
+    if (!tcFormatChangeAllowed()) {
+        view_.selectTcPopupItem(sOTO.tcType);
+        return;
+    }
+    sOTO.tcType = chosen;
+    view_.setTcPopupNoneEnabled(false);
+    sOTO.unsavedGlblData = true;
+    // The header row carries the code: without this rebuild the next refresh would read the old code
+    // back and take the difference for another writer's change.
+    sOTO.buildFileArray(sNA.spNtArray);
+}
+
+} // namespace tavrine

@@ -1,0 +1,114 @@
+#pragma once
+// The spotting-notes window's logic: the document's main window shows the header, the timecode
+// format, the usage totals and the cue table (five display lines per cue), keeps the cue selection,
+// edits the header texts and registers the document's undo steps. Everything here runs without a
+// window; the Qt window drives it through SnView.
+//
+//   display line   one table row; the cue at index i owns lines 5i..5i+4 (snGrid:: names them)
+//   block          the five lines of one cue: a selection is always exactly one block
+
+#include "platform/AttributedString.h"
+#include "platform/NotificationCenter.h"
+#include "spotting/SnView.h"
+#include "state/SnVcStuff.h"
+#include "timingnotes/TimingNotesArrays.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tavrine {
+
+// The timing-notes stores that an undo step of a cue edit restores along with the cue rows.
+struct SnTimingNotesSnapshot {
+    std::vector<TnEventList> qsEvntsArraysArray;
+    std::map<int, TnEventRow> pickupEvents;
+    std::map<int, bool> isTripletMeterCues;
+    std::vector<std::vector<TnVersion>> tnVersions;
+    std::vector<int> activeTnVersion;
+    std::vector<std::map<int, std::string>> tnVersionNames;
+    std::map<std::string, SmoothSlopeState> smoothSlopeStates;
+    std::map<std::string, std::vector<double>> smoothCurvePins;
+
+    void capture();
+    void restore() const;
+};
+
+enum class SnHeaderField { Production, Workprint, Composer, Editor };
+
+class SNViewController : public SnVcStuff {
+public:
+    static constexpr double minHeight = 16.0;
+    static constexpr double noSyncLineHeight = 1.0;     // a cue without a sync point: the line all but goes
+    static constexpr double usageLineExtraHeight = 6.0; // space under each cue's last line
+    static constexpr double textInset = 2.0;            // padding on each side of measured text
+
+    // Height of `text` wrapped to `width` (the used rectangle, not rounded); supplied by the window.
+    using TextMeasurer = std::function<double(const AttributedString& text, double width)>;
+
+    explicit SNViewController(SnView& view);
+    ~SNViewController() override;
+    SNViewController(const SNViewController&) = delete;
+    SNViewController& operator=(const SNViewController&) = delete;
+
+    // ---- life of the view ----
+    void viewDidLoad();
+    void viewDidAppear();
+    void snClose();
+
+    // ---- refresh ----
+    void updateSnVc();
+    // Reloads the window and the cue list model from `sOTO.fileArray`; a document without cues, or one
+    // whose body holds no header yet, is shown as it is.
+    void parseAllData();
+    // Shows the state of a document that has not been read (new, untitled).
+    void showCurrentState();
+    void unselectCue();
+
+    // ---- SnVcStuff ----
+    void loadList() override;
+    void enterSavedTime() override;
+
+    // ---- header entries and timecode format ----
+    void headerEntry(SnHeaderField field, const std::string& text);
+    void tcFrmtEntry();
+    // Whether the pop-up may change the format: before the first cue only, until re-reading every
+    // timing in a new format is available.
+    static bool tcFormatChangeAllowed();
+
+    // ---- cue table ----
+    size_t numberOfRows() const;
+    const AttributedString& cellText(size_t row, size_t column) const;
+    double heightOfRow(size_t row, double descriptionWidth, const TextMeasurer& measure) const;
+    double giveMeTxtHt(const AttributedString& text, double width, const TextMeasurer& measure) const;
+    // A click on display row `clickedRow` (-1 below the last row): selects the clicked cue's block when
+    // nothing is selected, otherwise clears the selection.
+    void slctTbleRows(int clickedRow);
+
+    // ---- undo ----
+    void callUndo();
+    void callRedo();
+    void closeWndsForUndo(const std::string& name, bool undoingOrRedoing);
+
+    int slctdArrRow = 0;
+    std::vector<size_t> tblIndxSet;
+    std::string crrntFileName;
+
+private:
+    struct UndoSnapshot {
+        std::string name;
+        std::vector<std::vector<std::string>> fileArray;
+        bool hasNoteItems = false;
+        std::shared_ptr<const SnTimingNotesSnapshot> timingNotes; // cue-timing steps only
+    };
+    void registerStep(const UndoSnapshot& snapshot, bool asRedo);
+    void restoreStep(const UndoSnapshot& snapshot, bool isUndo);
+    void loadHeader(const std::vector<std::string>& header);
+
+    SnView& view_;
+    std::vector<ObserverToken> observers_;
+};
+
+} // namespace tavrine

@@ -1,0 +1,78 @@
+// The cue table of the spotting-notes window: five display lines per cue, their heights, and the
+// selection of one cue's whole block.
+
+#include "spotting/SNViewController.h"
+
+#include "state/SpottingNotesArrays.h"
+#include "state/StateOfTheOnion.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tavrine {
+
+namespace {
+// Cells of a display line, by column.
+constexpr size_t kRelTimeCell = 2;
+constexpr size_t kDescriptionCell = 3;
+} // namespace
+
+size_t SNViewController::numberOfRows() const {
+    return sNA.snDsplyArray.size();
+}
+
+const AttributedString& SNViewController::cellText(size_t row, size_t column) const {
+    if (row >= sNA.snDsplyArray.size() || column >= sNA.snDsplyArray[row].size())
+        return sNA.noS;
+    return sNA.snDsplyArray[row][column];
+}
+
+double SNViewController::giveMeTxtHt(const AttributedString& text, double width,
+                                     const TextMeasurer& measure) const {
+    if (width <= 0 || text.empty() || !measure)
+        return minHeight;
+    const double inner = std::max(width - 2 * textInset, 1.0);
+    const double used = measure(text, inner);
+    if (!std::isfinite(used) || used < 0)
+        return minHeight;
+    return std::ceil(used) + 2 * textInset;
+}
+
+double SNViewController::heightOfRow(size_t row, double descriptionWidth, const TextMeasurer& measure) const {
+    const AttributedString& description = cellText(row, kDescriptionCell);
+    const auto measured = [&] {
+        return std::max(giveMeTxtHt(description, descriptionWidth, measure), minHeight);
+    };
+    switch (row % snGrid::LinesPerCue) {
+    case snGrid::HeadingLine:
+        return minHeight; // the title never wraps the cue's first line
+    case snGrid::SyncLine:
+        if (cellText(row, kRelTimeCell) == sNA.noS)
+            return noSyncLineHeight;
+        return measured();
+    case snGrid::UsageNoteLine:
+        return usageLineExtraHeight + measured();
+    default:
+        return measured();
+    }
+}
+
+void SNViewController::slctTbleRows(int clickedRow) {
+    const size_t rows = numberOfRows();
+    if (clickedRow >= 0 && static_cast<size_t>(clickedRow) < rows && !sOTO.slctnExsts) {
+        const size_t cueIndex = static_cast<size_t>(clickedRow) / snGrid::LinesPerCue;
+        slctdArrRow = static_cast<int>(cueIndex);
+        tblIndxSet.clear();
+        for (size_t k = 0; k < snGrid::LinesPerCue; ++k)
+            tblIndxSet.push_back(cueIndex * snGrid::LinesPerCue + k);
+        view_.selectRows(tblIndxSet.front(), tblIndxSet.size());
+        sOTO.slctnExsts = true;
+        sOTO.slctdArrRow = slctdArrRow;
+        return;
+    }
+    // A click while a cue is selected only clears the selection, whichever row it hits.
+    view_.deselectAllRows();
+    sOTO.slctnExsts = false;
+}
+
+} // namespace tavrine

@@ -1,0 +1,119 @@
+// The document's undo steps for cue-list, header, note-item and movie edits. Before an edit the editing
+// window names the step (`sOTO.undoRedoType`) and posts "regUndo"; the step keeps its own copy of the
+// document body and the note-item flag, and undoing it restores that copy and registers the inverse.
+
+#include "spotting/SNViewController.h"
+
+#include "platform/NotificationCenter.h"
+#include "platform/UndoManager.h"
+#include "state/NotificationNames.h"
+#include "state/SpottingNotesArrays.h"
+#include "state/StateOfTheOnion.h"
+#include "timingnotes/TimingNotesArrays.h"
+
+namespace tavrine {
+
+void SnTimingNotesSnapshot::capture() {
+    qsEvntsArraysArray = tNA.qsEvntsArraysArray;
+    pickupEvents = tNA.pickupEvents;
+    isTripletMeterCues = tNA.isTripletMeterCues;
+    tnVersions = tNA.tnVersions;
+    activeTnVersion = tNA.activeTnVersion;
+    tnVersionNames = tNA.tnVersionNames;
+    smoothSlopeStates = tNA.smoothSlopeStates;
+    smoothCurvePins = tNA.smoothCurvePins;
+}
+
+void SnTimingNotesSnapshot::restore() const {
+    tNA.qsEvntsArraysArray = qsEvntsArraysArray;
+    tNA.pickupEvents = pickupEvents;
+    tNA.isTripletMeterCues = isTripletMeterCues;
+    tNA.tnVersions = tnVersions;
+    tNA.activeTnVersion = activeTnVersion;
+    tNA.tnVersionNames = tnVersionNames;
+    tNA.smoothSlopeStates = smoothSlopeStates;
+    tNA.smoothCurvePins = smoothCurvePins;
+}
+
+namespace {
+
+std::shared_ptr<const SnTimingNotesSnapshot> timingNotesFor(const std::string& name) {
+    if (!SpottingNotesArrays::isTnSnapshotUnd(name))
+        return nullptr;
+    auto snapshot = std::make_shared<SnTimingNotesSnapshot>();
+    snapshot->capture();
+    return snapshot;
+}
+
+bool isNoteItemStep(const std::string& name) {
+    return name == "Add Note Item" || name == "Remove Note Item" || name == "Move Note Item";
+}
+
+} // namespace
+
+void SNViewController::closeWndsForUndo(const std::string& name, bool undoingOrRedoing) {
+    auto& center = NotificationCenter::defaultCenter();
+    const bool exempt = SpottingNotesArrays::isExmptXtraUnd(name);
+    if (!exempt)
+        center.post(notification::closePerCueWindows);
+    if (isNoteItemStep(name) || (undoingOrRedoing && !exempt))
+        center.post(notification::closeCueEditors);
+}
+
+void SNViewController::callUndo() {
+    closeWndsForUndo(sOTO.undoRedoType, false);
+    // A document never read from a file nor written registers nothing.
+    if (!sOTO.firstSaveHappened)
+        return;
+    registerStep({sOTO.undoRedoType, sOTO.fileArray, sOTO.hasNoteItems, timingNotesFor(sOTO.undoRedoType)},
+                 false);
+}
+
+void SNViewController::callRedo() {
+    closeWndsForUndo(sOTO.undoRedoType, false);
+    registerStep({sOTO.undoRedoType, sOTO.fileArray, sOTO.hasNoteItems, timingNotesFor(sOTO.undoRedoType)},
+                 true);
+}
+
+void SNViewController::registerStep(const UndoSnapshot& snapshot, bool asRedo) {
+    UndoManager* undo = view_.undoManager();
+    if (!undo)
+        return;
+    undo->setLevelsOfUndo(StateOfTheOnion::maxUndoLevels);
+    undo->beginUndoGrouping();
+    undo->setActionName(snapshot.name);
+    undo->registerUndo([this, snapshot, asRedo] { restoreStep(snapshot, !asRedo); });
+    undo->endUndoGrouping();
+}
+
+void SNViewController::restoreStep(const UndoSnapshot& snapshot, bool isUndo) {
+    sOTO.undoRedoType = snapshot.name;
+    // The inverse step captures the state before this one is restored.
+    if (isUndo)
+        callRedo();
+    else
+        callUndo();
+    closeWndsForUndo(snapshot.name, true);
+    sOTO.fileArray = snapshot.fileArray;
+    sOTO.hasNoteItems = snapshot.hasNoteItems;
+    parseAllData();
+
+    auto& center = NotificationCenter::defaultCenter();
+    if (snapshot.name == "Set Program Start") {
+        center.post(notification::hidePrgrmStrt);
+        center.post(notification::showPrgrmStrt);
+    }
+    if (snapshot.name == "Change Movie Start" || snapshot.name == "Set Movie PreRoll" ||
+        snapshot.name == "Set Frame Address")
+        center.post(notification::changeStart);
+    if (!SpottingNotesArrays::isExmptXtraUnd(snapshot.name)) {
+        sOTO.sendQOperation("", cueop::UndoneOrRedone);
+        center.post(notification::updateMe);
+    }
+    // Steps that change cue timings carry the timing notes of their own moment, so that undoing
+    // several of them in a row gives back each level's notes (one shared pre-edit copy could not).
+    if (sOTO.hasTimingNotes && snapshot.timingNotes)
+        snapshot.timingNotes->restore();
+}
+
+} // namespace tavrine

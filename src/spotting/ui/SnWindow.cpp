@@ -1,0 +1,296 @@
+#include "spotting/ui/SnWindow.h"
+
+#include "document/ui/AppDelegate.h"
+#include "document/ui/Document.h"
+#include "platform/ui/AttributedText.h"
+#include "spotting/ui/SnCueTable.h"
+#include "state/SpottingNotesArrays.h"
+#include "state/StateOfTheOnion.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QSettings>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace tavrine {
+
+namespace {
+
+// Items of the timecode-format pop-up: item i stands for frame-rate code i.
+const char* const kTcFormatTitles[] = {"No format", "23.976", "29.97 ND", "29.97 DF", "25", "24", "30"};
+
+// Rows of the usage totals, in the order of the music type codes "cU", "tU", "cS", "tS".
+const char* const kUsageTitles[] = {"Composed underscore", "Tracked underscore", "Composed source",
+                                    "Tracked source"};
+const char* const kCountNames[] = {"uCStrtsFld", "uTStrtsFld", "sCStrtsFld", "sTStrtsFld"};
+const char* const kTotalNames[] = {"totUcMxFld", "totUtMxFld", "totScMxFld", "totStMxFld"};
+
+QLineEdit* headerField(const char* name, const QString& placeholder) {
+    auto* field = new QLineEdit;
+    field->setObjectName(name);
+    field->setPlaceholderText(placeholder);
+    return field;
+}
+
+} // namespace
+
+SnWindow::SnWindow(Document& document)
+    : document_(document), controller_(std::make_unique<SNViewController>(*this)),
+      measurer_(std::make_unique<SnTextMeasurer>()) {
+    setObjectName("snWindow");
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    auto* central = new QWidget;
+    auto* layout = new QVBoxLayout(central);
+    auto* top = new QHBoxLayout;
+    top->addWidget(buildHeader(), 3);
+    top->addWidget(buildUsageTotals(), 2);
+    layout->addLayout(top);
+    buildTable();
+    layout->addWidget(table_, 1);
+    setCentralWidget(central);
+    resize(960, 720);
+
+    if (AppDelegate* app = AppDelegate::current())
+        app->installMainMenu(*this, document_);
+    connect(&document_, &Document::stateChanged, this, &SnWindow::updateTitle);
+    updateTitle();
+    controller_->viewDidLoad();
+}
+
+SnWindow::~SnWindow() = default;
+
+QWidget* SnWindow::buildHeader() {
+    auto* box = new QWidget;
+    auto* form = new QFormLayout(box);
+    productionFld_ = headerField("productionFld", "Production");
+    wrkprntFld_ = headerField("wrkprntFld", "Workprint");
+    composerFld_ = headerField("composerFld", "Composer");
+    editorFld_ = headerField("editorFld", "Music editor");
+    dateFld_ = headerField("dateFld", "Not saved yet");
+    dateFld_->setReadOnly(true);
+    form->addRow("Production:", productionFld_);
+    form->addRow("Workprint:", wrkprntFld_);
+    form->addRow("Composer:", composerFld_);
+    form->addRow("Music editor:", editorFld_);
+    form->addRow("Saved:", dateFld_);
+
+    const std::pair<QLineEdit*, SnHeaderField> entries[] = {{productionFld_, SnHeaderField::Production},
+                                                            {wrkprntFld_, SnHeaderField::Workprint},
+                                                            {composerFld_, SnHeaderField::Composer},
+                                                            {editorFld_, SnHeaderField::Editor}};
+    for (const auto& [field, which] : entries)
+        connect(field, &QLineEdit::editingFinished, this, [this, field = field, which = which] {
+            controller_->headerEntry(which, field->text().toStdString());
+        });
+
+    tcFormatPopup_ = new QComboBox;
+    tcFormatPopup_->setObjectName("tcFormatPopup");
+    for (const char* title : kTcFormatTitles)
+        tcFormatPopup_->addItem(title);
+    connect(tcFormatPopup_, &QComboBox::activated, this, [this](int) { controller_->tcFrmtEntry(); });
+    form->addRow("Timecode format:", tcFormatPopup_);
+    return box;
+}
+
+QWidget* SnWindow::buildUsageTotals() {
+    auto* box = new QWidget;
+    auto* grid = new QGridLayout(box);
+    grid->addWidget(new QLabel("<b>Usage</b>"), 0, 0);
+    grid->addWidget(new QLabel("<b>Cues</b>"), 0, 1);
+    grid->addWidget(new QLabel("<b>Total music</b>"), 0, 2);
+    for (int i = 0; i < 4; ++i) {
+        grid->addWidget(new QLabel(kUsageTitles[i]), i + 1, 0);
+        countFlds_[i] = new QLabel("0");
+        countFlds_[i]->setObjectName(kCountNames[i]);
+        totalFlds_[i] = new QLabel;
+        totalFlds_[i]->setObjectName(kTotalNames[i]);
+        grid->addWidget(countFlds_[i], i + 1, 1);
+        grid->addWidget(totalFlds_[i], i + 1, 2);
+    }
+    grid->setRowStretch(5, 1);
+    return box;
+}
+
+void SnWindow::buildTable() {
+    table_ = new QTableView;
+    table_->setObjectName("snTable");
+    model_ = new SnCueTableModel(*controller_, table_);
+    table_->setModel(model_);
+    table_->setItemDelegate(new SnCellDelegate(table_));
+    // Clicks are the controller's: a selection is always one cue's whole block.
+    table_->setSelectionMode(QAbstractItemView::NoSelection);
+    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table_->setShowGrid(false);
+    table_->setWordWrap(true);
+    table_->verticalHeader()->hide();
+    table_->verticalHeader()->setMinimumSectionSize(1);
+    table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table_->horizontalHeader()->setStretchLastSection(true);
+    table_->setColumnWidth(snColumn::Id, 110);
+    table_->setColumnWidth(snColumn::Timecode, 120);
+    table_->setColumnWidth(snColumn::RelTime, 90);
+    table_->viewport()->installEventFilter(this);
+    connect(table_->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int) {
+        if (column == snColumn::Description)
+            updateRowHeights();
+    });
+}
+
+// ---- showing and closing ---------------------------------------------------------------------------
+
+void SnWindow::showAndLoad() {
+    const QByteArray frame = QSettings().value(kFrameName).toByteArray();
+    if (!frame.isEmpty())
+        restoreGeometry(frame);
+    saveFrame();
+    show();
+    raise();
+    activateWindow();
+}
+
+void SnWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!event->spontaneous())
+        controller_->viewDidAppear();
+}
+
+void SnWindow::closeForDocument() {
+    closingForDocument_ = true;
+    if (isVisible()) {
+        saveFrame();
+        close();
+    }
+}
+
+void SnWindow::closeEvent(QCloseEvent* event) {
+    if (closingForDocument_) {
+        event->accept();
+        return;
+    }
+    // The main window's close button quits: one document, one main window.
+    event->ignore();
+    if (AppDelegate* app = AppDelegate::current())
+        app->quitPlease();
+}
+
+void SnWindow::saveFrame() {
+    QSettings().setValue(kFrameName, saveGeometry());
+}
+
+void SnWindow::updateTitle() {
+    setWindowTitle(document_.displayName() + "[*]");
+    setWindowModified(document_.isDocumentEdited());
+}
+
+bool SnWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == table_->viewport() && event->type() == QEvent::MouseButtonPress) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton) {
+            controller_->slctTbleRows(table_->rowAt(mouse->position().toPoint().y()));
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// ---- SnView ----------------------------------------------------------------------------------------
+
+bool SnWindow::isInWindow() const {
+    return isVisible() && !closingForDocument_;
+}
+
+void SnWindow::showHeaderTexts(const SnHeaderTexts& texts) {
+    productionFld_->setText(toQString(texts.production));
+    wrkprntFld_->setText(toQString(texts.workprint));
+    composerFld_->setText(toQString(texts.composer));
+    editorFld_->setText(toQString(texts.editor));
+    showDate(texts.date);
+}
+
+void SnWindow::showDate(const std::string& date) {
+    dateFld_->setText(toQString(date));
+}
+
+int SnWindow::tcPopupIndex() const {
+    return tcFormatPopup_->currentIndex();
+}
+
+void SnWindow::selectTcPopupItem(int index) {
+    if (index >= 0 && index < tcFormatPopup_->count())
+        tcFormatPopup_->setCurrentIndex(index);
+}
+
+void SnWindow::setTcPopupNoneEnabled(bool enabled) {
+    auto* items = qobject_cast<QStandardItemModel*>(tcFormatPopup_->model());
+    if (items && items->item(0))
+        items->item(0)->setEnabled(enabled);
+}
+
+void SnWindow::reloadTable() {
+    model_->reload();
+    updateRowHeights();
+    showUsageTotals();
+    tcFormatPopup_->setEnabled(SNViewController::tcFormatChangeAllowed());
+    tcFormatPopup_->setToolTip(SNViewController::tcFormatChangeAllowed()
+                                   ? QString()
+                                   : "The timecode format is chosen before the first cue is entered.");
+}
+
+void SnWindow::updateRowHeights() {
+    const double width = table_->columnWidth(snColumn::Description);
+    const auto measure = [this](const AttributedString& text, double w) {
+        return measurer_->usedHeight(text, w);
+    };
+    const int rows = model_->rowCount();
+    for (int row = 0; row < rows; ++row)
+        table_->setRowHeight(
+            row, static_cast<int>(controller_->heightOfRow(static_cast<size_t>(row), width, measure)));
+}
+
+void SnWindow::showUsageTotals() {
+    const int counts[] = {sNA.mUcQs, sNA.mUtQs, sNA.mScQs, sNA.mStQs};
+    const std::string* totals[] = {&sNA.totCuStr, &sNA.totTuStr, &sNA.totCsStr, &sNA.totTsStr};
+    for (int i = 0; i < 4; ++i) {
+        countFlds_[i]->setText(QString::number(counts[i]));
+        totalFlds_[i]->setText(toQString(*totals[i]));
+    }
+}
+
+void SnWindow::deselectAllRows() {
+    table_->selectionModel()->clearSelection();
+}
+
+void SnWindow::selectRows(size_t first, size_t count) {
+    if (count == 0 || first >= static_cast<size_t>(model_->rowCount()))
+        return;
+    const int last = static_cast<int>(std::min(first + count, static_cast<size_t>(model_->rowCount())) - 1);
+    const QItemSelection rows(model_->index(static_cast<int>(first), 0),
+                              model_->index(last, snColumn::Count - 1));
+    table_->selectionModel()->select(rows, QItemSelectionModel::Select);
+}
+
+UndoManager* SnWindow::undoManager() {
+    return &document_.undoManager();
+}
+
+void SnWindow::closeWindow() {
+    closeForDocument();
+}
+
+void SnWindow::quitTavrine() {
+    if (AppDelegate* app = AppDelegate::current())
+        app->QuitTavrine();
+    else
+        sOTO.willQuit = true;
+}
+
+} // namespace tavrine

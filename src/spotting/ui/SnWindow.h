@@ -1,0 +1,83 @@
+#pragma once
+// The spotting-notes window, the document's main window: the header entries, the timecode format,
+// the usage totals and the cue table. Its logic lives in SNViewController; this class only shows.
+
+#include "spotting/SNViewController.h"
+#include "spotting/SnView.h"
+
+#include <QMainWindow>
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QTableView;
+
+namespace tavrine {
+
+class Document;
+class SnCueTableModel;
+class SnTextMeasurer;
+
+class SnWindow : public QMainWindow, public SnView {
+    Q_OBJECT
+public:
+    static constexpr const char* kFrameName = "snFrame";
+
+    explicit SnWindow(Document& document);
+    ~SnWindow() override;
+
+    SNViewController& controller() { return *controller_; }
+    Document& document() { return document_; }
+    QTableView* table() const { return table_; }
+
+    // Restores the saved frame, shows the window and loads what the document holds.
+    void showAndLoad();
+    // The document is closing: the window goes without asking anything.
+    void closeForDocument();
+
+    // ---- SnView ----
+    bool isInWindow() const override;
+    void showHeaderTexts(const SnHeaderTexts& texts) override;
+    void showDate(const std::string& date) override;
+    int tcPopupIndex() const override;
+    void selectTcPopupItem(int index) override;
+    void setTcPopupNoneEnabled(bool enabled) override;
+    void reloadTable() override;
+    void deselectAllRows() override;
+    void selectRows(size_t first, size_t count) override;
+    UndoManager* undoManager() override;
+    void closeWindow() override;
+    void quitTavrine() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* buildHeader();
+    QWidget* buildUsageTotals();
+    void buildTable();
+    void updateRowHeights();
+    void showUsageTotals();
+    void updateTitle();
+    void saveFrame();
+
+    Document& document_;
+    std::unique_ptr<SNViewController> controller_;
+    std::unique_ptr<SnTextMeasurer> measurer_;
+    SnCueTableModel* model_ = nullptr;
+    QLineEdit* productionFld_ = nullptr;
+    QLineEdit* wrkprntFld_ = nullptr;
+    QLineEdit* composerFld_ = nullptr;
+    QLineEdit* editorFld_ = nullptr;
+    QLineEdit* dateFld_ = nullptr;
+    QComboBox* tcFormatPopup_ = nullptr;
+    QLabel* countFlds_[4] = {};
+    QLabel* totalFlds_[4] = {};
+    QTableView* table_ = nullptr;
+    bool closingForDocument_ = false;
+};
+
+} // namespace tavrine

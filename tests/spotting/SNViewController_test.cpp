@@ -1,0 +1,290 @@
+#include "spotting/SNViewController.h"
+
+#include "platform/AlertPresenter.h"
+#include "platform/MainQueue.h"
+#include "platform/NotificationCenter.h"
+#include "platform/ProgramWide.h"
+#include "platform/UndoManager.h"
+#include "state/FrameRate.h"
+#include "state/HeaderRow.h"
+#include "state/NotificationNames.h"
+#include "state/SpottingNotesArrays.h"
+#include "state/StateOfTheOnion.h"
+
+#include <gtest/gtest.h>
+
+using namespace tavrine;
+
+namespace {
+
+struct FakeSnView : SnView {
+    bool inWindow = true;
+    SnHeaderTexts header;
+    std::string date;
+    int popup = 0;
+    bool noneEnabled = true;
+    int reloads = 0;
+    std::vector<size_t> selected;
+    int quits = 0;
+    bool closed = false;
+    UndoManager undo;
+
+    bool isInWindow() const override { return inWindow; }
+    void showHeaderTexts(const SnHeaderTexts& texts) override {
+        header = texts;
+        date = texts.date;
+    }
+    void showDate(const std::string& d) override { date = d; }
+    int tcPopupIndex() const override { return popup; }
+    void selectTcPopupItem(int index) override { popup = index; }
+    void setTcPopupNoneEnabled(bool enabled) override { noneEnabled = enabled; }
+    void reloadTable() override { ++reloads; }
+    void deselectAllRows() override { selected.clear(); }
+    void selectRows(size_t first, size_t count) override {
+        for (size_t i = 0; i < count; ++i)
+            selected.push_back(first + i);
+    }
+    UndoManager* undoManager() override { return &undo; }
+    void closeWindow() override { closed = true; }
+    void quitTavrine() override { ++quits; }
+};
+
+CueRow makeCue(int64_t in, int64_t out, const std::string& id, bool hasSp = true,
+               const std::string& note = "", int events = 2) {
+    sNA.buildCueArray(in, out, id, "Title " + id, "in desc", "out desc", note, "BI", hasSp ? in + 24 : 0,
+                      "sync desc", hasSp, "cU", events);
+    return sNA.cueArray;
+}
+
+class SNViewControllerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        resetProgramWide();
+        AlertPresenter::setCurrent(&alerts);
+        MainQueue::setMain(&queue);
+        sOTO.tcType = rate::Fps24;
+        vc.viewDidLoad();
+    }
+    void TearDown() override {
+        AlertPresenter::setCurrent(nullptr);
+        MainQueue::setMain(nullptr);
+    }
+
+    // The document body as a file holds it: the header, then `cues`.
+    void storeBody(const std::vector<CueRow>& cues) {
+        sOTO.prdctnInfo = "Picture";
+        sOTO.buildFileArray(cues);
+    }
+
+    ScriptedAlertPresenter alerts;
+    ManualMainQueue queue;
+    FakeSnView view;
+    SNViewController vc{view};
+};
+
+} // namespace
+
+TEST_F(SNViewControllerTest, ZeroCuesIsAValidDocument) {
+    storeBody({});
+    sOTO.fileOpening = true;
+    vc.parseAllData();
+    EXPECT_EQ(vc.numberOfRows(), 0u);
+    EXPECT_EQ(sOTO.qsCount, 0);
+    EXPECT_EQ(view.header.production, "Picture");
+    EXPECT_EQ(view.popup, rate::Fps24);
+    EXPECT_FALSE(view.noneEnabled);
+    EXPECT_FALSE(sOTO.fileOpening);
+
+    sOTO.fileArray.clear(); // a new document: no header row yet
+    vc.parseAllData();
+    EXPECT_EQ(vc.numberOfRows(), 0u);
+}
+
+TEST_F(SNViewControllerTest, FiveDisplayLinesPerCueAndOlderRowsGetAnEventCount) {
+    CueRow a = makeCue(100, 500, "1M1"), b = makeCue(800, 1200, "1M2");
+    a.pop_back();
+    b.pop_back(); // rows of older files: 17 strings
+    storeBody({a, b});
+    vc.parseAllData();
+    ASSERT_EQ(vc.numberOfRows(), 10u);
+    ASSERT_EQ(sNA.spNtArray.size(), 2u);
+    for (const auto& row : sNA.spNtArray) {
+        ASSERT_EQ(row.size(), cue::CellCount);
+        EXPECT_EQ(row[cue::EventCount], "0");
+    }
+    EXPECT_EQ(vc.cellText(snGrid::HeadingLine, 0).string(), "1M1");
+    EXPECT_EQ(vc.cellText(snGrid::LinesPerCue + snGrid::HeadingLine, 0).string(), "1M2");
+}
+
+TEST_F(SNViewControllerTest, AddedTimingNotesAreOnlyEverSet) {
+    struct Case {
+        std::string count;
+        bool added;
+    };
+    for (const Case& c : {Case{"3", true}, Case{"2", false}, Case{"x", false}}) {
+        sOTO.tnAdded = false;
+        CueRow row = makeCue(100, 500, "1M1");
+        row[cue::EventCount] = c.count;
+        storeBody({row});
+        vc.parseAllData();
+        EXPECT_EQ(sOTO.tnAdded, c.added) << c.count;
+    }
+    sOTO.tnAdded = true;
+    storeBody({makeCue(100, 500, "1M1")});
+    vc.parseAllData();
+    EXPECT_TRUE(sOTO.tnAdded);
+}
+
+TEST_F(SNViewControllerTest, NoteItemsNeedBothArrowAndSeparator) {
+    storeBody({makeCue(100, 500, "1M1", true, "Key \u2192 Dm\r***\rfree")});
+    vc.parseAllData();
+    EXPECT_TRUE(sOTO.hasNoteItems);
+    storeBody({makeCue(100, 500, "1M1", true, "Key \u2192 Dm")});
+    vc.parseAllData();
+    EXPECT_FALSE(sOTO.hasNoteItems);
+}
+
+TEST_F(SNViewControllerTest, RefreshReloadsWhenTheFrameRateAgreesAndOffersToQuitOtherwise) {
+    storeBody({makeCue(100, 500, "1M1")});
+    view.popup = rate::Fps24;
+    NotificationCenter::defaultCenter().post(notification::updateMe);
+    EXPECT_EQ(vc.numberOfRows(), 5u);
+    EXPECT_TRUE(alerts.shown().empty());
+
+    sOTO.fileArray[0][header::TcType] = "4";
+    sNA.spNtArray.clear();
+    vc.updateSnVc();
+    ASSERT_EQ(alerts.shown().size(), 1u);
+    EXPECT_EQ(alerts.shown()[0].messageText, "Someone else has changed the frame rate.");
+    EXPECT_EQ(alerts.shown()[0].informativeText, "Hit OK to quit. Then reopen the file.");
+    EXPECT_EQ(view.quits, 1);
+    EXPECT_TRUE(sNA.spNtArray.empty()) << "nothing is refreshed";
+
+    view.inWindow = false;
+    vc.updateSnVc();
+    EXPECT_EQ(alerts.shown().size(), 1u);
+}
+
+TEST_F(SNViewControllerTest, FrameRateChosenBeforeAnyCueGoesIntoTheHeaderRow) {
+    sOTO.tcType = 0;
+    view.popup = rate::Fps25;
+    vc.tcFrmtEntry();
+    EXPECT_EQ(sOTO.tcType, rate::Fps25);
+    EXPECT_FALSE(view.noneEnabled);
+    EXPECT_TRUE(sOTO.unsavedGlblData);
+    ASSERT_FALSE(sOTO.fileArray.empty());
+    EXPECT_EQ(sOTO.fileArray[0][header::TcType], "4");
+
+    vc.updateSnVc(); // the next refresh reads the same code back: no question, no quit
+    EXPECT_TRUE(alerts.shown().empty());
+    EXPECT_EQ(view.quits, 0);
+    EXPECT_EQ(view.popup, rate::Fps25);
+}
+
+TEST_F(SNViewControllerTest, FrameRatePopupStaysOnTheCodeOnceCuesExist) {
+    storeBody({makeCue(100, 500, "1M1")});
+    vc.parseAllData();
+    view.popup = rate::Fps30;
+    vc.tcFrmtEntry();
+    EXPECT_EQ(sOTO.tcType, rate::Fps24);
+    EXPECT_EQ(view.popup, rate::Fps24);
+    view.popup = 0;
+    vc.tcFrmtEntry(); // "no format" does nothing
+    EXPECT_EQ(sOTO.tcType, rate::Fps24);
+}
+
+TEST_F(SNViewControllerTest, HeaderEntryWithCuesRegistersAnUndoStepThatRestoresTheText) {
+    sOTO.cmpsrInfo = "Old";
+    storeBody({makeCue(100, 500, "1M1"), makeCue(800, 1200, "1M2"), makeCue(1500, 1800, "1M3")});
+    vc.parseAllData();
+    sOTO.firstSaveHappened = true;
+
+    vc.headerEntry(SnHeaderField::Composer, "Old");
+    EXPECT_FALSE(view.undo.canUndo()) << "the same text changes nothing";
+
+    vc.headerEntry(SnHeaderField::Composer, "New");
+    EXPECT_EQ(view.undo.undoCount(), 1u);
+    EXPECT_EQ(view.undo.undoActionName(), "Composer Info");
+    EXPECT_EQ(sOTO.fileArray[0][header::Composer], "New");
+    EXPECT_TRUE(view.undo.isEdited());
+
+    view.undo.undo();
+    EXPECT_EQ(sOTO.cmpsrInfo, "Old");
+    EXPECT_EQ(view.header.composer, "Old");
+    EXPECT_EQ(view.undo.redoActionName(), "Composer Info");
+    view.undo.redo();
+    EXPECT_EQ(sOTO.cmpsrInfo, "New");
+    EXPECT_EQ(view.header.composer, "New");
+}
+
+TEST_F(SNViewControllerTest, HeaderEntryWithoutCuesIsStoredUnsavedWithoutUndo) {
+    sOTO.firstSaveHappened = true;
+    vc.headerEntry(SnHeaderField::Workprint, "WP 3");
+    EXPECT_FALSE(view.undo.canUndo());
+    EXPECT_EQ(sOTO.wrkPrntInfo, "WP 3");
+    ASSERT_EQ(sOTO.fileArray.size(), 1u);
+    EXPECT_EQ(sOTO.fileArray[0][header::Workprint], "WP 3");
+    EXPECT_TRUE(sOTO.unsavedGlblData);
+}
+
+TEST_F(SNViewControllerTest, UndoStepsWaitForTheFirstSaveAndKeepFourLevels) {
+    int perCueCloses = 0;
+    auto token = NotificationCenter::defaultCenter().addObserver(
+        notification::closePerCueWindows, [&](const Notification&) { ++perCueCloses; });
+    storeBody({makeCue(100, 500, "1M1")});
+    vc.parseAllData();
+    sOTO.undoRedoType = "Edit Cue";
+    NotificationCenter::defaultCenter().post(notification::regUndo);
+    EXPECT_EQ(perCueCloses, 1);
+    EXPECT_FALSE(view.undo.canUndo());
+
+    sOTO.firstSaveHappened = true;
+    for (int i = 0; i < 5; ++i)
+        vc.headerEntry(SnHeaderField::Editor, "Editor " + std::to_string(i));
+    EXPECT_EQ(view.undo.undoCount(), 4u);
+    EXPECT_EQ(perCueCloses, 1) << "header steps close no window";
+}
+
+TEST_F(SNViewControllerTest, RowHeightsByDisplayLine) {
+    storeBody({makeCue(100, 500, "1M1", true, "A note\rof two lines"), makeCue(800, 1200, "1M2", false)});
+    vc.parseAllData();
+    // Twelve points a line of text, a little over so that rounding up shows.
+    const auto measure = [](const AttributedString& t, double) {
+        return 12.3 * (1 + std::count(t.utf16().begin(), t.utf16().end(), u'\r'));
+    };
+    const double w = 300;
+    EXPECT_EQ(vc.heightOfRow(0, w, measure), 16.0);             // cue ID and title
+    EXPECT_EQ(vc.heightOfRow(1, w, measure), 17.0);             // Mx In: ceil(12.3) + 4
+    EXPECT_EQ(vc.heightOfRow(2, w, measure), 17.0);             // with a sync point
+    EXPECT_EQ(vc.heightOfRow(4, w, measure), 6.0 + 25.0 + 4.0); // two note lines: ceil(24.6) + 4, + 6
+    EXPECT_EQ(vc.heightOfRow(5 + 2, w, measure), 1.0);          // no sync point
+    EXPECT_EQ(vc.heightOfRow(5 + 4, w, measure), 22.0);         // empty note
+    EXPECT_EQ(vc.heightOfRow(1, 0, measure), 16.0);             // no description column
+    EXPECT_EQ(vc.heightOfRow(4, 0, measure), 22.0);
+}
+
+TEST_F(SNViewControllerTest, ClicksSelectAWholeCueOrClearTheSelection) {
+    std::vector<CueRow> cues;
+    for (int i = 0; i < 5; ++i)
+        cues.push_back(makeCue(100 + 1000 * i, 500 + 1000 * i, "1M" + std::to_string(i + 1)));
+    storeBody(cues);
+    vc.parseAllData();
+
+    vc.slctTbleRows(17);
+    EXPECT_EQ(view.selected, (std::vector<size_t>{15, 16, 17, 18, 19}));
+    EXPECT_EQ(vc.slctdArrRow, 3);
+    EXPECT_EQ(sOTO.slctdArrRow, 3);
+    EXPECT_TRUE(sOTO.slctnExsts);
+
+    vc.slctTbleRows(2); // another cue's row: only clears
+    EXPECT_TRUE(view.selected.empty());
+    EXPECT_FALSE(sOTO.slctnExsts);
+    EXPECT_EQ(vc.slctdArrRow, 3);
+
+    vc.slctTbleRows(2);
+    EXPECT_EQ(view.selected, (std::vector<size_t>{0, 1, 2, 3, 4}));
+    vc.slctTbleRows(-1);
+    vc.slctTbleRows(-1); // below the last row with nothing selected
+    EXPECT_TRUE(view.selected.empty());
+    EXPECT_FALSE(sOTO.slctnExsts);
+}
