@@ -2,6 +2,7 @@
 
 #include "platform/AlertPresenter.h"
 #include "platform/TextNumbers.h"
+#include "state/CueId.h"
 #include "state/FrameRate.h"
 #include "state/HeaderRow.h"
 #include "state/NotificationNames.h"
@@ -95,6 +96,9 @@ void SNViewController::parseAllData() {
     sNA.sizeGrids();
     sNA.loadSnDsplyArray();
     sNA.loadMqlArray();
+    // While a file opens, the first cue's number tells whether numbers are written with two digits.
+    if (!cues.empty())
+        cueid::giveMeQNum(cueCell(cues.front(), cue::CueId));
 
     showCurrentState();
     for (const auto& row : cues)

@@ -1,17 +1,41 @@
 #include "document/ui/DocumentCodec.h"
 
+#include "document/ArraysToSaveLoad.h"
+
 namespace tavrine {
 
 namespace {
-const DocumentCodec* installed = nullptr;
 
-// Until the archive is wired in: refuses plainly rather than writing anything.
-class NoArchiveCodec : public DocumentCodec {
+class ArchiveDocument : public DecodedDocument {
 public:
-    DecodeResult decode(const std::string&) const override { return {nullptr, "No document reader."}; }
-    EncodeResult encode() const override { return {{}, "No document writer."}; }
+    explicit ArchiveDocument(ArchiveContents contents) : contents_(std::move(contents)) {}
+    void apply() override { aTSL.apply(std::move(contents_)); }
+
+private:
+    ArchiveContents contents_;
 };
-const NoArchiveCodec archiveCodec;
+
+// The document archive: a keyed archive whose root holds the header and cue rows, project management,
+// instrumentation and timing notes.
+class ArchiveDocumentCodec : public DocumentCodec {
+public:
+    DecodeResult decode(const std::string& bytes) const override {
+        ArchiveReadResult read = aTSL.decode(bytes);
+        if (!read.contents)
+            return {nullptr, read.reason};
+        return {std::make_unique<ArchiveDocument>(std::move(*read.contents)), {}};
+    }
+    EncodeResult encode() const override {
+        ArchiveWriteResult written = aTSL.encode();
+        if (!written.bytes)
+            return {{}, written.reason.empty() ? "The document could not be encoded." : written.reason};
+        return {std::move(*written.bytes), {}};
+    }
+};
+
+const DocumentCodec* installed = nullptr;
+const ArchiveDocumentCodec archiveCodec;
+
 } // namespace
 
 const DocumentCodec& DocumentCodec::current() {

@@ -22,9 +22,11 @@ FileResult readDocumentBytes(const QString& path, QByteArray& bytes, qint64 maxB
         return {false, "It is a folder, not a document."};
     if (!info.isFile())
         return {false, "It is not a regular file."};
-    if (info.size() > maxBytes)
-        return {false, "The file is too large to be a Tavrine document (" + sizeText(info.size()) +
-                           "; at most " + sizeText(maxBytes) + ")."};
+    if (info.size() > maxBytes) {
+        if (auto refusal = documentSizeRefusal(static_cast<uint64_t>(info.size())))
+            return {false, QString::fromStdString(*refusal)};
+        return {false, "The file is too large to be a Tavrine document (" + sizeText(info.size()) + ")."};
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {false, file.errorString()};

@@ -7,10 +7,12 @@
 #include <QString>
 #include <optional>
 
+#include "document/ArchiveCodec.h"
+
 namespace tavrine {
 
-// Documents are a few megabytes even for hundreds of cues with long tempo maps.
-inline constexpr qint64 kMaxDocumentBytes = 64LL * 1024 * 1024;
+// The largest file that can be a document; bigger ones are refused before they are read.
+inline constexpr qint64 kMaxDocumentBytes = static_cast<qint64>(MaxDocumentBytes);
 
 struct FileResult {
     bool ok = false;
