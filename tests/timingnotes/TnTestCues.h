@@ -20,7 +20,7 @@ namespace tavrine::tntest {
 inline constexpr int kCode24 = 5;
 inline constexpr int kCode25 = 4;
 
-struct CueSpec {
+struct CueShape {
     int64_t in = 0;
     int64_t out = 0;
     std::optional<int64_t> sp;
@@ -28,19 +28,19 @@ struct CueSpec {
 };
 
 // A cue row with the cells the store reads; descriptions name the cue so that tests can tell them apart.
-inline CueRow cueRow(const CueSpec& spec) {
+inline CueRow cueRow(const CueShape& shape) {
     CueRow row(cue::CellCount);
-    row[cue::MxInFrames] = text::frameText(spec.in);
-    row[cue::MxOutFrames] = text::frameText(spec.out);
-    row[cue::MxInTc] = atfCl.backToSmpte(spec.in);
-    row[cue::MxOutTc] = atfCl.backToSmpte(spec.out);
-    row[cue::CueId] = spec.id;
-    row[cue::Title] = spec.id + " title";
-    row[cue::InDescription] = spec.id + " in";
-    row[cue::OutDescription] = spec.id + " out";
-    row[cue::SpFrames] = spec.sp ? text::frameText(*spec.sp) : "0";
-    row[cue::SpDescription] = spec.sp ? spec.id + " sync" : "";
-    row[cue::HasSp] = spec.sp ? "yesSp" : "noSp";
+    row[cue::MxInFrames] = text::frameText(shape.in);
+    row[cue::MxOutFrames] = text::frameText(shape.out);
+    row[cue::MxInTc] = atfCl.backToSmpte(shape.in);
+    row[cue::MxOutTc] = atfCl.backToSmpte(shape.out);
+    row[cue::CueId] = shape.id;
+    row[cue::Title] = shape.id + " title";
+    row[cue::InDescription] = shape.id + " in";
+    row[cue::OutDescription] = shape.id + " out";
+    row[cue::SpFrames] = shape.sp ? text::frameText(*shape.sp) : "0";
+    row[cue::SpDescription] = shape.sp ? shape.id + " sync" : "";
+    row[cue::HasSp] = shape.sp ? "yesSp" : "noSp";
     row[cue::MxType] = "cU";
     row[cue::EventCount] = "0";
     return row;
@@ -73,10 +73,10 @@ protected:
     void TearDown() override { resetProgramWide(); }
 
     // Puts the cues in the cue list as they are given (callers give them in Mx In order).
-    static void setCues(const std::vector<CueSpec>& specs) {
+    static void setCues(const std::vector<CueShape>& shapes) {
         sNA.spNtArray.clear();
-        for (const auto& spec : specs)
-            sNA.spNtArray.push_back(cueRow(spec));
+        for (const auto& shape : shapes)
+            sNA.spNtArray.push_back(cueRow(shape));
     }
 };
 
