@@ -1,0 +1,161 @@
+#include "ShellFixture.h"
+
+#include "document/ui/MenuTags.h"
+
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTableView>
+
+using namespace tavrine;
+using namespace tavrine::testing;
+
+namespace {
+
+class AppDelegateTest : public ShellTest {
+protected:
+    int terminations() const { return terminated; }
+    void watchTermination() {
+        QObject::connect(app.get(), &AppDelegate::terminateRequested, [this] { ++terminated; });
+    }
+    int terminated = 0;
+};
+
+QMenu* menuTitled(QMenuBar& bar, const QString& title) {
+    for (QAction* a : bar.actions())
+        if (a->menu() && a->text().remove('&') == title)
+            return a->menu();
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(AppDelegateTest, LaunchOpensTheNamedDocumentOrAnUntitledOne) {
+    const QString file = makeDocument("Launch.tavrine", 2);
+    app->applicationDidFinishLaunching({file});
+    Document* document = controller().currentDocument();
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->snViewCntrlrDoc()->table()->model()->rowCount(), 10);
+}
+
+TEST_F(AppDelegateTest, ALaunchWithABadFileSaysSoAndLeavesAnUntitledDocument) {
+    writeBytes(path("bad.tavrine"), "nonsense");
+    app->applicationDidFinishLaunching({path("bad.tavrine")});
+    ASSERT_EQ(alerts.shown().size(), 1u);
+    EXPECT_EQ(alerts.shown()[0].messageText, "The document could not be opened.");
+    Document* document = controller().currentDocument();
+    ASSERT_NE(document, nullptr);
+    EXPECT_TRUE(document->fileUrl().isEmpty());
+}
+
+TEST_F(AppDelegateTest, QuitWithoutChangesAsksNothing) {
+    watchTermination();
+    app->applicationDidFinishLaunching({});
+    app->quitPlease();
+    EXPECT_TRUE(alerts.shown().empty());
+    EXPECT_EQ(terminations(), 1);
+    EXPECT_TRUE(controller().documents().empty());
+}
+
+TEST_F(AppDelegateTest, UnsavedChangesAskAndCancelQuitGoesOnWithNothingAboutToQuit) {
+    watchTermination();
+    const QString file = makeDocument("Q.tavrine", 2);
+    app->applicationDidFinishLaunching({file});
+    enterComposer(*controller().currentDocument(), "Edited");
+
+    alerts.answer(0); // "Cancel Quit"
+    app->quitPlease();
+    ASSERT_EQ(alerts.shown().size(), 1u);
+    EXPECT_EQ(alerts.shown()[0].messageText, "There are unsaved changes.");
+    EXPECT_EQ(alerts.shown()[0].buttons, (std::vector<std::string>{"Cancel Quit", "Quit Anyway"}));
+    EXPECT_FALSE(sOTO.willQuit);
+    EXPECT_EQ(terminations(), 0);
+    ASSERT_NE(controller().currentDocument(), nullptr);
+
+    alerts.answer(0);
+    app->QuitTavrine(); // the frame-rate guard's way out sets the flag before asking
+    EXPECT_FALSE(sOTO.willQuit) << "cancelled: nothing is about to quit";
+    EXPECT_EQ(terminations(), 0);
+
+    alerts.answer(1); // "Quit Anyway"
+    app->quitPlease();
+    EXPECT_EQ(terminations(), 1);
+    EXPECT_TRUE(controller().documents().empty());
+    EXPECT_TRUE(sNA.spNtArray.empty());
+}
+
+TEST_F(AppDelegateTest, NeverSavedDataTakePrecedenceOverUnsavedChanges) {
+    watchTermination();
+    app->applicationDidFinishLaunching({});
+    enterComposer(*controller().currentDocument(), "Header only");
+    alerts.answer(1);
+    app->quitPlease();
+    ASSERT_EQ(alerts.shown().size(), 1u) << "one question, not two";
+    EXPECT_EQ(alerts.shown()[0].messageText, "Data will not be saved.");
+    EXPECT_EQ(terminations(), 1);
+}
+
+TEST_F(AppDelegateTest, TheMainWindowsCloseButtonQuitsThroughTheQuestions) {
+    watchTermination();
+    app->applicationDidFinishLaunching({});
+    SnWindow* window = controller().currentDocument()->snViewCntrlrDoc();
+    enterComposer(*controller().currentDocument(), "x");
+    alerts.answer(0);
+    window->close();
+    EXPECT_EQ(terminations(), 0);
+    EXPECT_TRUE(window->isVisible());
+    alerts.answer(1);
+    window->close();
+    EXPECT_EQ(terminations(), 1);
+}
+
+TEST_F(AppDelegateTest, TnVersionItemGoesOnceAfterTheTimingNotesItem) {
+    QMainWindow window;
+    QMenu* windowMenu = window.menuBar()->addMenu("Window");
+    windowMenu->addAction("Minimize");
+    windowMenu->addAction("Timing Notes")->setData(menutag::TimingNotesWindow);
+    windowMenu->addAction("Other");
+    app->addTnVersionMenuItem(*window.menuBar());
+    app->addTnVersionMenuItem(*window.menuBar());
+    const auto items = windowMenu->actions();
+    ASSERT_EQ(items.size(), 4);
+    EXPECT_EQ(items[2]->text(), "TN Version");
+    EXPECT_EQ(items[2]->data().toInt(), menutag::TnVersion);
+    ASSERT_NE(items[2]->menu(), nullptr);
+
+    items[2]->menu()->addAction("stale");
+    app->refreshTnVersionMenu(*window.menuBar());
+    EXPECT_EQ(app->tnVersionMenuFingerprint, "-1|[]|0");
+    EXPECT_TRUE(items[2]->menu()->actions().isEmpty());
+
+    QMainWindow without;
+    without.menuBar()->addMenu("Window")->addAction("Minimize");
+    app->addTnVersionMenuItem(*without.menuBar());
+    EXPECT_EQ(menuTitled(*without.menuBar(), "Window")->actions().size(), 1);
+}
+
+TEST_F(AppDelegateTest, MenusOfferOnlyWhatWorks) {
+    app->applicationDidFinishLaunching({});
+    Document* document = controller().currentDocument();
+    QMenuBar* bar = document->snViewCntrlrDoc()->menuBar();
+    QStringList titles;
+    for (QAction* a : bar->actions())
+        titles << a->text().remove('&');
+    EXPECT_EQ(titles, QStringList({"File", "Edit", "Window", "Help"}));
+    app->applicationWillUpdate(*bar, document);
+    QMenu* file = menuTitled(*bar, "File");
+    for (QAction* a : file->actions()) {
+        if (a->text() == "Send by Email\u2026")
+            EXPECT_FALSE(a->isEnabled()) << "an untitled document without cues";
+        if (a->text() == "Open Recent")
+            EXPECT_TRUE(a->isEnabled());
+    }
+}
+
+TEST_F(AppDelegateTest, TheUserManualOpensWithTheDesktopsViewer) {
+    const QString manual = AppDelegate::resourcePath("Tavrine User Manual.pdf");
+    ASSERT_FALSE(manual.isEmpty()) << "the build puts the manual next to the programs";
+    app->openUserManual();
+    EXPECT_EQ(services.opened, QStringList{manual});
+    EXPECT_TRUE(alerts.shown().empty());
+}

@@ -1,0 +1,145 @@
+#pragma once
+// What the shell's UI tests share: scripted alerts and panels, a manual main queue, private settings,
+// a temporary folder, the application delegate, and document files made from the models.
+
+#include "document/ArraysToSaveLoad.h"
+#include "document/ui/AppDelegate.h"
+#include "document/ui/Document.h"
+#include "document/ui/MxDocumentController.h"
+#include "document/ui/ShellServices.h"
+#include "platform/AlertPresenter.h"
+#include "platform/MainQueue.h"
+#include "platform/ProgramWide.h"
+#include "spotting/ui/SnWindow.h"
+#include "state/FrameRate.h"
+#include "state/SpottingNotesArrays.h"
+#include "state/StateOfTheOnion.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFile>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <deque>
+#include <gtest/gtest.h>
+
+namespace tavrine::testing {
+
+class FakeShellServices : public ShellServices {
+public:
+    std::deque<std::optional<QString>> savePaths; // answers of the save panel, in order
+    std::deque<std::optional<QString>> openPaths; // answers of the open panel, in order
+    QStringList revealed, mailed, opened;
+    int savePanels = 0, openPanels = 0;
+
+    std::optional<QString> askSavePath(const QString&) override {
+        ++savePanels;
+        return next(savePaths);
+    }
+    std::optional<QString> askOpenPath(const QString&) override {
+        ++openPanels;
+        return next(openPaths);
+    }
+    bool revealInFileManager(const QString& path) override {
+        revealed << path;
+        return true;
+    }
+    bool composeMailWithAttachment(const QString& path, const QString&) override {
+        mailed << path;
+        return true;
+    }
+    bool openWithDefaultApplication(const QString& path) override {
+        opened << path;
+        return true;
+    }
+
+private:
+    static std::optional<QString> next(std::deque<std::optional<QString>>& answers) {
+        if (answers.empty())
+            return std::nullopt;
+        auto answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+};
+
+class ShellTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QStandardPaths::setTestModeEnabled(true);
+        QCoreApplication::setOrganizationName("TavrineTests");
+        QCoreApplication::setApplicationName("tavrine-shell-tests");
+        QSettings().clear();
+        resetProgramWide();
+        AlertPresenter::setCurrent(&alerts);
+        MainQueue::setMain(&queue);
+        ShellServices::setCurrent(&services);
+        ASSERT_TRUE(dir.isValid());
+        app = std::make_unique<AppDelegate>();
+        app->applicationWillFinishLaunching();
+    }
+
+    void TearDown() override {
+        app.reset();
+        flushDeletes();
+        ShellServices::setCurrent(nullptr);
+        MainQueue::setMain(nullptr);
+        AlertPresenter::setCurrent(nullptr);
+        resetProgramWide();
+    }
+
+    static void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+    MxDocumentController& controller() { return *app->documentController(); }
+    QString path(const QString& name) const { return dir.filePath(name); }
+
+    // A document file with `cues` cues (Mx In 1000 frames apart, each with a sync point), made from the
+    // models and written by the archive; the models are emptied again afterwards.
+    QString makeDocument(const QString& name, int cues, const std::string& production = "Picture") {
+        resetProgramWide();
+        sOTO.tcType = rate::Fps24;
+        sOTO.prdctnInfo = production;
+        std::vector<CueRow> rows;
+        for (int i = 0; i < cues; ++i) {
+            sNA.buildCueArray(1000 + 1000 * i, 1500 + 1000 * i, "1M" + std::to_string(i + 1),
+                              "Cue " + std::to_string(i + 1), "in", "out", "", "BI", 1200 + 1000 * i, "hit",
+                              true, "cU", 2);
+            rows.push_back(sNA.cueArray);
+        }
+        sNA.sortSpNtArray(rows);
+        sOTO.buildFileArray(sNA.spNtArray);
+        const QString file = path(name);
+        writeBytes(file, *aTSL.encode().bytes);
+        resetProgramWide();
+        return file;
+    }
+
+    static void writeBytes(const QString& file, const std::string& bytes) {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    }
+
+    static std::string readBytes(const QString& file) {
+        QFile in(file);
+        if (!in.open(QIODevice::ReadOnly))
+            return {};
+        return in.readAll().toStdString();
+    }
+
+    Document* open(const QString& file) { return controller().openDocument(file); }
+
+    // An edit of the open document through its window, as the user makes it.
+    static void enterComposer(Document& document, const std::string& text) {
+        document.snViewCntrlrDoc()->controller().headerEntry(SnHeaderField::Composer, text);
+    }
+
+    ScriptedAlertPresenter alerts;
+    ManualMainQueue queue;
+    FakeShellServices services;
+    QTemporaryDir dir;
+    std::unique_ptr<AppDelegate> app;
+};
+
+} // namespace tavrine::testing
