@@ -3,6 +3,8 @@
 #include <QTextBlockFormat>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <algorithm>
+#include <cmath>
 
 namespace tavrine {
 
@@ -71,8 +73,10 @@ QColor colorFor(ColorRole role, const QPalette& palette) {
 
 QTextCharFormat charFormatFor(const TextAttributes& attrs, const QFont& base, const QPalette& palette) {
     QFont font = base;
+    // Sizes are the original's points, which map one to one onto screen pixels; the row heights
+    // measured from them rely on that.
     if (attrs.fontSize > 0)
-        font.setPointSizeF(attrs.fontSize);
+        font.setPixelSize(std::max(1, static_cast<int>(std::lround(attrs.fontSize))));
     switch (attrs.weight) {
     case FontWeight::Regular:
         font.setWeight(QFont::Normal);

@@ -1,7 +1,7 @@
 #pragma once
 // Styled cells and note texts on screen: the core's AttributedString mapped onto Qt's text formats.
-// Sizes are points of the system font; colour roles follow the window's palette so that the text
-// reads in light and dark themes alike.
+// Sizes are the original's points, drawn as that many pixels of the system font; colour roles follow
+// the window's palette so that the text reads in light and dark themes alike.
 
 #include "platform/AttributedString.h"
 

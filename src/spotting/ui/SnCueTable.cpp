@@ -51,13 +51,6 @@ void SnCueTableModel::reload() {
 
 void SnCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                            const QModelIndex& index) const {
-    QStyleOptionViewItem background = option;
-    initStyleOption(&background, index);
-    background.text.clear();
-    const QWidget* widget = option.widget;
-    QStyle* style = widget ? widget->style() : QApplication::style();
-    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &background, painter, widget);
-
     const auto* cell = static_cast<const AttributedString*>(
         index.data(SnCueTableModel::StyledTextRole).value<const void*>());
     if (!cell || cell->empty())

@@ -130,6 +130,16 @@ void SnWindow::buildTable() {
     table_->setSelectionMode(QAbstractItemView::NoSelection);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setShowGrid(false);
+    // The cells carry their own colours (by music type): a selected cue gets a light tint under them
+    // rather than the solid highlight, so its text stays readable.
+    QPalette palette = table_->palette();
+    const QColor base = palette.color(QPalette::Base), highlight = palette.color(QPalette::Highlight);
+    const float mix = 0.25f;
+    palette.setColor(QPalette::Highlight,
+                     QColor::fromRgbF(base.redF() + (highlight.redF() - base.redF()) * mix,
+                                      base.greenF() + (highlight.greenF() - base.greenF()) * mix,
+                                      base.blueF() + (highlight.blueF() - base.blueF()) * mix));
+    table_->setPalette(palette);
     table_->setWordWrap(true);
     table_->verticalHeader()->hide();
     table_->verticalHeader()->setMinimumSectionSize(1);

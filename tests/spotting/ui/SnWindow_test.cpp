@@ -1,0 +1,154 @@
+#include "../../document/ui/ShellFixture.h"
+
+#include "platform/NotificationCenter.h"
+#include "platform/ui/AttributedText.h"
+#include "spotting/ui/SnCueTable.h"
+#include "state/HeaderRow.h"
+#include "state/NotificationNames.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTextBlock>
+#include <QTextDocument>
+
+using namespace tavrine;
+using namespace tavrine::testing;
+
+namespace {
+
+class SnWindowTest : public ShellTest {
+protected:
+    // A document whose first cue has a sync point and a two-line note, the second neither.
+    Document* openSample() {
+        resetProgramWide();
+        sOTO.tcType = rate::Fps24;
+        std::vector<CueRow> rows;
+        sNA.buildCueArray(1000, 2500, "1M1", "Opening", "in", "out", "First line\rSecond line", "BI", 1400,
+                          "hit", true, "cU", 2);
+        rows.push_back(sNA.cueArray);
+        sNA.buildCueArray(3000, 4000, "1M2", "Chase", "in", "out", "", "BG", 0, "", false, "tS", 2);
+        rows.push_back(sNA.cueArray);
+        sNA.sortSpNtArray(rows);
+        sOTO.buildFileArray(sNA.spNtArray);
+        writeBytes(path("sample.tavrine"), *aTSL.encode().bytes);
+        resetProgramWide();
+        return open(path("sample.tavrine"));
+    }
+
+    static void click(QTableView& table, int row) {
+        const int y = row < 0 ? table.viewport()->height() - 1 : table.rowViewportPosition(row) + 1;
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, y),
+                          table.viewport()->mapToGlobal(QPointF(5, y)), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(table.viewport(), &press);
+    }
+
+    static std::vector<int> selectedRows(QTableView& table) {
+        std::vector<int> rows;
+        for (const QModelIndex& i : table.selectionModel()->selectedRows())
+            rows.push_back(i.row());
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    }
+};
+
+} // namespace
+
+TEST_F(SnWindowTest, RowHeightsFollowTheDisplayLines) {
+    Document* document = openSample();
+    QTableView* table = document->snViewCntrlrDoc()->table();
+    ASSERT_EQ(table->model()->rowCount(), 10);
+    EXPECT_EQ(table->rowHeight(0), 16) << "cue ID and title";
+    EXPECT_GE(table->rowHeight(2), 16) << "a sync point";
+    EXPECT_EQ(table->rowHeight(5 + 2), 1) << "no sync point";
+    EXPECT_EQ(table->rowHeight(5 + 4), 22) << "an empty note";
+    EXPECT_GT(table->rowHeight(4), table->rowHeight(1)) << "two note lines are taller than one line";
+
+    const int before = table->rowHeight(4);
+    table->horizontalHeader()->resizeSection(snColumn::Description, 30);
+    EXPECT_GT(table->rowHeight(1), 16) << "a narrow column wraps";
+    table->horizontalHeader()->resizeSection(snColumn::Description, 600);
+    EXPECT_EQ(table->rowHeight(4), before);
+}
+
+TEST_F(SnWindowTest, AClickSelectsTheWholeCueAndTheNextClickClears) {
+    Document* document = openSample();
+    QTableView* table = document->snViewCntrlrDoc()->table();
+    click(*table, 7);
+    EXPECT_EQ(selectedRows(*table), (std::vector<int>{5, 6, 7, 8, 9}));
+    EXPECT_EQ(sOTO.slctdArrRow, 1);
+    click(*table, 0);
+    EXPECT_TRUE(selectedRows(*table).empty());
+    EXPECT_FALSE(sOTO.slctnExsts);
+    click(*table, 0);
+    EXPECT_EQ(selectedRows(*table), (std::vector<int>{0, 1, 2, 3, 4}));
+}
+
+TEST_F(SnWindowTest, HeaderFieldsEnterTheirTextsOnCommit) {
+    Document* document = controller().openUntitledDocument();
+    auto* field = document->snViewCntrlrDoc()->findChild<QLineEdit*>("productionFld");
+    field->setText("Harbour Lights");
+    emit field->editingFinished();
+    EXPECT_EQ(sOTO.prdctnInfo, "Harbour Lights");
+    ASSERT_FALSE(sOTO.fileArray.empty());
+    EXPECT_EQ(sOTO.fileArray[0][header::Production], "Harbour Lights");
+    EXPECT_TRUE(document->isDocumentEdited());
+}
+
+TEST_F(SnWindowTest, TheFrameRateIsChosenBeforeTheFirstCueAndSurvivesARefresh) {
+    Document* document = controller().openUntitledDocument();
+    auto* popup = document->snViewCntrlrDoc()->findChild<QComboBox*>("tcFormatPopup");
+    ASSERT_TRUE(popup->isEnabled());
+    popup->setCurrentIndex(rate::Fps25);
+    emit popup->activated(rate::Fps25);
+    EXPECT_EQ(sOTO.tcType, rate::Fps25);
+    auto* items = qobject_cast<QStandardItemModel*>(popup->model());
+    EXPECT_FALSE(items->item(0)->isEnabled());
+
+    NotificationCenter::defaultCenter().post(notification::updateMe);
+    EXPECT_TRUE(alerts.shown().empty()) << "the header row carries the new code";
+    EXPECT_EQ(popup->currentIndex(), rate::Fps25);
+
+    Document* withCues = openSample();
+    EXPECT_FALSE(withCues->snViewCntrlrDoc()->findChild<QComboBox*>("tcFormatPopup")->isEnabled());
+}
+
+TEST_F(SnWindowTest, UsageTotalsShowCountsPerMusicType) {
+    Document* document = openSample();
+    SnWindow* window = document->snViewCntrlrDoc();
+    EXPECT_EQ(window->findChild<QLabel*>("uCStrtsFld")->text(), "1");
+    EXPECT_EQ(window->findChild<QLabel*>("sTStrtsFld")->text(), "1");
+    EXPECT_EQ(window->findChild<QLabel*>("uTStrtsFld")->text(), "0");
+    EXPECT_EQ(window->findChild<QLabel*>("totUcMxFld")->text().toStdString(), sNA.totCuStr);
+}
+
+TEST(AttributedText, StylesBecomeQtFormats) {
+    AttributedString text;
+    TextAttributes bold;
+    bold.weight = FontWeight::Bold;
+    bold.underline = true;
+    bold.alignment = TextAlignment::Right;
+    text.append("1M1", bold);
+    TextAttributes oblique;
+    oblique.obliqueness = 0.2;
+    oblique.fontSize = 14;
+    text.append(" sync\rnext", oblique);
+
+    QTextDocument doc;
+    fillDocument(doc, text, QFont(), QPalette());
+    EXPECT_EQ(doc.blockCount(), 2);
+    EXPECT_EQ(doc.toPlainText(), "1M1 sync\nnext");
+    const QTextBlock first = doc.firstBlock();
+    EXPECT_EQ(first.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    auto formats = first.textFormats();
+    ASSERT_GE(formats.size(), 2);
+    EXPECT_EQ(formats[0].format.font().weight(), QFont::Bold);
+    EXPECT_TRUE(formats[0].format.font().underline());
+    EXPECT_TRUE(formats[1].format.font().italic());
+    EXPECT_EQ(formats[1].format.font().pixelSize(), 14);
+}
