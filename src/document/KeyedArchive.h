@@ -1,5 +1,5 @@
 #pragma once
-// The platform keyed-archive container, written and read through libplist.
+// The platform keyed-archive container.
 //
 //   object table  the archive's "$objects" list; every object is stored once and named by its index
 //   UID           an index into the object table; UID 0 is "$null", the absent object
@@ -8,10 +8,12 @@
 //                 ("NS.objects"); texts and numbers are stored bare and count as NSString and NSNumber
 //   shape         the nested list type a key holds, e.g. a list of rows of texts
 //
-// Writing produces a binary property list. Reading takes binary or XML, checks every UID, refuses
-// cycles, limits depth and size, and admits per key only the classes the caller allows.
+// Writing produces a binary property list of its own (libplist's writer is far too slow for a large
+// document). Reading parses binary or XML with libplist after the byte-level checks, checks every UID,
+// refuses cycles, limits depth and size, and admits per key only the classes the caller allows.
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +21,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "document/BinaryPlistWriter.h"
 #include "document/PlistBytesCheck.h"
 
 namespace tavrine {
@@ -31,7 +34,6 @@ class KeyedArchiveWriter {
 public:
     // `rootClassName` is the module-qualified class of the root object, e.g. "Tavrine.ArraysToSaveLoad".
     explicit KeyedArchiveWriter(std::string_view rootClassName);
-    ~KeyedArchiveWriter();
     KeyedArchiveWriter(const KeyedArchiveWriter&) = delete;
     KeyedArchiveWriter& operator=(const KeyedArchiveWriter&) = delete;
 
@@ -55,21 +57,34 @@ public:
     void setNull(const char* key);
     void setInteger(const char* key, int64_t value);
 
-    // The archive as a binary property list; nullopt when libplist produced nothing.
-    std::optional<std::string> finish();
+    // The archive as a binary property list.
+    std::string finish();
 
 private:
-    Uid append(void* node);
+    using Ref = BinaryPlistWriter::Ref;
+    struct TextHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+
+    Uid append(Ref object);
+    Ref uidRef(Uid uid);
+    Ref name(std::string_view text); // a key or class name, written once
     Uid classObject(std::string_view className);
 
-    void* top_;     // the whole property list
-    void* objects_; // "$objects"
-    void* root_;    // the root object, "$objects"[1]
-    Uid next_ = 0;
-    Uid arrayClass_ = 0;
-    std::unordered_map<std::string_view, Uid> texts_; // views into the stored string nodes
+    BinaryPlistWriter out_;
+    std::vector<Ref> objects_; // the object of each UID
+    std::vector<Ref> uids_;    // the UID object for each UID, made when first referenced
+    std::unordered_map<std::string, Uid, TextHash, std::equal_to<>> texts_;
+    std::unordered_map<std::string, Ref, TextHash, std::equal_to<>> names_;
     std::unordered_map<int64_t, Uid> numbers_;
     Uid booleans_[2] = {0, 0};
+    Uid rootClass_ = 0;
+    Uid arrayClass_ = 0;
+    Ref classKey_ = 0;
+    Ref membersKey_ = 0;
+    std::vector<Ref> rootKeys_;
+    std::vector<Ref> rootValues_;
 };
 
 // ---- reading ----------------------------------------------------------------------------------------
@@ -133,7 +148,7 @@ private:
     KeyedArchiveReader() = default;
 
     struct ArrayView {
-        void* members = nullptr;
+        const std::vector<Uid>* members = nullptr; // one buffer per nesting level, reused
         uint32_t count = 0;
     };
 
@@ -186,6 +201,7 @@ private:
     std::vector<void*> objects_;
     std::vector<uint8_t> open_; // 1 while an array object is being decoded: meeting it again is a cycle
     std::vector<Uid> openStack_;
+    std::deque<std::vector<Uid>> memberBuffers_; // by nesting level; a deque keeps outer ones in place
     std::unordered_map<Uid, ClassInfo> classes_; // by the UID of the class object
     std::vector<uint32_t> path_;
     AllowedClasses allowed_;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "document/KeyedArchive.h"
+#include "document/Utf8Text.h"
 #include "platform/TextNumbers.h"
 
 namespace tavrine {
@@ -33,6 +34,21 @@ std::optional<Uid> uidOf(plist_t node) {
         return std::nullopt;
     plist_get_uint_val(spelled, &value);
     return value;
+}
+
+// Arrays that libplist parsed have no index: reaching item i walks i links, so walk them in order.
+template <class F> void forEachMember(plist_t array, F&& f) {
+    plist_array_iter it = nullptr;
+    plist_array_new_iter(array, &it);
+    if (!it)
+        return;
+    for (plist_t item = nullptr;;) {
+        plist_array_next_item(array, it, &item);
+        if (!item)
+            break;
+        f(item);
+    }
+    free(it);
 }
 
 plist_t parse(std::string_view bytes, PlistFormat format) {
@@ -92,11 +108,8 @@ std::unique_ptr<KeyedArchiveReader> KeyedArchiveReader::open(std::string_view by
         reason = "The file is a property list but not a keyed archive.";
         return nullptr;
     }
-    const uint32_t count = plist_array_get_size(objects);
-    reader->objects_.reserve(count);
-    for (uint32_t i = 0; i < count; ++i)
-        reader->objects_.push_back(plist_array_get_item(objects, i));
-    reader->open_.assign(count, 0);
+    forEachMember(objects, [&](plist_t object) { reader->objects_.push_back(object); });
+    reader->open_.assign(reader->objects_.size(), 0);
     if (auto refusal = reader->checkRoot(rootClass)) {
         reason = *refusal;
         return nullptr;
@@ -235,7 +248,7 @@ DecodeStatus KeyedArchiveReader::read(Uid uid, std::string& out) {
     if (!PLIST_IS_STRING(value))
         return damaged("the text object " + std::to_string(uid) + " holds no text");
     const std::string_view text = stringOf(value);
-    out.assign(text.data(), text.size());
+    assignValidUtf8(out, text);
     return countValue(text.size());
 }
 
@@ -325,8 +338,21 @@ DecodeStatus KeyedArchiveReader::enterArray(Uid uid, ArrayView& view) {
     plist_t members = plist_dict_get_item(node, "NS.objects");
     if (!PLIST_IS_ARRAY(members))
         return damaged("the list object " + std::to_string(uid) + " holds no members");
-    view.members = members;
-    view.count = plist_array_get_size(members);
+    const size_t depth = openStack_.size();
+    if (memberBuffers_.size() <= depth)
+        memberBuffers_.resize(depth + 1);
+    std::vector<Uid>& buffer = memberBuffers_[depth];
+    buffer.clear();
+    bool allReferences = true;
+    forEachMember(members, [&](plist_t member) {
+        const std::optional<Uid> ref = uidOf(member);
+        allReferences = allReferences && ref.has_value();
+        buffer.push_back(ref.value_or(0));
+    });
+    if (!allReferences)
+        return damaged("a member of list object " + std::to_string(uid) + " is not an object reference");
+    view.members = &buffer;
+    view.count = static_cast<uint32_t>(buffer.size());
     open_[uid] = 1;
     openStack_.push_back(uid);
     decodedValues_ += view.count;
@@ -334,10 +360,7 @@ DecodeStatus KeyedArchiveReader::enterArray(Uid uid, ArrayView& view) {
 }
 
 DecodeStatus KeyedArchiveReader::memberAt(const ArrayView& view, uint32_t i, Uid& uid) {
-    const std::optional<Uid> member = uidOf(plist_array_get_item(view.members, i));
-    if (!member)
-        return damaged("a member of a list is not an object reference");
-    uid = *member;
+    uid = (*view.members)[i];
     return DecodeStatus::Ok;
 }
 

@@ -1,87 +1,81 @@
-#include <plist/plist.h>
-
 #include "document/KeyedArchive.h"
 
 namespace tavrine {
 
 namespace {
 constexpr const char* ArchiverName = "NSKeyedArchiver";
-constexpr uint64_t ArchiverVersion = 100000;
+constexpr int64_t ArchiverVersion = 100000;
+constexpr Uid NullUid = 0;
+constexpr Uid RootUid = 1;
 } // namespace
 
 KeyedArchiveWriter::KeyedArchiveWriter(std::string_view rootClassName) {
-    top_ = plist_new_dict();
-    objects_ = plist_new_array();
-    plist_dict_set_item(top_, "$archiver", plist_new_string(ArchiverName));
-    plist_dict_set_item(top_, "$version", plist_new_uint(ArchiverVersion));
-    plist_t topRef = plist_new_dict();
-    plist_dict_set_item(topRef, "root", plist_new_uid(1));
-    plist_dict_set_item(top_, "$top", topRef);
-    plist_dict_set_item(top_, "$objects", objects_);
-
+    classKey_ = name("$class");
+    membersKey_ = name("NS.objects");
     // "$null" is never shared with a text of the document: a stored "$null" text must not read as absent.
-    append(plist_new_string("$null"));
-    root_ = plist_new_dict();
-    append(root_);
-    plist_dict_set_item(root_, "$class", plist_new_uid(classObject(rootClassName)));
+    append(name("$null"));
+    append(out_.reserve()); // the root, defined by `finish` once its keys are known
+    rootClass_ = classObject(rootClassName);
 }
 
-KeyedArchiveWriter::~KeyedArchiveWriter() {
-    plist_free(top_);
+Uid KeyedArchiveWriter::append(Ref object) {
+    objects_.push_back(object);
+    return objects_.size() - 1;
 }
 
-Uid KeyedArchiveWriter::append(void* node) {
-    plist_array_append_item(objects_, node);
-    return next_++;
+KeyedArchiveWriter::Ref KeyedArchiveWriter::uidRef(Uid uid) {
+    if (uid >= uids_.size())
+        uids_.resize(uid + 1, Ref(-1));
+    if (uids_[uid] == Ref(-1))
+        uids_[uid] = out_.uid(uid);
+    return uids_[uid];
+}
+
+KeyedArchiveWriter::Ref KeyedArchiveWriter::name(std::string_view text) {
+    if (auto found = names_.find(text); found != names_.end())
+        return found->second;
+    auto [entry, added] = names_.emplace(std::string(text), 0);
+    entry->second = out_.string(entry->first); // map nodes never move: the view stays valid
+    return entry->second;
 }
 
 Uid KeyedArchiveWriter::classObject(std::string_view className) {
-    const std::string name(className);
-    plist_t cls = plist_new_dict();
-    plist_t chain = plist_new_array();
-    plist_array_append_item(chain, plist_new_string(name.c_str()));
-    plist_array_append_item(chain, plist_new_string("NSObject"));
-    plist_dict_set_item(cls, "$classes", chain);
-    plist_dict_set_item(cls, "$classname", plist_new_string(name.c_str()));
-    return append(cls);
+    const Ref chain = out_.array({name(className), name("NSObject")});
+    return append(out_.dict({name("$classes"), name("$classname")}, {chain, name(className)}));
 }
 
 Uid KeyedArchiveWriter::text(std::string_view value) {
     if (auto found = texts_.find(value); found != texts_.end())
         return found->second;
-    plist_t node = plist_new_string(std::string(value).c_str());
-    const Uid uid = append(node);
-    uint64_t length = 0;
-    const char* stored = plist_get_string_ptr(node, &length);
-    texts_.emplace(std::string_view(stored, length), uid);
-    return uid;
+    auto [entry, added] = texts_.emplace(std::string(value), 0);
+    entry->second = append(out_.string(entry->first));
+    return entry->second;
 }
 
 Uid KeyedArchiveWriter::number(int64_t value) {
     if (auto found = numbers_.find(value); found != numbers_.end())
         return found->second;
-    const Uid uid = append(plist_new_uint(static_cast<uint64_t>(value)));
+    const Uid uid = append(out_.integer(value));
     numbers_.emplace(value, uid);
     return uid;
 }
 
 Uid KeyedArchiveWriter::boolean(bool value) {
     Uid& uid = booleans_[value ? 1 : 0];
-    if (uid == 0)
-        uid = append(plist_new_bool(value ? 1 : 0));
+    if (uid == NullUid)
+        uid = append(out_.boolean(value));
     return uid;
 }
 
 Uid KeyedArchiveWriter::array(const std::vector<Uid>& members) {
-    if (arrayClass_ == 0)
+    if (arrayClass_ == NullUid)
         arrayClass_ = classObject("NSArray");
-    plist_t list = plist_new_array();
+    std::vector<Ref> refs;
+    refs.reserve(members.size());
     for (Uid member : members)
-        plist_array_append_item(list, plist_new_uid(member));
-    plist_t object = plist_new_dict();
-    plist_dict_set_item(object, "NS.objects", list);
-    plist_dict_set_item(object, "$class", plist_new_uid(arrayClass_));
-    return append(object);
+        refs.push_back(uidRef(member));
+    const Ref list = out_.array(refs);
+    return append(out_.dict({classKey_, membersKey_}, {uidRef(arrayClass_), list}));
 }
 
 Uid KeyedArchiveWriter::value(const std::vector<bool>& flags) {
@@ -93,26 +87,30 @@ Uid KeyedArchiveWriter::value(const std::vector<bool>& flags) {
 }
 
 void KeyedArchiveWriter::setObject(const char* key, Uid object) {
-    plist_dict_set_item(root_, key, plist_new_uid(object));
+    rootKeys_.push_back(name(key));
+    rootValues_.push_back(uidRef(object));
 }
 
 void KeyedArchiveWriter::setNull(const char* key) {
-    plist_dict_set_item(root_, key, plist_new_uid(0));
+    setObject(key, NullUid);
 }
 
 void KeyedArchiveWriter::setInteger(const char* key, int64_t value) {
-    plist_dict_set_item(root_, key, plist_new_uint(static_cast<uint64_t>(value)));
+    rootKeys_.push_back(name(key));
+    rootValues_.push_back(out_.integer(value));
 }
 
-std::optional<std::string> KeyedArchiveWriter::finish() {
-    char* bytes = nullptr;
-    uint32_t length = 0;
-    plist_to_bin(top_, &bytes, &length);
-    if (bytes == nullptr)
-        return std::nullopt;
-    std::string out(bytes, length);
-    plist_to_bin_free(bytes);
-    return out;
+std::string KeyedArchiveWriter::finish() {
+    std::vector<Ref> keys{classKey_};
+    std::vector<Ref> values{uidRef(rootClass_)};
+    keys.insert(keys.end(), rootKeys_.begin(), rootKeys_.end());
+    values.insert(values.end(), rootValues_.begin(), rootValues_.end());
+    out_.defineDict(objects_[RootUid], keys, values);
+    const Ref objects = out_.array(objects_);
+    const Ref topRefs = out_.dict({name("root")}, {uidRef(RootUid)});
+    const Ref top = out_.dict({name("$archiver"), name("$version"), name("$top"), name("$objects")},
+                              {name(ArchiverName), out_.integer(ArchiverVersion), topRefs, objects});
+    return out_.serialize(top);
 }
 
 } // namespace tavrine

@@ -35,6 +35,11 @@ bool isPowerOfTwoSize(uint64_t n) {
     return n == 1 || n == 2 || n == 4 || n == 8;
 }
 
+// Widths of offsets, references and UIDs: libplist also writes 3-byte ones; 5 to 7 bytes never occur.
+bool isIndexSize(uint64_t n) {
+    return isPowerOfTwoSize(n) || n == 3;
+}
+
 std::string damaged(const std::string& what) {
     return "The file is a damaged binary property list: " + what + ".";
 }
@@ -97,7 +102,7 @@ std::optional<std::string> BinaryTable::readTrailer(const PlistLimits& limits) {
     objectCount_ = readBigEndian(trailer + 8, 8);
     top_ = readBigEndian(trailer + 16, 8);
     tableOffset_ = readBigEndian(trailer + 24, 8);
-    if (!isPowerOfTwoSize(offsetSize_) || !isPowerOfTwoSize(refSize_))
+    if (!isIndexSize(offsetSize_) || !isIndexSize(refSize_))
         return damaged("its offset or reference size is invalid");
     if (objectCount_ == 0 || top_ >= objectCount_)
         return damaged("it names no valid top object");
@@ -168,7 +173,7 @@ std::optional<std::string> BinaryTable::readObject(uint64_t index, References& r
         length = count * 2;
         break;
     case Uid:
-        if (!isPowerOfTwoSize(info + 1))
+        if (!isIndexSize(info + 1))
             return damaged(objectText(index) + " is a reference of invalid size");
         length = info + 1;
         break;

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
 #include "document/ArchiveSamples.h"
 #include "document/ArraysToSaveLoad.h"
 #include "document/RawArchive.h"
@@ -147,6 +151,36 @@ TEST_F(ArraysToSaveLoadTest, AFileThatCannotBeReadLeavesTheOpenDocumentUnchanged
         EXPECT_NE(reason->find(c.reason), std::string::npos) << c.name << ": " << *reason;
         EXPECT_EQ(saved(), before) << c.name << " changed the open document";
     }
+}
+
+// tests/data/document/golden.tavrine was written by this program's writer from the sample document with two
+// stored rows left unrepaired. Run with TAVRINE_WRITE_GOLDEN=1 to write it again after a deliberate
+// change of the format or of the sample.
+TEST_F(ArraysToSaveLoadTest, TheGoldenDocumentReadsBackToTheExpectedModels) {
+    const std::string path = std::string(TAVRINE_TEST_DATA) + "/document/golden.tavrine";
+    if (std::getenv("TAVRINE_WRITE_GOLDEN")) {
+        ArchiveContents stored = sampleContents();
+        (*stored.qsEvntsArraysArray)[0][1][tn::Meter] = "4/4"; // a T row with a meter
+        (*stored.qsEvntsArraysArray)[1][0][tn::Tempo] = "";    // a first row without tempo
+        std::ofstream(path, std::ios::binary) << *encodeArchive(sourceOf(stored));
+    }
+    std::ifstream in(path, std::ios::binary);
+    ASSERT_TRUE(in) << path;
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    const std::optional<std::string> refusal = aTSL.read(bytes.str());
+    ASSERT_FALSE(refusal) << *refusal;
+
+    const ArchiveContents expected = sampleContents();
+    EXPECT_EQ(tNA.qsEvntsArraysArray[0][1][tn::Meter], "");
+    EXPECT_EQ(tNA.qsEvntsArraysArray[1][0][tn::Tempo], "120");
+    EXPECT_EQ(sOTO.fileArray, expected.fileArray);
+    EXPECT_EQ(wFA.teamArray, expected.teamArray);
+    EXPECT_EQ(inA.mainArraysArr, expected.mainArraysArr);
+    EXPECT_EQ(tNA.pickupEvents, expected.pickupEvents);
+    EXPECT_EQ(tNA.isTripletMeterCues, expected.isTripletMeterCues);
+    EXPECT_EQ(tNA.activeTnVersion, (std::vector<int>{2, 0}));
+    EXPECT_TRUE(modelsNow() == expected) << "every archived field of every model";
 }
 
 } // namespace

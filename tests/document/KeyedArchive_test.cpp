@@ -134,7 +134,7 @@ TEST(KeyedArchive, ValuesReadBackAsWritten) {
     w.setObject("flags", w.value(flags));
     w.setInteger("sessions", -3);
     std::string reason;
-    auto r = KeyedArchiveReader::open(*w.finish(), "ArraysToSaveLoad", reason);
+    auto r = KeyedArchiveReader::open(w.finish(), "ArraysToSaveLoad", reason);
     ASSERT_TRUE(r) << reason;
 
     auto t = r->decode<std::vector<std::vector<std::vector<std::string>>>>("texts", ArraysAndStrings);

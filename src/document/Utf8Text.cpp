@@ -1,0 +1,99 @@
+#include "document/Utf8Text.h"
+
+namespace tavrine {
+
+namespace {
+
+constexpr std::string_view Replacement = "\xEF\xBF\xBD";
+
+bool isContinuation(unsigned char c) {
+    return (c & 0xC0) == 0x80;
+}
+
+// Length of the well-formed sequence starting at `p` (at most `left` bytes), or 0.
+size_t sequenceLength(const unsigned char* p, size_t left) {
+    const unsigned char lead = p[0];
+    size_t length;
+    unsigned char low = 0x80, high = 0xBF; // allowed range of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : 0x80;  // no overlong forms
+        high = lead == 0xED ? 0x9F : 0xBF; // no surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF; // nothing above U+10FFFF
+    } else {
+        return 0;
+    }
+    if (left < length || p[1] < low || p[1] > high)
+        return 0;
+    for (size_t i = 2; i < length; ++i)
+        if (!isContinuation(p[i]))
+            return 0;
+    return length;
+}
+
+char32_t codePointOf(const unsigned char* p, size_t length) {
+    switch (length) {
+    case 1:
+        return p[0];
+    case 2:
+        return (char32_t(p[0] & 0x1F) << 6) | (p[1] & 0x3F);
+    case 3:
+        return (char32_t(p[0] & 0x0F) << 12) | (char32_t(p[1] & 0x3F) << 6) | (p[2] & 0x3F);
+    default:
+        return (char32_t(p[0] & 0x07) << 18) | (char32_t(p[1] & 0x3F) << 12) | (char32_t(p[2] & 0x3F) << 6) |
+               (p[3] & 0x3F);
+    }
+}
+
+} // namespace
+
+std::u16string utf16Of(std::string_view utf8) {
+    std::u16string out;
+    out.reserve(utf8.size());
+    const auto* bytes = reinterpret_cast<const unsigned char*>(utf8.data());
+    for (size_t i = 0; i < utf8.size();) {
+        const size_t length = bytes[i] < 0x80 ? 1 : sequenceLength(bytes + i, utf8.size() - i);
+        const char32_t c = length == 0 ? 0xFFFD : codePointOf(bytes + i, length);
+        i += length == 0 ? 1 : length;
+        if (c < 0x10000) {
+            out += static_cast<char16_t>(c);
+        } else {
+            out += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+            out += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+        }
+    }
+    return out;
+}
+
+void assignValidUtf8(std::string& out, std::string_view in) {
+    size_t plain = 0;
+    while (plain < in.size() && in[plain] != '\0' && static_cast<unsigned char>(in[plain]) < 0x80)
+        ++plain;
+    if (plain == in.size()) {
+        out.assign(in.data(), in.size());
+        return;
+    }
+    out.assign(in.data(), plain);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(in.data());
+    for (size_t i = plain; i < in.size();) {
+        if (bytes[i] != 0 && bytes[i] < 0x80) {
+            out += static_cast<char>(bytes[i++]);
+            continue;
+        }
+        const size_t length = bytes[i] == 0 ? 0 : sequenceLength(bytes + i, in.size() - i);
+        if (length == 0) {
+            out += Replacement;
+            ++i;
+        } else {
+            out.append(in.data() + i, length);
+            i += length;
+        }
+    }
+}
+
+} // namespace tavrine
