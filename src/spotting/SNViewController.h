@@ -57,6 +57,8 @@ public:
     void viewDidLoad();
     void viewDidAppear();
     void snClose();
+    // The window is going with its document: later notices are for the next document's window.
+    void stopObserving() { observers_.clear(); }
 
     // ---- refresh ----
     void updateSnVc();

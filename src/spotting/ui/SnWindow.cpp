@@ -90,13 +90,17 @@ QWidget* SnWindow::buildHeader() {
     for (const auto& [field, which] : entries)
         connect(field, &QLineEdit::editingFinished, this, [this, field = field, which = which] {
             controller_->headerEntry(which, field->text().toStdString());
+            updateTitle(); // data entered before the first cue leave no undo step but are unsaved
         });
 
     tcFormatPopup_ = new QComboBox;
     tcFormatPopup_->setObjectName("tcFormatPopup");
     for (const char* title : kTcFormatTitles)
         tcFormatPopup_->addItem(title);
-    connect(tcFormatPopup_, &QComboBox::activated, this, [this](int) { controller_->tcFrmtEntry(); });
+    connect(tcFormatPopup_, &QComboBox::activated, this, [this](int) {
+        controller_->tcFrmtEntry();
+        updateTitle();
+    });
     form->addRow("Timecode format:", tcFormatPopup_);
     return box;
 }
@@ -175,6 +179,7 @@ void SnWindow::showEvent(QShowEvent* event) {
 
 void SnWindow::closeForDocument() {
     closingForDocument_ = true;
+    controller_->stopObserving();
     if (isVisible()) {
         saveFrame();
         close();

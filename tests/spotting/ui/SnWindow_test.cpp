@@ -98,6 +98,7 @@ TEST_F(SnWindowTest, HeaderFieldsEnterTheirTextsOnCommit) {
     ASSERT_FALSE(sOTO.fileArray.empty());
     EXPECT_EQ(sOTO.fileArray[0][header::Production], "Harbour Lights");
     EXPECT_TRUE(document->isDocumentEdited());
+    EXPECT_TRUE(document->snViewCntrlrDoc()->isWindowModified()) << "the title marks unsaved changes";
 }
 
 TEST_F(SnWindowTest, TheFrameRateIsChosenBeforeTheFirstCueAndSurvivesARefresh) {
