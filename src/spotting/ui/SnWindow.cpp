@@ -66,7 +66,14 @@ SnWindow::SnWindow(Document& document)
     controller_->viewDidLoad();
 }
 
-SnWindow::~SnWindow() = default;
+SnWindow::~SnWindow() {
+    // The table asks its model (and the model the controller) for rows until the very end: take the
+    // widgets down while the controller is still there.
+    table_->viewport()->removeEventFilter(this);
+    table_->setModel(nullptr);
+    delete model_;
+    delete takeCentralWidget();
+}
 
 QWidget* SnWindow::buildHeader() {
     auto* box = new QWidget;

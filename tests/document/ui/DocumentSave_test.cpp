@@ -34,6 +34,18 @@ TEST_F(DocumentSaveTest, ADocumentWithoutCuesIsWrittenAndReadsBack) {
     EXPECT_TRUE(sNA.spNtArray.empty());
 }
 
+TEST_F(DocumentSaveTest, AnUntouchedNewDocumentGetsItsHeaderRowBeforeTheDate) {
+    Document* document = controller().openUntitledDocument();
+    ASSERT_TRUE(sOTO.fileArray.empty());
+    services.savePaths.push_back(path("Empty.tavrine"));
+    ASSERT_TRUE(document->save());
+    ASSERT_EQ(sOTO.fileArray.size(), 1u);
+    EXPECT_EQ(sOTO.fileArray[0].size(), header::CellCount);
+    EXPECT_EQ(sOTO.fileArray[0][header::Date], sOTO.dateStr);
+    EXPECT_FALSE(sOTO.dateStr.empty());
+    EXPECT_NE(open(path("Empty.tavrine")), nullptr);
+}
+
 TEST_F(DocumentSaveTest, AFailedSaveSaysWhyAndLeavesTheSavedFlagsAlone) {
     Document* document = controller().openUntitledDocument();
     enterComposer(*document, "Someone");
