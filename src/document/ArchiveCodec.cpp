@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <type_traits>
 
 #include "instrumentation/InstrumentationArrays.h"
 #include "platform/TextNumbers.h"
@@ -45,6 +46,39 @@ void encodeOptional(KeyedArchiveWriter& w, const char* key, const std::optional<
         w.setObject(key, w.value(*value));
     else
         w.setNull(key);
+}
+
+// How many texts and numbers, and how many lists, a value holds.
+struct Tally {
+    size_t values = 0;
+    size_t lists = 0;
+};
+[[maybe_unused]] void tally(Tally& t, const std::string&) {
+    ++t.values;
+}
+[[maybe_unused]] void tally(Tally& t, int64_t) {
+    ++t.values;
+}
+template <class T> void tally(Tally& t, const std::vector<T>& list) {
+    ++t.lists;
+    if constexpr (std::is_same_v<T, std::string>)
+        t.values += list.size();
+    else
+        for (const T& element : list)
+            tally(t, element);
+}
+
+Tally tallyOf(const ArchiveSource& s) {
+    Tally t;
+    tally(t, s.fileArray);
+    tally(t, s.allQsTsksArray);
+    tally(t, s.mainArraysArr);
+    tally(t, s.cstmArraysArr);
+    tally(t, s.qsEvntsArraysArray);
+    tally(t, s.tnVersionEvents);
+    t.values += (s.pickupEvents.size() + 1) * pickuprow::CellCount;
+    t.lists += s.pickupEvents.size() + s.isTripletMeterCues.size();
+    return t;
 }
 
 // ---- decoding ----
@@ -211,6 +245,8 @@ ArchiveSource sourceOf(const ArchiveContents& c) {
 
 std::optional<std::string> encodeArchive(const ArchiveSource& s) {
     KeyedArchiveWriter w(ArchiveRootClassWritten);
+    const Tally t = tallyOf(s);
+    w.reserve(t.values, t.lists);
     w.setObject(k::FileArray, w.value(s.fileArray));
     w.setObject(k::TeamArray, w.value(s.teamArray));
     w.setObject(k::AllQsTsksArray, w.value(s.allQsTsksArray));

@@ -1,5 +1,7 @@
 #include "document/BinaryPlistWriter.h"
 
+#include <cstring>
+
 #include "document/Utf8Text.h"
 
 namespace tavrine {
@@ -10,6 +12,9 @@ enum Marker : unsigned {
     False = 0x08,
     True = 0x09,
     IntegerType = 0x1,
+    RealEight = 0x23,
+    DateEight = 0x33,
+    DataType = 0x4,
     AsciiType = 0x5,
     Utf16Type = 0x6,
     UidType = 0x8,
@@ -17,7 +22,9 @@ enum Marker : unsigned {
     DictType = 0xD,
 };
 
+constexpr size_t RefSize = sizeof(BinaryPlistWriter::Ref);
 constexpr size_t TrailerPadding = 6; // five unused bytes and the sort version
+constexpr uint64_t Unwritten = ~uint64_t{0};
 
 // The smallest of 1, 2, 4 and 8 bytes that holds `value`.
 size_t widthFor(uint64_t value) {
@@ -29,8 +36,10 @@ unsigned log2Width(size_t width) {
 }
 
 void putBigEndian(std::string& out, uint64_t value, size_t width) {
-    for (size_t i = width; i-- > 0;)
-        out += static_cast<char>((value >> (8 * i)) & 0xFF);
+    char bytes[8];
+    for (size_t i = 0; i < width; ++i)
+        bytes[i] = static_cast<char>((value >> (8 * (width - 1 - i))) & 0xFF);
+    out.append(bytes, width);
 }
 
 void putInteger(std::string& out, int64_t value) {
@@ -58,110 +67,124 @@ bool isAscii(std::string_view text) {
 
 } // namespace
 
-BinaryPlistWriter::Ref BinaryPlistWriter::add(Object object) {
-    objects_.push_back(object);
-    return static_cast<Ref>(objects_.size() - 1);
+BinaryPlistWriter::BinaryPlistWriter() : out_("bplist00") {}
+
+void BinaryPlistWriter::reserve(size_t objects, size_t bytes) {
+    offsets_.reserve(objects);
+    out_.reserve(bytes + objects * 8);
+}
+
+BinaryPlistWriter::Ref BinaryPlistWriter::begin() {
+    offsets_.push_back(out_.size());
+    return static_cast<Ref>(offsets_.size() - 1);
+}
+
+void BinaryPlistWriter::putRefs(const Ref* refs, size_t count) {
+    for (size_t i = 0; i < count; ++i)
+        putBigEndian(out_, refs[i], RefSize);
 }
 
 BinaryPlistWriter::Ref BinaryPlistWriter::string(std::string_view text) {
-    return add({Kind::String, static_cast<uint32_t>(text.size()), 0, text.data()});
+    const Ref ref = begin();
+    if (isAscii(text)) {
+        putMarker(out_, AsciiType, text.size());
+        out_.append(text);
+        return ref;
+    }
+    const std::u16string units = utf16Of(text);
+    putMarker(out_, Utf16Type, units.size());
+    for (char16_t unit : units)
+        putBigEndian(out_, unit, 2);
+    return ref;
 }
 
 BinaryPlistWriter::Ref BinaryPlistWriter::integer(int64_t value) {
-    return add({Kind::Integer, 0, static_cast<uint64_t>(value)});
+    const Ref ref = begin();
+    putInteger(out_, value);
+    return ref;
 }
 
 BinaryPlistWriter::Ref BinaryPlistWriter::boolean(bool value) {
-    return add({Kind::Boolean, 0, value ? 1u : 0u});
+    const Ref ref = begin();
+    out_ += static_cast<char>(value ? True : False);
+    return ref;
+}
+
+BinaryPlistWriter::Ref BinaryPlistWriter::real(double value) {
+    const Ref ref = begin();
+    uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    out_ += static_cast<char>(RealEight);
+    putBigEndian(out_, bits, 8);
+    return ref;
+}
+
+BinaryPlistWriter::Ref BinaryPlistWriter::date(double secondsSince2001) {
+    const Ref ref = real(secondsSince2001);
+    out_[offsets_[ref]] = static_cast<char>(DateEight);
+    return ref;
+}
+
+BinaryPlistWriter::Ref BinaryPlistWriter::data(std::string_view bytes) {
+    const Ref ref = begin();
+    putMarker(out_, DataType, bytes.size());
+    out_.append(bytes);
+    return ref;
 }
 
 BinaryPlistWriter::Ref BinaryPlistWriter::uid(uint64_t value) {
-    return add({Kind::Uid, 0, value});
+    const Ref ref = begin();
+    const size_t width = widthFor(value);
+    out_ += static_cast<char>((UidType << 4) | (width - 1));
+    putBigEndian(out_, value, width);
+    return ref;
 }
 
 BinaryPlistWriter::Ref BinaryPlistWriter::array(const std::vector<Ref>& members) {
-    const uint64_t start = refs_.size();
-    refs_.insert(refs_.end(), members.begin(), members.end());
-    return add({Kind::Array, static_cast<uint32_t>(members.size()), start});
+    const Ref ref = begin();
+    putMarker(out_, ArrayType, members.size());
+    putRefs(members.data(), members.size());
+    return ref;
 }
 
 BinaryPlistWriter::Ref BinaryPlistWriter::dict(const std::vector<Ref>& keys, const std::vector<Ref>& values) {
-    const Ref object = reserve();
-    defineDict(object, keys, values);
-    return object;
+    const Ref ref = reserve();
+    defineDict(ref, keys, values);
+    return ref;
+}
+
+BinaryPlistWriter::Ref BinaryPlistWriter::dict2(Ref key1, Ref key2, Ref value1, Ref value2) {
+    const Ref ref = begin();
+    const Ref refs[] = {key1, key2, value1, value2};
+    putMarker(out_, DictType, 2);
+    putRefs(refs, 4);
+    return ref;
 }
 
 BinaryPlistWriter::Ref BinaryPlistWriter::reserve() {
-    return add({Kind::Dict, 0, 0});
+    offsets_.push_back(Unwritten);
+    return static_cast<Ref>(offsets_.size() - 1);
 }
 
 void BinaryPlistWriter::defineDict(Ref object, const std::vector<Ref>& keys, const std::vector<Ref>& values) {
-    Object& o = objects_[object];
-    o.value = refs_.size();
-    o.count = static_cast<uint32_t>(keys.size());
-    refs_.insert(refs_.end(), keys.begin(), keys.end());
-    refs_.insert(refs_.end(), values.begin(), values.end());
+    offsets_[object] = out_.size();
+    putMarker(out_, DictType, keys.size());
+    putRefs(keys.data(), keys.size());
+    putRefs(values.data(), values.size());
 }
 
-void BinaryPlistWriter::writeObject(std::string& out, const Object& o, size_t refSize) const {
-    switch (o.kind) {
-    case Kind::String: {
-        const std::string_view text(o.text, o.count);
-        if (isAscii(text)) {
-            putMarker(out, AsciiType, text.size());
-            out.append(text);
-            break;
-        }
-        const std::u16string units = utf16Of(text);
-        putMarker(out, Utf16Type, units.size());
-        for (char16_t unit : units)
-            putBigEndian(out, unit, 2);
-        break;
-    }
-    case Kind::Integer:
-        putInteger(out, static_cast<int64_t>(o.value));
-        break;
-    case Kind::Boolean:
-        out += static_cast<char>(o.value ? True : False);
-        break;
-    case Kind::Uid: {
-        const size_t width = widthFor(o.value);
-        out += static_cast<char>((UidType << 4) | (width - 1));
-        putBigEndian(out, o.value, width);
-        break;
-    }
-    case Kind::Array:
-    case Kind::Dict: {
-        putMarker(out, o.kind == Kind::Array ? ArrayType : DictType, o.count);
-        const uint64_t refCount = o.kind == Kind::Array ? o.count : uint64_t{o.count} * 2;
-        for (uint64_t i = 0; i < refCount; ++i)
-            putBigEndian(out, refs_[o.value + i], refSize);
-        break;
-    }
-    }
-}
-
-std::string BinaryPlistWriter::serialize(Ref top) const {
-    const size_t refSize = widthFor(objects_.empty() ? 0 : objects_.size() - 1);
-    std::string out = "bplist00";
-    out.reserve(objects_.size() * 8 + refs_.size() * refSize);
-    std::vector<uint64_t> offsets;
-    offsets.reserve(objects_.size());
-    for (const Object& o : objects_) {
-        offsets.push_back(out.size());
-        writeObject(out, o, refSize);
-    }
-    const uint64_t tableOffset = out.size();
+std::string BinaryPlistWriter::finish(Ref top) {
+    const uint64_t tableOffset = out_.size();
     const size_t offsetSize = widthFor(tableOffset);
-    for (uint64_t offset : offsets)
-        putBigEndian(out, offset, offsetSize);
-    out.append(TrailerPadding, '\0');
-    out += static_cast<char>(offsetSize);
-    out += static_cast<char>(refSize);
-    putBigEndian(out, objects_.size(), 8);
-    putBigEndian(out, top, 8);
-    putBigEndian(out, tableOffset, 8);
-    return out;
+    for (uint64_t offset : offsets_)
+        putBigEndian(out_, offset == Unwritten ? 0 : offset, offsetSize);
+    out_.append(TrailerPadding, '\0');
+    out_ += static_cast<char>(offsetSize);
+    out_ += static_cast<char>(RefSize);
+    putBigEndian(out_, offsets_.size(), 8);
+    putBigEndian(out_, top, 8);
+    putBigEndian(out_, tableOffset, 8);
+    return std::move(out_);
 }
 
 } // namespace tavrine

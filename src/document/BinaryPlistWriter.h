@@ -1,11 +1,13 @@
 #pragma once
-// Writes a binary property list ("bplist00") from objects added one by one. The archive layer adds each
-// object exactly once, so nothing is searched for duplicates here: writing is linear in the size of the
-// document. (libplist's own writer uniques every node through a fixed-size table and needs seconds for
-// a large document.)
+// Writes a binary property list ("bplist00"), each object straight into the output as it is added.
+// The archive layer adds each object exactly once and only after the objects it refers to, so nothing
+// is searched for duplicates and nothing is kept but one offset per object: writing is linear in the
+// size of the document. (libplist's own writer uniques every node through a fixed-size table and needs
+// seconds for a large document.)
 //
 //   object     one entry of the object table, named by its index in the order of adding
-//   reference  the index of an object held by an array or a dictionary
+//   reference  the index of an object held by an array or a dictionary; always 4 bytes wide here, as
+//              the platform's writer makes them for any document of more than 65,535 objects
 //   UID        a keyed archive's own object number, stored as an object of its own kind
 
 #include <cstdint>
@@ -19,34 +21,35 @@ class BinaryPlistWriter {
 public:
     using Ref = uint32_t;
 
-    // `text` must stay alive until `serialize`; it is written as ASCII when it can be, else as UTF-16.
-    Ref string(std::string_view text);
+    BinaryPlistWriter();
+
+    // Room for this many objects and output bytes, so that a large document is not copied as it grows.
+    void reserve(size_t objects, size_t bytes);
+
+    Ref string(std::string_view text); // ASCII when it can be, else UTF-16
     Ref integer(int64_t value);
     Ref boolean(bool value);
+    Ref real(double value);
+    Ref date(double secondsSince2001);
+    Ref data(std::string_view bytes);
     Ref uid(uint64_t value);
     Ref array(const std::vector<Ref>& members);
     Ref dict(const std::vector<Ref>& keys, const std::vector<Ref>& values);
+    Ref dict2(Ref key1, Ref key2, Ref value1, Ref value2); // the common two-key object, without lists
 
-    // Reserves an object to be defined later with `defineDict` (a root written after its members).
+    // An object written later with `defineDict`, for a dictionary that names objects added after it.
     Ref reserve();
     void defineDict(Ref object, const std::vector<Ref>& keys, const std::vector<Ref>& values);
 
-    std::string serialize(Ref top) const;
+    // Appends the offset table and the trailer; the writer is spent afterwards.
+    std::string finish(Ref top);
 
 private:
-    enum class Kind : uint8_t { String, Integer, Boolean, Uid, Array, Dict };
-    struct Object {
-        Kind kind;
-        uint32_t count = 0; // members, key-value pairs, or text bytes
-        uint64_t value = 0; // the number, or where the members or text start
-        const char* text = nullptr;
-    };
+    Ref begin();
+    void putRefs(const Ref* refs, size_t count);
 
-    Ref add(Object object);
-    void writeObject(std::string& out, const Object& object, size_t refSize) const;
-
-    std::vector<Object> objects_;
-    std::vector<Ref> refs_; // the members of all arrays and dictionaries, one after another
+    std::string out_;
+    std::vector<uint64_t> offsets_;
 };
 
 } // namespace tavrine

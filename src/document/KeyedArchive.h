@@ -8,9 +8,9 @@
 //                 ("NS.objects"); texts and numbers are stored bare and count as NSString and NSNumber
 //   shape         the nested list type a key holds, e.g. a list of rows of texts
 //
-// Writing produces a binary property list of its own (libplist's writer is far too slow for a large
-// document). Reading parses binary or XML with libplist after the byte-level checks, checks every UID,
-// refuses cycles, limits depth and size, and admits per key only the classes the caller allows.
+// Writing produces a binary property list (libplist's own writer needs seconds for a large document).
+// Reading takes binary, or XML that libplist parses and that is re-written as binary; it checks every
+// UID, refuses cycles, limits depth and size, and admits per key only the classes the caller allows.
 
 #include <cstdint>
 #include <deque>
@@ -21,6 +21,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "document/BinaryPlist.h"
 #include "document/BinaryPlistWriter.h"
 #include "document/PlistBytesCheck.h"
 
@@ -36,6 +37,9 @@ public:
     explicit KeyedArchiveWriter(std::string_view rootClassName);
     KeyedArchiveWriter(const KeyedArchiveWriter&) = delete;
     KeyedArchiveWriter& operator=(const KeyedArchiveWriter&) = delete;
+
+    // Room for about this many texts and numbers (`values`) and lists.
+    void reserve(size_t values, size_t lists);
 
     Uid text(std::string_view value); // identical texts share one object
     Uid number(int64_t value);
@@ -122,12 +126,12 @@ template <class T> struct Decoded {
 
 class KeyedArchiveReader {
 public:
-    ~KeyedArchiveReader();
     KeyedArchiveReader(const KeyedArchiveReader&) = delete;
     KeyedArchiveReader& operator=(const KeyedArchiveReader&) = delete;
 
-    // Parses the bytes and checks the container and the root object's class, which must be
-    // "<module>.<rootClass>" for any module. On failure `reason` says why and the result is empty.
+    // Reads the bytes (binary, or XML converted to binary) and checks the container and the root
+    // object's class, which must be "<module>.<rootClass>" for any module. On failure `reason` says why
+    // and the result is empty.
     static std::unique_ptr<KeyedArchiveReader> open(std::string_view bytes, std::string_view rootClass,
                                                     std::string& reason, const ArchiveLimits& limits = {});
 
@@ -145,6 +149,8 @@ public:
     Decoded<int64_t> decodeInteger(const char* key);
 
 private:
+    using Ref = BinaryPlist::Ref;
+
     KeyedArchiveReader() = default;
 
     struct ArrayView {
@@ -154,16 +160,20 @@ private:
 
     DecodeStatus beginKey(const char* key, AllowedClasses allowed, Uid& uid);
     std::string endKey(DecodeStatus status);
+    std::optional<std::string> checkContainer();
     std::optional<std::string> checkRoot(std::string_view rootClass);
 
     DecodeStatus enterArray(Uid uid, ArrayView& view);
-    DecodeStatus memberAt(const ArrayView& view, uint32_t i, Uid& uid);
+    DecodeStatus memberAt(const ArrayView& view, uint32_t i, Uid& uid) {
+        uid = (*view.members)[i];
+        return DecodeStatus::Ok;
+    }
     void leaveArray(Uid uid);
     DecodeStatus read(Uid uid, std::string& out);
     DecodeStatus read(Uid uid, int64_t& out);
     DecodeStatus read(Uid uid, std::vector<bool>& out);
     DecodeStatus readFlag(Uid uid, bool& out);
-    DecodeStatus numberValue(void* node, int64_t& out);
+    DecodeStatus numberValue(const BinaryPlist::Object& node, int64_t& out);
     template <class T> DecodeStatus read(Uid uid, std::vector<T>& out) {
         ArrayView view;
         if (DecodeStatus s = enterArray(uid, view); s != DecodeStatus::Ok)
@@ -185,20 +195,21 @@ private:
 
     DecodeStatus wrongShape(std::string what);
     DecodeStatus damaged(std::string what);
-    DecodeStatus object(Uid uid, void*& node);
+    DecodeStatus object(Uid uid, BinaryPlist::Object& node);
     DecodeStatus countValue(uint64_t textBytes);
+    std::optional<Uid> uidOf(std::optional<Ref> node) const;
 
     enum class Kind : uint8_t { Other, Array, String, Number };
     struct ClassInfo {
         Kind kind = Kind::Other;
         std::string name;
     };
-    DecodeStatus classOf(Uid uid, void* node, const ClassInfo*& info);
-    DecodeStatus notA(Uid uid, void* node, const ClassInfo& info, const char* expected);
+    DecodeStatus classOf(Uid uid, const BinaryPlist::Object& node, const ClassInfo*& info);
+    DecodeStatus notA(Uid uid, const BinaryPlist::Object& node, const ClassInfo& info, const char* expected);
 
-    void* plist_ = nullptr;
-    void* root_ = nullptr;
-    std::vector<void*> objects_;
+    std::unique_ptr<BinaryPlist> plist_;
+    BinaryPlist::Object root_;
+    std::vector<Ref> objects_;  // the object of each UID
     std::vector<uint8_t> open_; // 1 while an array object is being decoded: meeting it again is a cycle
     std::vector<Uid> openStack_;
     std::deque<std::vector<Uid>> memberBuffers_; // by nesting level; a deque keeps outer ones in place

@@ -1,9 +1,7 @@
-#include <plist/plist.h>
-
 #include <cmath>
 
 #include "document/KeyedArchive.h"
-#include "document/Utf8Text.h"
+#include "document/XmlPlistConversion.h"
 #include "platform/TextNumbers.h"
 
 namespace tavrine {
@@ -12,66 +10,43 @@ namespace {
 
 constexpr std::string_view ArchiverName = "NSKeyedArchiver";
 
-std::string_view stringOf(plist_t node) {
-    if (!PLIST_IS_STRING(node))
-        return {};
-    uint64_t length = 0;
-    const char* p = plist_get_string_ptr(node, &length);
-    return p ? std::string_view(p, length) : std::string_view();
-}
+using Type = BinaryPlist::Type;
+using Object = BinaryPlist::Object;
 
-// XML property lists spell a UID as a dictionary holding only "CF$UID"; libplist leaves it so.
-std::optional<Uid> uidOf(plist_t node) {
-    uint64_t value = 0;
-    if (PLIST_IS_UID(node)) {
-        plist_get_uid_val(node, &value);
-        return value;
-    }
-    if (!PLIST_IS_DICT(node) || plist_dict_get_size(node) != 1)
-        return std::nullopt;
-    plist_t spelled = plist_dict_get_item(node, "CF$UID");
-    if (!PLIST_IS_UINT(spelled))
-        return std::nullopt;
-    plist_get_uint_val(spelled, &value);
-    return value;
-}
-
-// Arrays that libplist parsed have no index: reaching item i walks i links, so walk them in order.
-template <class F> void forEachMember(plist_t array, F&& f) {
-    plist_array_iter it = nullptr;
-    plist_array_new_iter(array, &it);
-    if (!it)
-        return;
-    for (plist_t item = nullptr;;) {
-        plist_array_next_item(array, it, &item);
-        if (!item)
-            break;
-        f(item);
-    }
-    free(it);
-}
-
-plist_t parse(std::string_view bytes, PlistFormat format) {
-    plist_t result = nullptr;
-    const auto length = static_cast<uint32_t>(bytes.size());
-    if (format == PlistFormat::Binary)
-        plist_from_bin(bytes.data(), length, &result);
-    else
-        plist_from_xml(bytes.data(), length, &result);
-    return result;
-}
-
-std::optional<std::string> checkBytes(std::string_view bytes, const ArchiveLimits& limits,
-                                      PlistFormat format) {
+std::optional<std::string> sizeRefusal(std::string_view bytes, const ArchiveLimits& limits) {
     if (bytes.size() > limits.maxBytes)
         return "The file is " + megabytesText(bytes.size()) + "; a document can be at most " +
                megabytesText(limits.maxBytes) + ".";
     if (bytes.empty())
         return std::string("The file is empty.");
-    if (format == PlistFormat::Unknown)
-        return std::string("The file is not a property list.");
-    return format == PlistFormat::Binary ? checkBinaryPlist(bytes, limits.plist)
-                                         : checkXmlPlistDepth(bytes, limits.plist);
+    return std::nullopt;
+}
+
+std::unique_ptr<BinaryPlist> parse(std::string_view bytes, const ArchiveLimits& limits, std::string& reason) {
+    if (auto refusal = sizeRefusal(bytes, limits)) {
+        reason = *refusal;
+        return nullptr;
+    }
+    switch (plistFormatOf(bytes)) {
+    case PlistFormat::Binary:
+        return BinaryPlist::open(std::string(bytes), limits.plist, reason);
+    case PlistFormat::Xml: {
+        std::optional<std::string> binary = binaryFromXml(bytes, limits.plist, reason);
+        return binary ? BinaryPlist::open(std::move(*binary), limits.plist, reason) : nullptr;
+    }
+    case PlistFormat::Unknown:
+        break;
+    }
+    reason = "The file is not a property list.";
+    return nullptr;
+}
+
+bool isListClass(const std::string& name) {
+    return name == "NSArray" || name == "NSMutableArray";
+}
+
+bool isTextClass(const std::string& name) {
+    return name == "NSString" || name == "NSMutableString";
 }
 
 } // namespace
@@ -80,57 +55,61 @@ std::string megabytesText(uint64_t bytes) {
     return text::fixed(static_cast<double>(bytes) / (1024.0 * 1024.0), 1) + " MB";
 }
 
-KeyedArchiveReader::~KeyedArchiveReader() {
-    if (plist_)
-        plist_free(plist_);
-}
-
 std::unique_ptr<KeyedArchiveReader> KeyedArchiveReader::open(std::string_view bytes,
                                                              std::string_view rootClass, std::string& reason,
                                                              const ArchiveLimits& limits) {
-    const PlistFormat format = plistFormatOf(bytes);
-    if (auto refusal = checkBytes(bytes, limits, format)) {
-        reason = *refusal;
-        return nullptr;
-    }
     std::unique_ptr<KeyedArchiveReader> reader(new KeyedArchiveReader());
     reader->limits_ = limits;
-    reader->plist_ = parse(bytes, format);
-    if (!reader->plist_) {
-        reason = "The file is not a readable property list.";
+    reader->plist_ = parse(bytes, limits, reason);
+    if (!reader->plist_)
         return nullptr;
-    }
-    plist_t top = reader->plist_;
-    plist_t objects = PLIST_IS_DICT(top) ? plist_dict_get_item(top, "$objects") : nullptr;
-    plist_t topRefs = PLIST_IS_DICT(top) ? plist_dict_get_item(top, "$top") : nullptr;
-    if (!PLIST_IS_DICT(top) || stringOf(plist_dict_get_item(top, "$archiver")) != ArchiverName ||
-        !PLIST_IS_ARRAY(objects) || !PLIST_IS_DICT(topRefs)) {
-        reason = "The file is a property list but not a keyed archive.";
-        return nullptr;
-    }
-    forEachMember(objects, [&](plist_t object) { reader->objects_.push_back(object); });
-    reader->open_.assign(reader->objects_.size(), 0);
-    if (auto refusal = reader->checkRoot(rootClass)) {
+    std::optional<std::string> refusal = reader->checkContainer();
+    if (!refusal)
+        refusal = reader->checkRoot(rootClass);
+    if (refusal) {
         reason = *refusal;
         return nullptr;
     }
     return reader;
 }
 
+std::optional<std::string> KeyedArchiveReader::checkContainer() {
+    const BinaryPlist& p = *plist_;
+    const Ref top = p.top();
+    const std::optional<Ref> archiver = p.find(top, "$archiver");
+    const std::optional<Ref> objects = p.find(top, "$objects");
+    const std::optional<Ref> topRefs = p.find(top, "$top");
+    if (p.type(top) != Type::Dict || !archiver || !p.textIs(*archiver, ArchiverName) || !objects ||
+        p.type(*objects) != Type::Array || !topRefs || p.type(*topRefs) != Type::Dict)
+        return std::string("The file is a property list but not a keyed archive.");
+    const BinaryPlist::Object list = p.object(*objects);
+    objects_.reserve(list.count);
+    for (uint64_t i = 0; i < list.count; ++i)
+        objects_.push_back(p.member(list, i));
+    open_.assign(list.count, 0);
+    return std::nullopt;
+}
+
 std::optional<std::string> KeyedArchiveReader::checkRoot(std::string_view rootClass) {
-    plist_t topRefs = plist_dict_get_item(plist_, "$top");
-    const std::optional<Uid> uid = uidOf(plist_dict_get_item(topRefs, "root"));
-    if (!uid || *uid == 0 || *uid >= objects_.size() || !PLIST_IS_DICT(objects_[*uid]))
+    const std::optional<Uid> uid = uidOf(plist_->find(*plist_->find(plist_->top(), "$top"), "root"));
+    if (!uid || *uid == 0 || *uid >= objects_.size() || plist_->type(objects_[*uid]) != Type::Dict)
         return std::string("The keyed archive has no root object.");
     const ClassInfo* info = nullptr;
-    if (classOf(*uid, objects_[*uid], info) != DecodeStatus::Ok)
+    if (classOf(*uid, plist_->object(objects_[*uid]), info) != DecodeStatus::Ok)
         return "The keyed archive is damaged: " + problem_ + ".";
     const std::string& name = info->name;
     const size_t dot = name.rfind('.');
     if (dot == std::string::npos || dot == 0 || std::string_view(name).substr(dot + 1) != rootClass)
         return "The keyed archive holds an object of class \"" + name + "\", not a Tavrine document.";
-    root_ = objects_[*uid];
+    root_ = plist_->object(objects_[*uid]);
     return std::nullopt;
+}
+
+std::optional<Uid> KeyedArchiveReader::uidOf(std::optional<Ref> node) const {
+    if (!node)
+        return std::nullopt;
+    const Object o = plist_->object(*node);
+    return o.type == Type::Uid ? std::optional<Uid>(plist_->uid(o)) : std::nullopt;
 }
 
 DecodeStatus KeyedArchiveReader::wrongShape(std::string what) {
@@ -146,55 +125,54 @@ DecodeStatus KeyedArchiveReader::damaged(std::string what) {
     return DecodeStatus::Damaged;
 }
 
-DecodeStatus KeyedArchiveReader::object(Uid uid, void*& node) {
+DecodeStatus KeyedArchiveReader::object(Uid uid, Object& node) {
     if (uid >= objects_.size())
         return damaged("object reference " + std::to_string(uid) + " points past the " +
                        std::to_string(objects_.size()) + " objects of the archive");
     if (uid == 0)
         return wrongShape("is absent");
-    node = objects_[uid];
+    node = plist_->object(objects_[uid]);
     return DecodeStatus::Ok;
 }
 
-DecodeStatus KeyedArchiveReader::classOf(Uid uid, void* node, const ClassInfo*& info) {
+DecodeStatus KeyedArchiveReader::classOf(Uid uid, const Object& node, const ClassInfo*& info) {
     static const ClassInfo text{Kind::String, "NSString"}, number{Kind::Number, "NSNumber"},
         data{Kind::Other, "NSData"}, date{Kind::Other, "NSDate"};
-    switch (plist_get_node_type(node)) {
-    case PLIST_STRING:
+    switch (node.type) {
+    case Type::String:
         info = &text;
         return DecodeStatus::Ok;
-    case PLIST_UINT:
-    case PLIST_REAL:
-    case PLIST_BOOLEAN:
+    case Type::Integer:
+    case Type::Real:
+    case Type::Boolean:
         info = &number;
         return DecodeStatus::Ok;
-    case PLIST_DATA:
+    case Type::Data:
         info = &data;
         return DecodeStatus::Ok;
-    case PLIST_DATE:
+    case Type::Date:
         info = &date;
         return DecodeStatus::Ok;
-    case PLIST_DICT:
+    case Type::Dict:
         break;
     default:
         return damaged("object " + std::to_string(uid) + " is not an archived object");
     }
-    const std::optional<Uid> classUid = uidOf(plist_dict_get_item(node, "$class"));
+    const std::optional<Uid> classUid = uidOf(plist_->find(node, "$class"));
     if (!classUid)
         return damaged("object " + std::to_string(uid) + " names no class");
     if (auto found = classes_.find(*classUid); found != classes_.end()) {
         info = &found->second;
         return DecodeStatus::Ok;
     }
-    plist_t cls = *classUid < objects_.size() ? objects_[*classUid] : nullptr;
-    plist_t name = PLIST_IS_DICT(cls) ? plist_dict_get_item(cls, "$classname") : nullptr;
-    if (!PLIST_IS_STRING(name))
+    const Object cls = *classUid < objects_.size() ? plist_->object(objects_[*classUid]) : Object{};
+    const std::optional<Ref> nameRef = plist_->find(cls, "$classname");
+    const Object name = nameRef ? plist_->object(*nameRef) : Object{};
+    if (name.type != Type::String)
         return damaged("the class of object " + std::to_string(uid) + " is unreadable");
-    ClassInfo entry{Kind::Other, std::string(stringOf(name))};
-    if (entry.name == "NSArray" || entry.name == "NSMutableArray")
-        entry.kind = Kind::Array;
-    else if (entry.name == "NSString" || entry.name == "NSMutableString")
-        entry.kind = Kind::String;
+    ClassInfo entry;
+    plist_->text(name, entry.name);
+    entry.kind = isListClass(entry.name) ? Kind::Array : isTextClass(entry.name) ? Kind::String : Kind::Other;
     info = &classes_.emplace(*classUid, std::move(entry)).first->second;
     return DecodeStatus::Ok;
 }
@@ -206,35 +184,23 @@ DecodeStatus KeyedArchiveReader::countValue(uint64_t textBytes) {
     return DecodeStatus::Ok;
 }
 
-namespace {
-std::string describe(plist_t node, const std::string& className) {
-    switch (plist_get_node_type(node)) {
-    case PLIST_STRING:
-        return "a text";
-    case PLIST_UINT:
-    case PLIST_REAL:
-    case PLIST_BOOLEAN:
-        return "a number";
-    default:
-        break;
-    }
-    if (className == "NSArray" || className == "NSMutableArray")
-        return "a list";
-    if (className == "NSString" || className == "NSMutableString")
-        return "a text";
-    return "an object of class " + className;
-}
-} // namespace
-
-DecodeStatus KeyedArchiveReader::notA(Uid uid, void* node, const ClassInfo& info, const char* expected) {
+DecodeStatus KeyedArchiveReader::notA(Uid uid, const Object& node, const ClassInfo& info,
+                                      const char* expected) {
     // A list met again inside itself is a cycle, whatever shape was expected at that depth.
     if (info.kind == Kind::Array && open_[uid])
         return damaged("object " + std::to_string(uid) + " contains itself");
-    return wrongShape("is " + describe(node, info.name) + " where " + expected + " belongs");
+    const Type type = node.type;
+    const std::string what = type == Type::String ? "a text"
+                             : type == Type::Integer || type == Type::Real || type == Type::Boolean
+                                 ? "a number"
+                             : info.kind == Kind::Array  ? "a list"
+                             : info.kind == Kind::String ? "a text"
+                                                         : "an object of class " + info.name;
+    return wrongShape("is " + what + " where " + expected + " belongs");
 }
 
 DecodeStatus KeyedArchiveReader::read(Uid uid, std::string& out) {
-    void* node = nullptr;
+    Object node;
     const ClassInfo* info = nullptr;
     if (DecodeStatus s = object(uid, node); s != DecodeStatus::Ok)
         return s;
@@ -244,37 +210,39 @@ DecodeStatus KeyedArchiveReader::read(Uid uid, std::string& out) {
         return notA(uid, node, *info, "a text");
     if (!allowed_.admits(ArchiveClass::String))
         return wrongShape("is a text, which is not admitted here");
-    plist_t value = PLIST_IS_DICT(node) ? plist_dict_get_item(node, "NS.string") : node;
-    if (!PLIST_IS_STRING(value))
+    Object value = node;
+    if (node.type == Type::Dict) {
+        const std::optional<Ref> inner = plist_->find(node, "NS.string");
+        value = inner ? plist_->object(*inner) : Object{};
+    }
+    if (value.type != Type::String)
         return damaged("the text object " + std::to_string(uid) + " holds no text");
-    const std::string_view text = stringOf(value);
-    assignValidUtf8(out, text);
-    return countValue(text.size());
+    plist_->text(value, out);
+    return countValue(out.size());
 }
 
-DecodeStatus KeyedArchiveReader::numberValue(void* node, int64_t& out) {
-    if (PLIST_IS_UINT(node)) {
-        uint64_t value = 0;
-        plist_get_uint_val(node, &value);
-        out = static_cast<int64_t>(value); // 8-byte integers are signed in the format
-    } else if (PLIST_IS_BOOLEAN(node)) {
-        uint8_t value = 0;
-        plist_get_bool_val(node, &value);
-        out = value ? 1 : 0;
-    } else if (PLIST_IS_REAL(node)) {
-        double value = 0;
-        plist_get_real_val(node, &value);
+DecodeStatus KeyedArchiveReader::numberValue(const Object& node, int64_t& out) {
+    switch (node.type) {
+    case Type::Integer:
+        out = plist_->integer(node);
+        return DecodeStatus::Ok;
+    case Type::Boolean:
+        out = plist_->boolean(node) ? 1 : 0;
+        return DecodeStatus::Ok;
+    case Type::Real: {
+        const double value = plist_->real(node);
         if (!std::isfinite(value) || std::trunc(value) != value || std::fabs(value) >= 9.2e18)
             return wrongShape("is a number that is not a whole number");
         out = static_cast<int64_t>(value);
-    } else {
+        return DecodeStatus::Ok;
+    }
+    default:
         return wrongShape("is not a number");
     }
-    return DecodeStatus::Ok;
 }
 
 DecodeStatus KeyedArchiveReader::read(Uid uid, int64_t& out) {
-    void* node = nullptr;
+    Object node;
     const ClassInfo* info = nullptr;
     if (DecodeStatus s = object(uid, node); s != DecodeStatus::Ok)
         return s;
@@ -306,12 +274,8 @@ DecodeStatus KeyedArchiveReader::read(Uid uid, std::vector<bool>& out) {
     out.assign(view.count, false);
     for (uint32_t i = 0; i < view.count; ++i) {
         path_.push_back(i);
-        Uid member = 0;
         bool flag = false;
-        DecodeStatus s = memberAt(view, i, member);
-        if (s == DecodeStatus::Ok)
-            s = readFlag(member, flag);
-        if (s != DecodeStatus::Ok)
+        if (DecodeStatus s = readFlag((*view.members)[i], flag); s != DecodeStatus::Ok)
             return s;
         out[i] = flag;
         path_.pop_back();
@@ -321,7 +285,7 @@ DecodeStatus KeyedArchiveReader::read(Uid uid, std::vector<bool>& out) {
 }
 
 DecodeStatus KeyedArchiveReader::enterArray(Uid uid, ArrayView& view) {
-    void* node = nullptr;
+    Object node;
     const ClassInfo* info = nullptr;
     if (DecodeStatus s = object(uid, node); s != DecodeStatus::Ok)
         return s;
@@ -335,33 +299,28 @@ DecodeStatus KeyedArchiveReader::enterArray(Uid uid, ArrayView& view) {
         return damaged("object " + std::to_string(uid) + " contains itself");
     if (openStack_.size() >= limits_.plist.maxDepth)
         return damaged("its lists nest too deep");
-    plist_t members = plist_dict_get_item(node, "NS.objects");
-    if (!PLIST_IS_ARRAY(members))
+    const std::optional<Ref> membersRef = plist_->find(node, "NS.objects");
+    const Object members = membersRef ? plist_->object(*membersRef) : Object{};
+    if (members.type != Type::Array)
         return damaged("the list object " + std::to_string(uid) + " holds no members");
     const size_t depth = openStack_.size();
     if (memberBuffers_.size() <= depth)
         memberBuffers_.resize(depth + 1);
     std::vector<Uid>& buffer = memberBuffers_[depth];
-    buffer.clear();
-    bool allReferences = true;
-    forEachMember(members, [&](plist_t member) {
-        const std::optional<Uid> ref = uidOf(member);
-        allReferences = allReferences && ref.has_value();
-        buffer.push_back(ref.value_or(0));
-    });
-    if (!allReferences)
-        return damaged("a member of list object " + std::to_string(uid) + " is not an object reference");
+    const uint64_t count = members.count;
+    buffer.resize(count);
+    for (uint64_t i = 0; i < count; ++i) {
+        const std::optional<Uid> member = uidOf(plist_->member(members, i));
+        if (!member)
+            return damaged("a member of list object " + std::to_string(uid) + " is not an object reference");
+        buffer[i] = *member;
+    }
     view.members = &buffer;
-    view.count = static_cast<uint32_t>(buffer.size());
+    view.count = static_cast<uint32_t>(count);
     open_[uid] = 1;
     openStack_.push_back(uid);
-    decodedValues_ += view.count;
+    decodedValues_ += count;
     return countValue(0);
-}
-
-DecodeStatus KeyedArchiveReader::memberAt(const ArrayView& view, uint32_t i, Uid& uid) {
-    uid = (*view.members)[i];
-    return DecodeStatus::Ok;
 }
 
 void KeyedArchiveReader::leaveArray(Uid uid) {
@@ -373,7 +332,7 @@ DecodeStatus KeyedArchiveReader::beginKey(const char* key, AllowedClasses allowe
     path_.clear();
     problem_.clear();
     allowed_ = allowed;
-    plist_t item = plist_dict_get_item(root_, key);
+    const std::optional<Ref> item = plist_->find(root_, key);
     if (!item)
         return DecodeStatus::Missing;
     const std::optional<Uid> ref = uidOf(item);
@@ -394,7 +353,7 @@ Decoded<int64_t> KeyedArchiveReader::decodeInteger(const char* key) {
     Decoded<int64_t> result;
     path_.clear();
     allowed_ = ArraysAndNumbers;
-    plist_t item = plist_dict_get_item(root_, key);
+    const std::optional<Ref> item = plist_->find(root_, key);
     if (!item) {
         result.status = DecodeStatus::Missing;
         return result;
@@ -404,7 +363,7 @@ Decoded<int64_t> KeyedArchiveReader::decodeInteger(const char* key) {
     if (ref && *ref == 0)
         result.status = DecodeStatus::Missing;
     else
-        result.status = ref ? read(*ref, result.value) : numberValue(item, result.value);
+        result.status = ref ? read(*ref, result.value) : numberValue(plist_->object(*item), result.value);
     result.problem = endKey(result.status);
     return result;
 }

@@ -18,6 +18,14 @@ KeyedArchiveWriter::KeyedArchiveWriter(std::string_view rootClassName) {
     rootClass_ = classObject(rootClassName);
 }
 
+void KeyedArchiveWriter::reserve(size_t values, size_t lists) {
+    // A list is an object, its member list and the UID others refer to it by; a value is itself and its UID.
+    out_.reserve(2 * values + 3 * lists + 64, 8 * values + 24 * lists + 64);
+    objects_.reserve(values + lists + 64);
+    uids_.reserve(values + lists + 64);
+    texts_.reserve(values / 2);
+}
+
 Uid KeyedArchiveWriter::append(Ref object) {
     objects_.push_back(object);
     return objects_.size() - 1;
@@ -35,7 +43,7 @@ KeyedArchiveWriter::Ref KeyedArchiveWriter::name(std::string_view text) {
     if (auto found = names_.find(text); found != names_.end())
         return found->second;
     auto [entry, added] = names_.emplace(std::string(text), 0);
-    entry->second = out_.string(entry->first); // map nodes never move: the view stays valid
+    entry->second = out_.string(entry->first);
     return entry->second;
 }
 
@@ -75,7 +83,7 @@ Uid KeyedArchiveWriter::array(const std::vector<Uid>& members) {
     for (Uid member : members)
         refs.push_back(uidRef(member));
     const Ref list = out_.array(refs);
-    return append(out_.dict({classKey_, membersKey_}, {uidRef(arrayClass_), list}));
+    return append(out_.dict2(classKey_, membersKey_, uidRef(arrayClass_), list));
 }
 
 Uid KeyedArchiveWriter::value(const std::vector<bool>& flags) {
@@ -110,7 +118,7 @@ std::string KeyedArchiveWriter::finish() {
     const Ref topRefs = out_.dict({name("root")}, {uidRef(RootUid)});
     const Ref top = out_.dict({name("$archiver"), name("$version"), name("$top"), name("$objects")},
                               {name(ArchiverName), out_.integer(ArchiverVersion), topRefs, objects});
-    return out_.serialize(top);
+    return out_.finish(top);
 }
 
 } // namespace tavrine

@@ -12,6 +12,9 @@ namespace tavrine {
 // U+FFFD.
 void assignValidUtf8(std::string& out, std::string_view in);
 
+// `utf16` as UTF-8; unpaired surrogates and NULs become U+FFFD.
+void assignUtf8Of(std::string& out, std::u16string_view utf16);
+
 // The UTF-16 code units of `utf8`; bytes that are not well-formed UTF-8 become U+FFFD.
 std::u16string utf16Of(std::string_view utf8);
 

@@ -1,0 +1,366 @@
+#include "document/BinaryPlist.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "document/Utf8Text.h"
+
+namespace tavrine {
+
+namespace {
+
+constexpr std::string_view Magic = "bplist00";
+constexpr size_t TrailerSize = 32;
+
+// Object markers: the high nibble is the type, the low nibble its size or count.
+enum Marker : unsigned {
+    SimpleType = 0x0, // 0x08 false, 0x09 true
+    IntegerType = 0x1,
+    RealType = 0x2,
+    DateType = 0x3,
+    DataType = 0x4,
+    AsciiType = 0x5,
+    Utf16Type = 0x6,
+    UidType = 0x8,
+    ArrayType = 0xA,
+    DictType = 0xD,
+};
+
+bool isPowerOfTwoWidth(uint64_t n) {
+    return n == 1 || n == 2 || n == 4 || n == 8;
+}
+
+// Widths of offsets, references and UIDs: libplist also writes 3-byte ones; 5 to 7 bytes never occur.
+bool isIndexWidth(uint64_t n) {
+    return isPowerOfTwoWidth(n) || n == 3;
+}
+
+std::string damaged(const std::string& what) {
+    return "The file is a damaged binary property list: " + what + ".";
+}
+
+std::string objectText(uint64_t index) {
+    return "object " + std::to_string(index);
+}
+
+std::string tooDeep(size_t depth) {
+    return "The file nests more than " + std::to_string(depth) + " levels deep.";
+}
+
+} // namespace
+
+uint64_t BinaryPlist::readUnsigned(uint64_t at, size_t width) const {
+    uint64_t value = 0;
+    for (size_t i = 0; i < width; ++i)
+        value = (value << 8) | static_cast<unsigned char>(bytes_[at + i]);
+    return value;
+}
+
+uint64_t BinaryPlist::offsetOf(Ref object) const {
+    return readUnsigned(tableOffset_ + object * offsetSize_, offsetSize_);
+}
+
+std::optional<std::string> BinaryPlist::readTrailer(const PlistLimits& limits) {
+    const uint64_t size = bytes_.size();
+    if (size < Magic.size() + TrailerSize + 1)
+        return damaged("it is too short");
+    const uint64_t trailer = size - TrailerSize;
+    offsetSize_ = static_cast<unsigned char>(bytes_[trailer + 6]);
+    refSize_ = static_cast<unsigned char>(bytes_[trailer + 7]);
+    objectCount_ = readUnsigned(trailer + 8, 8);
+    top_ = readUnsigned(trailer + 16, 8);
+    tableOffset_ = readUnsigned(trailer + 24, 8);
+    if (!isIndexWidth(offsetSize_) || !isIndexWidth(refSize_))
+        return damaged("its offset or reference size is invalid");
+    if (objectCount_ == 0 || top_ >= objectCount_)
+        return damaged("it names no valid top object");
+    if (objectCount_ > limits.maxExpandedNodes)
+        return "The file holds more than " + std::to_string(limits.maxExpandedNodes) +
+               " objects, more than a document can have.";
+    if (tableOffset_ < Magic.size() || tableOffset_ > trailer ||
+        objectCount_ > (trailer - tableOffset_) / offsetSize_)
+        return damaged("its offset table lies outside the file");
+    return std::nullopt;
+}
+
+std::optional<std::string> BinaryPlist::readHeader(Ref object, Object& h) const {
+    const uint64_t at = offsetOf(object);
+    if (at < Magic.size() || at >= tableOffset_)
+        return damaged(objectText(object) + " lies outside the object data");
+    const unsigned marker = static_cast<unsigned char>(bytes_[at]);
+    const unsigned kind = marker >> 4;
+    const unsigned info = marker & 0xF;
+    h = Object{Type::Invalid, info, at + 1};
+    const bool counted =
+        kind == DataType || kind == AsciiType || kind == Utf16Type || kind == ArrayType || kind == DictType;
+    if (counted && info == 0xF) {
+        const unsigned countMarker = fits(h.start, 1) ? static_cast<unsigned char>(bytes_[h.start]) : 0;
+        const uint64_t width = uint64_t{1} << (countMarker & 0xF);
+        if ((countMarker >> 4) != IntegerType || width > 8 || !fits(h.start + 1, width))
+            return damaged(objectText(object) + " has an unreadable length");
+        h.count = readUnsigned(h.start + 1, width);
+        h.start += 1 + width;
+    }
+    uint64_t length = 0;
+    switch (kind) {
+    case SimpleType:
+        if (marker != 0x08 && marker != 0x09)
+            return damaged(objectText(object) + " is of an unknown kind");
+        h = Object{Type::Boolean, marker == 0x09 ? 1u : 0u, at};
+        return std::nullopt;
+    case IntegerType:
+    case RealType:
+    case DateType:
+        if ((kind == IntegerType && info > 4) || (kind == RealType && info != 2 && info != 3) ||
+            (kind == DateType && info != 3))
+            return damaged(objectText(object) + " is a number of invalid size");
+        h.type = kind == IntegerType ? Type::Integer : kind == RealType ? Type::Real : Type::Date;
+        h.count = length = uint64_t{1} << info;
+        break;
+    case DataType:
+    case AsciiType:
+        h.type = kind == DataType ? Type::Data : Type::String;
+        length = h.count;
+        break;
+    case Utf16Type:
+        if (h.count > tableOffset_)
+            return damaged(objectText(object) + " runs past the end of the object data");
+        h.type = Type::String;
+        h.utf16 = true;
+        length = h.count * 2;
+        break;
+    case UidType:
+        if (!isIndexWidth(info + 1))
+            return damaged(objectText(object) + " is a reference of invalid size");
+        h.type = Type::Uid;
+        h.count = length = info + 1;
+        break;
+    case ArrayType:
+    case DictType: {
+        const uint64_t refs = kind == DictType ? h.count * 2 : h.count;
+        if (h.count > tableOffset_ || refs > tableOffset_ / refSize_)
+            return damaged(objectText(object) + " runs past the end of the object data");
+        h.type = kind == ArrayType ? Type::Array : Type::Dict;
+        length = refs * refSize_;
+        break;
+    }
+    default:
+        return damaged(objectText(object) + " is of an unknown kind");
+    }
+    if (!fits(h.start, length))
+        return damaged(objectText(object) + " runs past the end of the object data");
+    return std::nullopt;
+}
+
+// Read without checking again: the walk has checked the object.
+BinaryPlist::Object BinaryPlist::object(Ref object) const {
+    if (object >= objectCount_ || !checked_[object])
+        return Object{};
+    const uint64_t at = offsetOf(object);
+    const unsigned marker = static_cast<unsigned char>(bytes_[at]);
+    const unsigned kind = marker >> 4;
+    Object h{Type::Invalid, marker & 0xFu, at + 1};
+    if (h.count == 0xF && kind != IntegerType && kind != RealType && kind != DateType && kind != UidType) {
+        const size_t width = size_t{1} << (static_cast<unsigned char>(bytes_[h.start]) & 0xF);
+        h.count = readUnsigned(h.start + 1, width);
+        h.start += 1 + width;
+    }
+    switch (kind) {
+    case SimpleType:
+        return Object{Type::Boolean, marker == 0x09 ? 1u : 0u, at};
+    case IntegerType:
+        h.type = Type::Integer;
+        h.count = uint64_t{1} << h.count;
+        break;
+    case RealType:
+        h.type = Type::Real;
+        h.count = uint64_t{1} << h.count;
+        break;
+    case DateType:
+        h.type = Type::Date;
+        h.count = 8;
+        break;
+    case DataType:
+        h.type = Type::Data;
+        break;
+    case AsciiType:
+        h.type = Type::String;
+        break;
+    case Utf16Type:
+        h.type = Type::String;
+        h.utf16 = true;
+        break;
+    case UidType:
+        h.type = Type::Uid;
+        h.count += 1;
+        break;
+    case ArrayType:
+        h.type = Type::Array;
+        break;
+    case DictType:
+        h.type = Type::Dict;
+        break;
+    default:
+        break;
+    }
+    return h;
+}
+
+namespace {
+
+enum class Visit : uint8_t { New, Open, Done };
+
+struct Frame {
+    uint64_t object;
+    uint64_t refStart;
+    uint64_t refCount;
+    uint64_t keyCount;
+    uint64_t next = 0;
+};
+
+} // namespace
+
+// Post-order walk from the top object: every reachable object is checked once, and the height and
+// expanded size of each are kept so that shared objects are not walked again. (A parser that copies a
+// shared object once per reference would otherwise build 2^n nodes from n small lists.)
+std::optional<std::string> BinaryPlist::checkReachable(const PlistLimits& limits) {
+    checked_.assign(objectCount_, 0);
+    std::vector<Visit> visit(objectCount_, Visit::New);
+    std::vector<uint32_t> height(objectCount_, 0);
+    std::vector<uint64_t> expanded(objectCount_, 0);
+    std::vector<Frame> stack;
+    auto open = [&](uint64_t object) -> std::optional<std::string> {
+        if (stack.size() >= limits.maxDepth)
+            return tooDeep(limits.maxDepth);
+        Object h;
+        if (auto reason = readHeader(object, h))
+            return reason;
+        const bool dict = h.type == Type::Dict;
+        const bool container = dict || h.type == Type::Array;
+        stack.push_back(
+            {object, h.start, container ? (dict ? h.count * 2 : h.count) : 0, dict ? h.count : 0});
+        visit[object] = Visit::Open;
+        checked_[object] = 1;
+        expanded[object] = 1;
+        return std::nullopt;
+    };
+    auto finishChild = [&](const Frame& parent, uint64_t child) -> std::optional<std::string> {
+        if (stack.size() + height[child] > limits.maxDepth)
+            return tooDeep(limits.maxDepth);
+        height[parent.object] = std::max<uint32_t>(height[parent.object], height[child] + 1);
+        expanded[parent.object] =
+            std::min(expanded[parent.object] + expanded[child], limits.maxExpandedNodes + 1);
+        return std::nullopt;
+    };
+    if (auto reason = open(top_))
+        return reason;
+    while (!stack.empty()) {
+        Frame& frame = stack.back();
+        if (frame.next == frame.refCount) {
+            visit[frame.object] = Visit::Done;
+            const uint64_t done = frame.object;
+            stack.pop_back();
+            if (!stack.empty())
+                if (auto reason = finishChild(stack.back(), done))
+                    return reason;
+            continue;
+        }
+        const uint64_t i = frame.next++;
+        const uint64_t child = readUnsigned(frame.refStart + i * refSize_, refSize_);
+        if (child >= objectCount_)
+            return damaged(objectText(frame.object) + " refers to an object that does not exist");
+        if (visit[child] == Visit::Open)
+            return damaged(objectText(child) + " contains itself");
+        Object key;
+        if (i < frame.keyCount && (readHeader(child, key) || key.type != Type::String))
+            return damaged(objectText(frame.object) + " has a key that is not a text");
+        if (visit[child] == Visit::Done) {
+            if (auto reason = finishChild(frame, child))
+                return reason;
+        } else if (auto reason = open(child)) {
+            return reason;
+        }
+    }
+    if (expanded[top_] > limits.maxExpandedNodes)
+        return "The file expands to more than " + std::to_string(limits.maxExpandedNodes) +
+               " values, more than a document can have.";
+    return std::nullopt;
+}
+
+std::unique_ptr<BinaryPlist> BinaryPlist::open(std::string bytes, const PlistLimits& limits,
+                                               std::string& reason) {
+    if (plistFormatOf(bytes) != PlistFormat::Binary) {
+        reason = "The file is not a binary property list.";
+        return nullptr;
+    }
+    std::unique_ptr<BinaryPlist> plist(new BinaryPlist(std::move(bytes)));
+    std::optional<std::string> refusal = plist->readTrailer(limits);
+    if (!refusal)
+        refusal = plist->checkReachable(limits);
+    if (refusal) {
+        reason = *refusal;
+        return nullptr;
+    }
+    return plist;
+}
+
+int64_t BinaryPlist::integer(const Object& o) const {
+    if (o.type != Type::Integer)
+        return 0;
+    const size_t width = std::min<uint64_t>(o.count, 8);
+    return static_cast<int64_t>(readUnsigned(o.start + o.count - width, width));
+}
+
+double BinaryPlist::real(const Object& o) const {
+    if (o.type != Type::Real && o.type != Type::Date)
+        return 0;
+    if (o.count == 4) {
+        const uint32_t bits = static_cast<uint32_t>(readUnsigned(o.start, 4));
+        float value;
+        std::memcpy(&value, &bits, sizeof value);
+        return value;
+    }
+    const uint64_t bits = readUnsigned(o.start, 8);
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+uint64_t BinaryPlist::uid(const Object& o) const {
+    return o.type == Type::Uid ? readUnsigned(o.start, o.count) : 0;
+}
+
+void BinaryPlist::text(const Object& o, std::string& out) const {
+    if (o.type != Type::String) {
+        out.clear();
+    } else if (!o.utf16) {
+        assignValidUtf8(out, std::string_view(bytes_).substr(o.start, o.count));
+    } else {
+        std::u16string units(o.count, u'\0');
+        for (uint64_t i = 0; i < o.count; ++i)
+            units[i] = static_cast<char16_t>(readUnsigned(o.start + 2 * i, 2));
+        assignUtf8Of(out, units);
+    }
+}
+
+bool BinaryPlist::textIs(Ref ref, std::string_view expected) const {
+    const Object o = object(ref);
+    if (o.type != Type::String)
+        return false;
+    if (!o.utf16)
+        return std::string_view(bytes_).substr(o.start, o.count) == expected;
+    std::string converted;
+    text(o, converted);
+    return converted == expected;
+}
+
+std::optional<BinaryPlist::Ref> BinaryPlist::find(const Object& dict, std::string_view key) const {
+    if (dict.type != Type::Dict)
+        return std::nullopt;
+    for (uint64_t i = 0; i < dict.count; ++i)
+        if (textIs(readUnsigned(dict.start + i * refSize_, refSize_), key))
+            return readUnsigned(dict.start + (dict.count + i) * refSize_, refSize_);
+    return std::nullopt;
+}
+
+} // namespace tavrine

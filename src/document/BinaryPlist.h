@@ -1,0 +1,78 @@
+#pragma once
+// Read access to a binary property list ("bplist00") straight from its bytes. Opening checks every
+// object reachable from the top object (bounds, kinds, references, cycles, nesting depth, expanded
+// size), so the accessors may trust what they read and nothing is built in memory.
+//
+//   object     one entry of the object table, named by its index (a Ref)
+//   reference  an index into the object table, held by an array or a dictionary
+//   UID        a keyed archive's own object number, stored as an object of its own kind
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "document/PlistBytesCheck.h"
+
+namespace tavrine {
+
+class BinaryPlist {
+public:
+    using Ref = uint64_t;
+    enum class Type : uint8_t { Boolean, Integer, Real, Date, Data, String, Uid, Array, Dict, Invalid };
+
+    // Takes a copy of the bytes. On failure `reason` says why and the result is empty.
+    static std::unique_ptr<BinaryPlist> open(std::string bytes, const PlistLimits& limits,
+                                             std::string& reason);
+
+    Ref top() const { return top_; }
+    uint64_t objectCount() const { return objectCount_; }
+
+    // An object's kind and where its content lies, parsed once and passed to the accessors below.
+    struct Object {
+        Type type = Type::Invalid;
+        uint64_t count = 0; // members, pairs, text units, data bytes; the width of a number or UID
+        uint64_t start = 0; // where the content begins
+        bool utf16 = false;
+    };
+    // Invalid for an object the walk from the top object has not reached.
+    Object object(Ref ref) const;
+    Type type(Ref ref) const { return object(ref).type; }
+
+    bool boolean(const Object& o) const { return o.type == Type::Boolean && o.count == 1; }
+    int64_t integer(const Object& o) const; // 8-byte integers are signed; 16-byte ones give their low 8 bytes
+    double real(const Object& o) const;     // also the seconds of a date
+    uint64_t uid(const Object& o) const;
+    void text(const Object& o, std::string& out) const; // UTF-8
+    bool textIs(Ref ref, std::string_view expected) const;
+
+    Ref member(const Object& array, uint64_t i) const {
+        return readUnsigned(array.start + i * refSize_, refSize_);
+    }
+    std::optional<Ref> find(const Object& dict, std::string_view key) const;
+    std::optional<Ref> find(Ref dict, std::string_view key) const { return find(object(dict), key); }
+
+private:
+    explicit BinaryPlist(std::string bytes) : bytes_(std::move(bytes)) {}
+    std::optional<std::string> readTrailer(const PlistLimits& limits);
+    std::optional<std::string> checkReachable(const PlistLimits& limits);
+    // Reads an object's marker and length; nullopt and a reason when they do not fit the file.
+    std::optional<std::string> readHeader(Ref ref, Object& header) const;
+    uint64_t offsetOf(Ref object) const;
+    uint64_t readUnsigned(uint64_t at, size_t width) const;
+    bool fits(uint64_t at, uint64_t length) const {
+        return at <= tableOffset_ && length <= tableOffset_ - at;
+    }
+
+    std::string bytes_;
+    size_t offsetSize_ = 0;
+    size_t refSize_ = 0;
+    uint64_t objectCount_ = 0;
+    uint64_t top_ = 0;
+    uint64_t tableOffset_ = 0;
+    std::vector<uint8_t> checked_; // 1 for every object the walk from the top object has checked
+};
+
+} // namespace tavrine
