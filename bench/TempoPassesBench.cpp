@@ -98,4 +98,18 @@ void BM_BothPasses(benchmark::State& state) {
 }
 BENCHMARK(BM_BothPasses)->Unit(benchmark::kMicrosecond);
 
+// The commit that follows the passes: sort, pickup row, display rows and the change notice.
+void BM_Commit(benchmark::State& state) {
+    setUpCue();
+    tNA.giveMeAllFrmSyncsFromBt(0, false);
+    tNA.giveMeAllBtSyncsFromFrame(0, false);
+    const TnEventList rows = tNA.qsEvntsArraysArray[0];
+    for (auto _ : state) {
+        tNA.refreshTnCue(0, rows);
+        benchmark::DoNotOptimize(tNA.tnDsplyArray);
+    }
+    state.SetItemsProcessed(state.iterations() * eventCount);
+}
+BENCHMARK(BM_Commit)->Unit(benchmark::kMicrosecond);
+
 } // namespace

@@ -3,6 +3,7 @@
 // from the nearest earlier event that sets a tempo outside a smooth region (the reference); the frames of
 // a smooth region's own events belong to the region's filling and are left alone.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -37,18 +38,33 @@ struct PassProblems {
 };
 
 // Rows that can serve as a reference, in ascending index order, with the position they are compared by.
-struct Anchors {
-    std::vector<size_t> index;
-    std::vector<double> position;
-
+// The positions need not ascend (a cue's rows may be out of order between edit and commit), so each
+// query finds the highest index whose position lies before the one asked for through the minimum of
+// every suffix, which never decreases along the rows: one binary search instead of a walk back.
+class Anchors {
+public:
+    void add(size_t index, double position) {
+        index_.push_back(index);
+        position_.push_back(position);
+    }
+    void seal() {
+        suffixMin_ = position_;
+        for (size_t k = suffixMin_.size(); k-- > 1;)
+            suffixMin_[k - 1] = std::min(suffixMin_[k - 1], suffixMin_[k]);
+    }
     // The anchor with the highest index whose position lies strictly before `at`; row 0 when none does.
     size_t before(double at) const {
-        for (size_t k = index.size(); k-- > 0;) {
-            if (position[k] < at)
-                return index[k];
-        }
-        return 0;
+        // suffixMin_[k] < at holds for a leading run of k; the last k of that run has its own position
+        // before `at`, and no later anchor has.
+        const auto end = std::partition_point(suffixMin_.begin(), suffixMin_.end(),
+                                              [at](double lowest) { return lowest < at; });
+        return end == suffixMin_.begin() ? 0 : index_[static_cast<size_t>(end - suffixMin_.begin()) - 1];
     }
+
+private:
+    std::vector<size_t> index_;
+    std::vector<double> position_;
+    std::vector<double> suffixMin_;
 };
 
 struct Reference {
@@ -75,29 +91,17 @@ std::vector<char> regionRows(const TnEventList& rows) {
     return inRegion;
 }
 
-// Rows with a tempo and a readable beat outside smooth regions, placed by their beats.
-Anchors beatAnchors(const TnEventList& rows, const std::vector<char>& inRegion) {
+// Rows with a tempo outside smooth regions whose position (beat or frame) reads, placed by it.
+template <class Position>
+Anchors anchorsBy(const TnEventList& rows, const std::vector<char>& inRegion, Position positionOf) {
     Anchors anchors;
     for (size_t j = 0; j < rows.size(); ++j) {
-        const auto beat = beatOf(rows[j]);
-        if (hasTempoText(rows[j]) && beat && !inRegion[j]) {
-            anchors.index.push_back(j);
-            anchors.position.push_back(*beat);
-        }
+        if (!hasTempoText(rows[j]) || inRegion[j])
+            continue;
+        if (const auto position = positionOf(rows[j]))
+            anchors.add(j, static_cast<double>(*position));
     }
-    return anchors;
-}
-
-// Rows with a tempo and a readable frame outside smooth regions, placed by their frames.
-Anchors frameAnchors(const TnEventList& rows, const std::vector<char>& inRegion) {
-    Anchors anchors;
-    for (size_t j = 0; j < rows.size(); ++j) {
-        const auto frame = frameOf(rows[j]);
-        if (hasTempoText(rows[j]) && frame && !inRegion[j]) {
-            anchors.index.push_back(j);
-            anchors.position.push_back(static_cast<double>(*frame));
-        }
-    }
+    anchors.seal();
     return anchors;
 }
 
@@ -134,7 +138,7 @@ std::string TimingNotesArrays::giveMeAllFrmSyncsFromBt(int q, bool tempoSearch, 
 
     // Beats, types and descriptions do not change in this pass, so neither do the smooth regions.
     const std::vector<char> inRegion = regionRows(rows);
-    const Anchors anchors = beatAnchors(rows, inRegion);
+    const Anchors anchors = anchorsBy(rows, inRegion, beatOf);
 
     PassProblems problems;
     for (size_t i = firstIndex(start); i < rows.size(); ++i) {
@@ -182,7 +186,7 @@ std::string TimingNotesArrays::giveMeAllBtSyncsFromFrame(int q, bool tempoSearch
 
     // Only T-event beats change here; smooth regions are made of M events, so they stay as they are.
     const QuarteredBeats quartered(rows);
-    const Anchors anchors = frameAnchors(rows, regionRows(rows));
+    const Anchors anchors = anchorsBy(rows, regionRows(rows), frameOf);
 
     PassProblems problems;
     for (size_t i = firstIndex(start); i < rows.size(); ++i) {

@@ -176,6 +176,7 @@ public:
     void makeAllDefaultTn();
     bool addMissingDefaultTn();
     // The default events of cue q: M at Mx In, T at the sync point when there is one, T at Mx Out.
+    // None for a q outside the cue list.
     TnEventList defaultTnEvents(int q);
     // Moves every per-cue piece of state (lists, versions, pickup rows, triplet flags, smooth-region
     // entries) so that the cue now at k is the one that was at order[k]. Entries of cues that the order
@@ -216,7 +217,7 @@ public:
     void syncPicEdtTypesToTnVersions(int q);
     void syncCueWithActiveTnVersion(int q);
     bool selectTnVersion(int q, int n);
-    TnVersion liveTnVersion(int q) const;             // q must be a cue of the sized arrays
+    TnVersion liveTnVersion(int q) const;             // an empty record for a q outside the arrays
     void makeTnVersionLive(int q, TnVersion version); // events, pickup row, triplet flag, number
     void removeCueTn(int q);
     void deleteAllTnVersions(int q);

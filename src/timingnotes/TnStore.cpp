@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <numeric>
 
 #include "platform/NotificationCenter.h"
 #include "state/AtfCalcs.h"
@@ -12,14 +13,21 @@ namespace tavrine {
 namespace tnstore {
 
 void sortRowsByFrame(std::vector<TnEventRow>& rows) {
-    std::stable_sort(rows.begin(), rows.end(), [](const TnEventRow& a, const TnEventRow& b) {
-        auto fa = rowFrame(a), fb = rowFrame(b);
-        if (!fb)
-            return false;
-        if (!fa)
-            return true;
-        return *fa < *fb;
-    });
+    // Each frame text is read once, not at every comparison: commits of long cues sort often.
+    std::vector<std::optional<int64_t>> frames(rows.size());
+    std::transform(rows.begin(), rows.end(), frames.begin(),
+                   [](const TnEventRow& row) { return rowFrame(row); });
+    auto before = [&](size_t a, size_t b) { return frames[b] && (!frames[a] || *frames[a] < *frames[b]); };
+    std::vector<size_t> order(rows.size());
+    std::iota(order.begin(), order.end(), size_t{0});
+    if (std::is_sorted(order.begin(), order.end(), before))
+        return;
+    std::stable_sort(order.begin(), order.end(), before);
+    std::vector<TnEventRow> sorted;
+    sorted.reserve(rows.size());
+    for (size_t from : order)
+        sorted.push_back(std::move(rows[from]));
+    rows = std::move(sorted);
 }
 
 std::optional<SmoothKey> splitSmoothKey(const std::string& key) {

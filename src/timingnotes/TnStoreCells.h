@@ -12,6 +12,11 @@
 
 namespace tavrine::tnstore {
 
+// True when q is an index of a list of `size` entries.
+inline bool indexIn(int q, size_t size) {
+    return q >= 0 && static_cast<size_t>(q) < size;
+}
+
 inline const std::string& cell(const std::vector<std::string>& row, size_t index) {
     static const std::string empty;
     return index < row.size() ? row[index] : empty;

@@ -142,7 +142,9 @@ void TimingNotesArrays::followCueListOrder(const std::vector<size_t>& order) {
 }
 
 TnEventList TimingNotesArrays::defaultTnEvents(int q) {
-    const CueRow& row = sNA.spNtArray.at(static_cast<size_t>(q));
+    if (!tnstore::indexIn(q, sNA.spNtArray.size()))
+        return {};
+    const CueRow& row = sNA.spNtArray[q];
     auto frameOf = [&](size_t index) { return text::parseInt(cell(row, index)).value_or(0); };
     const int64_t inFrame = frameOf(cue::MxInFrames);
     // Default events carry no picture edit, whatever the event sheet last left in `picEdtType`.

@@ -1,8 +1,6 @@
 // After a change of frame rate every event keeps its timecode label: the label is counted again at the
 // new rate, which gives the event's new frame count.
 
-#include <cstdlib>
-
 #include "state/AtfCalcs.h"
 #include "state/RelTimeCalcs.h"
 #include "state/SpottingNotesArrays.h"
@@ -54,7 +52,7 @@ std::optional<int64_t> TimingNotesArrays::atfFromTcText(const std::string& tc, i
     if (fields.size() < 4)
         return std::nullopt;
     for (size_t i = 0; i < 4; ++i)
-        if (std::llabs(fields[i]) > kLargestTcField)
+        if (fields[i] > kLargestTcField || fields[i] < -kLargestTcField)
             return std::nullopt;
     const int64_t minutes = fields[1];
     return atfCl.giveMeAtf(fields[0], minutes / 10, minutes % 10, fields[2], fields[3]);

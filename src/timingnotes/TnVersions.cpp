@@ -9,11 +9,9 @@
 
 namespace tavrine {
 
-namespace {
+using tnstore::indexIn;
 
-bool indexIn(int q, size_t size) {
-    return q >= 0 && static_cast<size_t>(q) < size;
-}
+namespace {
 
 template <class T> void resizeTo(std::vector<T>& v, size_t n) {
     v.resize(n);
@@ -158,6 +156,8 @@ int TimingNotesArrays::addTnVersion(int q) {
 }
 
 TnVersion TimingNotesArrays::liveTnVersion(int q) const {
+    if (!indexIn(q, qsEvntsArraysArray.size()) || !indexIn(q, activeTnVersion.size()))
+        return {};
     TnVersion live{activeTnVersion[q], qsEvntsArraysArray[q], std::nullopt, false};
     if (auto it = pickupEvents.find(q); it != pickupEvents.end())
         live.pickup = it->second;
@@ -167,6 +167,8 @@ TnVersion TimingNotesArrays::liveTnVersion(int q) const {
 }
 
 void TimingNotesArrays::makeTnVersionLive(int q, TnVersion version) {
+    if (!indexIn(q, qsEvntsArraysArray.size()) || !indexIn(q, activeTnVersion.size()))
+        return;
     qsEvntsArraysArray[q] = std::move(version.events);
     if (version.pickup)
         pickupEvents[q] = std::move(*version.pickup);
@@ -209,8 +211,10 @@ bool TimingNotesArrays::deleteActiveTnVersion(int q) {
     const int oldLive = activeTnVersion[q];
     makeTnVersionLive(q, std::move(promoted));
     tnVersionNames[q].erase(oldLive);
-    syncCueWithActiveTnVersion(q);
+    // Before the cue row follows the new live version: that can re-sort the cue list and move the cue
+    // away from q.
     resetTnVersionsIfEmpty(q);
+    syncCueWithActiveTnVersion(q);
     return true;
 }
 

@@ -13,12 +13,9 @@
 namespace tavrine {
 
 using tnstore::cell;
+using tnstore::indexIn;
 
 namespace {
-
-bool indexIn(int q, size_t size) {
-    return q >= 0 && static_cast<size_t>(q) < size;
-}
 
 template <class Value> std::map<int, Value> withoutCue(const std::map<int, Value>& old, int q) {
     std::map<int, Value> kept;
@@ -60,7 +57,10 @@ void applyCueDscrptsToEvents(TnEventList& events, const CueRow& row, std::option
 
 void shiftRow(TnEventRow& row, int64_t offset) {
     tnstore::padRow(row);
-    const int64_t frame = tnstore::rowFrame(row).value_or(0) + offset;
+    int64_t frame = 0;
+    // A frame count from a damaged file that the shift would carry past the range stays as it was.
+    if (__builtin_add_overflow(tnstore::rowFrame(row).value_or(0), offset, &frame))
+        return;
     row[tn::Frames] = text::frameText(frame);
     row[tn::Timecode] = atfCl.backToSmpte(frame);
 }
@@ -224,8 +224,7 @@ namespace tavrine {
 
 void TimingNotesArrays::syncCueWithActiveTnVersion(int q) {
     const auto& rows = sNA.spNtArray;
-    if (q < 0 || static_cast<size_t>(q) >= rows.size() ||
-        static_cast<size_t>(q) >= qsEvntsArraysArray.size() || qsEvntsArraysArray[q].empty())
+    if (!indexIn(q, rows.size()) || !indexIn(q, qsEvntsArraysArray.size()) || qsEvntsArraysArray[q].empty())
         return;
     const auto newIn = tnstore::rowFrame(qsEvntsArraysArray[q].front());
     const CueRow row = rows[q];

@@ -11,18 +11,8 @@ using namespace tavrine::testrows;
 
 namespace {
 
-constexpr int code23976 = 1, code2997 = 2, code25 = 4, code24 = 5;
-
-class TempoMapConversions : public ::testing::Test {
+class TempoMapConversions : public TempoMapTest {
 protected:
-    void SetUp() override {
-        resetProgramWide();
-        setRate(code24);
-    }
-    static void setRate(int code) {
-        sOTO.tcType = code;
-        rtCl.setFrPsec();
-    }
     using Table = std::vector<std::string>;
 };
 

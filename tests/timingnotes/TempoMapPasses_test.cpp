@@ -13,18 +13,8 @@ using namespace tavrine::testrows;
 
 namespace {
 
-constexpr int code23976 = 1, code24 = 5;
-
-class TempoMapPasses : public ::testing::Test {
+class TempoMapPasses : public TempoMapTest {
 protected:
-    void SetUp() override {
-        resetProgramWide();
-        setRate(code24);
-    }
-    static void setRate(int code) {
-        sOTO.tcType = code;
-        rtCl.setFrPsec();
-    }
     // Runs both passes over cue 0 with the defaults; both must succeed.
     static void syncCue() {
         EXPECT_EQ(tNA.giveMeAllFrmSyncsFromBt(0, false), "");
@@ -88,6 +78,18 @@ TEST_F(TempoMapPasses, AnEventAtTheSameBeatIsNoReference) {
     EXPECT_EQ(tNA.giveMeAllFrmSyncsFromBt(0, false, 3), "");
     EXPECT_EQ(frames(3), "0001072");
     EXPECT_EQ(frames(2), "0002000") << "before the start index";
+}
+
+TEST_F(TempoMapPasses, RowsOutOfBeatOrderTakeTheLastEarlierRowInListOrder) {
+    // Between an edit and its commit the rows may stand out of beat order: the reference is the last
+    // row in the list with a tempo and an earlier beat, not the one nearest in beats.
+    tNA.qsEvntsArraysArray = {{mEvent("1", "120", 1000), mEvent("9", "60", 0), mEvent("5", "90", 2000),
+                               mEvent("7", "", 0), mEvent("4", "", 0)}};
+    EXPECT_EQ(tNA.giveMeAllFrmSyncsFromBt(0, false), "");
+    EXPECT_EQ(frames(1), "0002064") << "4 beats at 90 from row 2, still at its old frame 2000";
+    EXPECT_EQ(frames(2), "0001048") << "4 beats at 120 from row 0";
+    EXPECT_EQ(frames(3), "0001080") << "2 beats at 90 from row 2's new frame";
+    EXPECT_EQ(frames(4), "0001036") << "rows 1 and 2 lie after beat 4: row 0";
 }
 
 TEST_F(TempoMapPasses, SmoothRegionsKeepTheirOwnFramesAndClosingBeat) {

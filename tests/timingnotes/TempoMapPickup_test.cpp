@@ -12,18 +12,8 @@ using namespace tavrine::testrows;
 
 namespace {
 
-constexpr int code2997 = 2, code24 = 5;
-
-class TempoMapPickup : public ::testing::Test {
+class TempoMapPickup : public TempoMapTest {
 protected:
-    void SetUp() override {
-        resetProgramWide();
-        setRate(code24);
-    }
-    static void setRate(int code) {
-        sOTO.tcType = code;
-        rtCl.setFrPsec();
-    }
     // Cue 0 starts at frame 1000 with an M event at `firstBeat` and `tempo`, and
     // has a pickup row at `pickupBeat` whose frame is stale.
     static void setCue(const std::string& firstBeat, const std::string& tempo,

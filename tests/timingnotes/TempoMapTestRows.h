@@ -1,9 +1,15 @@
 #pragma once
-// Event rows for the tempo-map tests, written the way the store writes them.
+// Event rows for the tempo-map tests, written the way the store writes them, and a fixture that starts
+// every test from a fresh program at 24 fps.
+
+#include <gtest/gtest.h>
 
 #include <string>
 
+#include "platform/ProgramWide.h"
 #include "platform/TextNumbers.h"
+#include "state/RelTimeCalcs.h"
+#include "state/StateOfTheOnion.h"
 #include "timingnotes/TnEventRow.h"
 
 namespace tavrine::testrows {
@@ -44,5 +50,20 @@ inline std::vector<TnEventRow> quarterBeats(int first, int last, int64_t frame =
     }
     return rows;
 }
+
+// Frame-rate codes.
+inline constexpr int code23976 = 1, code2997 = 2, code25 = 4, code24 = 5;
+
+class TempoMapTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        resetProgramWide();
+        setRate(code24);
+    }
+    static void setRate(int code) {
+        sOTO.tcType = code;
+        rtCl.setFrPsec();
+    }
+};
 
 } // namespace tavrine::testrows

@@ -113,7 +113,13 @@ TEST_F(TnStoreDefaults, ACueAddedInTheMiddleGetsItsListAtItsPlace) {
     tNA.makeAllDefaultTn();
     tNA.pickupEvents[1] = tntest::event(2990, "M", "pickup of 1M03");
     sNA.spNtArray.insert(sNA.spNtArray.begin() + 1, tntest::cueRow({2000, 2480, 2240, "1M02"}));
+    std::vector<int64_t> committed;
+    auto token =
+        NotificationCenter::defaultCenter().addObserver("timelineDataDidChange", [&](const Notification& n) {
+            committed.push_back(*n.intValue("cueIndex"));
+        });
     EXPECT_TRUE(tNA.addMissingDefaultTn());
+    EXPECT_EQ(committed, (std::vector<int64_t>{1})) << "only the new cue, once, at its place";
     ASSERT_EQ(tNA.qsEvntsArraysArray.size(), 3u);
     EXPECT_EQ(tNA.qsEvntsArraysArray[1][0][tn::Description], "1M02 in");
     EXPECT_EQ(tNA.qsEvntsArraysArray[2][0][tn::Description], "1M03 in");
@@ -131,6 +137,13 @@ TEST_F(TnStoreDefaults, TwoCuesAtTheSameMxInEachGetAList) {
     EXPECT_EQ(tNA.qsEvntsArraysArray[0][0][tn::Description], "1M01 in");
     EXPECT_EQ(tNA.qsEvntsArraysArray[1][0][tn::Description], "1M02 in");
     EXPECT_EQ(tNA.qsEvntsArraysArray[1][1][tn::Frames], "0001960");
+}
+
+TEST_F(TnStoreDefaults, ACueOutsideTheListHasNoDefaultEvents) {
+    setCues({{1000, 1480, {}, "1M01"}});
+    EXPECT_TRUE(tNA.defaultTnEvents(1).empty());
+    EXPECT_TRUE(tNA.defaultTnEvents(-1).empty());
+    EXPECT_EQ(tNA.defaultTnEvents(0).size(), 2u);
 }
 
 } // namespace

@@ -64,6 +64,8 @@ TEST_F(TnStoreRetime, EventsAreInFrameOrderAfterwardsAndUnreadableLabelsStay) {
 TEST_F(TnStoreRetime, HugeFieldsAreNoTimecode) {
     EXPECT_FALSE(tNA.atfFromTcText("99999999999999:00:00:00", 5).has_value());
     EXPECT_FALSE(tNA.atfFromTcText("00:00:00", 5).has_value());
+    EXPECT_FALSE(tNA.atfFromTcText("-9223372036854775808:00:00:00", 5).has_value());
+    EXPECT_FALSE(tNA.atfFromTcText("00:-9223372036854775808:00;00", 3).has_value());
     EXPECT_EQ(tNA.atfFromTcText("x:01:00:00:00", 5), 86400);
 }
 

@@ -165,6 +165,32 @@ TEST_F(TnVersions, SelectingAVersionThatMovesMxInResortsTheCueList) {
     EXPECT_EQ(tNA.qsEvntsArraysArray[0][0][tn::Description], "1M02 in");
 }
 
+TEST_F(TnVersions, DeletingTheLiveVersionClosesTheVersionsOfTheCueEvenWhenItMoves) {
+    setCues({{1000, 1480, {}, "1M01"}, {2000, 2480, {}, "1M02"}});
+    tNA.makeAllDefaultTn();
+    // 1M01's only stored version starts after 1M02; promoting it moves the cue to index 1.
+    tNA.tnVersions[0] = {
+        TnVersion{1, {event(3000, "M", "1M01 in"), event(3480, "T", "1M01 out")}, std::nullopt, false}};
+    tNA.activeTnVersion[0] = 2;
+    tNA.setTnVersionName(0, 1, "Early");
+    EXPECT_TRUE(tNA.deleteActiveTnVersion(0));
+    ASSERT_EQ(sNA.spNtArray[1][cue::CueId], "1M01");
+    EXPECT_EQ(tNA.qsEvntsArraysArray[1][0][tn::Frames], "0003000");
+    EXPECT_EQ(tNA.activeTnVersion, (std::vector<int>{0, 0}));
+    EXPECT_TRUE(tNA.tnVersions[1].empty());
+    EXPECT_TRUE(tNA.tnVersionNames[1].empty());
+    EXPECT_FALSE(tNA.hasTnVersions(1));
+}
+
+TEST_F(TnVersions, LiveVersionOfACueOutsideTheStoreIsEmptyAndCannotBeReplaced) {
+    const auto before = tNA.tnSnapshot();
+    EXPECT_EQ(tNA.liveTnVersion(4), TnVersion{});
+    EXPECT_EQ(tNA.liveTnVersion(-1), TnVersion{});
+    tNA.makeTnVersionLive(4, TnVersion{7, {event(5, "M")}, std::nullopt, true});
+    tNA.makeTnVersionLive(-1, TnVersion{7, {event(5, "M")}, std::nullopt, true});
+    EXPECT_EQ(tNA.tnSnapshot(), before);
+}
+
 TEST_F(TnVersions, RemovingACueMovesLaterCuesDown) {
     setCues({{1000, 1100, {}, "1M01"},
              {2000, 2100, {}, "1M02"},
@@ -226,6 +252,14 @@ TEST_F(TnVersionsConform, AnMxInMoveShiftsEveryStoredVersion) {
     EXPECT_EQ(v.events[0][tn::Timecode], atfCl.backToSmpte(1024));
     EXPECT_EQ(v.events[3][tn::Frames], "0001504");
     EXPECT_TRUE(services_.synced.empty());
+}
+
+TEST_F(TnVersionsConform, AFrameCountAtTheEndOfTheRangeIsNotShiftedPastIt) {
+    TnVersion damaged{1, {event(1000, "M", "in"), event(1480, "T", "out")}, std::nullopt, false};
+    damaged.events[1][tn::Frames] = "9223372036854775807";
+    const auto shifted = TimingNotesArrays::shiftTnVersion(damaged, 24);
+    EXPECT_EQ(shifted.events[0][tn::Frames], "0001024");
+    EXPECT_EQ(shifted.events[1][tn::Frames], "9223372036854775807");
 }
 
 TEST_F(TnVersionsConform, AnMxOutMoveFitsOrDropsEachStoredVersion) {
