@@ -29,12 +29,10 @@ std::u16string AttributedString::toUtf16(std::string_view utf8) {
             ++i;
             continue;
         }
-        if (i + extra >= utf8.size()) { // sequence cut short by the end of the text
-            out.push_back(0xFFFD);
-            break;
-        }
-        bool ok = true;
-        for (size_t k = 1; k <= extra; ++k) {
+        // A sequence cut short by the end of the text is a stray byte like any other: the characters
+        // after it are still read.
+        bool ok = i + extra < utf8.size();
+        for (size_t k = 1; ok && k <= extra; ++k) {
             unsigned char cc = static_cast<unsigned char>(utf8[i + k]);
             if ((cc & 0xC0) != 0x80) {
                 ok = false;
@@ -42,7 +40,9 @@ std::u16string AttributedString::toUtf16(std::string_view utf8) {
             }
             cp = (cp << 6) | (cc & 0x3F);
         }
-        if (!ok || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+        // Overlong forms (a "/" or a NUL spelt with more bytes than it needs) are refused as well.
+        static constexpr char32_t kShortestForm[] = {0, 0x80, 0x800, 0x10000};
+        if (!ok || cp < kShortestForm[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
             out.push_back(0xFFFD);
             ++i;
             continue;
@@ -144,7 +144,7 @@ TextAttributes AttributedString::attributesAt(size_t position) const {
 
 AttributedString AttributedString::substring(size_t location, size_t length) const {
     AttributedString out;
-    size_t end = std::min(text_.size(), location + length);
+    size_t end = clampedEnd(location, length);
     for (const auto& run : runs_) {
         size_t s = std::max(run.location, location), e = std::min(run.location + run.length, end);
         if (s >= e)

@@ -3,6 +3,7 @@
 // original text views did: an attachment is one unit (U+FFFC), a character outside the BMP is two.
 // The UI maps the attributes to Qt formats; the core only compares and builds them.
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -84,6 +85,10 @@ public:
     static std::string toUtf8(std::u16string_view utf16);
 
 private:
+    // The end of [location, location + length) within the text, without wrapping round for huge lengths.
+    size_t clampedEnd(size_t location, size_t length) const {
+        return location >= text_.size() ? text_.size() : location + std::min(length, text_.size() - location);
+    }
     void appendRun(size_t length, const TextAttributes& attrs);
     void normalize();
 
@@ -92,7 +97,7 @@ private:
 };
 
 template <class Fn> void AttributedString::modifyAttributes(size_t location, size_t length, Fn fn) {
-    size_t end = std::min(text_.size(), location + length);
+    size_t end = clampedEnd(location, length);
     if (location >= end)
         return;
     std::vector<Run> out;

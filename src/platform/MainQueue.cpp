@@ -25,7 +25,7 @@ void ManualMainQueue::post(std::function<void()> fn) {
 
 CancelHandle ManualMainQueue::postAfter(double seconds, std::function<void()> fn) {
     auto cancelled = std::make_shared<bool>(false);
-    tasks_.push_back({now_ + std::max(0.0, seconds), seq_++, cancelled, std::move(fn)});
+    tasks_.push_back({now_ + (seconds > 0 ? seconds : 0.0), seq_++, cancelled, std::move(fn)});
     return CancelHandle(cancelled);
 }
 
@@ -55,7 +55,8 @@ size_t ManualMainQueue::drain() {
 }
 
 size_t ManualMainQueue::advance(double seconds) {
-    double target = now_ + seconds;
+    // The clock never runs backwards (nor turns into NaN, which would make every task due at once).
+    double target = now_ + (seconds > 0 ? seconds : 0.0);
     size_t ran = 0;
     while (runNextDue(target))
         ++ran;

@@ -74,8 +74,16 @@ void UndoManager::trim() {
         redoStack_.erase(redoStack_.begin(), redoStack_.end() - levels_);
 }
 
+// A group left open at the top level is a finished step: close it before undoing, as the platform's
+// undo manager does. Inside nested groups there is no step to undo yet.
+bool UndoManager::closeTopLevelGroup() {
+    if (openDepth_ == 1)
+        endUndoGrouping();
+    return openDepth_ == 0;
+}
+
 void UndoManager::undo() {
-    if (undoStack_.empty() || undoing_ || redoing_)
+    if (undoing_ || redoing_ || !closeTopLevelGroup() || undoStack_.empty())
         return;
     Step step = std::move(undoStack_.back());
     undoStack_.pop_back();
@@ -91,7 +99,7 @@ void UndoManager::undo() {
 }
 
 void UndoManager::redo() {
-    if (redoStack_.empty() || undoing_ || redoing_)
+    if (undoing_ || redoing_ || !closeTopLevelGroup() || redoStack_.empty())
         return;
     Step step = std::move(redoStack_.back());
     redoStack_.pop_back();

@@ -33,6 +33,7 @@ public:
 
     bool canUndo() const { return !undoStack_.empty(); }
     bool canRedo() const { return !redoStack_.empty(); }
+    // A group still open at the top level is closed first; inside nested groups nothing happens.
     void undo();
     void redo();
     std::string undoActionName() const;
@@ -59,6 +60,7 @@ private:
         std::vector<Handler> handlers;
     };
     void closeInto(Step&& step);
+    bool closeTopLevelGroup();
     void trim();
     void changed();
 

@@ -1,7 +1,6 @@
 #include "state/AtfCalcs.h"
 
-#include <limits>
-
+#include "platform/SaturatingMath.h"
 #include "state/FrameRate.h"
 #include "state/StateOfTheOnion.h"
 #include "state/TcFormatting.h"
@@ -39,21 +38,6 @@ Counting countingOf(int code) {
     }
 }
 
-int64_t saturate(bool negative) {
-    return negative ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max();
-}
-
-// a * b + acc, saturating at the int64_t range rather than overflowing.
-int64_t mulAdd(int64_t acc, int64_t a, int64_t b) {
-    int64_t product = 0;
-    if (__builtin_mul_overflow(a, b, &product))
-        return saturate((a < 0) != (b < 0));
-    int64_t sum = 0;
-    if (__builtin_add_overflow(acc, product, &sum))
-        return saturate(product < 0);
-    return sum;
-}
-
 } // namespace
 
 void AtfCalcs::setTcRates() {
@@ -71,11 +55,11 @@ void AtfCalcs::setTcRates() {
 int64_t AtfCalcs::giveMeAtf(int64_t hours, int64_t minTens, int64_t minUnits, int64_t seconds,
                             int64_t frames) {
     setTcRates();
-    int64_t atf = mulAdd(0, hours, FpH);
-    atf = mulAdd(atf, minTens, FpMt);
-    atf = mulAdd(atf, minUnits, FpMu);
-    atf = mulAdd(atf, seconds, FpS);
-    return mulAdd(atf, frames, 1);
+    int64_t atf = sat::mul(hours, FpH);
+    atf = sat::add(atf, sat::mul(minTens, FpMt));
+    atf = sat::add(atf, sat::mul(minUnits, FpMu));
+    atf = sat::add(atf, sat::mul(seconds, FpS));
+    return sat::add(atf, frames);
 }
 
 std::string AtfCalcs::backToSmpte(int64_t atf) {

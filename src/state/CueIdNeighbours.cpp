@@ -11,9 +11,6 @@ namespace tavrine::cueid {
 using namespace detail;
 
 namespace {
-// A reel is an hour of the picture.
-constexpr int64_t kLastReel = 23;
-
 struct Neighbour {
     bool exists = false;
     std::optional<int> number;

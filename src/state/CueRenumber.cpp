@@ -6,6 +6,8 @@
 #include "state/SpottingNotesArrays.h"
 #include "state/TcFormatting.h"
 
+#include <limits>
+
 namespace tavrine::cueid {
 
 using namespace detail;
@@ -82,17 +84,19 @@ void renumberFollowingQIds(const std::string& id, int64_t atf, bool isNew) {
     size_t n = rowCount();
     size_t row = firstRowAtOrAfter(atf);
     size_t baseRow = isNew ? row : row + 1;
-    if (!target.wellFormed || !newReel || baseRow >= n)
+    // A reel with no reel below it (the lowest integer a file can spell) has nothing to take cues from.
+    if (!target.wellFormed || !newReel || *newReel == std::numeric_limits<int64_t>::min() || baseRow >= n)
         return;
     std::optional<int> base = giveMeQNum(idAt(baseRow));
     if (!base)
         return;
     int offset = *base - 2;
+    const int64_t previousReel = *newReel - 1;
     for (size_t r = row; r < n; ++r) {
         ParsedId p = parse(idAt(r));
         std::optional<int64_t> reel = text::parseInt(p.reel);
         std::optional<int> number = giveMeQNum(idAt(r));
-        if (!p.wellFormed || !reel || *reel != *newReel - 1 || !number || *number - offset < 1)
+        if (!p.wellFormed || !reel || *reel != previousReel || !number || *number - offset < 1)
             continue;
         rewriteId(r, target.reel, *number - offset);
     }

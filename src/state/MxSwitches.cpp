@@ -1,5 +1,6 @@
 #include "state/MxSwitches.h"
 
+#include "platform/SaturatingMath.h"
 #include "platform/TextNumbers.h"
 #include "state/SpottingNotesArrays.h"
 #include "state/StateOfTheOnion.h"
@@ -67,11 +68,12 @@ void MxSwitches::countMxTypes() {
             if (myMxType != *codes[t])
                 continue;
             ++counts[t];
-            // A row whose frame texts do not read still counts as a cue, but adds no length.
+            // A row whose frame texts do not read still counts as a cue, but adds no length; counts
+            // from a damaged file stop at the ends of the range instead of wrapping round.
             auto in = text::parseInt(cueCell(row, cue::MxInFrames));
             auto out = text::parseInt(cueCell(row, cue::MxOutFrames));
             if (in && out)
-                frames[t] += *out - *in;
+                frames[t] = sat::add(frames[t], sat::sub(*out, *in));
             break;
         }
     }

@@ -1,8 +1,8 @@
 #include "state/RelTimeCalcs.h"
 
 #include <cmath>
-#include <limits>
 
+#include "platform/SaturatingMath.h"
 #include "platform/TextNumbers.h"
 #include "state/FrameRate.h"
 #include "state/StateOfTheOnion.h"
@@ -18,13 +18,6 @@ std::string zeroFilledFixed(double value, int width, int decimals) {
     if (out.size() < static_cast<size_t>(width))
         out.insert(signWidth, static_cast<size_t>(width) - out.size(), '0');
     return out;
-}
-
-int64_t saturatingDifference(int64_t to, int64_t from) {
-    int64_t d = 0;
-    if (__builtin_sub_overflow(to, from, &d))
-        return to < from ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max();
-    return d;
 }
 
 } // namespace
@@ -53,7 +46,7 @@ void RelTimeCalcs::setFrPsec() {
 }
 
 std::string RelTimeCalcs::giveMeRelT(int64_t from, int64_t to) {
-    rTotFr = saturatingDifference(to, from);
+    rTotFr = sat::sub(to, from);
     setFrPsec();
     if (!(frPsec > 0.0)) {
         // No frame rate has been chosen yet: there is no duration to show.

@@ -49,3 +49,43 @@ TEST(AttributedString, MalformedUtf8NeverCrashes) {
     AttributedString t(std::string("\xFF\xE2\x82", 3));
     EXPECT_GE(t.length(), 1u);
 }
+
+TEST(AttributedString, MalformedUtf8LosesNoCharacterAfterIt) {
+    struct Case {
+        std::string utf8;
+        std::u16string units;
+    };
+    const Case cases[] = {
+        {"\xE2"
+         "A",
+         u"\uFFFD"
+         "A"}, // a sequence cut short by the next character
+        {"x\xF0\x9F"
+         "1M",
+         u"x\uFFFD\uFFFD"
+         "1M"}, // cut short by the next character after two bytes
+        {"\xC0\xAF"
+         "b",
+         u"\uFFFD\uFFFD"
+         "b"},                         // an overlong "/" is not a "/"
+        {"\xC0\x80", u"\uFFFD\uFFFD"}, // nor an overlong NUL a NUL
+        {"\xED\xA0\x80"
+         "z",
+         u"\uFFFD\uFFFD\uFFFD"
+         "z"}, // a lone surrogate
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(AttributedString(c.utf8).utf16(), c.units) << c.utf8;
+}
+
+TEST(AttributedString, RangesBeyondTheTextAreClamped) {
+    const size_t huge = static_cast<size_t>(-1);
+    AttributedString s("1M01 Opening");
+    s.modifyAttributes(5, huge, [](TextAttributes& t) { t.underline = true; });
+    EXPECT_TRUE(s.attributesAt(11).underline);
+    EXPECT_FALSE(s.attributesAt(4).underline);
+    s.modifyAttributes(huge, 3, [](TextAttributes& t) { t.weight = FontWeight::Bold; });
+    EXPECT_EQ(s.runs().size(), 2u);
+    EXPECT_EQ(s.substring(5, huge).string(), "Opening");
+    EXPECT_TRUE(s.substring(huge, huge).empty());
+}

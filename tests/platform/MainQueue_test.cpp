@@ -1,5 +1,6 @@
 #include "platform/MainQueue.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -45,4 +46,20 @@ TEST(ManualMainQueue, DebouncePatternRunsOnce) {
     }
     q.advance(0.2);
     EXPECT_EQ(runs, 1);
+}
+
+TEST(ManualMainQueue, ClockNeverRunsBackwards) {
+    ManualMainQueue q;
+    std::string log;
+    q.advance(1.0);
+    q.postAfter(0.5, [&] { log += "due"; });
+    q.advance(-5.0);
+    q.advance(std::nan(""));
+    EXPECT_EQ(q.now(), 1.0);
+    EXPECT_EQ(log, "") << "nothing falls due while the clock stands";
+    q.postAfter(std::nan(""), [&] { log += "now,"; });
+    q.drain();
+    EXPECT_EQ(log, "now,");
+    q.advance(0.5);
+    EXPECT_EQ(log, "now,due");
 }

@@ -121,3 +121,30 @@ TEST(UndoManager, GroupsAndFlags) {
     EXPECT_FALSE(u.canUndo());
     EXPECT_EQ(u.undoActionName(), "");
 }
+
+TEST(UndoManager, UndoClosesAGroupLeftOpenAtTheTopLevelOnly) {
+    UndoManager u;
+    int value = 0;
+    u.beginUndoGrouping();
+    u.setActionName("Edit Cue");
+    u.registerUndo([&] { value = 1; });
+    u.undo(); // the open group is the step undone
+    EXPECT_EQ(value, 1);
+    EXPECT_EQ(u.groupingLevel(), 0);
+    EXPECT_FALSE(u.canUndo());
+
+    value = 0;
+    u.registerStep("Add Cue", [&] { value = 2; });
+    u.beginUndoGrouping();
+    u.beginUndoGrouping();
+    u.registerUndo([&] { value = 3; });
+    u.undo(); // inside a nested group there is nothing finished to undo
+    u.redo();
+    EXPECT_EQ(value, 0);
+    EXPECT_EQ(u.groupingLevel(), 2);
+    u.endUndoGrouping();
+    u.endUndoGrouping();
+    EXPECT_EQ(u.undoCount(), 2u);
+    u.undo();
+    EXPECT_EQ(value, 3);
+}

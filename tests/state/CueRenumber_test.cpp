@@ -229,8 +229,9 @@ TEST_F(CueRenumbering, NextReelIsLookedAtOnlyWhenACueFollows) {
 // IDs a file can hold go through every rule without harm: nothing crashes, and nothing is renumbered
 // from an ID whose reel or number cannot be read.
 TEST_F(CueRenumbering, MalformedAndOddIdsGoThroughEveryRule) {
-    const std::string odd[] = {"",     "M",    "1M", "1MA",    "12345678M1",       "１M01",
-                               "1m01", "1M-5", "MM", "1M\xFF", "1M05AAAAAAAAAAAAA"};
+    const std::string odd[] = {
+        "",     "M",    "1M", "1MA",    "12345678M1",        "１M01",
+        "1m01", "1M-5", "MM", "1M\xFF", "1M05AAAAAAAAAAAAA", "-9223372036854775808M01"};
     for (const std::string& id : odd) {
         SCOPED_TRACE(id);
         for (const std::string& neighbour : odd) {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace tavrine;
 using testrows::row;
 
@@ -63,6 +65,22 @@ TEST_F(MusicTypes, RowWithUnreadableFramesCountsAsACueWithoutLength) {
     mSw.countMxTypes();
     EXPECT_EQ(mSw.yUtQs, 2);
     EXPECT_EQ(mSw.yTuTotFrms, 40);
+}
+
+TEST_F(MusicTypes, TotalsOfExtremeCountsStopAtTheEndsOfTheRange) {
+    // Counts a damaged file can hold: the difference and the sum would overflow.
+    CueRow wide = row(0, "a", "tU");
+    wide[cue::MxInFrames] = "-9223372036854775808";
+    wide[cue::MxOutFrames] = "9223372036854775807";
+    CueRow backwards = row(0, "b", "tS");
+    backwards[cue::MxInFrames] = "9223372036854775807";
+    backwards[cue::MxOutFrames] = "-9223372036854775808";
+    sNA.spNtArray = {wide, row(1000, "c", "tU", 40), backwards, backwards};
+    mSw.countMxTypes();
+    EXPECT_EQ(mSw.yUtQs, 2);
+    EXPECT_EQ(mSw.yTuTotFrms, std::numeric_limits<int64_t>::max());
+    EXPECT_EQ(mSw.yStQs, 2);
+    EXPECT_EQ(mSw.yTsTotFrms, std::numeric_limits<int64_t>::min());
 }
 
 TEST_F(MusicTypes, CellStyles) {
