@@ -110,6 +110,11 @@ void AttributedString::append(std::string_view utf8, const TextAttributes& attrs
 }
 
 void AttributedString::append(const AttributedString& other) {
+    if (&other == this) { // appending to itself would walk runs while adding to them
+        const AttributedString copy = other;
+        append(copy);
+        return;
+    }
     for (const auto& run : other.runs_) {
         text_.append(other.text_, run.location, run.length);
         appendRun(run.length, run.attributes);

@@ -89,3 +89,15 @@ TEST(AttributedString, RangesBeyondTheTextAreClamped) {
     EXPECT_EQ(s.substring(5, huge).string(), "Opening");
     EXPECT_TRUE(s.substring(huge, huge).empty());
 }
+
+TEST(AttributedString, AppendingToItselfDoublesIt) {
+    TextAttributes bold;
+    bold.weight = FontWeight::Bold;
+    AttributedString s("1M", bold);
+    s.append("01");
+    s.append(s);
+    EXPECT_EQ(s.string(), "1M011M01");
+    EXPECT_EQ(s.runs().size(), 4u);
+    EXPECT_EQ(s.attributesAt(4).weight, FontWeight::Bold);
+    EXPECT_EQ(s.attributesAt(7).weight, FontWeight::Regular);
+}
