@@ -107,7 +107,7 @@ inline constexpr AllowedClasses ArraysAndNumbers{static_cast<uint8_t>(ArchiveCla
 struct ArchiveLimits {
     uint64_t maxBytes = 64ull << 20; // larger files are refused before parsing
     PlistLimits plist;
-    uint64_t maxDecodedValues = 20'000'000; // members and texts, counted again for every reference
+    uint64_t maxDecodedValues = 40'000'000; // members and texts, counted again for every reference
     uint64_t maxDecodedTextBytes = 512ull << 20;
 };
 

@@ -14,8 +14,8 @@
 namespace tavrine {
 
 struct PlistLimits {
-    size_t maxDepth = 512;                 // nesting of arrays and dictionaries
-    uint64_t maxExpandedNodes = 8'000'000; // nodes the parser may build
+    size_t maxDepth = 512;                  // nesting of arrays and dictionaries
+    uint64_t maxExpandedNodes = 64'000'000; // values a reader would build, every reference counted again
 };
 
 enum class PlistFormat { Binary, Xml, Unknown };

@@ -1,0 +1,47 @@
+// Feeds arbitrary bytes to the document decoder. Whatever it accepts must save and read back to the
+// same values; whatever it refuses must say why. Crashes, hangs and sanitizer reports are failures.
+//
+// Run (clang): cmake --preset fuzz && cmake --build build/fuzz -j4 &&
+//   build/fuzz/DocumentArchive_fuzz -max_len=65536 -timeout=10 fuzz/corpus/DocumentArchive
+
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "document/ArchiveCodec.h"
+
+namespace {
+
+// A read gives absent live rows or version values; a save writes them as empty lists.
+tavrine::ArchiveContents asSaved(tavrine::ArchiveContents c) {
+    if (!c.qsEvntsArraysArray)
+        c.qsEvntsArraysArray.emplace();
+    if (!c.tnVersionEvents)
+        c.tnVersionEvents.emplace();
+    if (!c.tnVersionInfo)
+        c.tnVersionInfo.emplace();
+    if (!c.activeTnVersion)
+        c.activeTnVersion.emplace();
+    if (!c.tnVersionNames)
+        c.tnVersionNames.emplace();
+    return c;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    const tavrine::ArchiveReadResult first = tavrine::decodeArchive(bytes);
+    if (!first.contents) {
+        if (first.reason.empty())
+            std::abort();
+        return 0;
+    }
+    const std::optional<std::string> saved = tavrine::encodeArchive(tavrine::sourceOf(*first.contents));
+    if (!saved)
+        std::abort();
+    const tavrine::ArchiveReadResult second = tavrine::decodeArchive(*saved);
+    if (!second.contents || !(*second.contents == asSaved(*first.contents)))
+        std::abort();
+    return 0;
+}
