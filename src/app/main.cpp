@@ -33,8 +33,11 @@ int main(int argc, char** argv) {
         tavrine::AppDelegate delegate;
         QObject::connect(&delegate, &tavrine::AppDelegate::terminateRequested, &app, &QApplication::quit,
                          Qt::QueuedConnection);
-        // A session logging out or Ctrl+C in a terminal: leave the event loop without questions.
-        tavrine::TerminationSignals termination([] { QApplication::quit(); });
+        // A session logging out or Ctrl+C in a terminal: no questions, but the edits are kept.
+        tavrine::TerminationSignals termination([&delegate] {
+            delegate.sessionEnding();
+            QApplication::quit();
+        });
 
         delegate.applicationWillFinishLaunching();
         // QApplication has taken its own options out of argv; what is left names documents.

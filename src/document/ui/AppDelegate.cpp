@@ -261,6 +261,16 @@ void AppDelegate::applicationWillTerminate() {
             document->close();
 }
 
+void AppDelegate::sessionEnding() {
+    if (terminating_)
+        return;
+    Document* document = controller_ ? controller_->currentDocument() : nullptr;
+    if (document && document->isDocumentEdited() && !document->fileUrl().isEmpty())
+        document->autosave(); // a failure is shown; the session goes on ending all the same
+    sOTO.willQuit = true;
+    applicationWillTerminate();
+}
+
 void AppDelegate::QuitTavrine() {
     sOTO.willQuit = true;
     quitPlease();

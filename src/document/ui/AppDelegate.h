@@ -57,6 +57,9 @@ public:
     void QuitTavrine();
     // The Quit command and the main window's close button.
     void quitPlease();
+    // The session ends (logout, shutdown, a terminal's Ctrl+C): nobody can answer a question, so an
+    // edited document that has a file is saved in place before the program goes.
+    void sessionEnding();
     bool isTerminating() const { return terminating_; }
 
 signals:

@@ -109,6 +109,43 @@ TEST_F(AppDelegateTest, TheMainWindowsCloseButtonQuitsThroughTheQuestions) {
     EXPECT_EQ(terminations(), 1);
 }
 
+// Logout or Ctrl+C cannot wait for answers: the edits of a document with a file are saved in place,
+// an untitled one asks for no save panel, and nothing is shown when all goes well.
+TEST_F(AppDelegateTest, AnEndingSessionSavesTheEditedDocumentWithoutQuestions) {
+    const QString file = makeDocument("Session.tavrine", 2);
+    app->applicationDidFinishLaunching({file});
+    enterComposer(*controller().currentDocument(), "Kept");
+    const std::string before = readBytes(file);
+
+    app->sessionEnding();
+    EXPECT_TRUE(alerts.shown().empty());
+    EXPECT_TRUE(app->isTerminating());
+    EXPECT_TRUE(controller().documents().empty());
+    EXPECT_NE(readBytes(file), before);
+
+    app->applicationOpenFile(file);
+    EXPECT_EQ(sOTO.cmpsrInfo, "Kept");
+    EXPECT_EQ(sNA.spNtArray.size(), 2u);
+}
+
+TEST_F(AppDelegateTest, AnEndingSessionLeavesAnUneditedDocumentsFileAlone) {
+    const QString file = makeDocument("Untouched.tavrine", 1);
+    app->applicationDidFinishLaunching({file});
+    const std::string before = readBytes(file);
+    app->sessionEnding();
+    EXPECT_EQ(readBytes(file), before);
+    EXPECT_TRUE(controller().documents().empty());
+}
+
+TEST_F(AppDelegateTest, AnEndingSessionAsksNoSavePanelForAnUntitledDocument) {
+    app->applicationDidFinishLaunching({});
+    enterComposer(*controller().currentDocument(), "Typed");
+    app->sessionEnding();
+    EXPECT_EQ(services.savePanels, 0);
+    EXPECT_TRUE(alerts.shown().empty());
+    EXPECT_TRUE(controller().documents().empty());
+}
+
 TEST_F(AppDelegateTest, TnVersionItemGoesOnceAfterTheTimingNotesItem) {
     QMainWindow window;
     QMenu* windowMenu = window.menuBar()->addMenu("Window");
