@@ -3,28 +3,14 @@
 #include <algorithm>
 #include <cstring>
 
+#include "document/BinaryPlistFormat.h"
 #include "document/Utf8Text.h"
 
 namespace tavrine {
 
 namespace {
 
-constexpr std::string_view Magic = "bplist00";
-constexpr size_t TrailerSize = 32;
-
-// Object markers: the high nibble is the type, the low nibble its size or count.
-enum Marker : unsigned {
-    SimpleType = 0x0, // 0x08 false, 0x09 true
-    IntegerType = 0x1,
-    RealType = 0x2,
-    DateType = 0x3,
-    DataType = 0x4,
-    AsciiType = 0x5,
-    Utf16Type = 0x6,
-    UidType = 0x8,
-    ArrayType = 0xA,
-    DictType = 0xD,
-};
+using namespace bplist;
 
 bool isPowerOfTwoWidth(uint64_t n) {
     return n == 1 || n == 2 || n == 4 || n == 8;
@@ -65,11 +51,11 @@ std::optional<std::string> BinaryPlist::readTrailer(const PlistLimits& limits) {
     if (size < Magic.size() + TrailerSize + 1)
         return damaged("it is too short");
     const uint64_t trailer = size - TrailerSize;
-    offsetSize_ = static_cast<unsigned char>(bytes_[trailer + 6]);
-    refSize_ = static_cast<unsigned char>(bytes_[trailer + 7]);
-    objectCount_ = readUnsigned(trailer + 8, 8);
-    top_ = readUnsigned(trailer + 16, 8);
-    tableOffset_ = readUnsigned(trailer + 24, 8);
+    offsetSize_ = static_cast<unsigned char>(bytes_[trailer + TrailerOffsetWidth]);
+    refSize_ = static_cast<unsigned char>(bytes_[trailer + TrailerRefWidth]);
+    objectCount_ = readUnsigned(trailer + TrailerObjectCount, 8);
+    top_ = readUnsigned(trailer + TrailerTopObject, 8);
+    tableOffset_ = readUnsigned(trailer + TrailerTableOffset, 8);
     if (!isIndexWidth(offsetSize_) || !isIndexWidth(refSize_))
         return damaged("its offset or reference size is invalid");
     if (objectCount_ == 0 || top_ >= objectCount_)
@@ -93,7 +79,7 @@ std::optional<std::string> BinaryPlist::readHeader(Ref object, Object& h) const 
     h = Object{Type::Invalid, info, at + 1};
     const bool counted =
         kind == DataType || kind == AsciiType || kind == Utf16Type || kind == ArrayType || kind == DictType;
-    if (counted && info == 0xF) {
+    if (counted && info == CountFollows) {
         const unsigned countMarker = fits(h.start, 1) ? static_cast<unsigned char>(bytes_[h.start]) : 0;
         const uint64_t width = uint64_t{1} << (countMarker & 0xF);
         if ((countMarker >> 4) != IntegerType || width > 8 || !fits(h.start + 1, width))
@@ -104,9 +90,9 @@ std::optional<std::string> BinaryPlist::readHeader(Ref object, Object& h) const 
     uint64_t length = 0;
     switch (kind) {
     case SimpleType:
-        if (marker != 0x08 && marker != 0x09)
+        if (marker != FalseMarker && marker != TrueMarker)
             return damaged(objectText(object) + " is of an unknown kind");
-        h = Object{Type::Boolean, marker == 0x09 ? 1u : 0u, at};
+        h = Object{Type::Boolean, marker == TrueMarker ? 1u : 0u, at};
         return std::nullopt;
     case IntegerType:
     case RealType:
@@ -160,14 +146,15 @@ BinaryPlist::Object BinaryPlist::object(Ref object) const {
     const unsigned marker = static_cast<unsigned char>(bytes_[at]);
     const unsigned kind = marker >> 4;
     Object h{Type::Invalid, marker & 0xFu, at + 1};
-    if (h.count == 0xF && kind != IntegerType && kind != RealType && kind != DateType && kind != UidType) {
+    if (h.count == CountFollows && kind != IntegerType && kind != RealType && kind != DateType &&
+        kind != UidType) {
         const size_t width = size_t{1} << (static_cast<unsigned char>(bytes_[h.start]) & 0xF);
         h.count = readUnsigned(h.start + 1, width);
         h.start += 1 + width;
     }
     switch (kind) {
     case SimpleType:
-        return Object{Type::Boolean, marker == 0x09 ? 1u : 0u, at};
+        return Object{Type::Boolean, marker == TrueMarker ? 1u : 0u, at};
     case IntegerType:
         h.type = Type::Integer;
         h.count = uint64_t{1} << h.count;

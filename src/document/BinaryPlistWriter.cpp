@@ -2,28 +2,19 @@
 
 #include <cstring>
 
+#include "document/BinaryPlistFormat.h"
 #include "document/Utf8Text.h"
 
 namespace tavrine {
 
 namespace {
 
-enum Marker : unsigned {
-    False = 0x08,
-    True = 0x09,
-    IntegerType = 0x1,
-    RealEight = 0x23,
-    DateEight = 0x33,
-    DataType = 0x4,
-    AsciiType = 0x5,
-    Utf16Type = 0x6,
-    UidType = 0x8,
-    ArrayType = 0xA,
-    DictType = 0xD,
-};
+using namespace bplist;
+
+constexpr unsigned RealEight = (RealType << 4) | 3; // 2^3 bytes
+constexpr unsigned DateEight = (DateType << 4) | 3;
 
 constexpr size_t RefSize = sizeof(BinaryPlistWriter::Ref);
-constexpr size_t TrailerPadding = 6; // five unused bytes and the sort version
 constexpr uint64_t Unwritten = ~uint64_t{0};
 
 // The smallest of 1, 2, 4 and 8 bytes that holds `value`.
@@ -50,11 +41,11 @@ void putInteger(std::string& out, int64_t value) {
 }
 
 void putMarker(std::string& out, unsigned type, uint64_t count) {
-    if (count < 0xF) {
+    if (count < CountFollows) {
         out += static_cast<char>((type << 4) | count);
         return;
     }
-    out += static_cast<char>((type << 4) | 0xF);
+    out += static_cast<char>((type << 4) | CountFollows);
     putInteger(out, static_cast<int64_t>(count));
 }
 
@@ -67,7 +58,7 @@ bool isAscii(std::string_view text) {
 
 } // namespace
 
-BinaryPlistWriter::BinaryPlistWriter() : out_("bplist00") {}
+BinaryPlistWriter::BinaryPlistWriter() : out_(Magic) {}
 
 void BinaryPlistWriter::reserve(size_t objects, size_t bytes) {
     offsets_.reserve(objects);
@@ -106,7 +97,7 @@ BinaryPlistWriter::Ref BinaryPlistWriter::integer(int64_t value) {
 
 BinaryPlistWriter::Ref BinaryPlistWriter::boolean(bool value) {
     const Ref ref = begin();
-    out_ += static_cast<char>(value ? True : False);
+    out_ += static_cast<char>(value ? TrueMarker : FalseMarker);
     return ref;
 }
 
@@ -178,7 +169,7 @@ std::string BinaryPlistWriter::finish(Ref top) {
     const size_t offsetSize = widthFor(tableOffset);
     for (uint64_t offset : offsets_)
         putBigEndian(out_, offset == Unwritten ? 0 : offset, offsetSize);
-    out_.append(TrailerPadding, '\0');
+    out_.append(TrailerUnused, '\0');
     out_ += static_cast<char>(offsetSize);
     out_ += static_cast<char>(RefSize);
     putBigEndian(out_, offsets_.size(), 8);

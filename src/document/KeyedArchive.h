@@ -206,6 +206,8 @@ private:
     };
     DecodeStatus classOf(Uid uid, const BinaryPlist::Object& node, const ClassInfo*& info);
     DecodeStatus notA(Uid uid, const BinaryPlist::Object& node, const ClassInfo& info, const char* expected);
+    // The object behind `uid` when it is of `kind` and the key admits that class.
+    DecodeStatus admitted(Uid uid, Kind kind, BinaryPlist::Object& node);
 
     std::unique_ptr<BinaryPlist> plist_;
     BinaryPlist::Object root_;

@@ -199,17 +199,27 @@ DecodeStatus KeyedArchiveReader::notA(Uid uid, const Object& node, const ClassIn
     return wrongShape("is " + what + " where " + expected + " belongs");
 }
 
-DecodeStatus KeyedArchiveReader::read(Uid uid, std::string& out) {
-    Object node;
+DecodeStatus KeyedArchiveReader::admitted(Uid uid, Kind kind, Object& node) {
     const ClassInfo* info = nullptr;
     if (DecodeStatus s = object(uid, node); s != DecodeStatus::Ok)
         return s;
     if (DecodeStatus s = classOf(uid, node, info); s != DecodeStatus::Ok)
         return s;
-    if (info->kind != Kind::String)
-        return notA(uid, node, *info, "a text");
-    if (!allowed_.admits(ArchiveClass::String))
-        return wrongShape("is a text, which is not admitted here");
+    const char* noun = kind == Kind::Array ? "a list" : kind == Kind::String ? "a text" : "a number";
+    if (info->kind != kind)
+        return notA(uid, node, *info, noun);
+    const ArchiveClass archived = kind == Kind::Array    ? ArchiveClass::Array
+                                  : kind == Kind::String ? ArchiveClass::String
+                                                         : ArchiveClass::Number;
+    if (!allowed_.admits(archived))
+        return wrongShape(std::string("is ") + noun + ", which is not admitted here");
+    return DecodeStatus::Ok;
+}
+
+DecodeStatus KeyedArchiveReader::read(Uid uid, std::string& out) {
+    Object node;
+    if (DecodeStatus s = admitted(uid, Kind::String, node); s != DecodeStatus::Ok)
+        return s;
     Object value = node;
     if (node.type == Type::Dict) {
         const std::optional<Ref> inner = plist_->find(node, "NS.string");
@@ -243,15 +253,8 @@ DecodeStatus KeyedArchiveReader::numberValue(const Object& node, int64_t& out) {
 
 DecodeStatus KeyedArchiveReader::read(Uid uid, int64_t& out) {
     Object node;
-    const ClassInfo* info = nullptr;
-    if (DecodeStatus s = object(uid, node); s != DecodeStatus::Ok)
+    if (DecodeStatus s = admitted(uid, Kind::Number, node); s != DecodeStatus::Ok)
         return s;
-    if (DecodeStatus s = classOf(uid, node, info); s != DecodeStatus::Ok)
-        return s;
-    if (info->kind != Kind::Number)
-        return notA(uid, node, *info, "a number");
-    if (!allowed_.admits(ArchiveClass::Number))
-        return wrongShape("is a number, which is not admitted here");
     if (DecodeStatus s = numberValue(node, out); s != DecodeStatus::Ok)
         return s;
     return countValue(0);
@@ -286,15 +289,8 @@ DecodeStatus KeyedArchiveReader::read(Uid uid, std::vector<bool>& out) {
 
 DecodeStatus KeyedArchiveReader::enterArray(Uid uid, ArrayView& view) {
     Object node;
-    const ClassInfo* info = nullptr;
-    if (DecodeStatus s = object(uid, node); s != DecodeStatus::Ok)
+    if (DecodeStatus s = admitted(uid, Kind::Array, node); s != DecodeStatus::Ok)
         return s;
-    if (DecodeStatus s = classOf(uid, node, info); s != DecodeStatus::Ok)
-        return s;
-    if (info->kind != Kind::Array)
-        return notA(uid, node, *info, "a list");
-    if (!allowed_.admits(ArchiveClass::Array))
-        return wrongShape("is a list, which is not admitted here");
     if (open_[uid])
         return damaged("object " + std::to_string(uid) + " contains itself");
     if (openStack_.size() >= limits_.plist.maxDepth)

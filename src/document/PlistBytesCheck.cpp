@@ -1,10 +1,10 @@
 #include "document/PlistBytesCheck.h"
 
+#include "document/BinaryPlistFormat.h"
+
 namespace tavrine {
 
 namespace {
-
-constexpr std::string_view BinaryMagic = "bplist00";
 
 bool startsWith(std::string_view text, size_t pos, std::string_view prefix) {
     return text.compare(pos, prefix.size(), prefix) == 0;
@@ -19,7 +19,7 @@ size_t skipPast(std::string_view text, size_t pos, std::string_view terminator) 
 } // namespace
 
 PlistFormat plistFormatOf(std::string_view bytes) {
-    if (bytes.substr(0, BinaryMagic.size()) == BinaryMagic)
+    if (bytes.substr(0, bplist::Magic.size()) == bplist::Magic)
         return PlistFormat::Binary;
     size_t pos = 0;
     if (startsWith(bytes, 0, "\xEF\xBB\xBF"))
