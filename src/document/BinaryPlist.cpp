@@ -69,6 +69,16 @@ std::optional<std::string> BinaryPlist::readTrailer(const PlistLimits& limits) {
     return std::nullopt;
 }
 
+bool BinaryPlist::readFollowingCount(Object& h) const {
+    const unsigned countMarker = fits(h.start, 1) ? static_cast<unsigned char>(bytes_[h.start]) : 0;
+    const uint64_t width = uint64_t{1} << (countMarker & 0xF);
+    if ((countMarker >> 4) != IntegerType || width > 8 || !fits(h.start + 1, width))
+        return false;
+    h.count = readUnsigned(h.start + 1, width);
+    h.start += 1 + width;
+    return true;
+}
+
 std::optional<std::string> BinaryPlist::readHeader(Ref object, Object& h) const {
     const uint64_t at = offsetOf(object);
     if (at < Magic.size() || at >= tableOffset_)
@@ -79,14 +89,8 @@ std::optional<std::string> BinaryPlist::readHeader(Ref object, Object& h) const 
     h = Object{Type::Invalid, info, at + 1};
     const bool counted =
         kind == DataType || kind == AsciiType || kind == Utf16Type || kind == ArrayType || kind == DictType;
-    if (counted && info == CountFollows) {
-        const unsigned countMarker = fits(h.start, 1) ? static_cast<unsigned char>(bytes_[h.start]) : 0;
-        const uint64_t width = uint64_t{1} << (countMarker & 0xF);
-        if ((countMarker >> 4) != IntegerType || width > 8 || !fits(h.start + 1, width))
-            return damaged(objectText(object) + " has an unreadable length");
-        h.count = readUnsigned(h.start + 1, width);
-        h.start += 1 + width;
-    }
+    if (counted && info == CountFollows && !readFollowingCount(h))
+        return damaged(objectText(object) + " has an unreadable length");
     uint64_t length = 0;
     switch (kind) {
     case SimpleType:

@@ -60,6 +60,8 @@ private:
     std::optional<std::string> checkReachable(const PlistLimits& limits);
     // Reads an object's marker and length; nullopt and a reason when they do not fit the file.
     std::optional<std::string> readHeader(Ref ref, Object& header) const;
+    // Reads the integer object after a marker whose count does not fit in it; false when it is unreadable.
+    bool readFollowingCount(Object& header) const;
     uint64_t offsetOf(Ref object) const;
     uint64_t readUnsigned(uint64_t at, size_t width) const;
     bool fits(uint64_t at, uint64_t length) const {

@@ -64,6 +64,21 @@ TEST(ArchiveCodec, AbsentOptionalFieldsAreWrittenAsNoObject) {
     c.hasCstmOrderArr.reset();
     c.pickupEvents.clear();
     c.isTripletMeterCues.clear();
+    const std::optional<std::string> bytes = encodeArchive(sourceOf(c));
+    ASSERT_TRUE(bytes);
+    std::string reason;
+    const std::unique_ptr<KeyedArchiveReader> stored =
+        KeyedArchiveReader::open(*bytes, ArchiveRootClass, reason);
+    ASSERT_TRUE(stored) << reason;
+    for (const char* key : {"pickupEvents", "isTripletMeterCues"}) {
+        const Decoded<TextRows> list = stored->decode<TextRows>(key, ArraysAndStrings);
+        EXPECT_EQ(list.status, DecodeStatus::Ok) << key << ": written as an empty list, not as no object";
+        EXPECT_TRUE(list.value.empty()) << key;
+    }
+    EXPECT_EQ(stored->decode<TextRows>("flatCstmHdrArrays", ArraysAndStrings).status, DecodeStatus::Missing);
+    EXPECT_EQ(stored->decode<std::vector<bool>>("hasCstmOrderArr", ArraysAndNumbers).status,
+              DecodeStatus::Missing);
+
     const ArchiveContents back = roundTrip(c);
     EXPECT_EQ(back.flatCstmHdrArrays, (TextRows{{""}, {""}, {""}, {""}})) << "not an absent value";
     EXPECT_FALSE(back.hasCstmOrderArr);
