@@ -23,7 +23,9 @@ void KeyedArchiveWriter::reserve(size_t values, size_t lists) {
     out_.reserve(2 * values + 3 * lists + 64, 8 * values + 24 * lists + 64);
     objects_.reserve(values + lists + 64);
     uids_.reserve(values + lists + 64);
-    texts_.reserve(values / 2);
+    // Most texts of a document repeat (empty cells, flags, meters, task names): a table sized for every
+    // value would be mostly empty buckets, and each lookup a cache miss; it grows if a document needs more.
+    texts_.reserve(values / 8);
 }
 
 Uid KeyedArchiveWriter::append(Ref object) {
