@@ -21,21 +21,6 @@
 
 namespace tavrine {
 
-// The timing-notes stores that an undo step of a cue edit restores along with the cue rows.
-struct SnTimingNotesSnapshot {
-    std::vector<TnEventList> qsEvntsArraysArray;
-    std::map<int, TnEventRow> pickupEvents;
-    std::map<int, bool> isTripletMeterCues;
-    std::vector<std::vector<TnVersion>> tnVersions;
-    std::vector<int> activeTnVersion;
-    std::vector<std::map<int, std::string>> tnVersionNames;
-    std::map<std::string, SmoothSlopeState> smoothSlopeStates;
-    std::map<std::string, std::vector<double>> smoothCurvePins;
-
-    void capture();
-    void restore() const;
-};
-
 enum class SnHeaderField { Production, Workprint, Composer, Editor };
 
 class SNViewController : public SnVcStuff {
@@ -103,7 +88,7 @@ private:
         std::string name;
         std::vector<std::vector<std::string>> fileArray;
         bool hasNoteItems = false;
-        std::shared_ptr<const SnTimingNotesSnapshot> timingNotes; // cue-timing steps only
+        std::shared_ptr<const TnSnapshot> timingNotes; // cue-timing steps only
     };
     void registerStep(const UndoSnapshot& snapshot, bool asRedo);
     void restoreStep(const UndoSnapshot& snapshot, bool isUndo);

@@ -13,36 +13,12 @@
 
 namespace tavrine {
 
-void SnTimingNotesSnapshot::capture() {
-    qsEvntsArraysArray = tNA.qsEvntsArraysArray;
-    pickupEvents = tNA.pickupEvents;
-    isTripletMeterCues = tNA.isTripletMeterCues;
-    tnVersions = tNA.tnVersions;
-    activeTnVersion = tNA.activeTnVersion;
-    tnVersionNames = tNA.tnVersionNames;
-    smoothSlopeStates = tNA.smoothSlopeStates;
-    smoothCurvePins = tNA.smoothCurvePins;
-}
-
-void SnTimingNotesSnapshot::restore() const {
-    tNA.qsEvntsArraysArray = qsEvntsArraysArray;
-    tNA.pickupEvents = pickupEvents;
-    tNA.isTripletMeterCues = isTripletMeterCues;
-    tNA.tnVersions = tnVersions;
-    tNA.activeTnVersion = activeTnVersion;
-    tNA.tnVersionNames = tnVersionNames;
-    tNA.smoothSlopeStates = smoothSlopeStates;
-    tNA.smoothCurvePins = smoothCurvePins;
-}
-
 namespace {
 
-std::shared_ptr<const SnTimingNotesSnapshot> timingNotesFor(const std::string& name) {
+std::shared_ptr<const TnSnapshot> timingNotesFor(const std::string& name) {
     if (!SpottingNotesArrays::isTnSnapshotUnd(name))
         return nullptr;
-    auto snapshot = std::make_shared<SnTimingNotesSnapshot>();
-    snapshot->capture();
-    return snapshot;
+    return std::make_shared<const TnSnapshot>(tNA.tnSnapshot());
 }
 
 bool isNoteItemStep(const std::string& name) {
@@ -113,7 +89,7 @@ void SNViewController::restoreStep(const UndoSnapshot& snapshot, bool isUndo) {
     // Steps that change cue timings carry the timing notes of their own moment, so that undoing
     // several of them in a row gives back each level's notes (one shared pre-edit copy could not).
     if (sOTO.hasTimingNotes && snapshot.timingNotes)
-        snapshot.timingNotes->restore();
+        tNA.restoreTnSnapshot(*snapshot.timingNotes);
 }
 
 } // namespace tavrine

@@ -10,6 +10,7 @@
 #include "state/NotificationNames.h"
 #include "state/SpottingNotesArrays.h"
 #include "state/StateOfTheOnion.h"
+#include "timingnotes/TimingNotesArrays.h"
 
 #include <gtest/gtest.h>
 
@@ -243,6 +244,36 @@ TEST_F(SNViewControllerTest, UndoStepsWaitForTheFirstSaveAndKeepFourLevels) {
         vc.headerEntry(SnHeaderField::Editor, "Editor " + std::to_string(i));
     EXPECT_EQ(view.undo.undoCount(), 4u);
     EXPECT_EQ(perCueCloses, 1) << "header steps close no window";
+}
+
+TEST_F(SNViewControllerTest, CueTimingStepsEachBringBackTheirOwnTimingNotes) {
+    sOTO.hasTimingNotes = true; // the header row says "TnYes"
+    storeBody({makeCue(100, 500, "1M1")});
+    vc.parseAllData();
+    sOTO.firstSaveHappened = true;
+    auto eventsWithBeat = [](const std::string& beat) {
+        TnEventRow row(tn::CellCount, "");
+        row[tn::Frames] = "0000100";
+        row[tn::Beat] = beat;
+        row[tn::Type] = "M";
+        return std::vector<TnEventRow>{row};
+    };
+    auto beatNow = [] { return tNA.qsEvntsArraysArray.at(0).at(0)[tn::Beat]; };
+
+    // Two cue edits in a row; each posts "regUndo" before changing the notes, as the cue editor does.
+    tNA.qsEvntsArraysArray = {eventsWithBeat("1.00")};
+    for (const char* beat : {"2.00", "3.00"}) {
+        sOTO.undoRedoType = "Edit Cue";
+        NotificationCenter::defaultCenter().post(notification::regUndo);
+        tNA.qsEvntsArraysArray = {eventsWithBeat(beat)};
+    }
+    ASSERT_EQ(view.undo.undoCount(), 2u);
+    view.undo.undo();
+    EXPECT_EQ(beatNow(), "2.00");
+    view.undo.undo();
+    EXPECT_EQ(beatNow(), "1.00") << "the second undo restores its own level, not a shared copy";
+    view.undo.redo();
+    EXPECT_EQ(beatNow(), "2.00");
 }
 
 TEST_F(SNViewControllerTest, RowHeightsByDisplayLine) {
