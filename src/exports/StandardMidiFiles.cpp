@@ -4,6 +4,7 @@
 #include <numeric>
 
 #include "exports/ExportText.h"
+#include "platform/SaturatingMath.h"
 #include "platform/TextNumbers.h"
 #include "state/CueRow.h"
 #include "state/FrameRate.h"
@@ -150,13 +151,15 @@ std::optional<ExportProblem> StandardMidiFiles::buildNewSmfArray() {
     int64_t previous = 0;
     for (const auto& marker : smfArray) {
         const int64_t frames = *text::parseInt(marker[smfrow::Frames]);
-        const auto ticks = frames >= origin ? ticksOfFrames(frames - origin, sOTO.tcType) : std::nullopt;
         if (frames < origin)
             return ExportProblem{"A cue marker lies before the movie start (" + marker[smfrow::Text] +
                                      " at " + marker[smfrow::Timecode] + ", movie start " + sOTO.mvSmpteStrt +
                                      ").",
                                  "A MIDI file can't hold a marker before its start. Correct the movie start "
                                  "or the cue, then export again."};
+        // Each marker's own distance from the start becomes ticks; its delta is the difference, so no
+        // rounding adds up from one marker to the next.
+        const auto ticks = ticksOfFrames(sat::sub(frames, origin), sOTO.tcType);
         const auto delta = ticks ? smf::vlq(*ticks - previous) : std::nullopt;
         if (!delta)
             return ExportProblem{"The cues lie too far apart for a MIDI file.",

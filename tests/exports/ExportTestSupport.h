@@ -45,10 +45,13 @@ inline std::string slurp(const std::string& path) {
 
 // The interpreter that has mido: the one on PATH, else the system's (where Debian's python3-mido is).
 inline std::string pythonWithMido() {
-    for (const char* candidate : {"python3", "/usr/bin/python3"})
-        if (std::system((std::string(candidate) + " -c 'import mido' >/dev/null 2>&1").c_str()) == 0)
-            return candidate;
-    return "";
+    static const std::string found = [] {
+        for (const char* candidate : {"python3", "/usr/bin/python3"})
+            if (std::system((std::string(candidate) + " -c 'import mido' >/dev/null 2>&1").c_str()) == 0)
+                return std::string(candidate);
+        return std::string();
+    }();
+    return found;
 }
 
 struct ScriptRun {

@@ -30,7 +30,11 @@ def midi(path):
                 detail = "%d/%d %d %d" % (msg.numerator, msg.denominator,
                                           msg.clocks_per_click, msg.notated_32nd_notes_per_beat)
             elif msg.type == "smpte_offset":
-                detail = "%s %d:%d:%d:%d.%d" % (msg.frame_rate, msg.hours, msg.minutes,
+                # The hour byte is 0rrhhhhh: two rate bits above five bits of hours. Older mido
+                # releases split it as rrhhhhhh, so it is read here from the message's own bytes.
+                hour_byte = msg.bytes()[3]
+                rate = {0: "24", 1: "25", 2: "29.97", 3: "30"}[(hour_byte >> 5) & 3]
+                detail = "%s %d:%d:%d:%d.%d" % (rate, hour_byte & 0x1F, msg.minutes,
                                                 msg.seconds, msg.frames, msg.sub_frames)
             else:
                 detail = ""
