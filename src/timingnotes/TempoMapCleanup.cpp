@@ -1,9 +1,7 @@
 // Removing the M events an edit left with nothing of their own (no description,
 // meter or tempo).
 
-#include "platform/TextNumbers.h"
-#include "state/CueRow.h"
-#include "state/SpottingNotesArrays.h"
+#include "timingnotes/TempoMapMeterRows.h"
 #include "timingnotes/TimingNotesArrays.h"
 
 namespace tavrine {
@@ -12,20 +10,13 @@ void TimingNotesArrays::removeEmptyMEvents(int q) {
     if (q < 0 || static_cast<size_t>(q) >= qsEvntsArraysArray.size())
         return;
     auto& rows = qsEvntsArraysArray[q];
-    bool removed = false;
-    // The Mx In event and the last event always stay; erase from the back so
-    // indices stay valid.
-    for (size_t i = rows.size() >= 2 ? rows.size() - 2 : 0; i >= 1 && i < rows.size(); --i) {
-        if (isEmptyMEvent(rows[i])) {
-            rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(i));
-            removed = true;
-        }
-    }
-    if (!removed)
-        return;
-    auto& cues = sNA.spNtArray;
-    if (static_cast<size_t>(q) < cues.size() && cues[q].size() > cue::EventCount)
-        cues[q][cue::EventCount] = text::integer(static_cast<int64_t>(rows.size()));
+    // The Mx In event and the last event always stay. One pass, however many go: an edit of a long cue
+    // may empty hundreds of events at once.
+    std::vector<char> empty(rows.size());
+    for (size_t i = 1; i + 1 < rows.size(); ++i)
+        empty[i] = isEmptyMEvent(rows[i]);
+    if (tmap::removeMarkedRows(rows, empty) > 0)
+        tmap::writeEventCount(q, rows.size());
 }
 
 } // namespace tavrine

@@ -40,10 +40,11 @@ struct PassProblems {
 // Rows that can serve as a reference, in ascending index order, with the position they are compared by.
 // The positions need not ascend (a cue's rows may be out of order between edit and commit), so each
 // query finds the highest index whose position lies before the one asked for through the minimum of
-// every suffix, which never decreases along the rows: one binary search instead of a walk back.
-class Anchors {
+// every suffix, which never decreases along the rows: one binary search instead of a walk back. Frames
+// are compared as the integers they are: a double stops telling neighbouring frames apart at 2^53.
+template <class Position> class Anchors {
 public:
-    void add(size_t index, double position) {
+    void add(size_t index, Position position) {
         index_.push_back(index);
         position_.push_back(position);
     }
@@ -53,18 +54,18 @@ public:
             suffixMin_[k - 1] = std::min(suffixMin_[k - 1], suffixMin_[k]);
     }
     // The anchor with the highest index whose position lies strictly before `at`; row 0 when none does.
-    size_t before(double at) const {
+    size_t before(Position at) const {
         // suffixMin_[k] < at holds for a leading run of k; the last k of that run has its own position
         // before `at`, and no later anchor has.
         const auto end = std::partition_point(suffixMin_.begin(), suffixMin_.end(),
-                                              [at](double lowest) { return lowest < at; });
+                                              [at](Position lowest) { return lowest < at; });
         return end == suffixMin_.begin() ? 0 : index_[static_cast<size_t>(end - suffixMin_.begin()) - 1];
     }
 
 private:
     std::vector<size_t> index_;
-    std::vector<double> position_;
-    std::vector<double> suffixMin_;
+    std::vector<Position> position_;
+    std::vector<Position> suffixMin_;
 };
 
 struct Reference {
@@ -92,14 +93,15 @@ std::vector<char> regionRows(const TnEventList& rows) {
 }
 
 // Rows with a tempo outside smooth regions whose position (beat or frame) reads, placed by it.
-template <class Position>
-Anchors anchorsBy(const TnEventList& rows, const std::vector<char>& inRegion, Position positionOf) {
-    Anchors anchors;
+template <class Position, class PositionOf>
+Anchors<Position> anchorsBy(const TnEventList& rows, const std::vector<char>& inRegion,
+                            PositionOf positionOf) {
+    Anchors<Position> anchors;
     for (size_t j = 0; j < rows.size(); ++j) {
         if (!hasTempoText(rows[j]) || inRegion[j])
             continue;
         if (const auto position = positionOf(rows[j]))
-            anchors.add(j, static_cast<double>(*position));
+            anchors.add(j, *position);
     }
     anchors.seal();
     return anchors;
@@ -138,7 +140,7 @@ std::string TimingNotesArrays::giveMeAllFrmSyncsFromBt(int q, bool tempoSearch, 
 
     // Beats, types and descriptions do not change in this pass, so neither do the smooth regions.
     const std::vector<char> inRegion = regionRows(rows);
-    const Anchors anchors = anchorsBy(rows, inRegion, beatOf);
+    const auto anchors = anchorsBy<double>(rows, inRegion, beatOf);
 
     PassProblems problems;
     for (size_t i = firstIndex(start); i < rows.size(); ++i) {
@@ -186,7 +188,7 @@ std::string TimingNotesArrays::giveMeAllBtSyncsFromFrame(int q, bool tempoSearch
 
     // Only T-event beats change here; smooth regions are made of M events, so they stay as they are.
     const QuarteredBeats quartered(rows);
-    const Anchors anchors = anchorsBy(rows, regionRows(rows), frameOf);
+    const auto anchors = anchorsBy<int64_t>(rows, regionRows(rows), frameOf);
 
     PassProblems problems;
     for (size_t i = firstIndex(start); i < rows.size(); ++i) {
@@ -205,14 +207,19 @@ std::string TimingNotesArrays::giveMeAllBtSyncsFromFrame(int q, bool tempoSearch
                         text::integer(int64_t(i)));
             continue;
         }
-        const auto ref = readReference(rows[anchors.before(static_cast<double>(*frame))]);
+        const auto ref = readReference(rows[anchors.before(*frame)]);
         if (!ref) {
             consoleLine("Warning: No valid previous tempo found for Time event at index " +
                         text::integer(int64_t(i)) + ", frame " + text::integer(*frame));
             problems.noTempo = true;
             continue;
         }
-        const double seconds = (static_cast<double>(*frame) - static_cast<double>(ref->frame)) / frPsec;
+        int64_t distance = 0;
+        if (__builtin_sub_overflow(*frame, ref->frame, &distance)) {
+            problems.unreadable = true;
+            continue;
+        }
+        const double seconds = static_cast<double>(distance) / frPsec;
         const double beat = ref->beat + text::r2(ref->tempo * seconds / 60.0);
         if (!std::isfinite(beat)) {
             problems.unreadable = true;

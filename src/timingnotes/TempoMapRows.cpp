@@ -78,13 +78,12 @@ QuarteredBeats::QuarteredBeats(const std::vector<TnEventRow>& rows) {
 }
 
 bool QuarteredBeats::hasBeatNear(double target) const {
-    // Search a wider window, then apply the exact test, so the answer is the one a linear scan gives.
-    auto it = std::lower_bound(beats_.begin(), beats_.end(), target - 2 * sameBeat);
-    for (; it != beats_.end() && *it <= target + 2 * sameBeat; ++it) {
-        if (std::fabs(*it - target) < sameBeat)
-            return true;
-    }
-    return false;
+    // |beat - target| < sameBeat holds for one run of the ascending beats, since the difference never
+    // decreases as the beat grows: find its first candidate by binary search and test that one alone. The
+    // answer is the one a linear scan gives, in logarithmic time however many beats crowd the target.
+    const auto first = std::partition_point(beats_.begin(), beats_.end(),
+                                            [target](double beat) { return beat - target <= -sameBeat; });
+    return first != beats_.end() && std::fabs(*first - target) < sameBeat;
 }
 
 bool QuarteredBeats::isQuartered(double wholeBeat) const {

@@ -47,6 +47,16 @@ inline constexpr size_t Type = 8;
 inline constexpr size_t CellCount = 9;
 } // namespace tnd
 
+// Cells of a row of the hit analysis.
+namespace showhit {
+inline constexpr size_t Index = 0;    // the hit's row index in the cue, decimal text
+inline constexpr size_t Beat = 1;     // the hit's beat text
+inline constexpr size_t Tempo = 2;    // the tempo text in force at the hit
+inline constexpr size_t Location = 3; // "1" half a beat, "2" first third, "3" second third
+inline constexpr size_t Offset = 4;   // grid offset, "0.0" or "0.5"
+inline constexpr size_t CellCount = 5;
+} // namespace showhit
+
 struct SmoothSlopeState {
     double originalStartBpm = 0;
     double originalEndBpm = 0;
@@ -298,6 +308,100 @@ public:
     // The pickup bar follows the cue's first events at every commit.
     void updatePickupEvent(int q);
     std::optional<PickupStart> pickupStartFrm(int q) const;
+
+    // ---- meters, bar lines, pickup bars, hits and locks ----
+    // Beats are compared as in the rest of the tempo map: the same within 0.01. Operations that change
+    // rows neither sort them by frame nor commit, unless they say so.
+    struct BarsWalked {
+        int bars = 0;    // bars walked: fewer than asked when an unreadable meter stopped the walk
+        double beat = 0; // the beat reached
+    };
+    struct MeterOfBar1 {
+        double numerator = 4;
+        double denominator = 4;
+        double beatsPerBar = 4;
+    };
+    struct PickupBeats {
+        double pickupBeat = 0; // where the pickup bar starts: 1 or less
+        double firstBeat = 1;  // the beat of the cue's first event: 1.0, 1.5, 1.33 or 1.67
+    };
+    // A typed pickup position: the beats it gives, or the text that says which positions are allowed.
+    struct PickupPosition {
+        std::optional<PickupBeats> beats;
+        std::string refusal;
+    };
+    enum class BarLineDrag {
+        Applied,  // the bar took its new meter and the cue was committed
+        TooShort, // dropped less than one drag unit from where it was picked up: nothing changed
+        Refused,  // the bar cannot become shorter, or its meter cannot be read: nothing changed
+        Ignored,  // no such cue, or a beat that is no number
+    };
+
+    bool isTripletCue(int q) const;
+    // Meters in force, bar lines and downbeats; a meter text that cannot be read counts as a 4-beat bar
+    // when walking bars and makes no downbeat.
+    std::string meterAtBt(int q, double beat) const;
+    int meterNmrtrAtBt(int q, double beat) const;
+    double prevBarLineBt(int q, double beat) const;
+    bool isDnBt(int q, double beat) const;
+    // Sets, clears (when it would repeat `meterBefore`) or creates the meter at `beat`; false, and nothing
+    // changed, when `newMeter` is no meter.
+    bool setMeter(int q, double beat, const std::string& newMeter, const std::string& meterBefore);
+
+    // Meter events and bar walks.
+    void makeMEventWithMeter(int q, double beat, const std::string& meter);
+    bool hasMeterAtBt(int q, double beat) const;
+    bool noMeterChangesAfterBt1(int q, double beat) const;
+    BarsWalked btAfterBars(int q, int bars, double startBeat) const;
+    double btsInBars(int q, int bars, double startBeat) const;
+    double findNextDownbeat(int q, const std::string& meter, double beat) const;
+
+    // Gives `numberOfBars` bars from `startBeat` the new meter; every later meter keeps its bar. False,
+    // and nothing changed, for a text that is no meter or a count of bars below 1 or beyond any cue.
+    bool applyMeterChange(int q, double startBeat, const std::string& newMeter, int numberOfBars,
+                          bool skipMeterRestore = false);
+    void deleteMeter(int q, double beat);
+
+    // Clean-ups after meter edits.
+    void normalizeMeterAnnotations(int q);
+    void removeMEventsAfterLastT(int q);
+    void splitTempoMeterEvents(int q, double lowerBeat, double upperBeat, double beatOffset);
+    void removeBareMEvents(int q);
+
+    // Bar-line drags from the timeline: the bar before the bar line grows or shrinks by one unit. Commits
+    // the cue only when the bar changed.
+    BarLineDrag dragBarLine(int q, double barlineBeat, double dropBeat);
+    double dragUnit(int q, int direction, double barlineBeat) const;
+    bool applyBarLineDrag(int q, int direction, double barlineBeat, double unit);
+    bool propagateDraggedMeter(int q, int direction, double barlineBeat, double unit);
+
+    // Pickup bars.
+    MeterOfBar1 meterOfBar1(int q, bool triplet) const;
+    bool pickupInEighths(int q, bool triplet) const;
+    std::string pickupPrompt(int q, bool triplet) const;
+    PickupPosition pickupBeats(int q, bool triplet, double position) const;
+    bool isFullMeasurePickup(const std::string& meter, int q, double pickupBeat, double firstBeat) const;
+    // Both return the lock refusal when the change would move a locked beat (nothing changed), else "".
+    std::string setPickupBar(int q, double pickupBeat, double firstBeat);
+    std::string removePickupBar(int q);
+    void clearMeterChangesAfterBt1(int q);
+
+    // Hits between beats for the timeline (rows indexed by `ShowHitRow`), and the half-beat grid shift
+    // of bars that start on a half beat.
+    std::vector<std::vector<std::string>> giveMeShowHitsArray(int q, bool showEighth, bool showTriplet) const;
+    std::vector<double> giveMeHitGridOfsts(int q, const std::vector<double>& beats) const;
+
+    // Tempo and beat locks. The conflict checks return the text to show, absent when the change may go on.
+    bool toggleTempoLock(int q, int i);
+    std::optional<int> lockableEventIdx(int q, double beat) const;
+    std::optional<std::string> tempoLockConflict(int q, double startBeat, std::optional<double> endBeat,
+                                                 bool startTempoKept = true) const;
+    std::optional<std::string> lockedBeatMoveConflict(int q, std::optional<int64_t> frame) const;
+    std::optional<std::string> pickupLockConflict(int q, std::optional<double> firstBeat) const;
+    void pinLockedTempos(int q, int64_t frame, double beat);
+    void resyncAfterSlopeEnd(int q, int endIdx, double endBeat);
+    // Clears the tempo changes after `beat` up to the next locked tempo.
+    void cleanAfterBeat(int q, double beat);
 
 private:
     struct PickupGeometry {

@@ -1,8 +1,11 @@
 // The Timing Notes table of one cue: nine styled cells per event, a greyed leading row for the pickup
 // bar, and the anchor sign on the sync-point event.
 
+#include <cmath>
+
 #include "state/MxSwitches.h"
 #include "state/SpottingNotesArrays.h"
+#include "timingnotes/TempoMapRows.h"
 #include "timingnotes/TimingNotesArrays.h"
 #include "timingnotes/TnStoreCells.h"
 
@@ -37,6 +40,18 @@ std::optional<int64_t> syncFrameOf(int q) {
     return text::parseInt(cell(rows[q], cue::SpFrames));
 }
 
+// The same answer as `isSmoothQuarterEvent`, from one look-up structure built for the whole table: the
+// table of a long cue with many half-beat accents is built at every commit.
+bool isSmoothQuarterRow(const TnEventRow& row, const tmap::QuarteredBeats& quartered) {
+    if (!tmap::isM(row))
+        return false;
+    const auto beat = tmap::beatOf(row);
+    if (!beat)
+        return false;
+    return tmap::isGeneratedBeat(row) ||
+           (tmap::isQuarterPosition(*beat) && quartered.isQuartered(std::floor(*beat)));
+}
+
 } // namespace
 
 std::vector<TnDisplayRow> TimingNotesArrays::makeTnDsplyArray(int q) const {
@@ -51,13 +66,14 @@ std::vector<TnDisplayRow> TimingNotesArrays::makeTnDsplyArray(int q) const {
     }
     const auto syncFrame = syncFrameOf(q);
     const auto& events = qsEvntsArraysArray[q];
+    const tmap::QuarteredBeats quartered(events);
     for (size_t i = 0; i < events.size(); ++i) {
         const auto& event = events[i];
         TnDisplayRow row(tnd::CellCount, sNA.noS);
         row[tnd::Timecode] = MxSwitches::semiBold(cell(event, tn::Timecode));
         // Generated quarter beats of a smooth region show no time of their own.
-        row[tnd::RelTime] = MxSwitches::semiBold(
-            isSmoothQuarterEvent(q, static_cast<int>(i)) ? "" : cell(event, tn::RelTime));
+        row[tnd::RelTime] =
+            MxSwitches::semiBold(isSmoothQuarterRow(event, quartered) ? "" : cell(event, tn::RelTime));
         const bool atSync = syncFrame && tnstore::isType(event, "T") && tnstore::rowFrame(event) == syncFrame;
         row[tnd::Description] =
             MxSwitches::plainText(atSync ? SpottingNotesArrays::anchr + " " + cell(event, tn::Description)

@@ -74,7 +74,16 @@ void TimingNotesArrays::refreshTnCue(int q, TnEventList rows) {
         return;
     for (auto& row : rows)
         tnstore::padRow(row);
-    tnstore::sortRowsByFrame(rows);
+    // The cue's first M event is its Mx In: every conversion measures from row 0, so no other row may
+    // take its place, even one whose frame reads lower or not at all.
+    if (!rows.empty() && tnstore::isType(rows.front(), "M")) {
+        TnEventList rest(std::make_move_iterator(rows.begin() + 1), std::make_move_iterator(rows.end()));
+        tnstore::sortRowsByFrame(rest);
+        rows.resize(1);
+        rows.insert(rows.end(), std::make_move_iterator(rest.begin()), std::make_move_iterator(rest.end()));
+    } else {
+        tnstore::sortRowsByFrame(rows);
+    }
     qsEvntsArraysArray[q] = std::move(rows);
     updatePickupEvent(q);
     tnDsplyArray = makeTnDsplyArray(q);
