@@ -12,15 +12,15 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDialog>
-#include <QTimer>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QKeySequence>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTimer>
 
 namespace tavrine {
 
@@ -121,7 +121,8 @@ void AppDelegate::fillFileMenu(QMenu& menu, Document& document) {
     menu.addSeparator();
     menu.addAction("Save", QKeySequence::Save, &document, &Document::save);
     // Ctrl+Shift+S everywhere: some platform themes give Save As no key at all.
-    menu.addAction("Save As\u2026", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), &document, &Document::saveAs);
+    menu.addAction("Save As\u2026", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), &document,
+                   &Document::saveAs);
     menu.addAction("Duplicate", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D), &document,
                    &Document::duplicateDocument);
     menu.addSeparator();

@@ -105,7 +105,8 @@ Alert saveFailedAlert(const std::string& path, const std::string& reason) {
 
 Alert fileManagerFailedAlert(const std::string& path) {
     Alert alert{"The file manager couldn\u2019t be opened.",
-                "No file manager is set up to show " + inQuotes(path) + ".", {}};
+                "No file manager is set up to show " + inQuotes(path) + ".",
+                {}};
     alert.warning = true;
     return alert;
 }

@@ -30,12 +30,13 @@ void startHelper(const QString& program, const QStringList& arguments, Finished 
                          process->deleteLater();
                          finished(status == QProcess::NormalExit && code == 0);
                      });
-    QObject::connect(process, &QProcess::errorOccurred, process, [process, finished](QProcess::ProcessError error) {
-        if (error != QProcess::FailedToStart)
-            return; // a crash or a read error ends in `finished` as well
-        process->deleteLater();
-        finished(false);
-    });
+    QObject::connect(process, &QProcess::errorOccurred, process,
+                     [process, finished](QProcess::ProcessError error) {
+                         if (error != QProcess::FailedToStart)
+                             return; // a crash or a read error ends in `finished` as well
+                         process->deleteLater();
+                         finished(false);
+                     });
     process->start(executable, arguments);
 }
 

@@ -4,8 +4,8 @@
 #include "spotting/SNViewController.h"
 #include "state/SpottingNotesArrays.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QAbstractItemView>
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QHelpEvent>
 #include <QPainter>
@@ -57,7 +57,8 @@ void SnCueTableModel::reload() {
 namespace {
 
 const AttributedString* styledCell(const QModelIndex& index) {
-    return static_cast<const AttributedString*>(index.data(SnCueTableModel::StyledTextRole).value<const void*>());
+    return static_cast<const AttributedString*>(
+        index.data(SnCueTableModel::StyledTextRole).value<const void*>());
 }
 
 } // namespace

@@ -8,21 +8,21 @@
 #include "state/StateOfTheOnion.h"
 
 #include <QCloseEvent>
-#include <QKeyEvent>
-#include <QGuiApplication>
-#include <QScreen>
-#include <QTimer>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QSettings>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -46,8 +46,11 @@ constexpr double kFirstFrameShare = 0.9;
 constexpr double kMinimumContrast = 4.5;
 
 double relativeLuminance(const QColor& color) {
-    const auto channel = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
-    return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) + 0.0722 * channel(color.blueF());
+    const auto channel = [](double c) {
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) +
+           0.0722 * channel(color.blueF());
 }
 
 double contrastRatio(const QColor& a, const QColor& b) {
@@ -199,7 +202,7 @@ void SnWindow::makeDisabledPopupReadable() {
     // is fixed, so its text keeps a readable contrast (dimmed only as far as that allows).
     QPalette palette = tcFormatPopup_->palette();
     for (QPalette::ColorRole role : {QPalette::ButtonText, QPalette::Text, QPalette::WindowText}) {
-        const QPalette::ColorRole back = role == QPalette::Text ? QPalette::Base
+        const QPalette::ColorRole back = role == QPalette::Text         ? QPalette::Base
                                          : role == QPalette::ButtonText ? QPalette::Button
                                                                         : QPalette::Window;
         const QColor text = palette.color(QPalette::Active, role);
@@ -243,8 +246,10 @@ void SnWindow::fitToScreen() {
         size = size.boundedTo(area.size() * kFirstFrameShare);
     resize(size);
     QRect frame = frameGeometry();
-    frame.moveLeft(std::clamp(frame.left(), area.left(), std::max(area.left(), area.right() - frame.width() + 1)));
-    frame.moveTop(std::clamp(frame.top(), area.top(), std::max(area.top(), area.bottom() - frame.height() + 1)));
+    frame.moveLeft(
+        std::clamp(frame.left(), area.left(), std::max(area.left(), area.right() - frame.width() + 1)));
+    frame.moveTop(
+        std::clamp(frame.top(), area.top(), std::max(area.top(), area.bottom() - frame.height() + 1)));
     move(frame.topLeft());
 }
 
@@ -279,8 +284,14 @@ void SnWindow::updateTitle() {
 
 void SnWindow::commitField(QLineEdit* field, SnHeaderField which) {
     controller_->headerEntry(which, field->text().toStdString());
-    field->setModified(false); // committed: its typing is the document's undo step from now on
-    updateTitle();             // data entered before the first cue leave no undo step but are unsaved
+    // Committed: its typing is the document's undo step from now on, not the field's.
+    if (field->isUndoAvailable() || field->isRedoAvailable()) {
+        const int cursor = field->cursorPosition();
+        field->setText(field->text());
+        field->setCursorPosition(cursor);
+    }
+    field->setModified(false);
+    updateTitle(); // data entered before the first cue leave no undo step but are unsaved
 }
 
 void SnWindow::commitEditing() {
