@@ -76,7 +76,7 @@ struct TnConformEdit {
     int64_t origSpAtf = 0; // 0 for a cue that had no sync point
     int64_t newSpAtf = 0;
     int64_t diff = 0;           // old minus new frame of the anchor that drove the edit; shifts subtract it
-    std::string qIdReel;        // reel of the edited cue's ID
+    std::string qIdReel{};      // reel of the edited cue's ID
     bool spJustCreated = false; // one-shot: the sync-point T event is to be added
     bool spJustRemoved = false; // one-shot: the sync-point T event is to be removed
 };
