@@ -108,7 +108,7 @@ void TimingNotesArrays::resetTnTempoMap(int q) {
     if (auto pickup = pickupEvents.find(q); pickup != pickupEvents.end()) {
         if (first[tn::Meter].empty() && !cell(pickup->second, tn::Meter).empty())
             first[tn::Meter] = cell(pickup->second, tn::Meter);
-        first[tn::Beat] = "1";
+        first[tn::Beat].assign(1, '1'); // assign, not = "1": g++ 12 reports a false -Wrestrict there
         pickupEvents.erase(pickup);
     }
     for (size_t i = events.size() - 1; i >= 1; --i) {
