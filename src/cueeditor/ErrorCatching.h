@@ -28,6 +28,12 @@ public:
     // Shows a lock refusal; true when there was one (the caller stops).
     bool tempoLockedAlert(const std::optional<std::string>& refusal);
     void badTimingAlert();
+
+    // After a frame-rate change (the new code already in `sOTO.tcType`): every cue's timecode texts
+    // keep their labels and take the frame counts of the new rate, then the timing notes follow. The
+    // caller has refused the change when a timing is not valid at the new rate; a row whose text still
+    // does not read as a timecode is left as it was.
+    void cnvrtTmngsToNewTcFrmt(int oldCode);
 };
 
 TAVRINE_PROGRAM_WIDE(ErrorCatching, errCtch);
