@@ -1,0 +1,114 @@
+// The search space: 201 candidate tempos around the ideal tempo, the beat grid from the start beat to
+// one beat past the searched stretch at the fastest candidate, the grid frames of every candidate, and
+// the start offsets the offset search tries.
+
+#include <cmath>
+#include <cstdio>
+
+#include "platform/SaturatingMath.h"
+#include "platform/TextNumbers.h"
+#include "state/RelTimeCalcs.h"
+#include "temposearch/TempoSearchArrays.h"
+#include "timingnotes/TimingNotesArrays.h"
+
+namespace tavrine {
+
+namespace {
+
+constexpr double spacingFactor = 0.00033;
+
+} // namespace
+
+double TempoSearchArrays::giveMeTempoSpacing() const {
+    return text::r2(idealTempo * spacingFactor);
+}
+
+std::vector<double> TempoSearchArrays::makeSrchTmposArr() {
+    // Each candidate is built from the rounded one before it, so entry 100 is the ideal tempo rounded.
+    double candidate = idealTempo - 101 * tempoSpacing;
+    for (int t = 0; t < candidateCount; ++t) {
+        candidate = text::r2(candidate + tempoSpacing);
+        srchTmposArr.push_back(candidate);
+    }
+    return srchTmposArr;
+}
+
+double TempoSearchArrays::giveMeLastSrchdBt(int64_t frames) {
+    tNA.frPsec = rtCl.frPsec;
+    std::printf("frPsec %s\n", text::shortest(tNA.frPsec).c_str());
+    const double seconds = text::r2(static_cast<double>(frames) / tNA.frPsec);
+    lastSrchdBt = std::round(fastestTempo * seconds / 60.0) + srchStrtBt + 1;
+    return lastSrchdBt;
+}
+
+std::vector<double> TempoSearchArrays::makeBtSrchArray() {
+    for (double b = srchStrtBt; b <= lastSrchdBt; b = b + 1) {
+        btSrchArray.push_back(b);
+        switch (gridType) {
+        case 1:
+            btSrchArray.push_back(b + 0.5);
+            break;
+        case 2:
+            btSrchArray.push_back(b + 0.33);
+            btSrchArray.push_back(b + 0.67);
+            break;
+        case 3:
+            btSrchArray.push_back(b + 0.66);
+            break;
+        default:
+            break;
+        }
+    }
+    return btSrchArray;
+}
+
+double TempoSearchArrays::gridSeconds(size_t t, size_t j) const {
+    // The tempo and beat texts of the table read back as the same doubles, so the numbers serve as they are.
+    return text::r2((btSrchArray[j] - srchStrtBt) * 60.0 / srchTmposArr[t]);
+}
+
+void TempoSearchArrays::makeTmpoBtFrmArray() {
+    // Only the frames are kept: a grid beat's seconds are needed again only for the one grid beat that
+    // decides a hit, and are recomputed there (gridSeconds) to the same double.
+    const double fps = rtCl.frPsec;
+    const size_t beats = btSrchArray.size();
+    tmpoBtFrmArray.assign(srchTmposArr.size(), {});
+    for (size_t t = 0; t < srchTmposArr.size(); ++t) {
+        TmpoBtFrmRow& row = tmpoBtFrmArray[t];
+        row.tempo = srchTmposArr[t];
+        row.frames.resize(beats);
+        for (size_t j = 0; j < beats; ++j)
+            row.frames[j] = static_cast<int64_t>(std::round(gridSeconds(t, j) * fps));
+    }
+}
+
+std::vector<std::string> TempoSearchArrays::tmpoBtFrmTexts(size_t t) const {
+    std::vector<std::string> out;
+    if (t >= tmpoBtFrmArray.size())
+        return out;
+    const TmpoBtFrmRow& row = tmpoBtFrmArray[t];
+    out.reserve(1 + 3 * row.frames.size());
+    out.push_back(text::shortest(row.tempo));
+    for (size_t j = 0; j < row.frames.size(); ++j) {
+        out.push_back(text::shortest(btSrchArray[j]));
+        out.push_back(text::shortest(gridSeconds(t, j)));
+        out.push_back(text::frameText(sat::add(frmSrchStart, row.frames[j])));
+    }
+    return out;
+}
+
+std::vector<std::string> TempoSearchArrays::makeEarlyOfstArray() {
+    earlyOfstArray.clear();
+    for (int64_t offset = ofstEarly; offset < 0; ++offset)
+        earlyOfstArray.push_back(text::integer(offset));
+    return earlyOfstArray;
+}
+
+std::vector<std::string> TempoSearchArrays::makeLateOfstArray() {
+    lateOfstArray.clear();
+    for (int64_t offset = 1; offset <= ofstLate; ++offset)
+        lateOfstArray.push_back(text::integer(offset));
+    return lateOfstArray;
+}
+
+} // namespace tavrine

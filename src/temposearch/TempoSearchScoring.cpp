@@ -1,0 +1,152 @@
+// Scoring: how well each candidate's grid, started at `frmSrchStart`, lands on the checked hits.
+//
+// For one hit at frame f the grid beats are looked at in ascending order, and the first whose frame is
+// in the window f - early ... f + late (a hit) or on one of the two frames just outside it (a near hit)
+// decides. The grid frames never decrease, so that first beat is simply the first grid beat at or after
+// the near frame before the window: a binary search instead of a walk over the whole grid. Its frame
+// then says which of the four cases it is (near before, inside, near after, or beyond: a miss). Equal
+// grid frames (two beats rounding to one frame) resolve to the earliest, as the walk would.
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/SaturatingMath.h"
+#include "platform/TextNumbers.h"
+#include "state/RelTimeCalcs.h"
+#include "temposearch/TempoSearchArrays.h"
+#include "temposearch/TempoSearchNumbers.h"
+#include "timingnotes/TimingNotesArrays.h"
+
+namespace tavrine {
+
+using srchnum::twoDecimalText;
+
+namespace {
+
+// A checked hit of one pass: its row, its frame and its time after the grid's start (rounded to 1/100).
+struct PassHit {
+    size_t index;
+    int64_t frame;
+    double time;
+};
+
+std::vector<PassHit> passHits(const std::vector<TnEventRow>& rows, int64_t first, int64_t last,
+                              int64_t gridStart, double fps) {
+    std::vector<PassHit> hits;
+    for (size_t i = 1; i < rows.size(); ++i) {
+        const TnEventRow& row = rows[i];
+        if (row.size() <= tn::Hit || row[tn::Hit] != "1")
+            continue;
+        const auto frame = text::parseInt(row[tn::Frames]);
+        if (!frame || *frame < first || *frame > last)
+            continue;
+        const double time = text::r2(static_cast<double>(sat::sub(*frame, gridStart)) / fps);
+        hits.push_back({i, *frame, time});
+    }
+    return hits;
+}
+
+// An offset copy carries its offset text in cell 1 of row 0 (see makeOfstTnArrays).
+std::string startText(const std::vector<TnEventRow>& rows, bool offsetPass, double startBeat) {
+    constexpr size_t offsetCell = 1;
+    if (offsetPass)
+        return rows.empty() || rows[0].size() <= offsetCell ? std::string() : rows[0][offsetCell];
+    return startBeat > 1 ? "b" + text::shortest(startBeat) : "0";
+}
+
+template <class Key>
+void rankInto(std::vector<SrchScoreRow>& best, const std::vector<SrchScoreRow>& rows, Key before,
+              size_t count) {
+    std::vector<size_t> order(rows.size());
+    for (size_t k = 0; k < order.size(); ++k)
+        order[k] = k;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return before(rows[a], rows[b]); });
+    best.clear();
+    for (size_t k = 0; k < order.size() && k < count; ++k)
+        best.push_back(rows[order[k]]);
+}
+
+} // namespace
+
+bool TempoSearchArrays::mostHitsBefore(const SrchScoreRow& a, const SrchScoreRow& b) {
+    if (a.hits != b.hits)
+        return a.hits > b.hits;
+    if (a.score != b.score)
+        return a.score > b.score;
+    return a.error < b.error;
+}
+
+bool TempoSearchArrays::leastErrBefore(const SrchScoreRow& a, const SrchScoreRow& b) {
+    if (a.error != b.error)
+        return a.error < b.error;
+    if (a.score != b.score)
+        return a.score > b.score;
+    return a.hits > b.hits;
+}
+
+void TempoSearchArrays::scoreSrchTmpos(int index, const std::vector<std::vector<TnEventRow>>& lists) {
+    static const std::vector<TnEventRow> noRows;
+    const auto& rows = index >= 0 && static_cast<size_t>(index) < lists.size() ? lists[index] : noRows;
+    // An offset pass moves the grid, not the stretch: its hits are those of the base pass.
+    scorePass(rows, startText(rows, ofstSearching, srchStrtBt),
+              ofstSearching ? baseSrchStart_ : frmSrchStart);
+}
+
+void TempoSearchArrays::scorePass(const std::vector<TnEventRow>& rows, const std::string& start,
+                                  int64_t firstHitFrame) {
+    const double fps = rtCl.frPsec;
+    const std::vector<PassHit> hits = passHits(rows, firstHitFrame, frmSrchEnd, frmSrchStart, fps);
+    srchdCount = static_cast<int64_t>(hits.size());
+    // Misses cost half of the part of the grid interval that the leeway window does not cover.
+    const double leewayTime = static_cast<double>(leewayLate) / fps + static_cast<double>(leewayEarly) / fps;
+
+    srchScoresArray.assign(tmpoBtFrmArray.size(), {});
+    for (size_t t = 0; t < tmpoBtFrmArray.size(); ++t) {
+        const std::vector<int64_t>& grid = tmpoBtFrmArray[t].frames;
+        SrchScoreRow& score = srchScoresArray[t];
+        score.tempo = tmpoBtFrmArray[t].tempo;
+        score.start = start;
+        score.checkedCount = srchdCount;
+        double error = 0;
+        for (const PassHit& hit : hits) {
+            // Frames after the grid's start: the window and the two near frames around the hit.
+            const int64_t at = sat::sub(hit.frame, frmSrchStart);
+            const int64_t nearBefore = sat::sub(sat::sub(at, leewayEarly), 1);
+            const int64_t windowEnd = sat::add(at, leewayLate);
+            const auto decider = std::lower_bound(grid.begin(), grid.end(), nearBefore);
+            double e = 0;
+            if (decider != grid.end()) {
+                const int64_t g = *decider;
+                const bool inWindow = g > nearBefore && g <= windowEnd;
+                const bool nearHit = g == nearBefore || g == sat::add(windowEnd, 1);
+                if (inWindow || nearHit) {
+                    score.markers.push_back({hit.index, !inWindow});
+                    ++(inWindow ? score.hits : score.near);
+                    const double seconds = gridSeconds(t, static_cast<size_t>(decider - grid.begin()));
+                    if (!(inWindow && g == at))
+                        e = twoDecimalText(std::fabs(seconds - hit.time));
+                }
+            }
+            error = twoDecimalText(error + e);
+        }
+        const int64_t misses = srchdCount - score.hits - score.near;
+        if (misses >= 1 && grid.size() >= 2) {
+            const double interval = gridSeconds(t, 1);
+            const double perMiss = twoDecimalText(std::max(0.0, interval - leewayTime) / 2);
+            error = error + twoDecimalText(static_cast<double>(misses) * perMiss);
+        }
+        score.score = static_cast<double>(score.hits) + static_cast<double>(score.near) * 0.5;
+        // The row's error is what its text says, so ranking by the number ranks by the text's value.
+        score.error = twoDecimalText(error);
+    }
+}
+
+void TempoSearchArrays::rankSrchScores() {
+    rankInto(bestMostHitsArr, srchScoresArray, mostHitsBefore, bestCount);
+    mostHitsArraysArray.insert(mostHitsArraysArray.end(), bestMostHitsArr.begin(), bestMostHitsArr.end());
+    rankInto(bestLeastErrArr, srchScoresArray, leastErrBefore, bestCount);
+    leastErrArraysArray.insert(leastErrArraysArray.end(), bestLeastErrArr.begin(), bestLeastErrArr.end());
+}
+
+} // namespace tavrine
