@@ -91,27 +91,32 @@ TEST_F(TempoSearchGrid, ThirdsGridWithItsSecondsAndFrames) {
     }
 }
 
+// Positions, not texts: 1 + 0.66 is the double 1.6600000000000001, and its text says so.
+void expectBeats(const std::vector<double>& actual, const std::vector<double>& expected, int type) {
+    ASSERT_EQ(actual.size(), expected.size()) << "grid type " << type;
+    for (size_t j = 0; j < actual.size(); ++j)
+        EXPECT_NEAR(actual[j], expected[j], 1e-9) << "grid type " << type << " beat " << j;
+}
+
 TEST_F(TempoSearchGrid, GridTypesAddTheirFractions) {
     struct Case {
         int type;
-        std::vector<std::string> beats;
+        double from;
+        double to;
+        std::vector<double> beats;
     };
-    const Case cases[] = {{0, {"2.5", "3.5"}},
-                          {1, {"2.5", "3.0", "3.5", "4.0"}},
-                          {3, {"2.5", "3.16", "3.5", "4.16"}},
-                          {7, {"2.5", "3.5"}}};
+    const Case cases[] = {{0, 2.5, 3.5, {2.5, 3.5}},
+                          {1, 2.5, 3.5, {2.5, 3.0, 3.5, 4.0}},
+                          {3, 2.5, 3.5, {2.5, 3.16, 3.5, 4.16}},
+                          {3, 1, 2, {1.0, 1.66, 2.0, 2.66}},
+                          {7, 2.5, 3.5, {2.5, 3.5}}};
     for (const auto& c : cases) {
-        tSA.srchStrtBt = 2.5;
-        tSA.lastSrchdBt = 3.5;
+        tSA.srchStrtBt = c.from;
+        tSA.lastSrchdBt = c.to;
         tSA.gridType = c.type;
         tSA.btSrchArray.clear();
-        EXPECT_EQ(texts(tSA.makeBtSrchArray()), c.beats) << "grid type " << c.type;
+        expectBeats(tSA.makeBtSrchArray(), c.beats, c.type);
     }
-    tSA.srchStrtBt = 1;
-    tSA.lastSrchdBt = 2;
-    tSA.gridType = 3;
-    tSA.btSrchArray.clear();
-    EXPECT_EQ(texts(tSA.makeBtSrchArray()), (std::vector<std::string>{"1.0", "1.66", "2.0", "2.66"}));
 }
 
 TEST_F(TempoSearchGrid, OffsetLists) {

@@ -178,8 +178,10 @@ TEST_F(TempoSearchRun, SearchesThatCannotRunAreRefused) {
     tSA.frmSrchEnd = 1000;
     EXPECT_EQ(tSA.searchTempos(settings(0, 0)), "The search range ends before it starts.");
     tSA.limitSearch = false;
-    tSA.qEndFrms = 1000 + int64_t{24} * 3600 * 10; // ten hours
-    EXPECT_EQ(tSA.searchTempos(settings(0, 0)),
+    tSA.qEndFrms = 1000 + int64_t{24} * 3600 * 10; // ten hours on a triplet grid
+    TempoSearchSettings triplets = settings(0, 0);
+    triplets.gridType = 2;
+    EXPECT_EQ(tSA.searchTempos(triplets),
               "The searched stretch is too long for a tempo search at this tempo: choose a shorter range.");
     resetProgramWide();
     searchCue(earlyHits());
