@@ -224,9 +224,11 @@ public:
     std::string enterSrchRslt(UndoManager* undo);
 
 private:
+    static double spacingFor(double ideal);
+    static std::vector<double> candidatesFor(double ideal, double spacing);
     void scorePass(const std::vector<TnEventRow>& rows, const std::string& startText, int64_t firstHitFrame);
     bool offsetAllowed(int cue, int64_t offset) const;
-    std::string searchRefusal() const;
+    std::string searchRefusal(double ideal, int type) const;
 
     int64_t baseSrchStart_ = 0; // the start of the base pass; offset passes score the hits from here
 };

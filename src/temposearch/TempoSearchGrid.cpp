@@ -13,23 +13,29 @@
 
 namespace tavrine {
 
-namespace {
+double TempoSearchArrays::spacingFor(double ideal) {
+    return text::r2(ideal * 0.00033);
+}
 
-constexpr double spacingFactor = 0.00033;
-
-} // namespace
+std::vector<double> TempoSearchArrays::candidatesFor(double ideal, double spacing) {
+    // Each candidate is built from the rounded one before it, so entry 100 is the ideal tempo rounded.
+    std::vector<double> tempos;
+    tempos.reserve(candidateCount);
+    double candidate = ideal - 101 * spacing;
+    for (int t = 0; t < candidateCount; ++t) {
+        candidate = text::r2(candidate + spacing);
+        tempos.push_back(candidate);
+    }
+    return tempos;
+}
 
 double TempoSearchArrays::giveMeTempoSpacing() const {
-    return text::r2(idealTempo * spacingFactor);
+    return spacingFor(idealTempo);
 }
 
 std::vector<double> TempoSearchArrays::makeSrchTmposArr() {
-    // Each candidate is built from the rounded one before it, so entry 100 is the ideal tempo rounded.
-    double candidate = idealTempo - 101 * tempoSpacing;
-    for (int t = 0; t < candidateCount; ++t) {
-        candidate = text::r2(candidate + tempoSpacing);
-        srchTmposArr.push_back(candidate);
-    }
+    const std::vector<double> tempos = candidatesFor(idealTempo, tempoSpacing);
+    srchTmposArr.insert(srchTmposArr.end(), tempos.begin(), tempos.end());
     return srchTmposArr;
 }
 

@@ -4,6 +4,7 @@
 // the best-of display rows.
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/SaturatingMath.h"
 #include "platform/TextNumbers.h"
@@ -136,7 +137,7 @@ void TempoSearchArrays::runTempoSearch() {
     }
 }
 
-std::string TempoSearchArrays::searchRefusal() const {
+std::string TempoSearchArrays::searchRefusal(double ideal, int type) const {
     if (q < 0 || static_cast<size_t>(q) >= tNA.qsEvntsArraysArray.size() || tNA.qsEvntsArraysArray[q].empty())
         return noCueEvents;
     if (!(rtCl.frPsec > 0))
@@ -144,18 +145,27 @@ std::string TempoSearchArrays::searchRefusal() const {
     const bool whole = !limitSearch;
     const int64_t start = whole ? qStartFrms : frmSrchStart;
     const int64_t end = whole ? qEndFrms : frmSrchEnd;
-    const int64_t length = whole ? qEndFrms - qStartFrms : myFrms;
+    const int64_t length = whole ? sat::sub(qEndFrms, qStartFrms) : myFrms;
     if (end < start || length < 0)
         return emptyRange;
+    // The grid's length as the set-up will make it, before anything is set up.
+    const double fastest = candidatesFor(ideal, spacingFor(ideal)).back();
+    const double startBeat = whole ? 1.0 : srchStrtBt;
+    const double seconds = text::r2(static_cast<double>(length) / rtCl.frPsec);
+    const double lastBeat = std::round(fastest * seconds / 60.0) + startBeat + 1;
+    if (!((lastBeat - startBeat + 1) * static_cast<double>(gridBeatsPerBeat(type)) <=
+          static_cast<double>(maxGridBts)))
+        return gridTooLong;
     return {};
 }
 
 std::string TempoSearchArrays::searchTempos(const TempoSearchSettings& settings) {
     if (std::string refusal = idealTempoRefusal(settings.idealTempoText); !refusal.empty())
         return refusal;
-    if (std::string refusal = searchRefusal(); !refusal.empty())
+    const double ideal = *text::parseDouble(settings.idealTempoText);
+    if (std::string refusal = searchRefusal(ideal, settings.gridType); !refusal.empty())
         return refusal;
-    idealTempo = *text::parseDouble(settings.idealTempoText);
+    idealTempo = ideal;
     gridType = settings.gridType;
     leewayEarly = settings.leewayEarly;
     leewayLate = settings.leewayLate;
@@ -173,11 +183,6 @@ std::string TempoSearchArrays::searchTempos(const TempoSearchSettings& settings)
         myFrms = qEndFrms - qStartFrms;
     }
     lastSrchdBt = giveMeLastSrchdBt(myFrms);
-    if ((lastSrchdBt - srchStrtBt + 1) * static_cast<double>(gridBeatsPerBeat(gridType)) >
-        static_cast<double>(maxGridBts)) {
-        clearTmpSrchArrays();
-        return gridTooLong;
-    }
     btSrchArray.clear();
     btSrchArray = makeBtSrchArray();
     gridBts = static_cast<int64_t>(btSrchArray.size());

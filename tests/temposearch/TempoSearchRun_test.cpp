@@ -183,6 +183,8 @@ TEST_F(TempoSearchRun, SearchesThatCannotRunAreRefused) {
     triplets.gridType = 2;
     EXPECT_EQ(tSA.searchTempos(triplets),
               "The searched stretch is too long for a tempo search at this tempo: choose a shorter range.");
+    EXPECT_TRUE(tSA.srchTmposArr.empty()) << "refused before anything is set up";
+    EXPECT_EQ(tSA.idealTempo, 0.0);
     resetProgramWide();
     searchCue(earlyHits());
     EXPECT_FALSE(tSA.searchTempos(settings(0, 0)).empty()) << "no frame rate";
