@@ -43,9 +43,12 @@ public:
 // One candidate tempo's grid. Frames are kept as counts after the grid's first beat, so the same table
 // serves every start offset: a grid frame is the start plus `frames[j]`. The frames never decrease
 // along the grid, which is what lets the scoring find each hit's deciding grid beat by binary search.
+// Seconds are kept as the whole hundredths they are rounded to (a grid of at most `maxGridBts` beats at
+// 10 BPM or more stays far below the range of 32 bits).
 struct TmpoBtFrmRow {
     double tempo = 0;
     std::vector<int64_t> frames;
+    std::vector<int32_t> hundredths;
     bool operator==(const TmpoBtFrmRow&) const = default;
 };
 
@@ -187,8 +190,10 @@ public:
     void makeTmpoBtFrmArray();
     std::vector<std::string> makeEarlyOfstArray();
     std::vector<std::string> makeLateOfstArray();
-    // Seconds from the grid's first beat to grid beat j at candidate t, rounded to 1/100.
-    double gridSeconds(size_t t, size_t j) const;
+    // Seconds from the grid's first beat to grid beat j at candidate t, rounded to 1/100 (from the table).
+    double gridSeconds(size_t t, size_t j) const {
+        return static_cast<double>(tmpoBtFrmArray[t].hundredths[j]) / 100.0;
+    }
     // Candidate t's row as texts: tempo, then beat, seconds and "%.7d" frame of every grid beat.
     std::vector<std::string> tmpoBtFrmTexts(size_t t) const;
 

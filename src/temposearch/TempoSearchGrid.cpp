@@ -9,6 +9,7 @@
 #include "platform/TextNumbers.h"
 #include "state/RelTimeCalcs.h"
 #include "temposearch/TempoSearchArrays.h"
+#include "temposearch/TempoSearchNumbers.h"
 #include "timingnotes/TimingNotesArrays.h"
 
 namespace tavrine {
@@ -68,23 +69,24 @@ std::vector<double> TempoSearchArrays::makeBtSrchArray() {
     return btSrchArray;
 }
 
-double TempoSearchArrays::gridSeconds(size_t t, size_t j) const {
-    // The tempo and beat texts of the table read back as the same doubles, so the numbers serve as they are.
-    return text::r2((btSrchArray[j] - srchStrtBt) * 60.0 / srchTmposArr[t]);
-}
-
 void TempoSearchArrays::makeTmpoBtFrmArray() {
-    // Only the frames are kept: a grid beat's seconds are needed again only for the one grid beat that
-    // decides a hit, and are recomputed there (gridSeconds) to the same double.
     const double fps = rtCl.frPsec;
     const size_t beats = btSrchArray.size();
     tmpoBtFrmArray.assign(srchTmposArr.size(), {});
     for (size_t t = 0; t < srchTmposArr.size(); ++t) {
         TmpoBtFrmRow& row = tmpoBtFrmArray[t];
-        row.tempo = srchTmposArr[t];
-        row.frames.resize(beats);
-        for (size_t j = 0; j < beats; ++j)
-            row.frames[j] = static_cast<int64_t>(std::round(gridSeconds(t, j) * fps));
+        // The tempo and beat texts of the table read back as the same doubles, so the numbers serve as
+        // they are.
+        const double tempo = srchTmposArr[t];
+        row.tempo = tempo;
+        row.frames.reserve(beats);
+        row.hundredths.reserve(beats);
+        for (size_t j = 0; j < beats; ++j) {
+            const double hundredths = srchnum::hundredthsOf((btSrchArray[j] - srchStrtBt) * 60.0 / tempo);
+            const double seconds = hundredths / 100.0;
+            row.hundredths.push_back(static_cast<int32_t>(hundredths));
+            row.frames.push_back(static_cast<int64_t>(srchnum::roundHalfAway(seconds * fps)));
+        }
     }
 }
 

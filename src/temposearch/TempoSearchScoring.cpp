@@ -3,9 +3,14 @@
 // For one hit at frame f the grid beats are looked at in ascending order, and the first whose frame is
 // in the window f - early ... f + late (a hit) or on one of the two frames just outside it (a near hit)
 // decides. The grid frames never decrease, so that first beat is simply the first grid beat at or after
-// the near frame before the window: a binary search instead of a walk over the whole grid. Its frame
-// then says which of the four cases it is (near before, inside, near after, or beyond: a miss). Equal
-// grid frames (two beats rounding to one frame) resolve to the earliest, as the walk would.
+// the near frame before the window; its frame then says which of the four cases it is (near before,
+// inside, near after, or beyond: a miss). Equal grid frames (two beats rounding to one frame) resolve to
+// the earliest, as a walk over the grid would. Hits come in frame order, so each search starts from where
+// the last one ended and gallops forward: the grid row is read once, front to back, per candidate.
+//
+// Errors: grid seconds and hit times are both rounded to 1/100, so the distance between them written
+// as "%.2f" and read back is exactly their difference in whole hundredths, and so is the running sum.
+// The sum is kept in hundredths and becomes seconds once per candidate, the same double the texts give.
 
 #include <algorithm>
 #include <cmath>
@@ -23,11 +28,11 @@ using srchnum::twoDecimalText;
 
 namespace {
 
-// A checked hit of one pass: its row, its frame and its time after the grid's start (rounded to 1/100).
+// A checked hit of one pass: its row, its frame and its time after the grid's start in hundredths.
 struct PassHit {
     size_t index;
     int64_t frame;
-    double time;
+    double hundredths;
 };
 
 std::vector<PassHit> passHits(const std::vector<TnEventRow>& rows, int64_t first, int64_t last,
@@ -40,10 +45,27 @@ std::vector<PassHit> passHits(const std::vector<TnEventRow>& rows, int64_t first
         const auto frame = text::parseInt(row[tn::Frames]);
         if (!frame || *frame < first || *frame > last)
             continue;
-        const double time = text::r2(static_cast<double>(sat::sub(*frame, gridStart)) / fps);
-        hits.push_back({i, *frame, time});
+        const double seconds = static_cast<double>(sat::sub(*frame, gridStart)) / fps;
+        hits.push_back({i, *frame, srchnum::hundredthsOf(seconds)});
     }
     return hits;
+}
+
+// The first grid beat at or after `target`, searched from `hint`: galloping forward when the target lies
+// ahead, a plain binary search over the part behind when it does not.
+size_t firstAtOrAfter(const std::vector<int64_t>& grid, size_t hint, int64_t target) {
+    const auto begin = grid.begin();
+    if (hint > grid.size() || (hint > 0 && grid[hint - 1] >= target))
+        return static_cast<size_t>(std::lower_bound(begin, begin + std::min(hint, grid.size()), target) -
+                                   begin);
+    size_t lo = hint, hi = hint, step = 1;
+    while (hi < grid.size() && grid[hi] < target) {
+        lo = hi + 1;
+        hi = lo + step;
+        step *= 2;
+    }
+    hi = std::min(hi, grid.size());
+    return static_cast<size_t>(std::lower_bound(begin + lo, begin + hi, target) - begin);
 }
 
 // An offset copy carries its offset text in cell 1 of row 0 (see makeOfstTnArrays).
@@ -104,32 +126,32 @@ void TempoSearchArrays::scorePass(const std::vector<TnEventRow>& rows, const std
     srchScoresArray.assign(tmpoBtFrmArray.size(), {});
     for (size_t t = 0; t < tmpoBtFrmArray.size(); ++t) {
         const std::vector<int64_t>& grid = tmpoBtFrmArray[t].frames;
+        const std::vector<int32_t>& hundredths = tmpoBtFrmArray[t].hundredths;
         SrchScoreRow& score = srchScoresArray[t];
         score.tempo = tmpoBtFrmArray[t].tempo;
         score.start = start;
         score.checkedCount = srchdCount;
-        double error = 0;
+        score.markers.reserve(hits.size());
+        double errorHundredths = 0;
+        size_t cursor = 0;
         for (const PassHit& hit : hits) {
-            // Frames after the grid's start: the window and the two near frames around the hit.
+            // Frames after the grid's start: the hit, the near frame before its window, the window's end.
             const int64_t at = sat::sub(hit.frame, frmSrchStart);
             const int64_t nearBefore = sat::sub(sat::sub(at, leewayEarly), 1);
             const int64_t windowEnd = sat::add(at, leewayLate);
-            const auto decider = std::lower_bound(grid.begin(), grid.end(), nearBefore);
-            double e = 0;
-            if (decider != grid.end()) {
-                const int64_t g = *decider;
-                const bool inWindow = g > nearBefore && g <= windowEnd;
-                const bool nearHit = g == nearBefore || g == sat::add(windowEnd, 1);
-                if (inWindow || nearHit) {
-                    score.markers.push_back({hit.index, !inWindow});
-                    ++(inWindow ? score.hits : score.near);
-                    const double seconds = gridSeconds(t, static_cast<size_t>(decider - grid.begin()));
-                    if (!(inWindow && g == at))
-                        e = twoDecimalText(std::fabs(seconds - hit.time));
-                }
-            }
-            error = twoDecimalText(error + e);
+            cursor = firstAtOrAfter(grid, cursor, nearBefore);
+            if (cursor == grid.size())
+                continue;
+            const int64_t g = grid[cursor];
+            const bool inWindow = g > nearBefore && g <= windowEnd;
+            if (!inWindow && g != nearBefore && g != sat::add(windowEnd, 1))
+                continue;
+            score.markers.push_back({hit.index, !inWindow});
+            ++(inWindow ? score.hits : score.near);
+            if (!(inWindow && g == at))
+                errorHundredths += std::fabs(static_cast<double>(hundredths[cursor]) - hit.hundredths);
         }
+        double error = errorHundredths / 100.0;
         const int64_t misses = srchdCount - score.hits - score.near;
         if (misses >= 1 && grid.size() >= 2) {
             const double interval = gridSeconds(t, 1);
