@@ -40,15 +40,21 @@ public:
     virtual void clearSrchRslts() = 0;
 };
 
-// One candidate tempo's grid. Frames are kept as counts after the grid's first beat, so the same table
-// serves every start offset: a grid frame is the start plus `frames[j]`. The frames never decrease
-// along the grid, which is what lets the scoring find each hit's deciding grid beat by binary search.
-// Seconds are kept as the whole hundredths they are rounded to (a grid of at most `maxGridBts` beats at
-// 10 BPM or more stays far below the range of 32 bits).
+// One grid beat of a candidate: its frame after the grid's first beat, and its seconds from the first
+// beat as the whole hundredths they are rounded to. A grid of at most `maxGridBts` beats at 10 BPM or
+// more lasts at most 600,000 s, so both stay far inside 32 bits.
+struct GridBeat {
+    int32_t frames = 0;
+    int32_t hundredths = 0;
+    bool operator==(const GridBeat&) const = default;
+};
+
+// One candidate tempo's grid. Frames are kept after the grid's first beat, so the same table serves
+// every start offset: a grid frame is the start plus `frames`. They never decrease along the grid,
+// which is what lets the scoring find each hit's deciding grid beat by binary search.
 struct TmpoBtFrmRow {
     double tempo = 0;
-    std::vector<int64_t> frames;
-    std::vector<int32_t> hundredths;
+    std::vector<GridBeat> beats;
     bool operator==(const TmpoBtFrmRow&) const = default;
 };
 
@@ -192,7 +198,7 @@ public:
     std::vector<std::string> makeLateOfstArray();
     // Seconds from the grid's first beat to grid beat j at candidate t, rounded to 1/100 (from the table).
     double gridSeconds(size_t t, size_t j) const {
-        return static_cast<double>(tmpoBtFrmArray[t].hundredths[j]) / 100.0;
+        return static_cast<double>(tmpoBtFrmArray[t].beats[j].hundredths) / 100.0;
     }
     // Candidate t's row as texts: tempo, then beat, seconds and "%.7d" frame of every grid beat.
     std::vector<std::string> tmpoBtFrmTexts(size_t t) const;
@@ -229,9 +235,19 @@ public:
     std::string enterSrchRslt(UndoManager* undo);
 
 private:
+    // One scoring pass: the rows it scores, the start text of its score rows and where its grid starts.
+    struct PassSpec {
+        const std::vector<TnEventRow>* rows;
+        std::string start;
+        int64_t gridStart;
+    };
+    struct PassScores {
+        std::vector<SrchScoreRow> rows;
+        int64_t checkedCount = 0;
+    };
     static double spacingFor(double ideal);
     static std::vector<double> candidatesFor(double ideal, double spacing);
-    void scorePass(const std::vector<TnEventRow>& rows, const std::string& startText, int64_t firstHitFrame);
+    std::vector<PassScores> scorePasses(const std::vector<PassSpec>& passes, int64_t firstHitFrame) const;
     bool offsetAllowed(int cue, int64_t offset) const;
     std::string searchRefusal(double ideal, int type) const;
 

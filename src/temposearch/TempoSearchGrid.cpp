@@ -79,13 +79,11 @@ void TempoSearchArrays::makeTmpoBtFrmArray() {
         // they are.
         const double tempo = srchTmposArr[t];
         row.tempo = tempo;
-        row.frames.reserve(beats);
-        row.hundredths.reserve(beats);
+        row.beats.reserve(beats);
         for (size_t j = 0; j < beats; ++j) {
             const double hundredths = srchnum::hundredthsOf((btSrchArray[j] - srchStrtBt) * 60.0 / tempo);
-            const double seconds = hundredths / 100.0;
-            row.hundredths.push_back(static_cast<int32_t>(hundredths));
-            row.frames.push_back(static_cast<int64_t>(srchnum::roundHalfAway(seconds * fps)));
+            const double frames = srchnum::roundHalfAway(hundredths / 100.0 * fps);
+            row.beats.push_back({static_cast<int32_t>(frames), static_cast<int32_t>(hundredths)});
         }
     }
 }
@@ -95,12 +93,12 @@ std::vector<std::string> TempoSearchArrays::tmpoBtFrmTexts(size_t t) const {
     if (t >= tmpoBtFrmArray.size())
         return out;
     const TmpoBtFrmRow& row = tmpoBtFrmArray[t];
-    out.reserve(1 + 3 * row.frames.size());
+    out.reserve(1 + 3 * row.beats.size());
     out.push_back(text::shortest(row.tempo));
-    for (size_t j = 0; j < row.frames.size(); ++j) {
+    for (size_t j = 0; j < row.beats.size(); ++j) {
         out.push_back(text::shortest(btSrchArray[j]));
         out.push_back(text::shortest(gridSeconds(t, j)));
-        out.push_back(text::frameText(sat::add(frmSrchStart, row.frames[j])));
+        out.push_back(text::frameText(sat::add(frmSrchStart, row.beats[j].frames)));
     }
     return out;
 }

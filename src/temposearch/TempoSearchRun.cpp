@@ -106,10 +106,19 @@ void TempoSearchArrays::searchOfsts() {
                 earlyLateOfstArr.push_back(offset);
     ofstTnArraysArray.clear();
     makeOfstTnArrays(q);
-    // The grid table holds frames after the grid's start, so moving the start needs no new table.
-    for (size_t h = 0; h < ofstTnArraysArray.size(); ++h) {
-        frmSrchStart = rowFrame(ofstTnArraysArray[h][0]).value_or(baseSrchStart_);
-        scoreSrchTmpos(static_cast<int>(h), ofstTnArraysArray);
+    // The grid table holds frames after the grid's start, so moving the start needs no new table, and
+    // all offsets are scored in one sweep over the table; each pass is then ranked in its turn.
+    std::vector<PassSpec> passes;
+    for (const auto& copy : ofstTnArraysArray) {
+        if (copy.empty())
+            continue;
+        passes.push_back({&copy, copy[0][1], rowFrame(copy[0]).value_or(baseSrchStart_)});
+    }
+    std::vector<PassScores> scores = scorePasses(passes, baseSrchStart_);
+    for (size_t h = 0; h < scores.size(); ++h) {
+        frmSrchStart = passes[h].gridStart;
+        srchScoresArray = std::move(scores[h].rows);
+        srchdCount = scores[h].checkedCount;
         rankSrchScores();
     }
     // The result rows and the result table measure the searched stretch from the base start.

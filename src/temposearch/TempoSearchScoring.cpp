@@ -51,21 +51,63 @@ std::vector<PassHit> passHits(const std::vector<TnEventRow>& rows, int64_t first
     return hits;
 }
 
-// The first grid beat at or after `target`, searched from `hint`: galloping forward when the target lies
-// ahead, a plain binary search over the part behind when it does not.
-size_t firstAtOrAfter(const std::vector<int64_t>& grid, size_t hint, int64_t target) {
+// The first grid beat at or after frame `target`, searched from `hint`: galloping forward when the target
+// lies ahead, a plain binary search over the part behind when it does not.
+size_t firstAtOrAfter(const std::vector<GridBeat>& grid, size_t hint, int64_t target) {
+    const auto before = [](const GridBeat& beat, int64_t frame) { return beat.frames < frame; };
     const auto begin = grid.begin();
-    if (hint > grid.size() || (hint > 0 && grid[hint - 1] >= target))
-        return static_cast<size_t>(std::lower_bound(begin, begin + std::min(hint, grid.size()), target) -
-                                   begin);
+    if (hint > grid.size() || (hint > 0 && grid[hint - 1].frames >= target))
+        return static_cast<size_t>(
+            std::lower_bound(begin, begin + std::min(hint, grid.size()), target, before) - begin);
     size_t lo = hint, hi = hint, step = 1;
-    while (hi < grid.size() && grid[hi] < target) {
+    while (hi < grid.size() && grid[hi].frames < target) {
         lo = hi + 1;
         hi = lo + step;
         step *= 2;
     }
     hi = std::min(hi, grid.size());
-    return static_cast<size_t>(std::lower_bound(begin + lo, begin + hi, target) - begin);
+    return static_cast<size_t>(std::lower_bound(begin + lo, begin + hi, target, before) - begin);
+}
+
+// One candidate's score in one pass.
+SrchScoreRow scoreCandidate(const TmpoBtFrmRow& candidate, const std::vector<PassHit>& hits,
+                            int64_t gridStart, int64_t early, int64_t late, double leewayTime) {
+    const std::vector<GridBeat>& grid = candidate.beats;
+    SrchScoreRow score;
+    score.tempo = candidate.tempo;
+    score.checkedCount = static_cast<int64_t>(hits.size());
+    score.markers.reserve(hits.size());
+    double errorHundredths = 0;
+    size_t cursor = 0;
+    for (const PassHit& hit : hits) {
+        // Frames after the grid's start: the hit, the near frame before its window, the window's end.
+        const int64_t at = sat::sub(hit.frame, gridStart);
+        const int64_t nearBefore = sat::sub(sat::sub(at, early), 1);
+        const int64_t windowEnd = sat::add(at, late);
+        cursor = firstAtOrAfter(grid, cursor, nearBefore);
+        if (cursor == grid.size())
+            continue;
+        const int64_t g = grid[cursor].frames;
+        const bool inWindow = g > nearBefore && g <= windowEnd;
+        if (!inWindow && g != nearBefore && g != sat::add(windowEnd, 1))
+            continue;
+        score.markers.push_back({hit.index, !inWindow});
+        ++(inWindow ? score.hits : score.near);
+        if (!(inWindow && g == at))
+            errorHundredths += std::fabs(static_cast<double>(grid[cursor].hundredths) - hit.hundredths);
+    }
+    double error = errorHundredths / 100.0;
+    const int64_t misses = score.misses();
+    if (misses >= 1 && grid.size() >= 2) {
+        // Each miss costs half of the part of the grid interval that the leeway window does not cover.
+        const double interval = static_cast<double>(grid[1].hundredths) / 100.0;
+        const double perMiss = twoDecimalText(std::max(0.0, interval - leewayTime) / 2);
+        error = error + twoDecimalText(static_cast<double>(misses) * perMiss);
+    }
+    score.score = static_cast<double>(score.hits) + static_cast<double>(score.near) * 0.5;
+    // The row's error is what its text says, so ranking by the number ranks by the text's value.
+    score.error = twoDecimalText(error);
+    return score;
 }
 
 // An offset copy carries its offset text in cell 1 of row 0 (see makeOfstTnArrays).
@@ -111,57 +153,33 @@ void TempoSearchArrays::scoreSrchTmpos(int index, const std::vector<std::vector<
     static const std::vector<TnEventRow> noRows;
     const auto& rows = index >= 0 && static_cast<size_t>(index) < lists.size() ? lists[index] : noRows;
     // An offset pass moves the grid, not the stretch: its hits are those of the base pass.
-    scorePass(rows, startText(rows, ofstSearching, srchStrtBt),
-              ofstSearching ? baseSrchStart_ : frmSrchStart);
+    const PassSpec pass{&rows, startText(rows, ofstSearching, srchStrtBt), frmSrchStart};
+    PassScores scores = std::move(scorePasses({pass}, ofstSearching ? baseSrchStart_ : frmSrchStart).front());
+    srchScoresArray = std::move(scores.rows);
+    srchdCount = scores.checkedCount;
 }
 
-void TempoSearchArrays::scorePass(const std::vector<TnEventRow>& rows, const std::string& start,
-                                  int64_t firstHitFrame) {
+std::vector<TempoSearchArrays::PassScores> TempoSearchArrays::scorePasses(const std::vector<PassSpec>& passes,
+                                                                          int64_t firstHitFrame) const {
     const double fps = rtCl.frPsec;
-    const std::vector<PassHit> hits = passHits(rows, firstHitFrame, frmSrchEnd, frmSrchStart, fps);
-    srchdCount = static_cast<int64_t>(hits.size());
-    // Misses cost half of the part of the grid interval that the leeway window does not cover.
     const double leewayTime = static_cast<double>(leewayLate) / fps + static_cast<double>(leewayEarly) / fps;
-
-    srchScoresArray.assign(tmpoBtFrmArray.size(), {});
-    for (size_t t = 0; t < tmpoBtFrmArray.size(); ++t) {
-        const std::vector<int64_t>& grid = tmpoBtFrmArray[t].frames;
-        const std::vector<int32_t>& hundredths = tmpoBtFrmArray[t].hundredths;
-        SrchScoreRow& score = srchScoresArray[t];
-        score.tempo = tmpoBtFrmArray[t].tempo;
-        score.start = start;
-        score.checkedCount = srchdCount;
-        score.markers.reserve(hits.size());
-        double errorHundredths = 0;
-        size_t cursor = 0;
-        for (const PassHit& hit : hits) {
-            // Frames after the grid's start: the hit, the near frame before its window, the window's end.
-            const int64_t at = sat::sub(hit.frame, frmSrchStart);
-            const int64_t nearBefore = sat::sub(sat::sub(at, leewayEarly), 1);
-            const int64_t windowEnd = sat::add(at, leewayLate);
-            cursor = firstAtOrAfter(grid, cursor, nearBefore);
-            if (cursor == grid.size())
-                continue;
-            const int64_t g = grid[cursor];
-            const bool inWindow = g > nearBefore && g <= windowEnd;
-            if (!inWindow && g != nearBefore && g != sat::add(windowEnd, 1))
-                continue;
-            score.markers.push_back({hit.index, !inWindow});
-            ++(inWindow ? score.hits : score.near);
-            if (!(inWindow && g == at))
-                errorHundredths += std::fabs(static_cast<double>(hundredths[cursor]) - hit.hundredths);
-        }
-        double error = errorHundredths / 100.0;
-        const int64_t misses = srchdCount - score.hits - score.near;
-        if (misses >= 1 && grid.size() >= 2) {
-            const double interval = gridSeconds(t, 1);
-            const double perMiss = twoDecimalText(std::max(0.0, interval - leewayTime) / 2);
-            error = error + twoDecimalText(static_cast<double>(misses) * perMiss);
-        }
-        score.score = static_cast<double>(score.hits) + static_cast<double>(score.near) * 0.5;
-        // The row's error is what its text says, so ranking by the number ranks by the text's value.
-        score.error = twoDecimalText(error);
+    std::vector<std::vector<PassHit>> hits;
+    std::vector<PassScores> scores(passes.size());
+    for (size_t p = 0; p < passes.size(); ++p) {
+        hits.push_back(passHits(*passes[p].rows, firstHitFrame, frmSrchEnd, passes[p].gridStart, fps));
+        scores[p].checkedCount = static_cast<int64_t>(hits[p].size());
+        scores[p].rows.resize(tmpoBtFrmArray.size());
     }
+    // Candidate by candidate, every pass: one candidate's grid is read from memory once for all passes.
+    for (size_t t = 0; t < tmpoBtFrmArray.size(); ++t) {
+        for (size_t p = 0; p < passes.size(); ++p) {
+            SrchScoreRow& row = scores[p].rows[t];
+            row = scoreCandidate(tmpoBtFrmArray[t], hits[p], passes[p].gridStart, leewayEarly, leewayLate,
+                                 leewayTime);
+            row.start = passes[p].start;
+        }
+    }
+    return scores;
 }
 
 void TempoSearchArrays::rankSrchScores() {
