@@ -72,13 +72,15 @@ std::vector<double> TempoSearchArrays::makeBtSrchArray() {
 void TempoSearchArrays::makeTmpoBtFrmArray() {
     const double fps = rtCl.frPsec;
     const size_t beats = btSrchArray.size();
-    tmpoBtFrmArray.assign(srchTmposArr.size(), {});
+    // Rows are refilled in place: a repeated search reuses their memory instead of faulting in new pages.
+    tmpoBtFrmArray.resize(srchTmposArr.size());
     for (size_t t = 0; t < srchTmposArr.size(); ++t) {
         TmpoBtFrmRow& row = tmpoBtFrmArray[t];
         // The tempo and beat texts of the table read back as the same doubles, so the numbers serve as
         // they are.
         const double tempo = srchTmposArr[t];
         row.tempo = tempo;
+        row.beats.clear();
         row.beats.reserve(beats);
         for (size_t j = 0; j < beats; ++j) {
             const double hundredths = srchnum::hundredthsOf((btSrchArray[j] - srchStrtBt) * 60.0 / tempo);
