@@ -27,15 +27,18 @@ constexpr int64_t cueFrames = 10 * 60 * 24;
 constexpr int checkedHits = 200;
 const TempoSearchSettings settings{"240", 2, 1, 1, -10, 10};
 
-TnEventRow event(const char* type, int64_t frame, bool hit) {
-    TnEventRow row(tn::CellCount);
-    row[tn::Frames] = text::frameText(frame);
-    row[tn::PicEdtType] = "0";
-    row[tn::Beat] = type[0] == 'M' ? "1" : "";
-    row[tn::Tempo] = type[0] == 'M' ? "240" : "";
-    row[tn::Hit] = hit ? "1" : "0";
-    row[tn::Type] = type;
-    return row;
+TnEventRow event(const std::string& type, int64_t frame, bool hit) {
+    const bool musical = type == "M";
+    return {text::frameText(frame),
+            "",
+            "",
+            std::string(1, '0'),
+            "",
+            musical ? std::string(1, '1') : std::string(),
+            "",
+            musical ? std::string("240") : std::string(),
+            std::string(1, hit ? '1' : '0'),
+            type};
 }
 
 void setUpCue() {

@@ -120,8 +120,9 @@ void TempoSearchArrays::giveMeSlctSrchRsltArray() {
         const int64_t frame = sat::add(*frameIn(rows[0]), text::parseInt(start).value_or(0));
         rows[0][tn::Frames] = text::frameText(frame);
         rows[0][tn::Timecode] = atfCl.backToSmpte(frame);
-        rows[0][tn::RelTime] = "0:00.00";
-        rows[0][tn::Beat] = "1";
+        // assign, not = "...": g++ 12 reports a false -Wrestrict there.
+        rows[0][tn::RelTime].assign("0:00.00");
+        rows[0][tn::Beat].assign(1, '1');
         rows[0][tn::Tempo] = tempo;
     }
     applyHitMarkers(rows, slctdVersion);

@@ -115,7 +115,8 @@ std::string startText(const std::vector<TnEventRow>& rows, bool offsetPass, doub
     constexpr size_t offsetCell = 1;
     if (offsetPass)
         return rows.empty() || rows[0].size() <= offsetCell ? std::string() : rows[0][offsetCell];
-    return startBeat > 1 ? "b" + text::shortest(startBeat) : "0";
+    // Built by append, not operator+ on a literal: g++ 12 reports a false -Wrestrict there.
+    return startBeat > 1 ? std::string("b").append(text::shortest(startBeat)) : std::string(1, '0');
 }
 
 template <class Key>
