@@ -59,15 +59,16 @@ RandomCue randomCue(std::mt19937_64& random) {
     cue.input.myFrms = frames.back() - first;
 
     // Now and then a search from a later M event at a whole beat, without offsets.
-    for (size_t i = 1; i + 1 < cue.input.events.size() && pick(0, 3) == 0; ++i) {
-        const TnEventRow& row = cue.input.events[i];
-        if (row[tn::Type] != "M")
-            continue;
+    std::vector<size_t> laterStarts;
+    for (size_t i = 1; i + 1 < cue.input.events.size(); ++i)
+        if (cue.input.events[i][tn::Type] == "M")
+            laterStarts.push_back(i);
+    if (!laterStarts.empty() && pick(0, 3) == 0) {
+        const TnEventRow& row = cue.input.events[laterStarts[pick(0, int64_t(laterStarts.size()) - 1)]];
         cue.fromLaterBeat = true;
         cue.input.srchStrtBt = *text::parseDouble(row[tn::Beat]);
         cue.input.frmSrchStart = *text::parseInt(row[tn::Frames]);
         cue.input.myFrms = cue.input.frmSrchEnd - cue.input.frmSrchStart;
-        break;
     }
     if (!cue.fromLaterBeat && pick(0, 1)) {
         cue.input.ofstEarly = -pick(0, 3);
