@@ -236,7 +236,7 @@ public:
 
 private:
     // One scoring pass: the rows it scores, the start text of its score rows and where its grid starts.
-    struct PassSpec {
+    struct PassPlan {
         const std::vector<TnEventRow>* rows;
         std::string start;
         int64_t gridStart;
@@ -247,7 +247,7 @@ private:
     };
     static double spacingFor(double ideal);
     static std::vector<double> candidatesFor(double ideal, double spacing);
-    std::vector<PassScores> scorePasses(const std::vector<PassSpec>& passes, int64_t firstHitFrame) const;
+    std::vector<PassScores> scorePasses(const std::vector<PassPlan>& passes, int64_t firstHitFrame) const;
     bool offsetAllowed(int cue, int64_t offset) const;
     std::string searchRefusal(double ideal, int type) const;
 

@@ -108,7 +108,7 @@ void TempoSearchArrays::searchOfsts() {
     makeOfstTnArrays(q);
     // The grid table holds frames after the grid's start, so moving the start needs no new table, and
     // all offsets are scored in one sweep over the table; each pass is then ranked in its turn.
-    std::vector<PassSpec> passes;
+    std::vector<PassPlan> passes;
     for (const auto& copy : ofstTnArraysArray) {
         if (copy.empty())
             continue;

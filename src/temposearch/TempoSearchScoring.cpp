@@ -154,13 +154,13 @@ void TempoSearchArrays::scoreSrchTmpos(int index, const std::vector<std::vector<
     static const std::vector<TnEventRow> noRows;
     const auto& rows = index >= 0 && static_cast<size_t>(index) < lists.size() ? lists[index] : noRows;
     // An offset pass moves the grid, not the stretch: its hits are those of the base pass.
-    const PassSpec pass{&rows, startText(rows, ofstSearching, srchStrtBt), frmSrchStart};
+    const PassPlan pass{&rows, startText(rows, ofstSearching, srchStrtBt), frmSrchStart};
     PassScores scores = std::move(scorePasses({pass}, ofstSearching ? baseSrchStart_ : frmSrchStart).front());
     srchScoresArray = std::move(scores.rows);
     srchdCount = scores.checkedCount;
 }
 
-std::vector<TempoSearchArrays::PassScores> TempoSearchArrays::scorePasses(const std::vector<PassSpec>& passes,
+std::vector<TempoSearchArrays::PassScores> TempoSearchArrays::scorePasses(const std::vector<PassPlan>& passes,
                                                                           int64_t firstHitFrame) const {
     const double fps = rtCl.frPsec;
     const double leewayTime = static_cast<double>(leewayLate) / fps + static_cast<double>(leewayEarly) / fps;
