@@ -278,13 +278,12 @@ std::optional<std::string> BinaryPlist::checkReachable(const PlistLimits& limits
     return std::nullopt;
 }
 
-std::unique_ptr<BinaryPlist> BinaryPlist::open(std::string bytes, const PlistLimits& limits,
-                                               std::string& reason) {
-    if (plistFormatOf(bytes) != PlistFormat::Binary) {
+std::unique_ptr<BinaryPlist> BinaryPlist::check(std::unique_ptr<BinaryPlist> plist, const PlistLimits& limits,
+                                                std::string& reason) {
+    if (plistFormatOf(plist->bytes_) != PlistFormat::Binary) {
         reason = "The file is not a binary property list.";
         return nullptr;
     }
-    std::unique_ptr<BinaryPlist> plist(new BinaryPlist(std::move(bytes)));
     std::optional<std::string> refusal = plist->readTrailer(limits);
     if (!refusal)
         refusal = plist->checkReachable(limits);
@@ -293,6 +292,21 @@ std::unique_ptr<BinaryPlist> BinaryPlist::open(std::string bytes, const PlistLim
         return nullptr;
     }
     return plist;
+}
+
+std::unique_ptr<BinaryPlist> BinaryPlist::open(std::string bytes, const PlistLimits& limits,
+                                               std::string& reason) {
+    std::unique_ptr<BinaryPlist> plist(new BinaryPlist());
+    plist->owned_ = std::move(bytes);
+    plist->bytes_ = plist->owned_;
+    return check(std::move(plist), limits, reason);
+}
+
+std::unique_ptr<BinaryPlist> BinaryPlist::openView(std::string_view bytes, const PlistLimits& limits,
+                                                   std::string& reason) {
+    std::unique_ptr<BinaryPlist> plist(new BinaryPlist());
+    plist->bytes_ = bytes;
+    return check(std::move(plist), limits, reason);
 }
 
 int64_t BinaryPlist::integer(const Object& o) const {
@@ -325,7 +339,7 @@ void BinaryPlist::text(const Object& o, std::string& out) const {
     if (o.type != Type::String) {
         out.clear();
     } else if (!o.utf16) {
-        assignValidUtf8(out, std::string_view(bytes_).substr(o.start, o.count));
+        assignValidUtf8(out, bytes_.substr(o.start, o.count));
     } else {
         std::u16string units(o.count, u'\0');
         for (uint64_t i = 0; i < o.count; ++i)
@@ -339,7 +353,7 @@ bool BinaryPlist::textIs(Ref ref, std::string_view expected) const {
     if (o.type != Type::String)
         return false;
     if (!o.utf16)
-        return std::string_view(bytes_).substr(o.start, o.count) == expected;
+        return bytes_.substr(o.start, o.count) == expected;
     std::string converted;
     text(o, converted);
     return converted == expected;
