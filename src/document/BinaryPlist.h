@@ -49,6 +49,13 @@ public:
     double real(const Object& o) const;     // also the seconds of a date
     uint64_t uid(const Object& o) const;
     void text(const Object& o, std::string& out) const; // UTF-8
+    // The bytes of an ASCII text as stored, without a copy; false for a UTF-16 one or another object.
+    bool asciiText(const Object& o, std::string_view& out) const {
+        if (o.type != Type::String || o.utf16)
+            return false;
+        out = bytes_.substr(o.start, o.count);
+        return true;
+    }
     bool textIs(Ref ref, std::string_view expected) const;
 
     Ref member(const Object& array, uint64_t i) const {
@@ -86,7 +93,7 @@ private:
     uint64_t objectCount_ = 0;
     uint64_t top_ = 0;
     uint64_t tableOffset_ = 0;
-    std::vector<uint8_t> checked_; // 1 for every object the walk from the top object has checked
+    std::vector<uint8_t> checked_; // not 0 for every object the walk from the top object has checked
 };
 
 } // namespace tavrine

@@ -109,9 +109,12 @@ struct ArchiveLimits {
     uint64_t maxBytes = 64ull << 20; // larger files are refused before parsing
     PlistLimits plist;
     // Values a read builds: every list, member, text and number, counted again for every reference, so
-    // that a small file whose lists share members cannot make the reader build gigabytes.
-    uint64_t maxDecodedValues = 40'000'000;
-    uint64_t maxDecodedTextBytes = 512ull << 20; // the stored bytes of every text, per reference
+    // that a small file whose lists share members cannot make the reader build gigabytes. A document of
+    // 300 cues of 100 timing-notes events each, with two stored versions on every third cue, holds
+    // about 1.2 million; reading 8 million takes well under a second and under 200 MB.
+    uint64_t maxDecodedValues = 8'000'000;
+    // The stored bytes of every text, counted again for every reference: no more than a file can hold.
+    uint64_t maxDecodedTextBytes = 64ull << 20;
 };
 
 // What a value expands to when read: as counted against `maxDecodedValues` and `maxDecodedTextBytes`.
@@ -251,8 +254,9 @@ private:
 
     std::unique_ptr<BinaryPlist> plist_;
     BinaryPlist::Object root_;
-    // The root's keys by hash, for a root object of many keys: (hash, index of the key).
-    std::vector<std::pair<uint64_t, uint64_t>> rootIndex_;
+    // The root's keys by hash, for a root object of many keys: an open-addressing table of 1 + the index
+    // of each key (0 for an empty slot), a power of two in size.
+    std::vector<uint32_t> rootIndex_;
     std::vector<uint32_t> objects_; // the plist object of each UID
     std::vector<uint8_t> open_;     // 1 while an array object is being decoded: meeting it again is a cycle
     std::vector<Uid> openStack_;

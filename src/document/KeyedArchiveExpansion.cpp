@@ -5,6 +5,7 @@
 // the file, and a file over the limits is refused without building any of it.
 
 #include <algorithm>
+#include <bit>
 #include <functional>
 
 #include "document/KeyedArchive.h"
@@ -35,24 +36,34 @@ void KeyedArchiveReader::indexRootKeys() {
     rootIndex_.clear();
     if (root_.count <= RootScanLimit)
         return;
-    rootIndex_.reserve(root_.count);
-    std::string key;
+    rootIndex_.assign(std::bit_ceil(2 * root_.count), 0);
+    const uint64_t mask = rootIndex_.size() - 1;
+    std::string converted;
     for (uint64_t i = 0; i < root_.count; ++i) {
-        plist_->text(plist_->object(plist_->keyAt(root_, i)), key);
-        rootIndex_.emplace_back(keyHash(key), i);
+        const Object o = plist_->object(plist_->keyAt(root_, i));
+        std::string_view key;
+        if (!plist_->asciiText(o, key)) {
+            plist_->text(o, converted);
+            key = converted;
+        }
+        uint64_t slot = keyHash(key) & mask;
+        while (rootIndex_[slot] != 0)
+            slot = (slot + 1) & mask;
+        rootIndex_[slot] = static_cast<uint32_t>(i + 1);
     }
-    std::sort(rootIndex_.begin(), rootIndex_.end());
 }
 
-// The value of the root's first key equal to `key`, as a scan of the keys would find it.
+// The value of the root's first key equal to `key`, as a scan of the keys would find it: keys are
+// entered in their order and never moved, so the first one met along the probe is the first in the root.
 std::optional<BinaryPlist::Ref> KeyedArchiveReader::rootItem(std::string_view key) const {
     if (rootIndex_.empty())
         return plist_->find(root_, key);
-    const uint64_t hash = keyHash(key);
-    auto it = std::lower_bound(rootIndex_.begin(), rootIndex_.end(), std::make_pair(hash, uint64_t{0}));
-    for (; it != rootIndex_.end() && it->first == hash; ++it)
-        if (plist_->textIs(plist_->keyAt(root_, it->second), key))
-            return plist_->valueAt(root_, it->second);
+    const uint64_t mask = rootIndex_.size() - 1;
+    for (uint64_t slot = keyHash(key) & mask; rootIndex_[slot] != 0; slot = (slot + 1) & mask) {
+        const uint64_t i = rootIndex_[slot] - 1;
+        if (plist_->textIs(plist_->keyAt(root_, i), key))
+            return plist_->valueAt(root_, i);
+    }
     return std::nullopt;
 }
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
-#include <unordered_map>
+#include <iterator>
 #include <vector>
 
 #include "document/BinaryPlistWriter.h"
@@ -16,10 +16,9 @@ using Ref = BinaryPlistWriter::Ref;
 
 constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view SpelledUidKey = "CF$UID";
-// Keys repeat in every archived object ("$class", "NS.objects", "CF$UID"): each is written once. A
-// dictionary of a million distinct keys must not grow the table, so it stays small.
-constexpr size_t MaxCachedKeys = 4096;
-constexpr size_t MaxCachedKeyLength = 64;
+// The keys every archived object repeats are written once each; any other key is written where it
+// stands (a dictionary of a million distinct keys must cost no table of a million entries).
+constexpr std::string_view SharedKeys[] = {"$class", "NS.objects", "NS.string", "$classes", "$classname", "CF$UID"};
 constexpr int64_t SecondsPerDay = 86400;
 
 bool isSpace(char c) {
@@ -140,7 +139,12 @@ struct Container {
 
 class XmlPlistReader {
 public:
-    XmlPlistReader(std::string_view xml, const PlistLimits& limits) : s_(xml), limits_(limits) {}
+    XmlPlistReader(std::string_view xml, const PlistLimits& limits) : s_(xml), limits_(limits) {
+        // The binary form is smaller than the text, and its smallest object ("<true/>") takes seven
+        // characters: room reserved once, so the output is never copied as it grows. Memory not
+        // written to is never made resident.
+        out_.reserve(xml.size() / 7 + 16, xml.size() + 64);
+    }
 
     std::optional<std::string> read(std::string& reason);
 
@@ -180,7 +184,7 @@ private:
     BinaryPlistWriter out_;
     uint64_t objects_ = 0;
     std::vector<Container> stack_;
-    std::unordered_map<std::string, Ref> keyRefs_;
+    std::optional<Ref> sharedKeyRefs_[std::size(SharedKeys)];
     std::optional<uint64_t> lastWhole_; // the value of the scalar just read when it was a whole number >= 0
     std::string text_;
     std::string reason_;
@@ -295,10 +299,12 @@ bool XmlPlistReader::text(const Tag& open, std::string& out) {
     if (open.empty)
         return true;
     for (;;) {
-        size_t next = pos_;
-        while (next < s_.size() && s_[next] != '<' && s_[next] != '&')
-            ++next;
-        out.append(s_.data() + pos_, next - pos_);
+        const char* from = s_.data() + pos_;
+        const char* lt = static_cast<const char*>(std::memchr(from, '<', s_.size() - pos_));
+        const size_t span = lt ? static_cast<size_t>(lt - from) : s_.size() - pos_;
+        const char* amp = static_cast<const char*>(std::memchr(from, '&', span));
+        const size_t next = pos_ + (amp ? static_cast<size_t>(amp - from) : span);
+        out.append(from, next - pos_);
         pos_ = next;
         if (pos_ >= s_.size())
             return unreadable("<" + std::string(open.name) + "> is not closed");
@@ -424,18 +430,17 @@ bool XmlPlistReader::key(const Tag& t) {
     Container& c = stack_.back();
     if (c.keys.empty())
         c.firstKeyIsUid = text_ == SpelledUidKey;
-    if (text_.size() > MaxCachedKeyLength) {
-        c.keys.push_back(out_.string(text_));
-        return counted();
-    }
-    if (auto found = keyRefs_.find(text_); found != keyRefs_.end()) {
-        c.keys.push_back(found->second);
-        return true;
-    }
-    const Ref ref = out_.string(text_);
-    if (keyRefs_.size() < MaxCachedKeys)
-        keyRefs_.emplace(text_, ref);
-    c.keys.push_back(ref);
+    for (size_t i = 0; i < std::size(SharedKeys); ++i)
+        if (text_ == SharedKeys[i]) {
+            if (!sharedKeyRefs_[i]) {
+                sharedKeyRefs_[i] = out_.string(text_);
+                if (!counted())
+                    return false;
+            }
+            c.keys.push_back(*sharedKeyRefs_[i]);
+            return true;
+        }
+    c.keys.push_back(out_.string(text_));
     return counted();
 }
 
