@@ -91,17 +91,17 @@ void BM_HostileDocument(benchmark::State& state, size_t index) {
 
 // Names only; the documents are made when the first of these runs.
 const char* const Names[] = {
-    "many_keys_one_shared_list",    "many_keys_five_shared_lists", "cue_list_4500x4500",
-    "sessions_8x3000x3000",         "versions_8x3000x3000",        "cue_list_within_value_limit",
-    "cue_list_past_value_limit",    "xml_root_20k_keys",           "xml_flat_list_500kB",
-    "xml_root_1.5M_keys",           "xml_flat_list_63MB",          "xml_750k_task_names",
+    "many_keys_one_shared_list", "many_keys_five_shared_lists", "cue_list_4500x4500",
+    "sessions_8x3000x3000",      "versions_8x3000x3000",        "cue_list_within_value_limit",
+    "cue_list_past_value_limit", "xml_root_20k_keys",           "xml_flat_list_500kB",
+    "xml_root_1.5M_keys",        "xml_flat_list_63MB",          "xml_750k_task_names",
     "binary_1.75M_task_names",
 };
 
 const bool registered = [] {
     for (size_t i = 0; i < std::size(Names); ++i)
-        benchmark::RegisterBenchmark((std::string("BM_HostileDocument/") + Names[i]).c_str(), BM_HostileDocument,
-                                     i)
+        benchmark::RegisterBenchmark((std::string("BM_HostileDocument/") + Names[i]).c_str(),
+                                     BM_HostileDocument, i)
             ->Unit(benchmark::kMillisecond)
             ->MinTime(0.2);
     return true;

@@ -148,7 +148,8 @@ template <class T> void expand(Expansion& e, const std::optional<T>& value) {
 // Why a document expanding to `e` is more than reading accepts, or nullopt.
 std::optional<std::string> expansionLimitText(const Expansion& e, const ArchiveLimits& limits) {
     if (e.values > limits.maxDecodedValues)
-        return "it holds " + countText(e.values) + " items (texts, numbers and lists, counted wherever they " +
+        return "it holds " + countText(e.values) +
+               " items (texts, numbers and lists, counted wherever they " +
                "repeat); a document can hold at most " + countText(limits.maxDecodedValues) + ".";
     if (e.textBytes > limits.maxDecodedTextBytes) {
         const auto [text, most] = distinctSizeTexts(e.textBytes, limits.maxDecodedTextBytes);
@@ -177,8 +178,10 @@ std::optional<std::string> expansionRefusal(KeyedArchiveReader& reader, const Ar
     if (!over)
         return std::nullopt;
     std::string reason = "The document is too large to open: " + *over;
-    if (largestValues > limits.maxDecodedValues)
-        reason += " " + capitalised(k::userWordsFor(largest)) + " alone holds " + countText(largestValues) + ".";
+    if (largestValues > limits.maxDecodedValues) {
+        reason.back() = ';';
+        reason += " " + countText(largestValues) + " of them are in " + k::userWordsFor(largest) + ".";
+    }
     return reason;
 }
 

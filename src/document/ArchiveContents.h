@@ -47,10 +47,10 @@ inline constexpr const char* ActiveTnVersion = "activeTnVersion";
 inline constexpr const char* TnVersionNames = "tnVersionNames";
 
 inline constexpr const char* All[] = {
-    FileArray,          TeamArray,    AllQsTsksArray,     MstrGlblTaskArray, JustTsksArray,   MvInstArray,
-    MainArraysArr,      CstmArraysArr, HasCstmOrderArr,   FlatCstmHdrArrays, SsnNmeArray,     WhichOrderArr,
-    OvrDbSsns,          QsEvntsArraysArray, PickupEvents, IsTripletMeterCues, TnVersionEvents, TnVersionInfo,
-    ActiveTnVersion,    TnVersionNames,
+    FileArray,          TeamArray,       AllQsTsksArray, MstrGlblTaskArray,  JustTsksArray,
+    MvInstArray,        MainArraysArr,   CstmArraysArr,  HasCstmOrderArr,    FlatCstmHdrArrays,
+    SsnNmeArray,        WhichOrderArr,   OvrDbSsns,      QsEvntsArraysArray, PickupEvents,
+    IsTripletMeterCues, TnVersionEvents, TnVersionInfo,  ActiveTnVersion,    TnVersionNames,
 };
 
 // What a key holds, in the words of the windows that show it ("the team list"), for messages.

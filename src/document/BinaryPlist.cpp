@@ -240,8 +240,8 @@ std::optional<std::string> BinaryPlist::checkReachable(const PlistLimits& limits
             return tooDeep(limits.maxDepth);
         height[parent.object] = static_cast<uint16_t>(
             std::min<uint64_t>(std::max<uint64_t>(height[parent.object], height[child] + 1u), UINT16_MAX));
-        expanded[parent.object] =
-            static_cast<uint32_t>(std::min<uint64_t>(uint64_t{expanded[parent.object]} + expanded[child], cap));
+        expanded[parent.object] = static_cast<uint32_t>(
+            std::min<uint64_t>(uint64_t{expanded[parent.object]} + expanded[child], cap));
         return std::nullopt;
     };
     if (auto reason = open(top_))

@@ -72,8 +72,9 @@ std::optional<std::string> writeAll(int fd, std::string_view bytes, const FileWr
 } // namespace
 
 const FileWriteCalls& FileWriteCalls::system() {
-    static const FileWriteCalls calls{[](int fd, const void* data, size_t size) { return ::write(fd, data, size); },
-                                      [](int fd) { return ::fsync(fd); }};
+    static const FileWriteCalls calls{
+        [](int fd, const void* data, size_t size) { return ::write(fd, data, size); },
+        [](int fd) { return ::fsync(fd); }};
     return calls;
 }
 

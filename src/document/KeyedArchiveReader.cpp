@@ -2,8 +2,8 @@
 #include <cmath>
 
 #include "document/KeyedArchive.h"
-#include "document/XmlPlistConversion.h"
 #include "document/SizeTexts.h"
+#include "document/XmlPlistConversion.h"
 
 namespace tavrine {
 
@@ -55,7 +55,8 @@ bool isTextClass(const std::string& name) {
 } // namespace
 
 std::unique_ptr<KeyedArchiveReader> KeyedArchiveReader::open(std::string bytes, std::string_view rootClass,
-                                                             std::string& reason, const ArchiveLimits& limits) {
+                                                             std::string& reason,
+                                                             const ArchiveLimits& limits) {
     std::unique_ptr<KeyedArchiveReader> reader(new KeyedArchiveReader());
     reader->limits_ = limits;
     const std::string_view view = bytes;
@@ -205,7 +206,9 @@ DecodeStatus KeyedArchiveReader::resolve(Uid uid, const Object& node, const Reso
     if (DecodeStatus s = classSlotOf(uid, *classUid, slot); s != DecodeStatus::Ok)
         return s;
     const Kind kind = classList_[slot].kind;
-    const std::optional<Ref> inner = kind == Kind::Array ? members : kind == Kind::String ? text : std::nullopt;
+    const std::optional<Ref> inner = kind == Kind::Array    ? members
+                                     : kind == Kind::String ? text
+                                                            : std::nullopt;
     r.inner = inner ? static_cast<uint32_t>(*inner + 1) : 0;
     r.classSlot = slot + 1;
     return DecodeStatus::Ok;

@@ -10,7 +10,6 @@ bool startsWith(std::string_view text, size_t pos, std::string_view prefix) {
     return text.compare(pos, prefix.size(), prefix) == 0;
 }
 
-
 } // namespace
 
 PlistFormat plistFormatOf(std::string_view bytes) {

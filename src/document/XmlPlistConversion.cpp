@@ -18,7 +18,8 @@ constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view SpelledUidKey = "CF$UID";
 // The keys every archived object repeats are written once each; any other key is written where it
 // stands (a dictionary of a million distinct keys must cost no table of a million entries).
-constexpr std::string_view SharedKeys[] = {"$class", "NS.objects", "NS.string", "$classes", "$classname", "CF$UID"};
+constexpr std::string_view SharedKeys[] = {"$class",   "NS.objects", "NS.string",
+                                           "$classes", "$classname", "CF$UID"};
 constexpr int64_t SecondsPerDay = 86400;
 
 bool isSpace(char c) {
@@ -133,7 +134,7 @@ struct Container {
     bool dict = false;
     std::vector<Ref> members; // a list's members, a dictionary's values
     std::vector<Ref> keys;
-    bool firstKeyIsUid = false; // a dictionary whose first key is "CF$UID" ...
+    bool firstKeyIsUid = false;  // a dictionary whose first key is "CF$UID" ...
     std::optional<uint64_t> uid; // ... and whose value for it is a whole number
 };
 
@@ -284,10 +285,10 @@ bool XmlPlistReader::entity(std::string& out) {
     uint32_t cp = 0;
     const bool hex = name.size() > 1 && name[0] == '#' && (name[1] == 'x' || name[1] == 'X');
     const std::string_view digits = name.substr(hex ? 2 : 1);
-    if (name.empty() || name[0] != '#' || digits.empty() ||
-        std::from_chars(digits.data(), digits.data() + digits.size(), cp, hex ? 16 : 10).ptr !=
-            digits.data() + digits.size() ||
-        cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+    const auto parsed = std::from_chars(digits.data(), digits.data() + digits.size(), cp, hex ? 16 : 10);
+    if (name.empty() || name[0] != '#' || digits.empty() || parsed.ec != std::errc() ||
+        parsed.ptr != digits.data() + digits.size() || cp == 0 || cp > 0x10FFFF ||
+        (cp >= 0xD800 && cp <= 0xDFFF))
         return unreadable("the character reference \"&" + std::string(name) + ";\" is not known");
     appendUtf8(out, cp);
     return true;
@@ -341,7 +342,8 @@ bool XmlPlistReader::number(const Tag& t, Ref& made) {
         if (!n.empty() && n.front() == '+')
             n.remove_prefix(1);
         double value = 0;
-        if (n.empty() || std::from_chars(n.data(), n.data() + n.size(), value).ptr != n.data() + n.size())
+        const auto [end, error] = std::from_chars(n.data(), n.data() + n.size(), value);
+        if (n.empty() || error != std::errc() || end != n.data() + n.size())
             return unreadable("a <real> is not a number");
         made = out_.real(value);
         return true;
@@ -350,8 +352,8 @@ bool XmlPlistReader::number(const Tag& t, Ref& made) {
     if (!n.empty() && (n.front() == '-' || n.front() == '+'))
         n.remove_prefix(1);
     uint64_t magnitude = 0;
-    if (n.empty() ||
-        std::from_chars(n.data(), n.data() + n.size(), magnitude).ptr != n.data() + n.size() ||
+    const auto [end, error] = std::from_chars(n.data(), n.data() + n.size(), magnitude);
+    if (n.empty() || error != std::errc() || end != n.data() + n.size() ||
         (negative && magnitude > uint64_t{1} << 63))
         return unreadable("an <integer> is not a whole number");
     // Past the largest signed number the bits are kept, as the binary form stores them.

@@ -195,9 +195,8 @@ TEST(ArchiveCodec, DamageInAnOptionalKeyFailsTheRead) {
         a.set("qsEvntsArraysArray", a.array({a.array({a.array({a.str("0001000"), 9999})})}));
     }));
     EXPECT_FALSE(r.contents);
-    EXPECT_NE(
-        r.reason.find("The document is damaged in the timing notes: object reference 9999 points past"),
-        std::string::npos)
+    EXPECT_NE(r.reason.find("The document is damaged in the timing notes: object reference 9999 points past"),
+              std::string::npos)
         << r.reason;
 }
 
@@ -251,7 +250,8 @@ TEST(ArchiveCodec, OversizedFilesAreRefusedWithTheirSizeInMegabytesOfAMillionByt
               "The file is 64,000,001 bytes; a document can be at most 64,000,000 bytes.");
     EXPECT_EQ(documentSizeRefusal(65'000'000, 64'000'000),
               "The file is 65.0 MB; a document can be at most 64.0 MB.");
-    EXPECT_EQ(documentSizeRefusal(2'000, 1'000), "The file is 2,000 bytes; a document can be at most 1,000 bytes.");
+    EXPECT_EQ(documentSizeRefusal(2'000, 1'000),
+              "The file is 2,000 bytes; a document can be at most 1,000 bytes.");
 }
 
 } // namespace

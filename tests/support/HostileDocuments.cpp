@@ -13,10 +13,10 @@ namespace {
 
 using Ref = BinaryPlistWriter::Ref;
 
-constexpr const char* RequiredKeys[] = {archivekey::FileArray,         archivekey::TeamArray,
-                                        archivekey::AllQsTsksArray,    archivekey::MstrGlblTaskArray,
-                                        archivekey::JustTsksArray,     archivekey::MvInstArray,
-                                        archivekey::MainArraysArr,     archivekey::CstmArraysArr};
+constexpr const char* RequiredKeys[] = {archivekey::FileArray,      archivekey::TeamArray,
+                                        archivekey::AllQsTsksArray, archivekey::MstrGlblTaskArray,
+                                        archivekey::JustTsksArray,  archivekey::MvInstArray,
+                                        archivekey::MainArraysArr,  archivekey::CstmArraysArr};
 
 std::string numbered(const char* prefix, size_t n) {
     char text[32];
@@ -48,11 +48,12 @@ std::string xmlArchive(const std::string& rootKeys, const std::string& objects,
         if (!set)
             root += std::string("<key>") + key + "</key>" + xmlUid(4) + "\n";
     }
-    std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                      "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
-                      "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
-                      "<plist version=\"1.0\">\n<dict>\n<key>$archiver</key><string>NSKeyedArchiver</string>\n"
-                      "<key>$objects</key>\n<array>\n<string>$null</string>\n";
+    std::string out =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+        "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+        "<plist version=\"1.0\">\n<dict>\n<key>$archiver</key><string>NSKeyedArchiver</string>\n"
+        "<key>$objects</key>\n<array>\n<string>$null</string>\n";
     out += root;
     out += rootKeys;
     out += "</dict>\n";
@@ -84,11 +85,16 @@ std::string manyKeysOnSharedLists(int keys, int lists, int references) {
     const Ref membersKey = w.string("NS.objects");
     auto classObject = [&](const char* name) {
         const Ref n = w.string(name);
-        return w.dict({w.string("$classes"), w.string("$classname")}, {w.array({n, w.string("NSObject")}), n});
+        return w.dict({w.string("$classes"), w.string("$classname")},
+                      {w.array({n, w.string("NSObject")}), n});
     };
     // UIDs: 0 "$null", 1 the root, 2 its class, 3 NSArray, 4 a text, 5 an empty list, then the lists.
-    std::vector<Ref> objects{w.string("$null"), w.reserve(), classObject(ArchiveRootClassWritten),
-                             classObject("NSArray"), w.string("Shared cell"), 0};
+    std::vector<Ref> objects{w.string("$null"),
+                             w.reserve(),
+                             classObject(ArchiveRootClassWritten),
+                             classObject("NSArray"),
+                             w.string("Shared cell"),
+                             0};
     const Ref arrayClass = w.uid(3);
     objects[5] = w.dict({classKey, membersKey}, {arrayClass, w.array({})});
     std::vector<Ref> junkKeys;
@@ -117,9 +123,10 @@ std::string manyKeysOnSharedLists(int keys, int lists, int references) {
         rootValues.push_back(std::string_view(key) == archivekey::FileArray ? fileArrayUid : empty);
     }
     w.defineDict(objects[1], rootKeys, rootValues);
-    const Ref top = w.dict({w.string("$archiver"), w.string("$version"), w.string("$top"), w.string("$objects")},
-                           {w.string("NSKeyedArchiver"), w.integer(100000),
-                            w.dict({w.string("root")}, {w.uid(1)}), w.array(objects)});
+    const Ref top =
+        w.dict({w.string("$archiver"), w.string("$version"), w.string("$top"), w.string("$objects")},
+               {w.string("NSKeyedArchiver"), w.integer(100000), w.dict({w.string("root")}, {w.uid(1)}),
+                w.array(objects)});
     return w.finish(top);
 }
 
@@ -187,8 +194,8 @@ std::vector<HostileDocument> hostileDocuments(bool large) {
         {"10,000 keys on a list shared by 100,000 rows", manyKeysOnSharedLists(10'000, 1, 100'000), true, ""},
         {"10,000 keys on each of 5 lists shared by 100,000 rows", manyKeysOnSharedLists(10'000, 5, 100'000),
          true, ""},
-        {"cue list: 4,500 rows of one list of 4,500 texts", sharedLists(archivekey::FileArray, {4500, 4500}, 24),
-         false, tooLarge},
+        {"cue list: 4,500 rows of one list of 4,500 texts",
+         sharedLists(archivekey::FileArray, {4500, 4500}, 24), false, tooLarge},
         {"recording sessions: 8 x 3,000 x 3,000 of one text",
          sharedLists(archivekey::MainArraysArr, {8, 3000, 3000}, 1), false, tooLarge},
         {"timing-notes versions (optional): 8 x 3,000 x 3,000 of one text",
