@@ -9,8 +9,10 @@
 //   shape         the nested list type a key holds, e.g. a list of rows of texts
 //
 // Writing produces a binary property list (libplist's own writer needs seconds for a large document).
-// Reading takes binary, or XML that libplist parses and that is re-written as binary; it checks every
-// UID, refuses cycles, limits depth and size, and admits per key only the classes the caller allows.
+// Reading takes binary, or XML that a streaming reader re-writes as binary; it checks every UID,
+// refuses cycles, limits depth and size, counts what each key expands to before building any of it
+// (every object once, however often it is shared), scans each object's keys once, and admits per key
+// only the classes the caller allows. Reading costs time in proportion to the file.
 
 #include <cstdint>
 #include <deque>
