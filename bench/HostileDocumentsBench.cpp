@@ -4,15 +4,17 @@
 //   time      of one read in this process (the benchmark's own timing)
 //   peak_MB   the file's bytes plus the most memory a read adds, measured in a child process: its peak
 //             resident size is reset when it starts, so the benchmark's own documents do not count
+//   child_cpu_ms  processor time of that read in the child (user and system)
 //   opened    1 when the document opened, 0 when it was refused
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <string>
 
@@ -38,9 +40,15 @@ long statusKb(const char* field) {
     return -1;
 }
 
+double cpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
 struct Measured {
     double addedMb = -1; // the most memory the read added
-    double seconds = -1;
+    double seconds = -1; // processor time of the read, steadier than wall time on a busy machine
 };
 
 Measured measureInChild(const std::string& bytes) {
@@ -50,14 +58,16 @@ Measured measureInChild(const std::string& bytes) {
     const pid_t child = fork();
     if (child == 0) {
         close(fds[0]);
-        std::ofstream("/proc/self/clear_refs") << "5"; // the peak starts again from what is resident now
+        // Memory the benchmark freed would be reused without growing the resident size: it goes back to
+        // the system first, then the peak starts again from what is resident now.
+        malloc_trim(0);
+        std::ofstream("/proc/self/clear_refs") << "5";
         const long before = statusKb("VmRSS");
-        const auto start = std::chrono::steady_clock::now();
+        const double start = cpuSeconds();
         const ArchiveReadResult r = decodeArchive(bytes);
-        const auto end = std::chrono::steady_clock::now();
+        const double end = cpuSeconds();
         benchmark::DoNotOptimize(r);
-        const Measured m{(statusKb("VmHWM") - before) / 1000.0,
-                         std::chrono::duration<double>(end - start).count()};
+        const Measured m{(statusKb("VmHWM") - before) / 1000.0, end - start};
         [[maybe_unused]] const ssize_t n = write(fds[1], &m, sizeof m);
         _exit(0);
     }
@@ -73,6 +83,7 @@ Measured measureInChild(const std::string& bytes) {
 
 void BM_HostileDocument(benchmark::State& state, size_t index) {
     const testing::HostileDocument& doc = table()[index];
+    const Measured m = measureInChild(doc.bytes); // before this process reads it and keeps its memory
     bool opened = false;
     std::string reason;
     for (auto _ : state) {
@@ -81,10 +92,10 @@ void BM_HostileDocument(benchmark::State& state, size_t index) {
         reason = r.reason;
         benchmark::DoNotOptimize(r);
     }
-    const Measured m = measureInChild(doc.bytes);
     state.counters["file_MB"] = static_cast<double>(doc.bytes.size()) / 1e6;
     state.counters["peak_MB"] = static_cast<double>(doc.bytes.size()) / 1e6 + m.addedMb;
     state.counters["opened"] = opened ? 1 : 0;
+    state.counters["child_cpu_ms"] = m.seconds * 1000;
     if (opened != doc.opens)
         state.SkipWithError(("opened or refused against expectation: " + reason).c_str());
 }
