@@ -1,5 +1,7 @@
-// Feeds arbitrary bytes to the document decoder. Whatever it accepts must save and read back to the
-// same values; whatever it refuses must say why. Crashes, hangs and sanitizer reports are failures.
+// Feeds arbitrary bytes to the document decoder. Whatever it accepts and the writer agrees to save must
+// read back to the same values (no save makes a file that cannot be opened again); whatever it refuses
+// must say why. Crashes, hangs and sanitizer reports are failures. The corpus holds hostile documents
+// as seeds (build/fuzz/DocumentArchive_seeds fuzz/corpus/DocumentArchive writes them).
 //
 // Run (clang): cmake --preset fuzz && cmake --build build/fuzz -j4 &&
 //   build/fuzz/DocumentArchive_fuzz -max_len=65536 -timeout=10 fuzz/corpus/DocumentArchive
@@ -37,10 +39,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::abort();
         return 0;
     }
-    const std::optional<std::string> saved = tavrine::encodeArchive(tavrine::sourceOf(*first.contents));
-    if (!saved)
-        std::abort();
-    const tavrine::ArchiveReadResult second = tavrine::decodeArchive(*saved);
+    const tavrine::ArchiveEncodeResult saved = tavrine::encodeDocument(tavrine::sourceOf(*first.contents));
+    if (!saved.bytes) {
+        if (saved.reason.empty())
+            std::abort();
+        return 0;
+    }
+    const tavrine::ArchiveReadResult second = tavrine::decodeArchive(*saved.bytes);
     if (!second.contents || !(*second.contents == asSaved(*first.contents)))
         std::abort();
     return 0;

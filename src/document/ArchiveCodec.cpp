@@ -4,6 +4,8 @@
 #include <limits>
 #include <type_traits>
 
+#include "document/SizeTexts.h"
+#include "document/Utf8Text.h"
 #include "instrumentation/InstrumentationArrays.h"
 #include "platform/TextNumbers.h"
 
@@ -11,7 +13,43 @@ namespace tavrine {
 
 namespace k = archivekey;
 
+const char* archivekey::userWordsFor(std::string_view key) {
+    static constexpr std::pair<std::string_view, const char*> words[] = {
+        {FileArray, "the cue list"},
+        {TeamArray, "the team list"},
+        {AllQsTsksArray, "the task list"},
+        {MstrGlblTaskArray, "the global task list"},
+        {JustTsksArray, "the task names"},
+        {MvInstArray, "the instrument list"},
+        {MainArraysArr, "the recording sessions"},
+        {CstmArraysArr, "the sessions\u2019 custom cue orders"},
+        {HasCstmOrderArr, "the custom-order marks of the sessions"},
+        {FlatCstmHdrArrays, "the custom-order headings of the sessions"},
+        {SsnNmeArray, "the session names"},
+        {WhichOrderArr, "the cue orders of the sessions"},
+        {OvrDbSsns, "the number of overdub sessions"},
+        {QsEvntsArraysArray, "the timing notes"},
+        {PickupEvents, "the pickup bars"},
+        {IsTripletMeterCues, "the triplet-meter marks"},
+        {TnVersionEvents, "the timing-notes versions"},
+        {TnVersionInfo, "the details of the timing-notes versions"},
+        {ActiveTnVersion, "the live timing-notes versions"},
+        {TnVersionNames, "the names of the timing-notes versions"},
+    };
+    for (const auto& [name, noun] : words)
+        if (name == key)
+            return noun;
+    return "a part of the document";
+}
+
 namespace {
+
+// "the team list" as the start of a sentence.
+std::string capitalised(std::string text) {
+    if (!text.empty() && text[0] >= 'a' && text[0] <= 'z')
+        text[0] = static_cast<char>(text[0] - 'a' + 'A');
+    return text;
+}
 
 constexpr int64_t MaxOverdubSessions = 3;
 constexpr int64_t CustomOrder = 2; // the highest cue-order code
@@ -81,6 +119,72 @@ Tally tallyOf(const ArchiveSource& s) {
     return t;
 }
 
+// What the reader counts for each value of a written file (KeyedArchiveReader::expansion): a list is
+// one value and one per member, a text or number one value; a text's stored bytes are one per
+// character when it is ASCII, else two per UTF-16 unit, as the writer stores it.
+void expand(Expansion& e, const std::string& text) {
+    e.values += 1;
+    bool ascii = true;
+    for (char c : text)
+        ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    e.textBytes += ascii ? text.size() : 2 * utf16Of(text).size();
+}
+[[maybe_unused]] void expand(Expansion& e, int64_t) {
+    e.values += 1;
+}
+void expand(Expansion& e, const std::vector<bool>& flags) {
+    e.values += 1 + 2 * flags.size();
+}
+template <class T> void expand(Expansion& e, const std::vector<T>& list) {
+    e.values += 1 + list.size();
+    for (const T& element : list)
+        expand(e, element);
+}
+template <class T> void expand(Expansion& e, const std::optional<T>& value) {
+    if (value)
+        expand(e, *value);
+}
+
+// Why a document expanding to `e` is more than reading accepts, or nullopt.
+std::optional<std::string> expansionLimitText(const Expansion& e, const ArchiveLimits& limits) {
+    if (e.values > limits.maxDecodedValues)
+        return "it holds " + countText(e.values) +
+               " items (texts, numbers and lists, counted wherever they " +
+               "repeat); a document can hold at most " + countText(limits.maxDecodedValues) + ".";
+    if (e.textBytes > limits.maxDecodedTextBytes) {
+        const auto [text, most] = distinctSizeTexts(e.textBytes, limits.maxDecodedTextBytes);
+        return "its texts come to " + text + ", counted wherever they repeat; a document can hold at most " +
+               most + ".";
+    }
+    return std::nullopt;
+}
+
+// Before a value is built: no key and not the whole document may expand beyond the limits. The key that
+// expands most is named, so that the user learns where the file went wrong.
+std::optional<std::string> expansionRefusal(KeyedArchiveReader& reader, const ArchiveLimits& limits) {
+    Expansion total;
+    const char* largest = nullptr;
+    uint64_t largestValues = 0;
+    for (const char* key : k::All) {
+        const Expansion e = reader.expansion(key);
+        total.values += e.values;
+        total.textBytes += e.textBytes;
+        if (!largest || e.values > largestValues) {
+            largest = key;
+            largestValues = e.values;
+        }
+    }
+    const std::optional<std::string> over = expansionLimitText(total, limits);
+    if (!over)
+        return std::nullopt;
+    std::string reason = "The document is too large to open: " + *over;
+    if (largestValues > limits.maxDecodedValues) {
+        reason.back() = ';';
+        reason += " " + countText(largestValues) + " of them are in " + k::userWordsFor(largest) + ".";
+    }
+    return reason;
+}
+
 // ---- decoding ----
 
 class Decoder {
@@ -95,7 +199,7 @@ public:
             return true;
         }
         if (d.status == DecodeStatus::Missing)
-            failure_ = std::string("The document has no \"") + key + "\".";
+            failure_ = std::string("The document lacks ") + k::userWordsFor(key) + ".";
         else
             fail(key, d);
         return false;
@@ -125,11 +229,11 @@ private:
     template <class T> void fail(const char* key, const Decoded<T>& d) {
         if (!failure_.empty())
             return;
+        const std::string what = k::userWordsFor(key);
         if (d.status == DecodeStatus::Damaged)
-            failure_ = std::string("The document is damaged at \"") + key + "\": " + d.problem + ".";
+            failure_ = "The document is damaged in " + what + ": " + d.problem + ".";
         else
-            failure_ =
-                std::string("\"") + key + "\" does not hold what a document stores there: " + d.problem + ".";
+            failure_ = capitalised(what) + " does not hold what a document stores there: " + d.problem + ".";
     }
 
     KeyedArchiveReader& reader_;
@@ -270,12 +374,71 @@ std::optional<std::string> encodeArchive(const ArchiveSource& s) {
     return w.finish();
 }
 
+Expansion expansionOf(const ArchiveSource& s) {
+    Expansion e;
+    expand(e, s.fileArray);
+    expand(e, s.teamArray);
+    expand(e, s.allQsTsksArray);
+    expand(e, s.mstrGlblTaskArray);
+    expand(e, s.justTsksArray);
+    expand(e, s.mvInstArray);
+    expand(e, s.mainArraysArr);
+    expand(e, s.cstmArraysArr);
+    expand(e, s.hasCstmOrderArr);
+    expand(e, s.flatCstmHdrArrays);
+    expand(e, s.ssnNmeArray);
+    expand(e, s.whichOrderArr);
+    expand(e, s.qsEvntsArraysArray);
+    // Pickup rows: a list of the cue's index and the ten cells of its row; triplet rows of two texts.
+    e.values += 1 + s.pickupEvents.size();
+    for (const auto& [cue, row] : s.pickupEvents) {
+        e.values += 1 + pickuprow::CellCount;
+        expand(e, text::integer(cue));
+        for (size_t i = 0; i < tn::CellCount; ++i)
+            expand(e, i < row.size() ? row[i] : std::string());
+    }
+    e.values += 1 + s.isTripletMeterCues.size();
+    for (const auto& [cue, flag] : s.isTripletMeterCues) {
+        e.values += 1 + tripletrow::CellCount;
+        expand(e, text::integer(cue));
+        expand(e, std::string(flag ? "true" : "false"));
+    }
+    expand(e, s.tnVersionEvents);
+    expand(e, s.tnVersionInfo);
+    expand(e, s.activeTnVersion);
+    expand(e, s.tnVersionNames);
+    return e;
+}
+
+ArchiveEncodeResult encodeDocument(const ArchiveSource& source, const ArchiveLimits& limits) {
+    ArchiveEncodeResult result;
+    const Expansion e = expansionOf(source);
+    // Counted first: a document over the value limits is refused without building its file.
+    if (auto over = expansionLimitText(e, limits)) {
+        result.reason = "The document is too large to be opened again once saved: " + *over;
+        return result;
+    }
+    std::optional<std::string> bytes = encodeArchive(source);
+    if (bytes->size() > limits.maxBytes) {
+        const auto [size, most] = distinctSizeTexts(bytes->size(), limits.maxBytes);
+        result.reason = "The document is too large to be opened again once saved: its file would be " + size +
+                        "; a document can be at most " + most + ".";
+        return result;
+    }
+    result.bytes = std::move(bytes);
+    return result;
+}
+
 ArchiveReadResult decodeArchive(std::string_view bytes, const ArchiveLimits& limits) {
     ArchiveReadResult result;
     std::unique_ptr<KeyedArchiveReader> reader =
-        KeyedArchiveReader::open(bytes, ArchiveRootClass, result.reason, limits);
+        KeyedArchiveReader::openView(bytes, ArchiveRootClass, result.reason, limits);
     if (!reader)
         return result;
+    if (auto refusal = expansionRefusal(*reader, limits)) {
+        result.reason = *refusal;
+        return result;
+    }
     Decoder d(*reader);
     ArchiveContents c;
     const bool haveRequired =
@@ -296,11 +459,10 @@ ArchiveReadResult decodeArchive(std::string_view bytes, const ArchiveLimits& lim
     return result;
 }
 
-std::optional<std::string> documentSizeRefusal(uint64_t bytes) {
-    if (bytes <= MaxDocumentBytes)
+std::optional<std::string> documentSizeRefusal(uint64_t bytes, uint64_t limit) {
+    if (bytes <= limit)
         return std::nullopt;
-    return "The file is " + megabytesText(bytes) + "; a document can be at most " +
-           megabytesText(MaxDocumentBytes) + ".";
+    return sizeOverLimitText("The file", bytes, "a document", limit);
 }
 
 } // namespace tavrine

@@ -17,15 +17,29 @@ struct ArchiveReadResult {
     std::string reason;                      // why not, in words for the user
 };
 
-// The document as a binary keyed archive; nullopt only when libplist fails to produce it.
+struct ArchiveEncodeResult {
+    std::optional<std::string> bytes; // present exactly when the document may be written
+    std::string reason;               // why not, in words for the user
+};
+
+// The document as a binary keyed archive, whatever its size.
 std::optional<std::string> encodeArchive(const ArchiveSource& source);
 
+// The document as a binary keyed archive, refused when reading the file back would refuse it: too many
+// bytes, values or text for `limits`. Nothing is written then, so no save makes a file that cannot be
+// opened again.
+ArchiveEncodeResult encodeDocument(const ArchiveSource& source, const ArchiveLimits& limits = {});
+
+// What reading the document written from `source` counts against the limits, computed from the values.
+Expansion expansionOf(const ArchiveSource& source);
+
+// Reads the bytes in place; refuses a file whose values would exceed the limits before building any.
 ArchiveReadResult decodeArchive(std::string_view bytes, const ArchiveLimits& limits = {});
 
 // The largest file a document may be; the window refuses bigger files before reading them.
 inline constexpr uint64_t MaxDocumentBytes = ArchiveLimits{}.maxBytes;
 
 // The refusal for a file of `bytes` bytes, or nullopt when its size is acceptable.
-std::optional<std::string> documentSizeRefusal(uint64_t bytes);
+std::optional<std::string> documentSizeRefusal(uint64_t bytes, uint64_t limit = MaxDocumentBytes);
 
 } // namespace tavrine

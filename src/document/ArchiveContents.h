@@ -11,6 +11,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "timingnotes/TnEventRow.h"
@@ -44,6 +45,16 @@ inline constexpr const char* TnVersionEvents = "tnVersionEvents";
 inline constexpr const char* TnVersionInfo = "tnVersionInfo";
 inline constexpr const char* ActiveTnVersion = "activeTnVersion";
 inline constexpr const char* TnVersionNames = "tnVersionNames";
+
+inline constexpr const char* All[] = {
+    FileArray,          TeamArray,       AllQsTsksArray, MstrGlblTaskArray,  JustTsksArray,
+    MvInstArray,        MainArraysArr,   CstmArraysArr,  HasCstmOrderArr,    FlatCstmHdrArrays,
+    SsnNmeArray,        WhichOrderArr,   OvrDbSsns,      QsEvntsArraysArray, PickupEvents,
+    IsTripletMeterCues, TnVersionEvents, TnVersionInfo,  ActiveTnVersion,    TnVersionNames,
+};
+
+// What a key holds, in the words of the windows that show it ("the team list"), for messages.
+const char* userWordsFor(std::string_view key);
 } // namespace archivekey
 
 // The class the root object is recorded under; any module name reads.

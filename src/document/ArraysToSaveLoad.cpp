@@ -35,11 +35,8 @@ ArchiveWriteResult ArraysToSaveLoad::encode() const {
         active,
         names,
     };
-    ArchiveWriteResult result;
-    result.bytes = encodeArchive(source);
-    if (!result.bytes)
-        result.reason = "The document could not be put into the file format.";
-    return result;
+    ArchiveEncodeResult encoded = encodeDocument(source);
+    return ArchiveWriteResult{std::move(encoded.bytes), std::move(encoded.reason)};
 }
 
 void ArraysToSaveLoad::apply(ArchiveContents c) const {

@@ -144,7 +144,7 @@ std::optional<std::string> BinaryPlist::readHeader(Ref object, Object& h) const 
 
 // Read without checking again: the walk has checked the object.
 BinaryPlist::Object BinaryPlist::object(Ref object) const {
-    if (object >= objectCount_ || !checked_[object])
+    if (object >= objectCount_ || checked_[object] == 0)
         return Object{};
     const uint64_t at = offsetOf(object);
     const unsigned marker = static_cast<unsigned char>(bytes_[at]);
@@ -199,7 +199,7 @@ BinaryPlist::Object BinaryPlist::object(Ref object) const {
 
 namespace {
 
-enum class Visit : uint8_t { New, Open, Done };
+enum Visit : uint8_t { New = 0, Open = 1, Done = 2 };
 
 struct Frame {
     uint64_t object;
@@ -213,12 +213,13 @@ struct Frame {
 
 // Post-order walk from the top object: every reachable object is checked once, and the height and
 // expanded size of each are kept so that shared objects are not walked again. (A parser that copies a
-// shared object once per reference would otherwise build 2^n nodes from n small lists.)
+// shared object once per reference would otherwise build 2^n nodes from n small lists.) Seven bytes per
+// object: a large file's walk touches no more memory than it must.
 std::optional<std::string> BinaryPlist::checkReachable(const PlistLimits& limits) {
-    checked_.assign(objectCount_, 0);
-    std::vector<Visit> visit(objectCount_, Visit::New);
-    std::vector<uint32_t> height(objectCount_, 0);
-    std::vector<uint64_t> expanded(objectCount_, 0);
+    checked_.assign(objectCount_, New); // becomes Done for every object reached
+    std::vector<uint16_t> height(objectCount_, 0);
+    std::vector<uint32_t> expanded(objectCount_, 0);
+    const uint64_t cap = std::min<uint64_t>(limits.maxExpandedNodes + 1, UINT32_MAX);
     std::vector<Frame> stack;
     auto open = [&](uint64_t object) -> std::optional<std::string> {
         if (stack.size() >= limits.maxDepth)
@@ -230,17 +231,17 @@ std::optional<std::string> BinaryPlist::checkReachable(const PlistLimits& limits
         const bool container = dict || h.type == Type::Array;
         stack.push_back(
             {object, h.start, container ? (dict ? h.count * 2 : h.count) : 0, dict ? h.count : 0});
-        visit[object] = Visit::Open;
-        checked_[object] = 1;
+        checked_[object] = Open;
         expanded[object] = 1;
         return std::nullopt;
     };
     auto finishChild = [&](const Frame& parent, uint64_t child) -> std::optional<std::string> {
         if (stack.size() + height[child] > limits.maxDepth)
             return tooDeep(limits.maxDepth);
-        height[parent.object] = std::max<uint32_t>(height[parent.object], height[child] + 1);
-        expanded[parent.object] =
-            std::min(expanded[parent.object] + expanded[child], limits.maxExpandedNodes + 1);
+        height[parent.object] = static_cast<uint16_t>(
+            std::min<uint64_t>(std::max<uint64_t>(height[parent.object], height[child] + 1u), UINT16_MAX));
+        expanded[parent.object] = static_cast<uint32_t>(
+            std::min<uint64_t>(uint64_t{expanded[parent.object]} + expanded[child], cap));
         return std::nullopt;
     };
     if (auto reason = open(top_))
@@ -248,7 +249,7 @@ std::optional<std::string> BinaryPlist::checkReachable(const PlistLimits& limits
     while (!stack.empty()) {
         Frame& frame = stack.back();
         if (frame.next == frame.refCount) {
-            visit[frame.object] = Visit::Done;
+            checked_[frame.object] = Done;
             const uint64_t done = frame.object;
             stack.pop_back();
             if (!stack.empty())
@@ -260,12 +261,12 @@ std::optional<std::string> BinaryPlist::checkReachable(const PlistLimits& limits
         const uint64_t child = readUnsigned(frame.refStart + i * refSize_, refSize_);
         if (child >= objectCount_)
             return damaged(objectText(frame.object) + " refers to an object that does not exist");
-        if (visit[child] == Visit::Open)
+        if (checked_[child] == Open)
             return damaged(objectText(child) + " contains itself");
         Object key;
         if (i < frame.keyCount && (readHeader(child, key) || key.type != Type::String))
             return damaged(objectText(frame.object) + " has a key that is not a text");
-        if (visit[child] == Visit::Done) {
+        if (checked_[child] == Done) {
             if (auto reason = finishChild(frame, child))
                 return reason;
         } else if (auto reason = open(child)) {
@@ -278,13 +279,12 @@ std::optional<std::string> BinaryPlist::checkReachable(const PlistLimits& limits
     return std::nullopt;
 }
 
-std::unique_ptr<BinaryPlist> BinaryPlist::open(std::string bytes, const PlistLimits& limits,
-                                               std::string& reason) {
-    if (plistFormatOf(bytes) != PlistFormat::Binary) {
+std::unique_ptr<BinaryPlist> BinaryPlist::check(std::unique_ptr<BinaryPlist> plist, const PlistLimits& limits,
+                                                std::string& reason) {
+    if (plistFormatOf(plist->bytes_) != PlistFormat::Binary) {
         reason = "The file is not a binary property list.";
         return nullptr;
     }
-    std::unique_ptr<BinaryPlist> plist(new BinaryPlist(std::move(bytes)));
     std::optional<std::string> refusal = plist->readTrailer(limits);
     if (!refusal)
         refusal = plist->checkReachable(limits);
@@ -293,6 +293,21 @@ std::unique_ptr<BinaryPlist> BinaryPlist::open(std::string bytes, const PlistLim
         return nullptr;
     }
     return plist;
+}
+
+std::unique_ptr<BinaryPlist> BinaryPlist::open(std::string bytes, const PlistLimits& limits,
+                                               std::string& reason) {
+    std::unique_ptr<BinaryPlist> plist(new BinaryPlist());
+    plist->owned_ = std::move(bytes);
+    plist->bytes_ = plist->owned_;
+    return check(std::move(plist), limits, reason);
+}
+
+std::unique_ptr<BinaryPlist> BinaryPlist::openView(std::string_view bytes, const PlistLimits& limits,
+                                                   std::string& reason) {
+    std::unique_ptr<BinaryPlist> plist(new BinaryPlist());
+    plist->bytes_ = bytes;
+    return check(std::move(plist), limits, reason);
 }
 
 int64_t BinaryPlist::integer(const Object& o) const {
@@ -325,7 +340,7 @@ void BinaryPlist::text(const Object& o, std::string& out) const {
     if (o.type != Type::String) {
         out.clear();
     } else if (!o.utf16) {
-        assignValidUtf8(out, std::string_view(bytes_).substr(o.start, o.count));
+        assignValidUtf8(out, bytes_.substr(o.start, o.count));
     } else {
         std::u16string units(o.count, u'\0');
         for (uint64_t i = 0; i < o.count; ++i)
@@ -339,7 +354,7 @@ bool BinaryPlist::textIs(Ref ref, std::string_view expected) const {
     if (o.type != Type::String)
         return false;
     if (!o.utf16)
-        return std::string_view(bytes_).substr(o.start, o.count) == expected;
+        return bytes_.substr(o.start, o.count) == expected;
     std::string converted;
     text(o, converted);
     return converted == expected;

@@ -23,9 +23,12 @@ public:
     using Ref = uint64_t;
     enum class Type : uint8_t { Boolean, Integer, Real, Date, Data, String, Uid, Array, Dict, Invalid };
 
-    // Takes a copy of the bytes. On failure `reason` says why and the result is empty.
+    // Keeps the bytes. On failure `reason` says why and the result is empty.
     static std::unique_ptr<BinaryPlist> open(std::string bytes, const PlistLimits& limits,
                                              std::string& reason);
+    // Reads the caller's bytes in place, without a copy; they must outlive the result.
+    static std::unique_ptr<BinaryPlist> openView(std::string_view bytes, const PlistLimits& limits,
+                                                 std::string& reason);
 
     Ref top() const { return top_; }
     uint64_t objectCount() const { return objectCount_; }
@@ -46,16 +49,31 @@ public:
     double real(const Object& o) const;     // also the seconds of a date
     uint64_t uid(const Object& o) const;
     void text(const Object& o, std::string& out) const; // UTF-8
+    // The bytes of an ASCII text as stored, without a copy; false for a UTF-16 one or another object.
+    bool asciiText(const Object& o, std::string_view& out) const {
+        if (o.type != Type::String || o.utf16)
+            return false;
+        out = bytes_.substr(o.start, o.count);
+        return true;
+    }
     bool textIs(Ref ref, std::string_view expected) const;
 
     Ref member(const Object& array, uint64_t i) const {
         return readUnsigned(array.start + i * refSize_, refSize_);
     }
+    // A dictionary's i-th key and value (i < count).
+    Ref keyAt(const Object& dict, uint64_t i) const { return member(dict, i); }
+    Ref valueAt(const Object& dict, uint64_t i) const { return member(dict, dict.count + i); }
+    // The value of the first key equal to `key`; a scan of the keys, for the few lookups of small objects.
     std::optional<Ref> find(const Object& dict, std::string_view key) const;
     std::optional<Ref> find(Ref dict, std::string_view key) const { return find(object(dict), key); }
+    // The stored bytes of a text: one per unit of an ASCII text, two per unit of a UTF-16 one.
+    static uint64_t storedTextBytes(const Object& o) { return o.utf16 ? o.count * 2 : o.count; }
 
 private:
-    explicit BinaryPlist(std::string bytes) : bytes_(std::move(bytes)) {}
+    BinaryPlist() = default;
+    static std::unique_ptr<BinaryPlist> check(std::unique_ptr<BinaryPlist> plist, const PlistLimits& limits,
+                                              std::string& reason);
     std::optional<std::string> readTrailer(const PlistLimits& limits);
     std::optional<std::string> checkReachable(const PlistLimits& limits);
     // Reads an object's marker and length; nullopt and a reason when they do not fit the file.
@@ -68,13 +86,14 @@ private:
         return at <= tableOffset_ && length <= tableOffset_ - at;
     }
 
-    std::string bytes_;
+    std::string owned_;      // the bytes when the plist keeps them
+    std::string_view bytes_; // what is read: `owned_` or the caller's bytes
     size_t offsetSize_ = 0;
     size_t refSize_ = 0;
     uint64_t objectCount_ = 0;
     uint64_t top_ = 0;
     uint64_t tableOffset_ = 0;
-    std::vector<uint8_t> checked_; // 1 for every object the walk from the top object has checked
+    std::vector<uint8_t> checked_; // not 0 for every object the walk from the top object has checked
 };
 
 } // namespace tavrine

@@ -9,8 +9,10 @@
 //   shape         the nested list type a key holds, e.g. a list of rows of texts
 //
 // Writing produces a binary property list (libplist's own writer needs seconds for a large document).
-// Reading takes binary, or XML that libplist parses and that is re-written as binary; it checks every
-// UID, refuses cycles, limits depth and size, and admits per key only the classes the caller allows.
+// Reading takes binary, or XML that a streaming reader re-writes as binary; it checks every UID,
+// refuses cycles, limits depth and size, counts what each key expands to before building any of it
+// (every object once, however often it is shared), scans each object's keys once, and admits per key
+// only the classes the caller allows. Reading costs time in proportion to the file.
 
 #include <cstdint>
 #include <deque>
@@ -104,11 +106,23 @@ inline constexpr AllowedClasses ArraysAndStrings{static_cast<uint8_t>(ArchiveCla
 inline constexpr AllowedClasses ArraysAndNumbers{static_cast<uint8_t>(ArchiveClass::Array) |
                                                  static_cast<uint8_t>(ArchiveClass::Number)};
 
+// One set of limits for reading and for saving: a save that would give a file these refuse is refused.
 struct ArchiveLimits {
     uint64_t maxBytes = 64ull << 20; // larger files are refused before parsing
     PlistLimits plist;
-    uint64_t maxDecodedValues = 40'000'000; // members and texts, counted again for every reference
-    uint64_t maxDecodedTextBytes = 512ull << 20;
+    // Values a read builds: every list, member, text and number, counted again for every reference, so
+    // that a small file whose lists share members cannot make the reader build gigabytes. A document of
+    // 300 cues of 100 timing-notes events each, with two stored versions on every third cue, holds
+    // about 1.2 million; reading 8 million takes well under a second and under 200 MB.
+    uint64_t maxDecodedValues = 8'000'000;
+    // The stored bytes of every text, counted again for every reference: no more than a file can hold.
+    uint64_t maxDecodedTextBytes = 64ull << 20;
+};
+
+// What a value expands to when read: as counted against `maxDecodedValues` and `maxDecodedTextBytes`.
+struct Expansion {
+    uint64_t values = 0;
+    uint64_t textBytes = 0;
 };
 
 enum class DecodeStatus {
@@ -132,8 +146,12 @@ public:
     // Reads the bytes (binary, or XML converted to binary) and checks the container and the root
     // object's class, which must be "<module>.<rootClass>" for any module. On failure `reason` says why
     // and the result is empty.
-    static std::unique_ptr<KeyedArchiveReader> open(std::string_view bytes, std::string_view rootClass,
+    static std::unique_ptr<KeyedArchiveReader> open(std::string bytes, std::string_view rootClass,
                                                     std::string& reason, const ArchiveLimits& limits = {});
+    // The same, reading the caller's bytes in place: they must outlive the reader.
+    static std::unique_ptr<KeyedArchiveReader> openView(std::string_view bytes, std::string_view rootClass,
+                                                        std::string& reason,
+                                                        const ArchiveLimits& limits = {});
 
     template <class T> Decoded<T> decode(const char* key, AllowedClasses allowed) {
         Decoded<T> result;
@@ -148,6 +166,11 @@ public:
     // A keyed integer stored in the root object itself; a missing key is Missing.
     Decoded<int64_t> decodeInteger(const char* key);
 
+    // What decoding `key` would build, found without building it: each object's expansion is counted
+    // once, however often it is referenced. A missing key expands to nothing. Objects the decoder
+    // will refuse (a bad reference, a cycle, an unreadable class) count as one value.
+    Expansion expansion(const char* key);
+
 private:
     using Ref = BinaryPlist::Ref;
 
@@ -158,10 +181,19 @@ private:
         uint32_t count = 0;
     };
 
+    static std::unique_ptr<KeyedArchiveReader> start(std::unique_ptr<KeyedArchiveReader> reader,
+                                                     std::string_view bytes, std::string_view rootClass,
+                                                     std::string& reason);
     DecodeStatus beginKey(const char* key, AllowedClasses allowed, Uid& uid);
     std::string endKey(DecodeStatus status);
     std::optional<std::string> checkContainer();
     std::optional<std::string> checkRoot(std::string_view rootClass);
+    void indexRootKeys();
+    std::optional<Ref> rootItem(std::string_view key) const;
+    // Refuses a key whose value would take the read past a limit, before any of it is built.
+    DecodeStatus admitExpansion(Uid uid);
+    void expand(Uid uid, Expansion& out);
+    bool expandLeaf(Uid uid, Expansion& out);
 
     DecodeStatus enterArray(Uid uid, ArrayView& view);
     DecodeStatus memberAt(const ArrayView& view, uint32_t i, Uid& uid) {
@@ -204,18 +236,40 @@ private:
         Kind kind = Kind::Other;
         std::string name;
     };
+    // What one scan of an archived object's keys finds, kept so that no object's keys are scanned
+    // twice however often it is referenced: its class, and where its members (a list) or its text (a
+    // mutable text) lie.
+    struct Resolved {
+        uint32_t classSlot = 0; // 1 + the index into `classList_`; 0 until the object is scanned
+        uint32_t inner = 0;     // 1 + the plist object of "NS.objects" or "NS.string"; 0 for none
+    };
     DecodeStatus classOf(Uid uid, const BinaryPlist::Object& node, const ClassInfo*& info);
+    DecodeStatus resolve(Uid uid, const BinaryPlist::Object& node, const Resolved*& out);
+    DecodeStatus classSlotOf(Uid object, Uid classUid, uint32_t& slot);
+    std::optional<Ref> innerOf(Uid uid) const {
+        const uint32_t inner = resolved_[uid].inner;
+        return inner ? std::optional<Ref>(inner - 1) : std::nullopt;
+    }
     DecodeStatus notA(Uid uid, const BinaryPlist::Object& node, const ClassInfo& info, const char* expected);
     // The object behind `uid` when it is of `kind` and the key admits that class.
     DecodeStatus admitted(Uid uid, Kind kind, BinaryPlist::Object& node);
 
     std::unique_ptr<BinaryPlist> plist_;
     BinaryPlist::Object root_;
-    std::vector<Ref> objects_;  // the object of each UID
-    std::vector<uint8_t> open_; // 1 while an array object is being decoded: meeting it again is a cycle
+    // The root's keys by hash, for a root object of many keys: an open-addressing table of 1 + the index
+    // of each key (0 for an empty slot), a power of two in size.
+    std::vector<uint32_t> rootIndex_;
+    std::vector<uint32_t> objects_; // the plist object of each UID
+    std::vector<uint8_t> open_;     // 1 while an array object is being decoded: meeting it again is a cycle
     std::vector<Uid> openStack_;
     std::deque<std::vector<Uid>> memberBuffers_; // by nesting level; a deque keeps outer ones in place
-    std::unordered_map<Uid, ClassInfo> classes_; // by the UID of the class object
+    std::vector<Resolved> resolved_;             // by UID
+    std::vector<ClassInfo> classList_;
+    std::unordered_map<Uid, uint32_t> classSlots_; // by the UID of the class object: slot in `classList_`
+    // Memoised expansions by UID, saturating; `expansionState_` 0 not counted, 1 being counted, 2 counted.
+    std::vector<uint32_t> expandedValues_;
+    std::vector<uint32_t> expandedTextBytes_;
+    std::vector<uint8_t> expansionState_;
     std::vector<uint32_t> path_;
     AllowedClasses allowed_;
     std::string problem_;
@@ -223,8 +277,5 @@ private:
     uint64_t decodedValues_ = 0;
     uint64_t decodedTextBytes_ = 0;
 };
-
-// "1.5 MB" style size text for reasons shown to the user.
-std::string megabytesText(uint64_t bytes);
 
 } // namespace tavrine

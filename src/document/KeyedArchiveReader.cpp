@@ -1,8 +1,9 @@
+#include <algorithm>
 #include <cmath>
 
 #include "document/KeyedArchive.h"
+#include "document/SizeTexts.h"
 #include "document/XmlPlistConversion.h"
-#include "platform/TextNumbers.h"
 
 namespace tavrine {
 
@@ -15,21 +16,23 @@ using Object = BinaryPlist::Object;
 
 std::optional<std::string> sizeRefusal(std::string_view bytes, const ArchiveLimits& limits) {
     if (bytes.size() > limits.maxBytes)
-        return "The file is " + megabytesText(bytes.size()) + "; a document can be at most " +
-               megabytesText(limits.maxBytes) + ".";
+        return sizeOverLimitText("The file", bytes.size(), "a document", limits.maxBytes);
     if (bytes.empty())
         return std::string("The file is empty.");
     return std::nullopt;
 }
 
-std::unique_ptr<BinaryPlist> parse(std::string_view bytes, const ArchiveLimits& limits, std::string& reason) {
+// `owned`, when given, holds the bytes `bytes` views and may be taken over.
+std::unique_ptr<BinaryPlist> parse(std::string_view bytes, std::string* owned, const ArchiveLimits& limits,
+                                   std::string& reason) {
     if (auto refusal = sizeRefusal(bytes, limits)) {
         reason = *refusal;
         return nullptr;
     }
     switch (plistFormatOf(bytes)) {
     case PlistFormat::Binary:
-        return BinaryPlist::open(std::string(bytes), limits.plist, reason);
+        return owned ? BinaryPlist::open(std::move(*owned), limits.plist, reason)
+                     : BinaryPlist::openView(bytes, limits.plist, reason);
     case PlistFormat::Xml: {
         std::optional<std::string> binary = binaryFromXml(bytes, limits.plist, reason);
         return binary ? BinaryPlist::open(std::move(*binary), limits.plist, reason) : nullptr;
@@ -51,16 +54,29 @@ bool isTextClass(const std::string& name) {
 
 } // namespace
 
-std::string megabytesText(uint64_t bytes) {
-    return text::fixed(static_cast<double>(bytes) / (1024.0 * 1024.0), 1) + " MB";
-}
-
-std::unique_ptr<KeyedArchiveReader> KeyedArchiveReader::open(std::string_view bytes,
-                                                             std::string_view rootClass, std::string& reason,
+std::unique_ptr<KeyedArchiveReader> KeyedArchiveReader::open(std::string bytes, std::string_view rootClass,
+                                                             std::string& reason,
                                                              const ArchiveLimits& limits) {
     std::unique_ptr<KeyedArchiveReader> reader(new KeyedArchiveReader());
     reader->limits_ = limits;
-    reader->plist_ = parse(bytes, limits, reason);
+    const std::string_view view = bytes;
+    reader->plist_ = parse(view, &bytes, limits, reason);
+    return start(std::move(reader), view, rootClass, reason);
+}
+
+std::unique_ptr<KeyedArchiveReader> KeyedArchiveReader::openView(std::string_view bytes,
+                                                                 std::string_view rootClass,
+                                                                 std::string& reason,
+                                                                 const ArchiveLimits& limits) {
+    std::unique_ptr<KeyedArchiveReader> reader(new KeyedArchiveReader());
+    reader->limits_ = limits;
+    reader->plist_ = parse(bytes, nullptr, limits, reason);
+    return start(std::move(reader), bytes, rootClass, reason);
+}
+
+std::unique_ptr<KeyedArchiveReader> KeyedArchiveReader::start(std::unique_ptr<KeyedArchiveReader> reader,
+                                                              std::string_view, std::string_view rootClass,
+                                                              std::string& reason) {
     if (!reader->plist_)
         return nullptr;
     std::optional<std::string> refusal = reader->checkContainer();
@@ -70,6 +86,7 @@ std::unique_ptr<KeyedArchiveReader> KeyedArchiveReader::open(std::string_view by
         reason = *refusal;
         return nullptr;
     }
+    reader->indexRootKeys();
     return reader;
 }
 
@@ -85,8 +102,9 @@ std::optional<std::string> KeyedArchiveReader::checkContainer() {
     const BinaryPlist::Object list = p.object(*objects);
     objects_.reserve(list.count);
     for (uint64_t i = 0; i < list.count; ++i)
-        objects_.push_back(p.member(list, i));
+        objects_.push_back(static_cast<uint32_t>(p.member(list, i))); // fewer objects than 2^32: checked
     open_.assign(list.count, 0);
+    resolved_.assign(list.count, Resolved{});
     return std::nullopt;
 }
 
@@ -158,22 +176,64 @@ DecodeStatus KeyedArchiveReader::classOf(Uid uid, const Object& node, const Clas
     default:
         return damaged("object " + std::to_string(uid) + " is not an archived object");
     }
-    const std::optional<Uid> classUid = uidOf(plist_->find(node, "$class"));
+    const Resolved* r = nullptr;
+    if (DecodeStatus s = resolve(uid, node, r); s != DecodeStatus::Ok)
+        return s;
+    info = &classList_[r->classSlot - 1];
+    return DecodeStatus::Ok;
+}
+
+// One pass over the object's keys finds all the reader will ever ask of it.
+DecodeStatus KeyedArchiveReader::resolve(Uid uid, const Object& node, const Resolved*& out) {
+    Resolved& r = resolved_[uid];
+    out = &r;
+    if (r.classSlot != 0)
+        return DecodeStatus::Ok;
+    std::optional<Ref> classRef, members, text;
+    for (uint64_t i = 0; i < node.count; ++i) {
+        const Ref key = plist_->keyAt(node, i);
+        if (!classRef && plist_->textIs(key, "$class"))
+            classRef = plist_->valueAt(node, i);
+        else if (!members && plist_->textIs(key, "NS.objects"))
+            members = plist_->valueAt(node, i);
+        else if (!text && plist_->textIs(key, "NS.string"))
+            text = plist_->valueAt(node, i);
+    }
+    const std::optional<Uid> classUid = uidOf(classRef);
     if (!classUid)
         return damaged("object " + std::to_string(uid) + " names no class");
-    if (auto found = classes_.find(*classUid); found != classes_.end()) {
-        info = &found->second;
+    uint32_t slot = 0;
+    if (DecodeStatus s = classSlotOf(uid, *classUid, slot); s != DecodeStatus::Ok)
+        return s;
+    const Kind kind = classList_[slot].kind;
+    const std::optional<Ref> inner = kind == Kind::Array    ? members
+                                     : kind == Kind::String ? text
+                                                            : std::nullopt;
+    r.inner = inner ? static_cast<uint32_t>(*inner + 1) : 0;
+    r.classSlot = slot + 1;
+    return DecodeStatus::Ok;
+}
+
+DecodeStatus KeyedArchiveReader::classSlotOf(Uid object, Uid classUid, uint32_t& slot) {
+    // An archive names a handful of classes; thousands are not a document.
+    constexpr size_t MaxClasses = 4096;
+    if (auto found = classSlots_.find(classUid); found != classSlots_.end()) {
+        slot = found->second;
         return DecodeStatus::Ok;
     }
-    const Object cls = *classUid < objects_.size() ? plist_->object(objects_[*classUid]) : Object{};
+    const Object cls = classUid < objects_.size() ? plist_->object(objects_[classUid]) : Object{};
     const std::optional<Ref> nameRef = plist_->find(cls, "$classname");
     const Object name = nameRef ? plist_->object(*nameRef) : Object{};
     if (name.type != Type::String)
-        return damaged("the class of object " + std::to_string(uid) + " is unreadable");
+        return damaged("the class of object " + std::to_string(object) + " is unreadable");
+    if (classList_.size() >= MaxClasses)
+        return damaged("it names more than " + std::to_string(MaxClasses) + " classes");
     ClassInfo entry;
     plist_->text(name, entry.name);
     entry.kind = isListClass(entry.name) ? Kind::Array : isTextClass(entry.name) ? Kind::String : Kind::Other;
-    info = &classes_.emplace(*classUid, std::move(entry)).first->second;
+    slot = static_cast<uint32_t>(classList_.size());
+    classList_.push_back(std::move(entry));
+    classSlots_.emplace(classUid, slot);
     return DecodeStatus::Ok;
 }
 
@@ -222,13 +282,13 @@ DecodeStatus KeyedArchiveReader::read(Uid uid, std::string& out) {
         return s;
     Object value = node;
     if (node.type == Type::Dict) {
-        const std::optional<Ref> inner = plist_->find(node, "NS.string");
+        const std::optional<Ref> inner = innerOf(uid);
         value = inner ? plist_->object(*inner) : Object{};
     }
     if (value.type != Type::String)
         return damaged("the text object " + std::to_string(uid) + " holds no text");
     plist_->text(value, out);
-    return countValue(out.size());
+    return countValue(BinaryPlist::storedTextBytes(value));
 }
 
 DecodeStatus KeyedArchiveReader::numberValue(const Object& node, int64_t& out) {
@@ -295,7 +355,7 @@ DecodeStatus KeyedArchiveReader::enterArray(Uid uid, ArrayView& view) {
         return damaged("object " + std::to_string(uid) + " contains itself");
     if (openStack_.size() >= limits_.plist.maxDepth)
         return damaged("its lists nest too deep");
-    const std::optional<Ref> membersRef = plist_->find(node, "NS.objects");
+    const std::optional<Ref> membersRef = innerOf(uid);
     const Object members = membersRef ? plist_->object(*membersRef) : Object{};
     if (members.type != Type::Array)
         return damaged("the list object " + std::to_string(uid) + " holds no members");
@@ -328,14 +388,14 @@ DecodeStatus KeyedArchiveReader::beginKey(const char* key, AllowedClasses allowe
     path_.clear();
     problem_.clear();
     allowed_ = allowed;
-    const std::optional<Ref> item = plist_->find(root_, key);
+    const std::optional<Ref> item = rootItem(key);
     if (!item)
         return DecodeStatus::Missing;
     const std::optional<Uid> ref = uidOf(item);
     if (!ref)
         return wrongShape("is not an archived object");
     uid = *ref;
-    return uid == 0 ? DecodeStatus::Missing : DecodeStatus::Ok;
+    return uid == 0 ? DecodeStatus::Missing : admitExpansion(uid);
 }
 
 std::string KeyedArchiveReader::endKey(DecodeStatus status) {
@@ -349,7 +409,7 @@ Decoded<int64_t> KeyedArchiveReader::decodeInteger(const char* key) {
     Decoded<int64_t> result;
     path_.clear();
     allowed_ = ArraysAndNumbers;
-    const std::optional<Ref> item = plist_->find(root_, key);
+    const std::optional<Ref> item = rootItem(key);
     if (!item) {
         result.status = DecodeStatus::Missing;
         return result;

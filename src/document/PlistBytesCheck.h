@@ -1,7 +1,7 @@
 #pragma once
-// A property list read from disk may come from anywhere. libplist's XML parser recurses once per
-// nesting level, so a small hostile file could exhaust the stack; the depth is checked on the bytes
-// before it parses them. Binary property lists are checked and read by BinaryPlist.
+// The limits every property list read from disk is held to, whichever its form, and how the forms are
+// told apart. Binary property lists are checked and read by BinaryPlist, XML ones converted to binary
+// by the streaming reader of XmlPlistConversion.
 //
 //   expanded size the number of values a reader builds: every reference counts again, shared or not
 
@@ -22,8 +22,5 @@ enum class PlistFormat { Binary, Xml, Unknown };
 
 // Tells the two forms apart by their first bytes; anything else is Unknown.
 PlistFormat plistFormatOf(std::string_view bytes);
-
-// nullopt when the XML property list nests no deeper than the limit, else the reason.
-std::optional<std::string> checkXmlPlistDepth(std::string_view bytes, const PlistLimits& limits = {});
 
 } // namespace tavrine

@@ -163,18 +163,27 @@ TEST(ArchiveCodec, StoredVersionRowsArePassedOnUnrepaired) {
     EXPECT_EQ(roundTrip(c).tnVersionEvents, c.tnVersionEvents) << "the version loader does its own repairs";
 }
 
-TEST(ArchiveCodec, MissingOrMisshapenRequiredKeysFailWithTheKeyNamed) {
-    for (const char* key : {"fileArray", "teamArray", "allQsTsksArray", "mstrGlblTaskArray", "justTsksArray",
-                            "mvInstArray", "mainArraysArr", "cstmArraysArr"}) {
+TEST(ArchiveCodec, MissingOrMisshapenRequiredKeysFailWithWhatIsDamagedInTheUsersWords) {
+    const std::pair<const char*, const char*> keys[] = {
+        {"fileArray", "The document lacks the cue list."},
+        {"teamArray", "The document lacks the team list."},
+        {"allQsTsksArray", "The document lacks the task list."},
+        {"mstrGlblTaskArray", "The document lacks the global task list."},
+        {"justTsksArray", "The document lacks the task names."},
+        {"mvInstArray", "The document lacks the instrument list."},
+        {"mainArraysArr", "The document lacks the recording sessions."},
+        {"cstmArraysArr", "The document lacks the sessions\u2019 custom cue orders."},
+    };
+    for (const auto& [key, reason] : keys) {
         const ArchiveReadResult r = decodeArchive(requiredPlus([&](RawArchive& a) { a.remove(key); }));
         EXPECT_FALSE(r.contents) << key;
-        EXPECT_EQ(r.reason, std::string("The document has no \"") + key + "\".");
+        EXPECT_EQ(r.reason, reason);
     }
     const ArchiveReadResult shape = decodeArchive(requiredPlus([](RawArchive& a) {
         a.set("teamArray", a.array({a.strings({"Ann", "Editor"}), a.array({a.str("Bo"), a.num(3)})}));
     }));
     EXPECT_FALSE(shape.contents);
-    EXPECT_EQ(shape.reason, "\"teamArray\" does not hold what a document stores there: item [1][1] is a "
+    EXPECT_EQ(shape.reason, "The team list does not hold what a document stores there: item [1][1] is a "
                             "number where a text belongs.");
     const ArchiveReadResult flat = decodeArchive(
         requiredPlus([](RawArchive& a) { a.set("justTsksArray", a.array({a.strings({"nested"})})); }));
@@ -186,9 +195,8 @@ TEST(ArchiveCodec, DamageInAnOptionalKeyFailsTheRead) {
         a.set("qsEvntsArraysArray", a.array({a.array({a.array({a.str("0001000"), 9999})})}));
     }));
     EXPECT_FALSE(r.contents);
-    EXPECT_NE(
-        r.reason.find("The document is damaged at \"qsEvntsArraysArray\": object reference 9999 points past"),
-        std::string::npos)
+    EXPECT_NE(r.reason.find("The document is damaged in the timing notes: object reference 9999 points past"),
+              std::string::npos)
         << r.reason;
 }
 
@@ -228,13 +236,22 @@ TEST(ArchiveCodec, SessionListsAreCompletedToFourAndCodesKeptInRange) {
     EXPECT_EQ(c.ovrDbSsns, 3);
 }
 
-TEST(ArchiveCodec, OversizedFilesAreRefusedWithTheirSize) {
+TEST(ArchiveCodec, OversizedFilesAreRefusedWithTheirSizeInMegabytesOfAMillionBytes) {
     EXPECT_FALSE(documentSizeRefusal(MaxDocumentBytes));
-    EXPECT_EQ(documentSizeRefusal(200ull << 20), "The file is 200.0 MB; a document can be at most 64.0 MB.");
+    EXPECT_EQ(documentSizeRefusal(200ull << 20), "The file is 209.7 MB; a document can be at most 67.1 MB.");
     const std::string huge(200ull << 20, '\0');
     const ArchiveReadResult r = decodeArchive(huge);
     EXPECT_FALSE(r.contents);
-    EXPECT_EQ(r.reason, "The file is 200.0 MB; a document can be at most 64.0 MB.");
+    EXPECT_EQ(r.reason, "The file is 209.7 MB; a document can be at most 67.1 MB.");
+    // Sizes that would read the same are given in bytes, so that the refusal never contradicts itself.
+    EXPECT_EQ(documentSizeRefusal(MaxDocumentBytes + 1),
+              "The file is 67,108,865 bytes; a document can be at most 67,108,864 bytes.");
+    EXPECT_EQ(documentSizeRefusal(64'000'001, 64'000'000),
+              "The file is 64,000,001 bytes; a document can be at most 64,000,000 bytes.");
+    EXPECT_EQ(documentSizeRefusal(65'000'000, 64'000'000),
+              "The file is 65.0 MB; a document can be at most 64.0 MB.");
+    EXPECT_EQ(documentSizeRefusal(2'000, 1'000),
+              "The file is 2,000 bytes; a document can be at most 1,000 bytes.");
 }
 
 } // namespace

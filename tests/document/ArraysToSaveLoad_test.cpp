@@ -139,11 +139,12 @@ TEST_F(ArraysToSaveLoadTest, AFileThatCannotBeReadLeavesTheOpenDocumentUnchanged
         {"not a keyed archive", "<?xml version=\"1.0\"?><plist version=\"1.0\"><array/></plist>",
          "not a keyed archive"},
         {"wrong root class", wrongClass.binary(), "\"Tavrine.SomethingElse\""},
-        {"missing required key", noTeam.binary(), "no \"teamArray\""},
-        {"wrong shape", wrongShape.binary(), "\"mvInstArray\" does not hold what a document stores there"},
+        {"missing required key", noTeam.binary(), "The document lacks the team list."},
+        {"wrong shape", wrongShape.binary(),
+         "The instrument list does not hold what a document stores there"},
         {"UID out of range", outOfRange.binary(), "object reference 77777 points past"},
         {"UID cycle", cycle.binary(), "contains itself"},
-        {"200 MB", std::string(200ull << 20, ' '), "The file is 200.0 MB"},
+        {"200 MiB", std::string(200ull << 20, ' '), "The file is 209.7 MB"},
     };
     for (const Case& c : cases) {
         const std::optional<std::string> reason = aTSL.read(c.bytes);

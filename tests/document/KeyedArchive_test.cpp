@@ -206,7 +206,7 @@ TEST(KeyedArchiveReader, RefusesOversizedDeepAndExplodingPropertyListsBeforePars
     ArchiveLimits small;
     small.maxBytes = 1000;
     EXPECT_EQ(openFailure(std::string(2000, 'x'), small),
-              "The file is 0.0 MB; a document can be at most 0.0 MB.");
+              "The file is 2,000 bytes; a document can be at most 1,000 bytes.");
 
     std::string deepXml = "<?xml version=\"1.0\"?><plist version=\"1.0\">";
     for (int i = 0; i < 100000; ++i)

@@ -71,13 +71,13 @@ void Document::readFrom(DecodedDocument& decoded) {
 }
 
 bool Document::readFromFile(const QString& path, std::string* reason) {
-    QByteArray bytes;
+    std::string bytes;
     FileResult read = readDocumentBytes(path, bytes);
     if (!read.ok) {
         *reason = read.reason.toStdString();
         return false;
     }
-    DecodeResult result = DocumentCodec::current().decode(bytes.toStdString());
+    DecodeResult result = DocumentCodec::current().decode(bytes);
     if (!result.document) {
         std::puts("bad stuff");
         *reason = result.reason;
@@ -118,7 +118,7 @@ bool Document::writeToFile(const QString& path, SaveOperation operation, std::st
     EncodeResult encoded = DocumentCodec::current().encode();
     FileResult written{false, {}};
     if (encoded.ok())
-        written = writeDocumentBytes(path, QByteArray::fromStdString(encoded.bytes));
+        written = writeDocumentBytes(path, encoded.bytes);
     else
         written.reason = QString::fromStdString(encoded.reason);
     if (!written.ok) {

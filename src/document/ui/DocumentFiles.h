@@ -1,13 +1,14 @@
 #pragma once
-// Bytes of a document file in and out. A read refuses what cannot be a document before loading it
-// into memory; a write goes to a temporary file that replaces the target only once it is complete,
-// so a failed save leaves the old file as it was.
+// Bytes of a document file in and out, for the Qt shell: the core's DocumentFile with Qt paths. A read
+// refuses what cannot be a document before loading it and then reads exactly the file's bytes; a write
+// goes to a temporary file that replaces the target only once it is complete, so a failed save leaves
+// the old file as it was.
 
-#include <QByteArray>
 #include <QString>
-#include <optional>
+#include <string>
 
 #include "document/ArchiveCodec.h"
+#include "document/DocumentFile.h"
 
 namespace tavrine {
 
@@ -19,7 +20,8 @@ struct FileResult {
     QString reason; // why it failed, for the alert
 };
 
-FileResult readDocumentBytes(const QString& path, QByteArray& bytes, qint64 maxBytes = kMaxDocumentBytes);
-FileResult writeDocumentBytes(const QString& path, const QByteArray& bytes);
+FileResult readDocumentBytes(const QString& path, std::string& bytes, qint64 maxBytes = kMaxDocumentBytes);
+FileResult writeDocumentBytes(const QString& path, std::string_view bytes,
+                              const FileWriteCalls& calls = FileWriteCalls::current());
 
 } // namespace tavrine

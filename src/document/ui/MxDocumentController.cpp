@@ -87,11 +87,11 @@ Document* MxDocumentController::openDocument(const QString& path, bool display, 
     // Save or confirm first: when the file asked for is the open one, it is read back as saved.
     if (!prepareToClose(discardChanges))
         return nullptr;
-    QByteArray bytes;
+    std::string bytes;
     FileResult read = readDocumentBytes(absolute, bytes);
     DecodeResult decoded;
     if (read.ok)
-        decoded = DocumentCodec::current().decode(bytes.toStdString());
+        decoded = DocumentCodec::current().decode(bytes);
     else
         decoded.reason = read.reason.toStdString();
     if (!decoded.document) {

@@ -1,11 +1,16 @@
 #include "ShellFixture.h"
 
+#include "document/DocumentFile.h"
 #include "platform/NotificationCenter.h"
+#include "projects/WorkFlowArrays.h"
 #include "state/HeaderRow.h"
 #include "state/NotificationNames.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <cerrno>
+#include <unistd.h>
 
 using namespace tavrine;
 using namespace tavrine::testing;
@@ -198,4 +203,49 @@ TEST_F(DocumentSaveTest, NewAndOpenAskBeforeDiscardingChanges) {
     alerts.answer(1);
     reopened->preOpen();
     EXPECT_EQ(sNA.spNtArray.size(), 2u);
+}
+
+// A full disk: the alert names the file and gives the system's reason; the saved file is as it was.
+TEST_F(DocumentSaveTest, ASaveOnAFullDiskSaysSoAndLeavesTheFileAsItWas) {
+    const QString file = makeDocument("Full.tavrine", 2);
+    const std::string before = readBytes(file);
+    Document* document = open(file);
+    enterComposer(*document, "Not to be half written");
+    const FileWriteCalls diskFull{[first = true](int fd, const void* data, size_t size) mutable -> ssize_t {
+                                      if (first) {
+                                          first = false;
+                                          return ::write(fd, data, size / 3);
+                                      }
+                                      errno = ENOSPC;
+                                      return -1;
+                                  },
+                                  FileWriteCalls::system().fsync};
+    FileWriteCalls::setCurrent(&diskFull);
+    const bool saved = document->save();
+    FileWriteCalls::setCurrent(nullptr);
+    EXPECT_FALSE(saved);
+    ASSERT_EQ(alerts.shown().size(), 1u);
+    EXPECT_EQ(alerts.shown()[0].messageText, "The document could not be saved.");
+    EXPECT_EQ(alerts.shown()[0].informativeText, "\u201C" + QFileInfo(file).absoluteFilePath().toStdString() +
+                                                     "\u201D: No space left on device");
+    EXPECT_EQ(readBytes(file), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1) << "no temporary file is left behind";
+    EXPECT_TRUE(document->isDocumentEdited());
+}
+
+// A document that would make a file too large to open again is not saved at all.
+TEST_F(DocumentSaveTest, ASaveTooLargeToOpenAgainIsRefusedAndLeavesTheFileAsItWas) {
+    const QString file = makeDocument("Large.tavrine", 1);
+    const std::string before = readBytes(file);
+    Document* document = open(file);
+    wFA.teamArray = {{std::string(70'000'000, 'x'), "Composer"}};
+    EXPECT_FALSE(document->save());
+    ASSERT_EQ(alerts.shown().size(), 1u);
+    EXPECT_EQ(alerts.shown()[0].messageText, "The document could not be saved.");
+    EXPECT_NE(alerts.shown()[0].informativeText.find(
+                  "The document is too large to be opened again once saved: its texts come to 70.0 MB"),
+              std::string::npos)
+        << alerts.shown()[0].informativeText;
+    EXPECT_EQ(readBytes(file), before);
+    wFA.teamArray.clear();
 }

@@ -1,0 +1,171 @@
+// What a keyed archive expands to when read, found before anything is built. An archive names each
+// object once and lets any number of lists refer to it, so a file of a few kilobytes can describe
+// billions of values: three levels of lists of 3,000 references to one shared list already make
+// 2.7·10^10. Each object's expansion is counted once and kept, so counting costs time in proportion to
+// the file, and a file over the limits is refused without building any of it.
+
+#include <algorithm>
+#include <bit>
+#include <functional>
+
+#include "document/KeyedArchive.h"
+
+namespace tavrine {
+
+namespace {
+
+using Type = BinaryPlist::Type;
+using Object = BinaryPlist::Object;
+
+// A root of more keys than this gets an index; a document's root has about twenty.
+constexpr uint64_t RootScanLimit = 32;
+
+enum ExpansionState : uint8_t { NotCounted = 0, BeingCounted = 1, Counted = 2 };
+
+uint32_t saturated(uint64_t n) {
+    return static_cast<uint32_t>(std::min<uint64_t>(n, UINT32_MAX));
+}
+
+uint64_t keyHash(std::string_view key) {
+    return std::hash<std::string_view>{}(key);
+}
+
+} // namespace
+
+void KeyedArchiveReader::indexRootKeys() {
+    rootIndex_.clear();
+    if (root_.count <= RootScanLimit)
+        return;
+    rootIndex_.assign(std::bit_ceil(2 * root_.count), 0);
+    const uint64_t mask = rootIndex_.size() - 1;
+    std::string converted;
+    for (uint64_t i = 0; i < root_.count; ++i) {
+        const Object o = plist_->object(plist_->keyAt(root_, i));
+        std::string_view key;
+        if (!plist_->asciiText(o, key)) {
+            plist_->text(o, converted);
+            key = converted;
+        }
+        uint64_t slot = keyHash(key) & mask;
+        while (rootIndex_[slot] != 0)
+            slot = (slot + 1) & mask;
+        rootIndex_[slot] = static_cast<uint32_t>(i + 1);
+    }
+}
+
+// The value of the root's first key equal to `key`, as a scan of the keys would find it: keys are
+// entered in their order and never moved, so the first one met along the probe is the first in the root.
+std::optional<BinaryPlist::Ref> KeyedArchiveReader::rootItem(std::string_view key) const {
+    if (rootIndex_.empty())
+        return plist_->find(root_, key);
+    const uint64_t mask = rootIndex_.size() - 1;
+    for (uint64_t slot = keyHash(key) & mask; rootIndex_[slot] != 0; slot = (slot + 1) & mask) {
+        const uint64_t i = rootIndex_[slot] - 1;
+        if (plist_->textIs(plist_->keyAt(root_, i), key))
+            return plist_->valueAt(root_, i);
+    }
+    return std::nullopt;
+}
+
+// Adds what `uid` expands to when that is known without looking inside it, and says so; false for a
+// list not counted yet, which the caller opens.
+bool KeyedArchiveReader::expandLeaf(Uid uid, Expansion& out) {
+    if (uid == 0)
+        return true; // the absent object: nothing is built
+    if (uid >= objects_.size() || expansionState_[uid] == BeingCounted) {
+        out.values += 1; // a bad reference or a cycle: the decoder refuses it when it gets there
+        return true;
+    }
+    if (expansionState_[uid] == Counted) {
+        out.values += expandedValues_[uid];
+        out.textBytes += expandedTextBytes_[uid];
+        return true;
+    }
+    const Object node = plist_->object(objects_[uid]);
+    const ClassInfo* info = nullptr;
+    const std::string problem = problem_;
+    const DecodeStatus status = classOf(uid, node, info);
+    problem_ = problem;
+    if (status == DecodeStatus::Ok && info->kind == Kind::Array)
+        return false;
+    out.values += 1;
+    if (status == DecodeStatus::Ok && info->kind == Kind::String) {
+        const std::optional<Ref> inner = node.type == Type::Dict ? innerOf(uid) : std::nullopt;
+        const Object value = node.type == Type::Dict ? (inner ? plist_->object(*inner) : Object{}) : node;
+        if (value.type == Type::String)
+            out.textBytes += BinaryPlist::storedTextBytes(value);
+    }
+    return true;
+}
+
+// Post-order walk over the lists below `top`, each list counted once: the list itself, one value per
+// member (as the decoder counts them), and what each member expands to.
+void KeyedArchiveReader::expand(Uid top, Expansion& total) {
+    if (expansionState_.empty()) {
+        expansionState_.assign(objects_.size(), NotCounted);
+        expandedValues_.assign(objects_.size(), 0);
+        expandedTextBytes_.assign(objects_.size(), 0);
+    }
+    struct Frame {
+        Uid uid;
+        Object members;
+        uint64_t next;
+        Expansion sum;
+    };
+    std::vector<Frame> stack;
+    auto open = [&](Uid uid) {
+        const std::optional<Ref> ref = innerOf(uid);
+        Object members = ref ? plist_->object(*ref) : Object{};
+        if (members.type != Type::Array)
+            members = Object{}; // the decoder refuses it
+        expansionState_[uid] = BeingCounted;
+        stack.push_back(Frame{uid, members, 0, Expansion{1 + members.count, 0}});
+    };
+    if (expandLeaf(top, total))
+        return;
+    open(top);
+    while (!stack.empty()) {
+        Frame& frame = stack.back();
+        if (frame.next < frame.members.count) {
+            const std::optional<Uid> member = uidOf(plist_->member(frame.members, frame.next++));
+            if (!member)
+                continue; // not a reference: the decoder refuses it
+            // Deeper than the decoder goes: it refuses the list there, so nothing below is built.
+            if (stack.size() >= limits_.plist.maxDepth) {
+                frame.sum.values += 1;
+                continue;
+            }
+            if (!expandLeaf(*member, frame.sum))
+                open(*member);
+            continue;
+        }
+        const Frame done = frame;
+        stack.pop_back();
+        expandedValues_[done.uid] = saturated(done.sum.values);
+        expandedTextBytes_[done.uid] = saturated(done.sum.textBytes);
+        expansionState_[done.uid] = Counted;
+        Expansion& sink = stack.empty() ? total : stack.back().sum;
+        sink.values += done.sum.values;
+        sink.textBytes += done.sum.textBytes;
+    }
+}
+
+Expansion KeyedArchiveReader::expansion(const char* key) {
+    Expansion e;
+    const std::optional<Uid> uid = uidOf(rootItem(key));
+    if (uid)
+        expand(*uid, e);
+    return e;
+}
+
+DecodeStatus KeyedArchiveReader::admitExpansion(Uid uid) {
+    Expansion e;
+    expand(uid, e);
+    if (decodedValues_ + e.values > limits_.maxDecodedValues)
+        return damaged("it expands to more values than a document can hold");
+    if (decodedTextBytes_ + e.textBytes > limits_.maxDecodedTextBytes)
+        return damaged("it expands to more text than a document can hold");
+    return DecodeStatus::Ok;
+}
+
+} // namespace tavrine

@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "document/DocumentFile.h"
+
+namespace tavrine {
+namespace {
+
+namespace fs = std::filesystem;
+
+class DocumentFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/tavrine-file-XXXXXX";
+        ASSERT_TRUE(::mkdtemp(pattern));
+        dir = pattern;
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    std::string path(const std::string& name) const { return (dir / name).string(); }
+    static void put(const std::string& file, const std::string& bytes) {
+        std::ofstream(file, std::ios::binary) << bytes;
+    }
+    static std::string contents(const std::string& file) {
+        std::ifstream in(file, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    size_t filesInFolder() const {
+        return static_cast<size_t>(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
+    }
+
+    fs::path dir;
+};
+
+TEST_F(DocumentFileTest, ReadsExactlyTheFilesBytes) {
+    std::string bytes(100'003, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>(i * 7);
+    put(path("a.tavrine"), bytes);
+    std::string read;
+    EXPECT_FALSE(readDocumentFile(path("a.tavrine"), read, 1'000'000));
+    EXPECT_EQ(read, bytes);
+    EXPECT_LT(read.capacity(), bytes.size() + 64) << "no room kept for a larger file";
+}
+
+TEST_F(DocumentFileTest, WhatCannotBeADocumentIsRefusedBeforeItIsRead) {
+    fs::create_directory(path("folder"));
+    ASSERT_EQ(::mkfifo(path("pipe").c_str(), 0600), 0);
+    { std::ofstream big(path("big")); }
+    fs::resize_file(path("big"), 2'000'001); // sparse: refused by its size, never read
+    struct Case {
+        const char* name;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"missing", "The file does not exist."},
+        {"folder", "It is a folder, not a document."},
+        {"pipe", "It is not a regular file."},
+        {"big", "The file is 2.0 MB; a document can be at most 1.0 MB."},
+    };
+    for (const Case& c : cases) {
+        std::string read;
+        EXPECT_EQ(readDocumentFile(path(c.name), read, 1'000'000).value_or("(read)"), c.reason) << c.name;
+        EXPECT_TRUE(read.empty()) << c.name;
+    }
+}
+
+TEST_F(DocumentFileTest, AWriteReplacesTheFileWholeKeepingItsPermissionsAndLinks) {
+    put(path("doc.tavrine"), "old");
+    ::chmod(path("doc.tavrine").c_str(), 0640);
+    fs::create_symlink(path("doc.tavrine"), path("link.tavrine"));
+    EXPECT_FALSE(writeDocumentFile(path("link.tavrine"), "new contents"));
+    EXPECT_EQ(contents(path("doc.tavrine")), "new contents");
+    EXPECT_TRUE(fs::is_symlink(path("link.tavrine")));
+    EXPECT_EQ(fs::status(path("doc.tavrine")).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(filesInFolder(), 2u) << "no temporary file is left";
+}
+
+// A full disk, an I/O error on flushing: the system's reason, the old file as it was, nothing left.
+TEST_F(DocumentFileTest, AFailedWriteSaysTheSystemsReasonAndLeavesTheOldFileAsItWas) {
+    const std::string old = "the saved document";
+    struct Case {
+        const char* name;
+        FileWriteCalls calls;
+        const char* reason;
+    };
+    const FileWriteCalls& system = FileWriteCalls::system();
+    const Case cases[] = {
+        {"disk full after a short write",
+         {[written = 0](int fd, const void* data, size_t size) mutable -> ssize_t {
+              if (written > 0) {
+                  errno = ENOSPC;
+                  return -1;
+              }
+              written = 1;
+              return ::write(fd, data, size / 2);
+          },
+          system.fsync},
+         "No space left on device"},
+        {"interrupted, then disk full",
+         {[calls = 0](int, const void*, size_t) mutable -> ssize_t {
+              errno = ++calls == 1 ? EINTR : ENOSPC;
+              return -1;
+          },
+          system.fsync},
+         "No space left on device"},
+        {"flushing fails",
+         {system.write,
+          [](int) {
+              errno = EIO;
+              return -1;
+          }},
+         "Input/output error"},
+    };
+    for (const Case& c : cases) {
+        put(path("doc.tavrine"), old);
+        EXPECT_EQ(
+            writeDocumentFile(path("doc.tavrine"), std::string(100'000, 'x'), c.calls).value_or("(written)"),
+            c.reason)
+            << c.name;
+        EXPECT_EQ(contents(path("doc.tavrine")), old) << c.name;
+        EXPECT_EQ(filesInFolder(), 1u) << c.name << ": no temporary file is left";
+    }
+    EXPECT_EQ(writeDocumentFile(path("no folder/doc.tavrine"), "x").value_or("(written)"),
+              "No such file or directory");
+}
+
+} // namespace
+} // namespace tavrine

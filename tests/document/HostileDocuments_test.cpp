@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include "document/ArchiveSamples.h"
+#include "document/ArraysToSaveLoad.h"
+#include "document/RawArchive.h"
+#include "state/StateOfTheOnion.h"
+#include "support/HostileDocuments.h"
+
+namespace tavrine {
+namespace {
+
+using testing::HostileDocument;
+using testing::sampleContents;
+
+class HostileDocumentsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        resetProgramWide();
+        aTSL.apply(sampleContents());
+    }
+    void TearDown() override { resetProgramWide(); }
+
+    static std::string saved() {
+        ArchiveWriteResult w = aTSL.encode();
+        EXPECT_TRUE(w.bytes) << w.reason;
+        return w.bytes.value_or("");
+    }
+};
+
+TEST_F(HostileDocumentsTest, EachIsOpenedOrRefusedWithItsReasonAndARefusalChangesNothing) {
+    for (const HostileDocument& doc : testing::hostileDocuments(false)) {
+        SetUp();
+        const std::string before = saved();
+        const std::optional<std::string> reason = aTSL.read(doc.bytes);
+        if (doc.opens) {
+            EXPECT_FALSE(reason) << doc.name << ": " << reason.value_or("");
+            continue;
+        }
+        ASSERT_TRUE(reason) << doc.name << " opened";
+        EXPECT_NE(reason->find(doc.reason), std::string::npos) << doc.name << ": " << *reason;
+        EXPECT_EQ(saved(), before) << doc.name << " changed the open document";
+    }
+}
+
+TEST_F(HostileDocumentsTest, ListsWithManyKeysReadAsTheirMembers) {
+    const ArchiveReadResult r = decodeArchive(testing::manyKeysOnSharedLists(2'000, 3, 1'000));
+    ASSERT_TRUE(r.contents) << r.reason;
+    EXPECT_EQ(r.contents->fileArray, TextRows(1'000, Texts{"Shared cell", "Shared cell"}));
+}
+
+TEST_F(HostileDocumentsTest, SharedListsAreRefusedNamingWhereTheyExpandInTheUsersWords) {
+    struct Case {
+        const char* key;
+        std::vector<uint32_t> fanouts;
+        const char* where;
+    };
+    const Case cases[] = {
+        {"fileArray", {4500, 4500}, "40,509,001 of them are in the cue list"},
+        {"mainArraysArr", {8, 3000, 3000}, "144,048,017 of them are in the recording sessions"},
+        {"tnVersionEvents", {8, 3000, 3000}, "144,048,017 of them are in the timing-notes versions"},
+    };
+    for (const Case& c : cases) {
+        const ArchiveReadResult r = decodeArchive(testing::sharedLists(c.key, c.fanouts, 24));
+        EXPECT_FALSE(r.contents) << c.key;
+        EXPECT_EQ(r.reason.rfind("The document is too large to open: it holds ", 0), 0u) << r.reason;
+        EXPECT_NE(r.reason.find("a document can hold at most 8,000,000"), std::string::npos) << r.reason;
+        EXPECT_NE(r.reason.find(c.where), std::string::npos) << r.reason;
+    }
+}
+
+TEST_F(HostileDocumentsTest, SharedTextsCountAgainstTheTextLimitAtEveryReference) {
+    // 200 references to one text of 400 kB: 80 MB of text from a file of 400 kB.
+    const ArchiveReadResult r = decodeArchive(testing::sharedLists("teamArray", {200, 1}, 400'000));
+    EXPECT_FALSE(r.contents);
+    EXPECT_NE(r.reason.find("its texts come to 80.0 MB, counted wherever they repeat; a document can hold at "
+                            "most 67.1 MB"),
+              std::string::npos)
+        << r.reason;
+    EXPECT_TRUE(decodeArchive(testing::sharedLists("teamArray", {100, 1}, 400'000)).contents);
+}
+
+TEST_F(HostileDocumentsTest, TheValueLimitHoldsToTheValue) {
+    const ArchiveLimits limits;
+    EXPECT_TRUE(decodeArchive(testing::sharedToTheValueLimit(limits, false)).contents);
+    EXPECT_FALSE(decodeArchive(testing::sharedToTheValueLimit(limits, true)).contents);
+}
+
+// A root of many keys is looked up through an index; it must find what a scan of its keys finds, the
+// first of two equal keys included.
+TEST_F(HostileDocumentsTest, ARootOfManyKeysReadsAsOneOfFewKeys) {
+    for (int extra : {0, 100}) {
+        testing::RawArchive a;
+        a.requiredKeysEmpty();
+        for (int i = 0; i < extra; ++i)
+            a.set(("extra" + std::to_string(i)).c_str(), a.strings({"x"}));
+        a.set("teamArray", a.rows({{"Ann", "Editor"}}));
+        const ArchiveReadResult r = decodeArchive(a.binary());
+        ASSERT_TRUE(r.contents) << extra << ": " << r.reason;
+        EXPECT_EQ(r.contents->teamArray, (TextRows{{"Ann", "Editor"}})) << extra;
+    }
+    // A second "teamArray" naming the absent object comes after the first, an empty list.
+    for (size_t extra : {1, 50}) {
+        std::string xml = testing::xmlRootWithKeys(extra);
+        const std::string last = "<key>k" + std::string(7 - std::to_string(extra - 1).size(), '0') +
+                                 std::to_string(extra - 1) + "</key><true/>\n";
+        const size_t at = xml.find(last);
+        ASSERT_NE(at, std::string::npos);
+        xml.insert(at + last.size(),
+                   "<key>teamArray</key><dict><key>CF$UID</key><integer>0</integer></dict>\n");
+        const ArchiveReadResult r = decodeArchive(xml);
+        ASSERT_TRUE(r.contents) << extra << ": " << r.reason;
+        EXPECT_TRUE(r.contents->teamArray.empty()) << extra;
+    }
+}
+
+} // namespace
+} // namespace tavrine

@@ -1,0 +1,217 @@
+#include "support/HostileDocuments.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string_view>
+
+#include "document/ArchiveContents.h"
+#include "document/BinaryPlistWriter.h"
+
+namespace tavrine::testing {
+
+namespace {
+
+using Ref = BinaryPlistWriter::Ref;
+
+constexpr const char* RequiredKeys[] = {archivekey::FileArray,      archivekey::TeamArray,
+                                        archivekey::AllQsTsksArray, archivekey::MstrGlblTaskArray,
+                                        archivekey::JustTsksArray,  archivekey::MvInstArray,
+                                        archivekey::MainArraysArr,  archivekey::CstmArraysArr};
+
+std::string numbered(const char* prefix, size_t n) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%s%07zu", prefix, n);
+    return text;
+}
+
+// ---- XML ----
+
+std::string xmlUid(uint64_t uid) {
+    return "<dict><key>CF$UID</key><integer>" + std::to_string(uid) + "</integer></dict>";
+}
+
+std::string xmlClass(const char* name) {
+    return std::string("<dict><key>$classes</key><array><string>") + name +
+           "</string><string>NSObject</string></array><key>$classname</key><string>" + name +
+           "</string></dict>\n";
+}
+
+// UIDs: 0 "$null", 1 the root, 2 its class, 3 NSArray, 4 an empty list, then `objects` from 5 on.
+// The root holds the required keys (an empty list each unless `rootKeys` names them) and `rootKeys`.
+std::string xmlArchive(const std::string& rootKeys, const std::string& objects,
+                       const std::vector<std::string>& setKeys) {
+    std::string root = "<dict><key>$class</key>" + xmlUid(2) + "\n";
+    for (const char* key : RequiredKeys) {
+        bool set = false;
+        for (const std::string& k : setKeys)
+            set = set || k == key;
+        if (!set)
+            root += std::string("<key>") + key + "</key>" + xmlUid(4) + "\n";
+    }
+    std::string out =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+        "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+        "<plist version=\"1.0\">\n<dict>\n<key>$archiver</key><string>NSKeyedArchiver</string>\n"
+        "<key>$objects</key>\n<array>\n<string>$null</string>\n";
+    out += root;
+    out += rootKeys;
+    out += "</dict>\n";
+    out += xmlClass(ArchiveRootClassWritten);
+    out += xmlClass("NSArray");
+    out += "<dict><key>$class</key>" + xmlUid(3) + "<key>NS.objects</key><array/></dict>\n";
+    out += objects;
+    out += "</array>\n<key>$top</key><dict><key>root</key>" + xmlUid(1) +
+           "</dict>\n<key>$version</key><integer>100000</integer>\n</dict>\n</plist>\n";
+    return out;
+}
+
+// ---- binary ----
+
+std::string emptyListsBut(KeyedArchiveWriter& w, const char* key, Uid value) {
+    for (const char* required : RequiredKeys)
+        w.setObject(required, std::string_view(required) == key ? value : w.array({}));
+    if (std::none_of(std::begin(RequiredKeys), std::end(RequiredKeys),
+                     [&](const char* required) { return std::string_view(required) == key; }))
+        w.setObject(key, value);
+    return w.finish();
+}
+
+} // namespace
+
+std::string manyKeysOnSharedLists(int keys, int lists, int references) {
+    BinaryPlistWriter w;
+    const Ref classKey = w.string("$class");
+    const Ref membersKey = w.string("NS.objects");
+    auto classObject = [&](const char* name) {
+        const Ref n = w.string(name);
+        return w.dict({w.string("$classes"), w.string("$classname")},
+                      {w.array({n, w.string("NSObject")}), n});
+    };
+    // UIDs: 0 "$null", 1 the root, 2 its class, 3 NSArray, 4 a text, 5 an empty list, then the lists.
+    std::vector<Ref> objects{w.string("$null"),
+                             w.reserve(),
+                             classObject(ArchiveRootClassWritten),
+                             classObject("NSArray"),
+                             w.string("Shared cell"),
+                             0};
+    const Ref arrayClass = w.uid(3);
+    objects[5] = w.dict({classKey, membersKey}, {arrayClass, w.array({})});
+    std::vector<Ref> junkKeys;
+    for (int i = 0; i < keys; ++i)
+        junkKeys.push_back(w.string(numbered("key", static_cast<size_t>(i))));
+    const Ref text = w.uid(4);
+    for (int l = 0; l < lists; ++l) {
+        // The keys the reader wants come last, after every other key.
+        std::vector<Ref> k = junkKeys, v(junkKeys.size(), text);
+        k.insert(k.end(), {classKey, membersKey});
+        v.insert(v.end(), {arrayClass, w.array({text, text})});
+        objects.push_back(w.dict(k, v));
+    }
+    std::vector<Ref> rowUids;
+    for (int l = 0; l < lists; ++l)
+        rowUids.push_back(w.uid(6 + static_cast<uint64_t>(l)));
+    std::vector<Ref> rows;
+    for (int r = 0; r < references; ++r)
+        rows.push_back(rowUids[static_cast<size_t>(r % lists)]);
+    objects.push_back(w.dict({classKey, membersKey}, {arrayClass, w.array(rows)}));
+    const Ref fileArrayUid = w.uid(objects.size() - 1);
+    std::vector<Ref> rootKeys{classKey}, rootValues{w.uid(2)};
+    const Ref empty = w.uid(5);
+    for (const char* key : RequiredKeys) {
+        rootKeys.push_back(w.string(key));
+        rootValues.push_back(std::string_view(key) == archivekey::FileArray ? fileArrayUid : empty);
+    }
+    w.defineDict(objects[1], rootKeys, rootValues);
+    const Ref top =
+        w.dict({w.string("$archiver"), w.string("$version"), w.string("$top"), w.string("$objects")},
+               {w.string("NSKeyedArchiver"), w.integer(100000), w.dict({w.string("root")}, {w.uid(1)}),
+                w.array(objects)});
+    return w.finish(top);
+}
+
+std::string sharedLists(const char* key, const std::vector<uint32_t>& fanouts, size_t textLength) {
+    KeyedArchiveWriter w(ArchiveRootClassWritten);
+    Uid level = w.text(std::string(textLength, 'x'));
+    for (auto n = fanouts.rbegin(); n != fanouts.rend(); ++n)
+        level = w.array(std::vector<Uid>(*n, level));
+    return emptyListsBut(w, key, level);
+}
+
+std::string sharedToTheValueLimit(const ArchiveLimits& limits, bool over) {
+    // One list of R rows, each the same list of C texts: 1 + R + R(1 + 2C) values with the other seven
+    // required keys' one value each.
+    constexpr uint64_t Columns = 1000;
+    const uint64_t others = 7;
+    const uint64_t rows = (limits.maxDecodedValues - others - 1) / (2 + 2 * Columns) + (over ? 1 : 0);
+    KeyedArchiveWriter w(ArchiveRootClassWritten);
+    const Uid row = w.array(std::vector<Uid>(Columns, w.text("x")));
+    return emptyListsBut(w, archivekey::FileArray, w.array(std::vector<Uid>(rows, row)));
+}
+
+std::string xmlRootWithKeys(size_t keys) {
+    std::string extra;
+    extra.reserve(keys * 28);
+    for (size_t i = 0; i < keys; ++i)
+        extra += "<key>" + numbered("k", i) + "</key><true/>\n";
+    return xmlArchive(extra, "", {});
+}
+
+std::string xmlFlatList(size_t bytes) {
+    std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<array>\n";
+    out.reserve(bytes + 64);
+    for (size_t i = 0; out.size() < bytes; ++i)
+        out += "<string>" + numbered("", i) + "</string>\n";
+    return out + "</array>\n</plist>\n";
+}
+
+std::string longTaskNames(size_t texts, bool xml) {
+    if (xml) {
+        std::string members, objects;
+        members.reserve(texts * 48);
+        objects.reserve(texts * 32);
+        for (size_t i = 0; i < texts; ++i) {
+            members += xmlUid(6 + i);
+            objects += "<string>" + numbered("Task ", i) + "</string>\n";
+        }
+        const std::string list = "<dict><key>$class</key>" + xmlUid(3) + "<key>NS.objects</key><array>" +
+                                 members + "</array></dict>\n";
+        return xmlArchive(std::string("<key>") + archivekey::JustTsksArray + "</key>" + xmlUid(5) + "\n",
+                          list + objects, {archivekey::JustTsksArray});
+    }
+    KeyedArchiveWriter w(ArchiveRootClassWritten);
+    std::vector<Uid> names;
+    names.reserve(texts);
+    for (size_t i = 0; i < texts; ++i)
+        names.push_back(w.text(numbered("Task ", i)));
+    return emptyListsBut(w, archivekey::JustTsksArray, w.array(names));
+}
+
+std::vector<HostileDocument> hostileDocuments(bool large) {
+    const ArchiveLimits limits;
+    const std::string tooLarge = "The document is too large to open";
+    std::vector<HostileDocument> docs = {
+        {"10,000 keys on a list shared by 100,000 rows", manyKeysOnSharedLists(10'000, 1, 100'000), true, ""},
+        {"10,000 keys on each of 5 lists shared by 100,000 rows", manyKeysOnSharedLists(10'000, 5, 100'000),
+         true, ""},
+        {"cue list: 4,500 rows of one list of 4,500 texts",
+         sharedLists(archivekey::FileArray, {4500, 4500}, 24), false, tooLarge},
+        {"recording sessions: 8 x 3,000 x 3,000 of one text",
+         sharedLists(archivekey::MainArraysArr, {8, 3000, 3000}, 1), false, tooLarge},
+        {"timing-notes versions (optional): 8 x 3,000 x 3,000 of one text",
+         sharedLists(archivekey::TnVersionEvents, {8, 3000, 3000}, 1), false, tooLarge},
+        {"cue list shared to just within the value limit", sharedToTheValueLimit(limits, false), true, ""},
+        {"cue list shared just past the value limit", sharedToTheValueLimit(limits, true), false, tooLarge},
+        {"XML root object with 20,000 keys", xmlRootWithKeys(20'000), true, ""},
+        {"XML flat list of 500 kB", xmlFlatList(500'000), false, "not a keyed archive"},
+    };
+    if (large) {
+        docs.push_back({"XML root object with 1,500,000 keys", xmlRootWithKeys(1'500'000), true, ""});
+        docs.push_back({"XML flat list of 63 MB", xmlFlatList(63'000'000), false, "not a keyed archive"});
+        docs.push_back({"XML, 750,000 distinct task names", longTaskNames(750'000, true), true, ""});
+        docs.push_back({"binary, 1,750,000 distinct task names", longTaskNames(1'750'000, false), true, ""});
+    }
+    return docs;
+}
+
+} // namespace tavrine::testing
