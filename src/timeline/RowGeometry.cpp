@@ -96,31 +96,31 @@ double RowGeometry::unrefinedX(double beat) const {
 }
 
 double RowGeometry::xForBeat(double beat) const {
-    const double linear = unrefinedX(beat);
     const auto& beats = bars_.beats;
-    const auto after = std::upper_bound(beats.begin(), beats.end(), beat + drawnBeatTolerance);
+    const auto after = std::upper_bound(beats.begin(), beats.end(), beat);
     if (after == beats.begin())
-        return linear;
+        return unrefinedX(beat);
     const double p = *std::prev(after);
-    if (beat - p <= drawnBeatTolerance)
-        return linear;
     const double xp = unrefinedX(p);
+    if (beat == p)
+        return xp;
     const bool quartered = meters_->hasQuarterBeatSubdivisions(p);
-    const auto next = std::lower_bound(beats.begin(), beats.end(), beat - drawnBeatTolerance);
     double n = 0;
     double xn = 0;
-    if (next != beats.end()) {
-        n = *next;
+    if (after != beats.end()) {
+        // Fractions stop short of a meter label that stands before the next beat.
+        n = *after;
         xn = unrefinedX(n) - (meters_->hasMeterEventNear(n) ? labelStop : 0);
     } else if (quartered && beat < p + meters_->beatStep(p)) {
         // The row's last drawn beat: its quarters still lead on to where the next beat would be.
         n = p + meters_->beatStep(p);
         xn = xp + (n - p) * spacing_;
     } else {
-        return linear;
+        return xp + (beat - p) * spacing_;
     }
     // Knots: the drawn beat, its quarters when musical events divide it, the next drawn beat. Between two
-    // knots the position is interpolated, so it never falls; on a quarter (within 0.01) it is the quarter.
+    // knots the position is interpolated, so it never falls, also between a beat and the beat just after
+    // it; on a quarter (within 0.01) it is the quarter.
     double loBeat = p, loX = xp, hiBeat = n, hiX = xn;
     if (quartered) {
         for (int q = 1; q <= 3; ++q) {
@@ -145,7 +145,7 @@ double RowGeometry::xForBeat(double beat) const {
 
 std::optional<double> RowGeometry::snappedQuarter(double beat) const {
     const auto& beats = bars_.beats;
-    const auto after = std::upper_bound(beats.begin(), beats.end(), beat + drawnBeatTolerance);
+    const auto after = std::upper_bound(beats.begin(), beats.end(), beat);
     if (after == beats.begin())
         return std::nullopt;
     const double p = *std::prev(after);

@@ -6,8 +6,8 @@
 //   room      bar lines take 11 points before the first beat of every measure and a meter label 18 more;
 //             the quarters of a beat divided by musical events lie 0.2 beat widths apart
 //   xForBeat  never falls as the beat grows; a beat within 0.01 of such a quarter is drawn on it
-//   beatForX  its inverse: the beat drawn at x; in the room before a bar line or label, the beat that
-//             follows it; outside the row, linear from the row's ends
+//   beatForX  its inverse: the beat drawn at x; in the room a meter label takes, the beat that follows
+//             it; outside the row, linear from the row's ends
 
 #include <optional>
 #include <string>

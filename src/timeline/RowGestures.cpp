@@ -39,6 +39,17 @@ std::optional<double> RowGestures::markerAt(RowPoint at) const {
     return nearest;
 }
 
+std::optional<TempoPoint> RowGestures::tempoDotAt(RowPoint at) const {
+    std::optional<TempoPoint> found;
+    for (const TempoPoint& point : row_.tempoPoints) {
+        const RowPoint dot{geometry_.xForBeat(point.beat),
+                           tempoBandTop + geometry_.yForTempo(point.tempo, tempoBandHeight)};
+        if (distance(dot, at) <= dotClickRadius)
+            found = point;
+    }
+    return found;
+}
+
 double RowGestures::closingStep() const {
     const auto& bars = geometry_.barLineData().barLines;
     const double last = bars.empty() ? row_.rowStartBeat : bars.back().beat;
@@ -78,6 +89,11 @@ void RowGestures::press(RowPoint at, TimelineModifiers) {
     state_.draggable = false;
     if (onClosingHandle(at)) {
         state_.target = RowGestureState::Target::ClosingBarLine;
+        return;
+    }
+    if (const auto dot = tempoDotAt(at)) {
+        state_.target = RowGestureState::Target::TempoDot;
+        state_.targetBeat = dot->beat;
         return;
     }
     if (const auto beat = markerAt(at)) {
@@ -150,6 +166,8 @@ void RowGestures::release(RowPoint at, TimelineModifiers keys) {
             root_.beatOptionClick(state_.targetBeat);
         else
             root_.beatTap(state_.targetBeat, keys.shift);
+    } else if (target == RowGestureState::Target::TempoDot) {
+        root_.tempoTap(state_.targetBeat, keys.shift);
     } else if (target == RowGestureState::Target::Background) {
         root_.backgroundTap();
     }

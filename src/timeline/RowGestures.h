@@ -30,7 +30,7 @@ struct RowPoint {
 struct RowGestureState {
     std::optional<double> draggingBarLineBeat;
     double barLineDragOffset = 0;
-    enum class Target { None, Background, Beat, ClosingBarLine } target = Target::None;
+    enum class Target { None, Background, Beat, ClosingBarLine, TempoDot } target = Target::None;
     double targetBeat = 0;
     bool draggable = false;
     bool dragging = false;
@@ -47,6 +47,9 @@ inline constexpr double closingHandleWidth = 36;
 inline constexpr double closingHandleHeight = 50;
 inline constexpr double closingHandleCentreY = 32.5;
 inline constexpr double closingSnapFraction = 0.4;
+inline constexpr double tempoBandTop = 125;
+inline constexpr double tempoBandHeight = 160;
+inline constexpr double dotClickRadius = 10;
 
 class RowGestures {
 public:
@@ -61,6 +64,8 @@ public:
     // The drawn beat whose marker lies under the point, if any.
     std::optional<double> markerAt(RowPoint at) const;
     bool onClosingHandle(RowPoint at) const;
+    // The tempo point whose dot's click circle holds the point; the later point where circles overlap.
+    std::optional<TempoPoint> tempoDotAt(RowPoint at) const;
     bool closingBarLineDraggable() const;
     // The sub-beat the keys at a drop ask for: half a beat, or in a triplet cue a third (two with Shift).
     double subBeatOffset(TimelineModifiers keys) const;

@@ -27,7 +27,7 @@ RowInputs rowOver(const Rows& rows, double start, double end, bool triplet = fal
     return row;
 }
 
-TEST(RowGeometryTest, BarLinesTakeRoomBeforeEveryMeasure) {
+TEST(RowGeometryTest, BarLinesAndLabelsTakeRoom) {
     const RowInputs plain = rowOver({tRow(20)}, 1, 17);
     const RowGeometry g(plain);
     EXPECT_DOUBLE_EQ(g.xForBeat(1), 71);
@@ -126,11 +126,11 @@ TEST(RowGeometryTest, PositionNeverFalls) {
     }
 }
 
-TEST(RowGeometryTest, DrawnBeatOfTheRoomBeforeABarLine) {
-    const RowGeometry g(rowOver({mRow(1, "4/4"), tRow(20)}, 1, 17));
-    // Old linear reading: 1 + 11 / 60 for beat 1's own x; the inverse gives the beat drawn there.
+TEST(RowGeometryTest, BeatForXGivesTheDrawnBeat) {
+    const RowGeometry g(rowOver({mRow(1, "4/4"), mRow(7, "3/4"), tRow(20)}, 1, 17));
+    // The old linear reading gave 1 + 29 / 60 for beat 1's own x.
     EXPECT_DOUBLE_EQ(g.beatForX(g.xForBeat(1)), 1);
-    EXPECT_NEAR(g.beatForX(g.xForBeat(5) - 5), 5, 1e-9);      // inside the bar line's room: the downbeat
+    EXPECT_NEAR(g.beatForX(g.xForBeat(7) - 8), 7, 1e-9);      // in the label's room: the beat after it
     EXPECT_NEAR(g.beatForX(g.xForBeat(17) + 30), 17.5, 1e-9); // beyond the row: linear
     EXPECT_NEAR(g.beatForX(g.xForBeat(1) - 30), 0.5, 1e-9);
 }

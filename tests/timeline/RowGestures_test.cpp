@@ -139,5 +139,17 @@ TEST_F(RowGesturesTest, BackgroundTapAndDoubleClick) {
     EXPECT_EQ(host.calls, (std::vector<std::string>{"select 3.0", "deselect", "double 4.0"}));
 }
 
+TEST_F(RowGesturesTest, ClickOnATempoDotSelectsOnTheTempoGraph) {
+    const RowInputs row = root.rowInputs(0);
+    const RowGeometry g(row);
+    const RowPoint dot{g.xForBeat(5) + 6, tempoBandTop + g.yForTempo(100, tempoBandHeight) + 6};
+    gesture(0, dot, dot, TimelineModifiers{true});
+    ASSERT_TRUE(root.state().tempoSelection);
+    EXPECT_EQ(root.state().tempoSelection->startBeat, 5);
+    const RowPoint far{g.xForBeat(5) + 12, tempoBandTop + g.yForTempo(100, tempoBandHeight)};
+    gesture(0, far, far);
+    EXPECT_FALSE(root.state().tempoSelection); // a background tap
+}
+
 } // namespace
 } // namespace tavrine::timeline

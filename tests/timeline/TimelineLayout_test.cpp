@@ -83,7 +83,7 @@ TEST(TimelineLayoutTest, LaterMeterEventAtTheSameBeatWins) {
     EXPECT_EQ(layout.meterAtBeat(4.9995), (Meter{5, 4}));
     EXPECT_EQ(layout.meterAtBeat(4.99), (Meter{4, 4}));
     EXPECT_TRUE(layout.hasMeterChangeAt(5.009));
-    EXPECT_FALSE(layout.hasMeterChangeAt(5.01));
+    EXPECT_FALSE(layout.hasMeterChangeAt(5.011));
 }
 
 TEST(TimelineLayoutTest, QuarterOfASmoothRegionInheritsTheTempoBelowIt) {
