@@ -1,5 +1,6 @@
 #include "timeline/RowGestures.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "timingnotes/TimingNotesArrays.h"
@@ -171,6 +172,17 @@ void RowGestures::release(RowPoint at, TimelineModifiers keys) {
     } else if (target == RowGestureState::Target::Background) {
         root_.backgroundTap();
     }
+}
+
+void RowGestures::pinchChanged(double magnification) {
+    if (!row_.smoothRegionSelection || !(magnification > 0))
+        return;
+    state_.curveDragZoom = std::clamp(state_.curveDragZoomBase / magnification, 0.1, 20.0);
+}
+
+void RowGestures::pinchEnded() {
+    if (row_.smoothRegionSelection)
+        state_.curveDragZoomBase = state_.curveDragZoom;
 }
 
 void RowGestures::doubleClick(RowPoint at, TimelineModifiers) {

@@ -35,6 +35,8 @@ struct RowGestureState {
     bool draggable = false;
     bool dragging = false;
     RowPoint pressedAt;
+    double curveDragZoom = 1.0;     // shown as "%.1f×" while a smooth region is selected
+    double curveDragZoomBase = 1.0; // the factor the next pinch scales from
 };
 
 inline constexpr double beatLineTop = 35;     // the beat-line band within the row's stack
@@ -60,6 +62,10 @@ public:
     void move(RowPoint at, TimelineModifiers keys);
     void release(RowPoint at, TimelineModifiers keys);
     void doubleClick(RowPoint at, TimelineModifiers keys);
+    // The tempo graph's pinch, with the gesture's magnification: spreading the fingers makes the factor
+    // smaller. Only while a smooth region is selected; it changes nothing but the factor shown.
+    void pinchChanged(double magnification);
+    void pinchEnded();
 
     // The drawn beat whose marker lies under the point, if any.
     std::optional<double> markerAt(RowPoint at) const;

@@ -151,5 +151,26 @@ TEST_F(RowGesturesTest, ClickOnATempoDotSelectsOnTheTempoGraph) {
     EXPECT_FALSE(root.state().tempoSelection); // a background tap
 }
 
+TEST_F(RowGesturesTest, PinchSetsTheZoomFactorOnlyWithASmoothRegion) {
+    const RowInputs plain = root.rowInputs(0);
+    const RowGeometry g(plain);
+    RowGestures without(root, plain, g, states[0]);
+    without.pinchChanged(2);
+    EXPECT_EQ(states[0].curveDragZoom, 1.0);
+    RowInputs region = plain;
+    region.smoothRegionSelection = SmoothRegionSelection{2, 4, 4, 0, 2, 4};
+    RowGestures with(root, region, g, states[0]);
+    const struct { double magnification, zoom; } steps[] = {{2, 0.5}, {0.01, 20}, {1000, 0.1}, {0.5, 2}};
+    for (const auto& step : steps) {
+        with.pinchChanged(step.magnification);
+        EXPECT_DOUBLE_EQ(states[0].curveDragZoom, step.zoom) << step.magnification;
+    }
+    with.pinchEnded();
+    with.pinchChanged(4);
+    EXPECT_DOUBLE_EQ(states[0].curveDragZoom, 0.5); // the next pinch scales from the last factor
+    with.pinchChanged(0);                           // no magnification: nothing
+    EXPECT_DOUBLE_EQ(states[0].curveDragZoom, 0.5);
+}
+
 } // namespace
 } // namespace tavrine::timeline
