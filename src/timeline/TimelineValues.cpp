@@ -1,0 +1,50 @@
+#include "timeline/TimelineValues.h"
+
+#include <algorithm>
+#include <atomic>
+
+#include "platform/TextNumbers.h"
+
+namespace tavrine::timeline {
+
+TimelineId nextTimelineId() {
+    static std::atomic<TimelineId> counter{0};
+    return ++counter;
+}
+
+bool BeatEvent::isGeneratedBeat() const {
+    return isMusical() && description.starts_with(generatedBeatPrefix);
+}
+
+BeatEvent makeBeatEvent(const TnEventRow& row, int64_t arrayIndex) {
+    // A short row reads as if its missing cells were empty.
+    const auto cell = [&row](size_t i) -> const std::string& {
+        static const std::string empty;
+        return i < row.size() ? row[i] : empty;
+    };
+    BeatEvent event;
+    event.smpteFrames = text::parseInt(cell(tn::Frames)).value_or(0);
+    event.smpteTimecode = cell(tn::Timecode);
+    event.relativeTime = cell(tn::RelTime);
+    event.pictureEdit = cell(tn::PicEdtType);
+    event.description = cell(tn::Description);
+    event.beatNumber = text::parseDouble(cell(tn::Beat)).value_or(0);
+    if (!cell(tn::Meter).empty())
+        event.meterChange = cell(tn::Meter);
+    if (const auto tempo = text::parseDouble(cell(tn::Tempo)); tempo && *tempo > 0)
+        event.tempoChange = *tempo;
+    event.needsHit = cell(tn::Hit) == "true" || cell(tn::Hit) == "1";
+    event.timingType = cell(tn::Type) == "T" || cell(tn::Type) == "time" ? timeType : musicalType;
+    event.arrayIndex = arrayIndex;
+    return event;
+}
+
+bool BeatSelection::contains(double beat) const {
+    return beat >= std::min(startBeat, endBeat) && beat <= std::max(startBeat, endBeat);
+}
+
+bool TempoSelection::contains(double beat) const {
+    return beat >= std::min(startBeat, endBeat) && beat <= std::max(startBeat, endBeat);
+}
+
+} // namespace tavrine::timeline
