@@ -369,7 +369,8 @@ public:
     void removeBareMEvents(int q);
 
     // Bar-line drags from the timeline: the bar before the bar line grows or shrinks by one unit. Commits
-    // the cue only when the bar changed.
+    // the cue only when the bar changed; the host takes its undo snapshot before the call and registers it
+    // only for `Applied`, so a drag that changed nothing leaves no undo step.
     BarLineDrag dragBarLine(int q, double barlineBeat, double dropBeat);
     double dragUnit(int q, int direction, double barlineBeat) const;
     bool applyBarLineDrag(int q, int direction, double barlineBeat, double unit);
@@ -402,6 +403,13 @@ public:
     void resyncAfterSlopeEnd(int q, int endIdx, double endBeat);
     // Clears the tempo changes after `beat` up to the next locked tempo.
     void cleanAfterBeat(int q, double beat);
+
+    // Taking tempo changes out: the quarter beats of smooth regions in [lower, upper) (a user's event there
+    // loses only its tempo), a smooth region with every tempo change after it (locked tempos stay), and
+    // every tempo and meter change after beat 1.
+    static int deleteSmoothQuarterBeats(TnEventList& rows, double lowerBeat, double upperBeat);
+    void removeSlopedTempoRegion(int q, double startBeat, double endBeat);
+    void clearTempoChangesAfterBt1(int q);
 
 private:
     struct PickupGeometry {
