@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-    build-essential cmake pkg-config python3
+    build-essential cmake pkg-config python3 python3-mido
     libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev libgl-dev
     libplist-dev libical-dev libmpv-dev libavutil-dev

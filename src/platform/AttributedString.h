@@ -36,6 +36,7 @@ struct TextAttributes {
     bool underline = false;
     double obliqueness = 0;
     TextAlignment alignment = TextAlignment::Natural;
+    double tailIndent = 0; // paragraph tail indent in points; negative counts from the trailing edge
     ColorRole color = ColorRole::Label;
     bool mxNoteLock = false; // "MxNoteLock": a part of a note text not edited as text
     std::string attachment;  // name of the attached image; non-empty only on a U+FFFC unit

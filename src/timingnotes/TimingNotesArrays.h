@@ -82,6 +82,13 @@ struct TnConformEdit {
     int64_t origOutAtf = 0;
     int64_t newOutAtf = 0;
     bool anchorPresenceChanged = false; // the edit added or removed the sync point
+    // The rest of the edit, for the cue's live events and the other cues of its reel.
+    int64_t origSpAtf = 0; // 0 for a cue that had no sync point
+    int64_t newSpAtf = 0;
+    int64_t diff = 0;           // old minus new frame of the anchor that drove the edit; shifts subtract it
+    std::string qIdReel{};      // reel of the edited cue's ID
+    bool spJustCreated = false; // one-shot: the sync-point T event is to be added
+    bool spJustRemoved = false; // one-shot: the sync-point T event is to be removed
 };
 
 // The eight per-cue stores at one moment. An undo step keeps its own copy, so that undoing several
@@ -237,6 +244,27 @@ public:
     static TnVersion shiftTnVersion(TnVersion version, int64_t offset);
     static TnEventList dropMEventsPastFrame(TnEventList events, int64_t limit);
     static std::optional<TnVersion> fitTnVersionToMxOut(TnVersion version, int64_t newOut);
+
+    // ---- conforming to a cue edit ----
+    // Shifts subtract `diff` (old minus new frame) from frame counts. A shift that would carry a frame
+    // below 0 is refused as a whole: false, nothing moved.
+    void addSpTEvent(int q, TnConformEdit& edit);    // clears edit.spJustCreated
+    void removeSpTEvent(int q, TnConformEdit& edit); // clears edit.spJustRemoved
+    bool shiftTnEventFrames(int q, int from, int to, int64_t diff);
+    bool shiftPrecedingReelQs(int q, const TnConformEdit& edit);
+    bool shiftFollowingReelQs(int q, const TnConformEdit& edit);
+    bool shiftAllTnVersionFrames(int64_t offset);
+    bool shiftQTnVersionFrames(int q, int64_t diff);
+    bool cnfrmKeepsTempoMap(int q, const TnConformEdit& edit) const;
+    void resetTnTempoMap(int q);
+    // Why the edit cannot be conformed (the cue editor's refusal text), empty when it can. The cue
+    // editor asks before it changes anything; the conform asks again and then changes nothing.
+    std::string cnfrmRefusal(int q, int scope, int anchor, const TnConformEdit& edit) const;
+    // Conforms cue q's live events to the edit in `scope` driven by `anchor`, moves the reel neighbours
+    // the scope reaches (each committed), then the stored versions. Returns the refusal, if any.
+    std::string cnfrmEditedQTn(int q, int scope, int anchor, const TnConformEdit& edit);
+    // The cue editor's name for `refreshAllTnCues`: texts re-derived, lists in cue order.
+    void rfrshAllTnTexts() { refreshAllTnCues(); }
 
     // ---- versions in the document archive ----
     void clearAllTnVersions();

@@ -1,0 +1,41 @@
+#pragma once
+// The checks and alerts that the cue editor shares with the other windows that enter cue timings and
+// timing-notes events: valid timecode addresses per frame rate, and the questions and refusals of a
+// cue edit.
+
+#include <optional>
+#include <string>
+
+#include "platform/ProgramWide.h"
+
+namespace tavrine {
+
+class ErrorCatching {
+public:
+    int slctdQ = -1; // the cue row the cue editor works on; -1 before any
+
+    // Whether `text`, read as a timecode at `readCode`, is a valid address at `rangeCode`.
+    bool tcAdrsIsValid(const std::string& text, int readCode, int rangeCode) const;
+    // Checks a typed address at the document's frame rate; an invalid one is reported and raises the
+    // problem flag of entry field `field` (1-9), which the caller reads and clears.
+    void checkTcAdrs(const std::string& text, int field);
+
+    void invalidTcAlert(int field);
+    // The movie start changed: true to go on ("Conform" or "Stay", recorded in `edCl`), false to cancel.
+    bool cnfrmToMvStrtAlert();
+    // Asked before an action that drops cue q's other timing-notes versions; true to go on.
+    bool rmvOthrVrsnsAlert(int q, const std::string& actionText);
+    // Shows a lock refusal; true when there was one (the caller stops).
+    bool tempoLockedAlert(const std::optional<std::string>& refusal);
+    void badTimingAlert();
+
+    // After a frame-rate change (the new code already in `sOTO.tcType`): every cue's timecode texts
+    // keep their labels and take the frame counts of the new rate, then the timing notes follow. The
+    // caller has refused the change when a timing is not valid at the new rate; a row whose text still
+    // does not read as a timecode is left as it was.
+    void cnvrtTmngsToNewTcFrmt(int oldCode);
+};
+
+TAVRINE_PROGRAM_WIDE(ErrorCatching, errCtch);
+
+} // namespace tavrine

@@ -1,0 +1,107 @@
+#include "exports/ExportFiles.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tavrine {
+
+namespace {
+
+ExportProblem writeProblem(const std::string& path, int error) {
+    return {"The file “" + std::filesystem::path(path).filename().string() + "” could not be written.",
+            std::string(std::strerror(error)) + ". Any file of that name was left as it was."};
+}
+
+bool writeAll(int fd, std::string_view bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// The mode a replaced file had, or what a new file gets under the process's umask.
+mode_t targetMode(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+        return st.st_mode & 07777;
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+void syncFolder(const std::filesystem::path& folder) {
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd); // the rename itself reaches the disk; a failure here loses nothing already written
+        ::close(fd);
+    }
+}
+
+} // namespace
+
+std::optional<ExportProblem> writeFileAtomically(const std::string& path, std::string_view bytes) {
+    const std::filesystem::path target(path);
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        return writeProblem(path, EISDIR);
+    const std::filesystem::path folder = target.parent_path();
+    std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0)
+        return writeProblem(path, errno);
+    int error = 0;
+    if (!writeAll(fd, bytes) || ::fchmod(fd, targetMode(path)) != 0 || ::fsync(fd) != 0)
+        error = errno ? errno : EIO;
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    if (error == 0 && ::rename(temp.c_str(), path.c_str()) != 0)
+        error = errno;
+    if (error != 0) {
+        ::unlink(temp.c_str());
+        return writeProblem(path, error);
+    }
+    syncFolder(folder);
+    return std::nullopt;
+}
+
+std::optional<ExportProblem> writeFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes) {
+    return writeFileAtomically(path,
+                               std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+std::string withExportExtension(const std::string& chosen, std::string_view extension) {
+    const std::string name = std::filesystem::path(chosen).filename().string();
+    bool ends = name.size() > extension.size();
+    for (size_t i = 0; ends && i < extension.size(); ++i) {
+        const unsigned char a = static_cast<unsigned char>(name[name.size() - extension.size() + i]);
+        const unsigned char b = static_cast<unsigned char>(extension[i]);
+        ends = std::tolower(a) == std::tolower(b);
+    }
+    return ends ? chosen : chosen + std::string(extension);
+}
+
+std::string safeFileNamePart(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c == '/' || c == '\\' || c == '\0')
+            c = '-';
+    for (char& c : out) {
+        if (c != '.')
+            break;
+        c = '_';
+    }
+    return out;
+}
+
+} // namespace tavrine

@@ -1,0 +1,30 @@
+#pragma once
+// Texts and times as the exports write them.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tavrine {
+
+// The first `count` characters of a UTF-8 text as a reader sees them: a base character together with
+// the combining marks, variation selectors, skin-tone modifiers and joined emoji that follow it counts
+// once, and so does a pair of regional-indicator flags. A malformed byte counts as one character.
+std::string firstCharacters(std::string_view utf8, size_t count);
+
+// Real frames per second of frame-rate code `tcCode` (1-6); nullopt for a code that names no rate.
+std::optional<double> framesPerSecond(int tcCode);
+
+// How a span of real time is written. Seconds are first rounded to hundredths, halves away from zero,
+// and every rounding carries upwards, so 59.996 s is never written with 60 seconds.
+enum class DurationForm {
+    HoursMinutesSeconds, // "1:05:10": hours, "%02d" minutes, whole seconds "%02d"
+    MinutesSeconds,      // "65:10.00": every minute of the span (hours included), seconds "%05.2f"
+};
+
+// The span from frame `from` to frame `to` at `fps` frames a second; a negative span is the positive
+// one with "-" before it.
+std::string durationText(int64_t from, int64_t to, double fps, DurationForm form);
+
+} // namespace tavrine

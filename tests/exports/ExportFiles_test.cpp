@@ -1,0 +1,58 @@
+#include "exports/ExportFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "exports/ExportTestSupport.h"
+
+using namespace tavrine;
+namespace fs = std::filesystem;
+
+TEST(ExportFiles, TheExtensionIsAddedOnlyWhenTheNameLacksIt) {
+    struct Case {
+        const char* chosen;
+        const char* extension;
+        const char* path;
+    };
+    const Case cases[] = {
+        {"/tmp/sheet", ".csv", "/tmp/sheet.csv"},         {"/tmp/sheet.csv", ".csv", "/tmp/sheet.csv"},
+        {"/tmp/Sheet.CSV", ".csv", "/tmp/Sheet.CSV"},     {"/tmp/map.txt", ".mid", "/tmp/map.txt.mid"},
+        {"/tmp/cues.midi", ".mid", "/tmp/cues.midi.mid"}, {"/tmp/x.csv/list", ".csv", "/tmp/x.csv/list.csv"},
+        {"/tmp/.csv", ".csv", "/tmp/.csv.csv"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(withExportExtension(c.chosen, c.extension), c.path) << c.chosen;
+}
+
+TEST(ExportFiles, NamesFromDocumentTextStayInTheFolder) {
+    EXPECT_EQ(safeFileNamePart("Night/Day"), "Night-Day");
+    EXPECT_EQ(safeFileNamePart("..\\up"), "__-up");
+    EXPECT_EQ(safeFileNamePart(".hidden.name"), "_hidden.name");
+    EXPECT_EQ(safeFileNamePart("Caf\u00E9"), "Caf\u00E9");
+}
+
+TEST(ExportFiles, WritingReplacesTheFileWhole) {
+    const std::string path = exporttest::tempPath("atomic.csv");
+    ASSERT_FALSE(writeFileAtomically(path, std::string("old contents")));
+    ASSERT_FALSE(writeFileAtomically(path, std::string("new")));
+    EXPECT_EQ(exporttest::slurp(path), "new");
+    for (const auto& entry : fs::directory_iterator(fs::path(path).parent_path()))
+        EXPECT_EQ(entry.path().filename().string().find(".tavrine_export_atomic.csv."), std::string::npos)
+            << "temporary file left behind: " << entry.path();
+}
+
+TEST(ExportFiles, AFailedWriteSaysSoAndLeavesTheOldFile) {
+    const std::string folder = exporttest::tempPath("not_a_folder");
+    { std::ofstream(folder) << "a file"; }
+    const auto problem = writeFileAtomically(folder + "/out.csv", std::string("x"));
+    ASSERT_TRUE(problem);
+    EXPECT_EQ(problem->message, "The file “out.csv” could not be written.");
+    EXPECT_EQ(exporttest::slurp(folder), "a file");
+
+    const std::string dir = exporttest::tempPath("a_folder");
+    fs::create_directories(dir);
+    EXPECT_TRUE(writeFileAtomically(dir, std::string("x")));
+    EXPECT_TRUE(fs::is_directory(dir));
+}

@@ -1,0 +1,130 @@
+#pragma once
+// Shared by the export tests: cue rows, temporary paths, and the independent readers of
+// export_check.py (mido for MIDI files, Python's csv module for CSV files).
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+#include "platform/AttributedString.h"
+#include "platform/TextNumbers.h"
+#include "state/CueRow.h"
+
+namespace tavrine::exporttest {
+
+inline CueRow cueRow(int64_t mxIn, int64_t mxOut, const std::string& id, const std::string& mxInTc = "",
+                     const std::string& mxOutTc = "") {
+    CueRow r(cue::CellCount);
+    r[cue::MxInFrames] = text::frameText(mxIn);
+    r[cue::MxOutFrames] = text::frameText(mxOut);
+    r[cue::MxInTc] = mxInTc;
+    r[cue::MxOutTc] = mxOutTc;
+    r[cue::CueId] = id;
+    r[cue::SpFrames] = "0";
+    r[cue::HasSp] = "noSp";
+    r[cue::MxType] = "cU";
+    r[cue::EventCount] = "2";
+    return r;
+}
+
+inline std::string tempPath(const std::string& name) {
+    return ::testing::TempDir() + "tavrine_export_" + name;
+}
+
+inline std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The interpreter that has mido: the one on PATH, else the system's (where Debian's python3-mido is).
+inline std::string pythonWithMido() {
+    static const std::string found = [] {
+        for (const char* candidate : {"python3", "/usr/bin/python3"})
+            if (std::system((std::string(candidate) + " -c 'import mido' >/dev/null 2>&1").c_str()) == 0)
+                return std::string(candidate);
+        return std::string();
+    }();
+    return found;
+}
+
+struct ScriptRun {
+    int status = -1;
+    std::vector<std::string> lines;
+    std::string output;
+};
+
+// Runs export_check.py `kind` on `path`.
+inline ScriptRun readBack(const std::string& kind, const std::string& path) {
+    const std::string script = (std::filesystem::path(__FILE__).parent_path() / "export_check.py").string();
+    ScriptRun run;
+    const std::string python = pythonWithMido();
+    FILE* pipe = popen((python + " '" + script + "' " + kind + " '" + path + "' 2>&1").c_str(), "r");
+    if (!pipe)
+        return run;
+    char buffer[4096];
+    while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
+        run.output.append(buffer, n);
+    const int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::istringstream lines(run.output);
+    for (std::string line; std::getline(lines, line);)
+        run.lines.push_back(line);
+    return run;
+}
+
+// Skips the test, saying why, when no interpreter with mido is there (`make test` installs one).
+#define TAVRINE_NEED_PYTHON_READERS()                                                                        \
+    do {                                                                                                     \
+        if (::tavrine::exporttest::pythonWithMido().empty())                                                 \
+            GTEST_SKIP() << "python3 with mido is not installed (Debian: python3-mido); "                    \
+                            "scripts/install-deps.sh installs it";                                           \
+    } while (0)
+
+// A text as Python's json.dumps writes it with ensure_ascii.
+inline std::string jsonText(const std::string& utf8) {
+    std::string out = "\"";
+    char buffer[8];
+    for (char16_t c : AttributedString::toUtf16(utf8)) {
+        switch (c) {
+        case u'"':
+            out += "\\\"";
+            break;
+        case u'\\':
+            out += "\\\\";
+            break;
+        case u'\n':
+            out += "\\n";
+            break;
+        case u'\r':
+            out += "\\r";
+            break;
+        case u'\t':
+            out += "\\t";
+            break;
+        default:
+            if (c < 0x20 || c > 0x7E) {
+                std::snprintf(buffer, sizeof buffer, "\\u%04x", static_cast<unsigned>(c));
+                out += buffer;
+            } else {
+                out.push_back(static_cast<char>(c));
+            }
+        }
+    }
+    return out + "\"";
+}
+
+inline std::string jsonRow(const std::vector<std::string>& fields) {
+    std::string out = "[";
+    for (size_t i = 0; i < fields.size(); ++i)
+        out += (i ? ", " : "") + jsonText(fields[i]);
+    return out + "]";
+}
+
+} // namespace tavrine::exporttest

@@ -1,0 +1,239 @@
+#include "exports/StandardMidiFiles.h"
+
+#include <gtest/gtest.h>
+
+#include "exports/ExportTestSupport.h"
+#include "state/AtfCalcs.h"
+#include "state/FrameRate.h"
+#include "state/SpottingNotesArrays.h"
+#include "state/StateOfTheOnion.h"
+
+using namespace tavrine;
+using tavrine::exporttest::cueRow;
+
+namespace {
+
+class AllCueMarkers : public ::testing::Test {
+protected:
+    void SetUp() override {
+        resetProgramWide();
+        sOTO.tcType = rate::Fps25;
+        sOTO.prdctnInfo = "AB";
+    }
+    void TearDown() override { resetProgramWide(); }
+
+    static CueRow cue(int64_t in, int64_t out, const std::string& id, const std::string& inText = "",
+                      const std::string& outText = "") {
+        CueRow r = cueRow(in, out, id, atfCl.backToSmpte(in), atfCl.backToSmpte(out));
+        r[cue::InDescription] = inText;
+        r[cue::OutDescription] = outText;
+        return r;
+    }
+
+    static std::vector<std::string> markerTexts() {
+        std::vector<std::string> out;
+        for (const auto& row : sMF.smfArray)
+            out.push_back(row[smfrow::Text]);
+        return out;
+    }
+
+    static std::string fileHex(bool musicMarkers = false) {
+        SmfOutcome file = sMF.smfFile(musicMarkers);
+        EXPECT_FALSE(file.problem) << file.problem->message;
+        return smf::hex(file.bytes);
+    }
+
+    static std::string problemOf() {
+        SmfOutcome file = sMF.smfFile(false);
+        EXPECT_TRUE(file.bytes.empty());
+        return file.problem ? file.problem->message : "no problem";
+    }
+
+    void setMovieStart(const std::string& timecode, int64_t frames) {
+        sOTO.mvSmpteStrt = timecode;
+        sOTO.mvStartAbsTotFrms = text::frameText(frames);
+    }
+};
+
+} // namespace
+
+TEST_F(AllCueMarkers, MarkerTextsCutDescriptionsAtFourteenCharacters) {
+    sNA.spNtArray = {cue(90000, 90100, "1M1", "Door slams", ""),
+                     cue(91000, 91100, "1M2", "Hero enters the burning house", "Caf\u00E9 au lait"),
+                     cue(92000, 92100, "1M3", "Cafe\u0301 au lait, and more", "\U0001F1EB\U0001F1F7 flag")};
+    ASSERT_FALSE(sMF.buildSmfArray());
+    EXPECT_EQ(markerTexts(),
+              (std::vector<std::string>{"1M1-in: Door slams...", "1M1-out: ...", "1M2-in: Hero enters th...",
+                                        "1M2-out: Caf\u00E9 au lait...", "1M3-in: Cafe\u0301 au lait, ...",
+                                        "1M3-out: \U0001F1EB\U0001F1F7 flag..."}));
+    // The cut counts what a reader sees; the bytes then lose what is not ASCII.
+    const std::string hex = fileHex();
+    EXPECT_NE(hex.find(smf::hex(smf::textEvent(smf::meta::CuePoint, "1M2-out: Caf au lait..."))),
+              std::string::npos);
+}
+
+TEST_F(AllCueMarkers, SyncMarkerOnlyWithADescription) {
+    CueRow withSp = cue(90000, 90200, "1M1", "in", "out");
+    withSp[cue::SpFrames] = text::frameText(90100);
+    withSp[cue::SpTc] = atfCl.backToSmpte(90100);
+    CueRow withoutText = withSp;
+    withoutText[cue::CueId] = "1M2";
+    withSp[cue::SpDescription] = "kiss";
+    for (auto& r : {&withoutText}) {
+        (*r)[cue::MxInFrames] = text::frameText(91000);
+        (*r)[cue::MxOutFrames] = text::frameText(91200);
+        (*r)[cue::SpFrames] = text::frameText(91100);
+    }
+    sNA.spNtArray = {withSp, withoutText};
+    ASSERT_FALSE(sMF.buildSmfArray());
+    EXPECT_EQ(markerTexts(), (std::vector<std::string>{"1M1-in: in...", "1M1-sp: kiss...", "1M1-out: out...",
+                                                       "1M2-in: in...", "1M2-out: out..."}));
+}
+
+TEST_F(AllCueMarkers, AbuttingCuesShareATickInCueOrder) {
+    sNA.spNtArray = {cue(90000, 90100, "1M1", "a", "b"), cue(90100, 90200, "1M2", "c", "d")};
+    const std::string hex = fileHex();
+    const std::string out1 = smf::hex(smf::textEvent(smf::meta::CuePoint, "1M1-out: b..."));
+    const std::string in2 = smf::hex(smf::textEvent(smf::meta::CuePoint, "1M2-in: c..."));
+    // 100 frames at 25 fps are 3840 ticks (9E 00); the second cue's In follows with delta 00.
+    EXPECT_NE(hex.find("9E00" + out1 + "00" + in2), std::string::npos) << hex;
+}
+
+TEST_F(AllCueMarkers, TheFileStartsAtTheMovieStartOrTheFirstMarker) {
+    sNA.spNtArray = {cue(90025, 90050, "1M1")};
+    // Without a movie start: the first marker is at tick 0 and the offset is its timecode.
+    std::string hex = fileHex();
+    EXPECT_NE(hex.find("00FF54052100010000"), std::string::npos) << hex;
+    EXPECT_NE(hex.find("07A120"
+                       "00FF07"),
+              std::string::npos)
+        << hex;
+
+    setMovieStart("01:00:00:00", 90000);
+    hex = fileHex();
+    EXPECT_NE(hex.find("00FF54052100000000"), std::string::npos) << hex;
+    EXPECT_NE(hex.find("07A120"
+                       "8740FF07"),
+              std::string::npos)
+        << hex;
+}
+
+TEST_F(AllCueMarkers, TicksOfFramesPerRate) {
+    struct Case {
+        int code;
+        int64_t frames;
+        std::optional<int64_t> ticks;
+    };
+    const Case cases[] = {
+        {rate::Fps23976, 1, 40},
+        {rate::Fps23976, 25, 1001},
+        {rate::Fps23976, 100, 4004},
+        {rate::Fps2997Nd, 1, 32},
+        {rate::Fps2997Df, 125, 4004},
+        {rate::Fps25, 1, 38},
+        {rate::Fps25, 2, 76},
+        {rate::Fps25, 5, 192},
+        {rate::Fps24, 1, 40},
+        {rate::Fps30, 1, 32},
+        {rate::Fps25, 0, 0},
+        {rate::NotSet, 10, std::nullopt},
+        {rate::Fps25, -1, std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(StandardMidiFiles::ticksOfFrames(c.frames, c.code), c.ticks) << c.code << " " << c.frames;
+}
+
+// Markers one frame apart: each delta is the difference of absolute positions, so the last marker
+// lands where its own frame count says, not 4 ticks early as summed per-delta roundings would put it.
+TEST_F(AllCueMarkers, DeltasDoNotDriftOverAReel) {
+    TAVRINE_NEED_PYTHON_READERS();
+    sOTO.tcType = rate::Fps23976;
+    setMovieStart("01:00:00:00", 86400);
+    for (int k = 0; k < 50; ++k)
+        sNA.spNtArray.push_back(cue(86400 + 2 * k + 1, 86400 + 2 * k + 2, "1M" + std::to_string(k)));
+    const std::string path = exporttest::tempPath("drift.mid");
+    ASSERT_FALSE(sMF.writeAllMid(path, true));
+    const auto run = exporttest::readBack("midi", path);
+    ASSERT_EQ(run.status, 0) << run.output;
+    ASSERT_GE(run.lines.size(), 2u);
+    const std::string& lastMarker = run.lines[run.lines.size() - 2];
+    EXPECT_EQ(lastMarker, "4004 marker \"1M49-out: ...\"");
+}
+
+TEST_F(AllCueMarkers, DropFrameMovieStart) {
+    sOTO.tcType = rate::Fps2997Df;
+    setMovieStart("00:59:59;28", 107890);
+    sNA.spNtArray = {cue(107900, 108000, "1M1")};
+    EXPECT_NE(fileHex().find("00FF5405403B3B1C00"), std::string::npos);
+    EXPECT_EQ(sMF.tcTypePrfx, "010");
+}
+
+TEST_F(AllCueMarkers, EmptyProductionText) {
+    sOTO.prdctnInfo = "";
+    sNA.spNtArray = {cue(90000, 90100, "1M1", "a", "b")};
+    const std::string hex = fileHex();
+    const size_t markerBytes =
+        smf::textEvent(6, "1M1-in: a...").size() + 1 + smf::textEvent(6, "1M1-out: b...").size() + 2;
+    EXPECT_EQ(hex.substr(28, 16), "4D54726B" + smf::hex({0, 0, 0, static_cast<uint8_t>(markerBytes + 32)}));
+    EXPECT_EQ(hex.substr(44, 8), "00FF0100");
+    EXPECT_EQ(StandardMidiFiles::defaultFileName(), "_All.mid");
+    sOTO.prdctnInfo = "../Reel/1";
+    EXPECT_EQ(StandardMidiFiles::defaultFileName(), "__-Reel-1_All.mid");
+}
+
+TEST_F(AllCueMarkers, TheCheckBoxChoosesMarkersOrCuePoints) {
+    sNA.spNtArray = {cue(90000, 90100, "1M1")};
+    EXPECT_NE(fileHex(true).find("FF060C"), std::string::npos);
+    EXPECT_EQ(fileHex(true).find("FF070C"), std::string::npos);
+    EXPECT_NE(fileHex(false).find("FF070C"), std::string::npos);
+    EXPECT_EQ(fileHex(false).find("FF060C"), std::string::npos);
+}
+
+TEST_F(AllCueMarkers, WhatTheFileCannotHoldIsRefusedWithAMessage) {
+    sNA.spNtArray = {cue(90000, 90100, "1M1")};
+    sOTO.tcType = rate::NotSet;
+    EXPECT_EQ(problemOf(), "The document has no frame rate.");
+
+    sOTO.tcType = rate::Fps25;
+    setMovieStart("01:00:00:01", 90001);
+    EXPECT_NE(problemOf().find("before the movie start"), std::string::npos);
+
+    setMovieStart("40:00:00:00", 3600000);
+    sNA.spNtArray = {cue(3600000, 3600100, "1M1")};
+    EXPECT_EQ(problemOf(), "The start timecode 40:00:00:00 can't be written into a MIDI file.");
+
+    setMovieStart("1:00", 0);
+    EXPECT_EQ(problemOf(), "The start timecode “1:00” is not a valid timecode.");
+
+    sOTO.mvSmpteStrt.clear();
+    sNA.spNtArray = {cue(90000, 90100, "1M1")};
+    sNA.spNtArray[0][cue::MxOutFrames] = "12x";
+    EXPECT_EQ(problemOf(), "Cue 1M1 has a frame count that can't be read (“12x”).");
+}
+
+TEST_F(AllCueMarkers, NoCuesNoFile) {
+    const std::string path = exporttest::tempPath("none.mid");
+    std::filesystem::remove(path);
+    SmfOutcome file = sMF.smfFile(false);
+    EXPECT_TRUE(file.bytes.empty());
+    EXPECT_FALSE(file.problem);
+    EXPECT_FALSE(sMF.writeAllMid(path, false));
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST_F(AllCueMarkers, MidoReadsTheFileBack) {
+    TAVRINE_NEED_PYTHON_READERS();
+    setMovieStart("01:00:00:00", 90000);
+    sNA.spNtArray = {cue(90025, 90050, "1M1", "Door, \"slam\"", "end"),
+                     cue(90050, 90075, "1M2", "\u00E9t\u00E9")};
+    const std::string path = exporttest::tempPath("markers.mid");
+    ASSERT_FALSE(sMF.writeAllMid(path, true));
+    const auto run = exporttest::readBack("midi", path);
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.lines,
+              (std::vector<std::string>{"type 0", "ticks_per_beat 480", "tracks 1", "0 text \"AB\"",
+                                        "0 smpte_offset 25 1:0:0:0.0", "0 time_signature 4/4 24 8",
+                                        "0 set_tempo 500000", "960 marker \"1M1-in: Door, \\\"slam\\\"...\"",
+                                        "1920 marker \"1M1-out: end...\"", "1920 marker \"1M2-in: t...\"",
+                                        "2880 marker \"1M2-out: ...\"", "2880 end_of_track "}));
+}
