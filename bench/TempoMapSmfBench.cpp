@@ -60,8 +60,7 @@ void BM_TempoMapSmf500Events(benchmark::State& state) {
     setUpCue();
     for (auto _ : state) {
         auto smf = tnSMF.buildCueSmf(0, false);
-        auto bytes = TimingNotesSMFs::hexToData(smf.hex);
-        benchmark::DoNotOptimize(bytes);
+        benchmark::DoNotOptimize(smf.bytes);
     }
 }
 BENCHMARK(BM_TempoMapSmf500Events)->Unit(benchmark::kMicrosecond);

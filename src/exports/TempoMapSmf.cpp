@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "exports/SmfBytes.h"
 #include "platform/TextNumbers.h"
 #include "state/AtfCalcs.h"
 #include "state/CueRow.h"
@@ -28,37 +29,31 @@ namespace {
 constexpr int ticksPerQuarter = 960;
 constexpr double fallbackFramesPerSecond = 24.0;
 constexpr double tripletBeatFactor = 1.5;
-constexpr int64_t largestTempo = 0xFFFFFF;  // microseconds per quarter in three bytes
-constexpr int64_t largestTick = 0x0FFFFFFF; // a delta time in four bytes
-constexpr int64_t largestHour = 31;         // five bits of the hour byte
+constexpr int64_t largestTick = smf::MaxVlq; // the delta of the first event after tick 0
 constexpr int subframesPerFrame = 80;
-const std::string headerHex = "4D546864000000060000000103C0";
-const std::string trackTypeHex = "4D54726B";
-const std::string endOfTrackHex = "00FF2F00";
-
-std::string byteHex(int64_t value) {
-    char out[3];
-    std::snprintf(out, sizeof out, "%02X", static_cast<unsigned>(value & 0xFF));
-    return out;
-}
 
 double framesPerSecond() {
     rtCl.setFrPsec();
     return rtCl.frPsec > 0 && std::isfinite(rtCl.frPsec) ? rtCl.frPsec : fallbackFramesPerSecond;
 }
 
-const char* rateBits(int tcType) {
+int rateBitsOf(int tcType) {
     switch (tcType) {
     case 1:
     case 5:
-        return "000";
+        return smf::ratebits::Fps24;
     case 3:
-        return "010";
+        return smf::ratebits::Fps30Drop;
     case 4:
-        return "001";
+        return smf::ratebits::Fps25;
     default:
-        return "011";
+        return smf::ratebits::Fps30;
     }
+}
+
+std::string rateBitsText(int bits) {
+    return {static_cast<char>('0' + (bits >> 2 & 1)), static_cast<char>('0' + (bits >> 1 & 1)),
+            static_cast<char>('0' + (bits & 1))};
 }
 
 const TnEventRow* pickupRowOf(int q) {
@@ -108,7 +103,7 @@ StartTime startTimeOf(int q) {
 struct SmfEvent {
     int64_t ticks = 0;
     int order = 0;
-    std::string hex;
+    smf::Bytes bytes;
 };
 
 std::string tempoRefusal(double bpm) {
@@ -117,46 +112,6 @@ std::string tempoRefusal(double bpm) {
 }
 
 } // namespace
-
-std::string TimingNotesSMFs::padZeros(std::string text, size_t width) {
-    if (text.size() < width)
-        text.insert(0, width - text.size(), '0');
-    return text;
-}
-
-std::string TimingNotesSMFs::vlqHex(int64_t value) {
-    if (value < 1)
-        return "00";
-    std::string out = byteHex(value & 0x7F);
-    for (value >>= 7; value > 0; value >>= 7)
-        out.insert(0, byteHex((value & 0x7F) | 0x80));
-    return out;
-}
-
-std::string TimingNotesSMFs::asciiHex(std::string_view text) {
-    std::string out;
-    for (unsigned char c : text) {
-        if (c < 0x80) // bytes of multi-byte characters are all 0x80 or above
-            out += byteHex(c);
-    }
-    return out;
-}
-
-std::string TimingNotesSMFs::textEventHex(const std::string& type, std::string_view text) {
-    const std::string h = asciiHex(text);
-    return "FF" + type + vlqHex(static_cast<int64_t>(h.size() / 2)) + h;
-}
-
-int64_t TimingNotesSMFs::usPerQuarter(double bpm) {
-    return static_cast<int64_t>(std::round(60000000.0 / bpm));
-}
-
-std::string TimingNotesSMFs::tempoHex(double bpm) {
-    if (!(bpm > 0))
-        return {};
-    const int64_t m = usPerQuarter(bpm);
-    return "FF5103" + byteHex(m >> 16) + byteHex(m >> 8) + byteHex(m);
-}
 
 namespace {
 
@@ -188,29 +143,22 @@ bool numeratorFits(int64_t n) {
 
 } // namespace
 
-std::string TimingNotesSMFs::meterHex(const std::string& meter) {
+std::optional<smf::Bytes> TimingNotesSMFs::meterEvent(const std::string& meter) {
     const auto parts = splitMeter(meter);
     if (!parts || !numeratorFits(parts->first))
-        return {};
-    const auto dd = static_cast<int64_t>(std::log2(static_cast<double>(parts->second)));
-    return "FF5804" + byteHex(parts->first) + byteHex(dd) + "1808";
+        return std::nullopt;
+    const auto dd = static_cast<int>(std::log2(static_cast<double>(parts->second)));
+    return smf::timeSignatureEvent(static_cast<int>(parts->first), dd);
 }
 
-std::string TimingNotesSMFs::smpteOffsetHex(const std::string& startTc, int subframes) {
-    tcTypePrfx = rateBits(sOTO.tcType);
+std::optional<smf::Bytes> TimingNotesSMFs::smpteOffset(const std::string& startTc, int subframes) {
+    const int bits = rateBitsOf(sOTO.tcType);
+    tcTypePrfx = rateBitsText(bits);
     const auto fields = tcFrmt.splitTc(startTc, sOTO.tcType);
     if (fields.size() != 4)
-        return {};
-    for (size_t k = 0; k < 4; ++k) {
-        if (fields[k] < 0 || fields[k] > (k == 0 ? largestHour : 255))
-            return {};
-    }
-    int64_t hourByte = 0;
-    for (char bit : tcTypePrfx)
-        hourByte = hourByte * 2 + (bit == '1');
-    hourByte = (hourByte << 5) | fields[0];
-    return byteHex(hourByte) + byteHex(fields[1]) + byteHex(fields[2]) + byteHex(fields[3]) +
-           byteHex(std::clamp(subframes, 0, subframesPerFrame - 1));
+        return std::nullopt;
+    return smf::smpteOffsetEvent(
+        {bits, fields[0], fields[1], fields[2], fields[3], std::clamp(subframes, 0, subframesPerFrame - 1)});
 }
 
 int64_t TimingNotesSMFs::ticksOfBeat(double beat, double baseBeat, double beatFactor) {
@@ -267,20 +215,25 @@ TimingNotesSMFs::CueSmf TimingNotesSMFs::buildCueSmf(int q, bool markers) {
             refusal =
                 "The meter " + std::string(meter) +
                 " cannot be written in a MIDI file, which holds 1 to 255 beats a bar. Nothing was exported.";
-        if (std::string hex = meterHex(std::string(meter)); !hex.empty())
-            events.push_back({ticks, 0, std::move(hex)});
+        if (auto event = meterEvent(std::string(meter)))
+            events.push_back({ticks, 0, std::move(*event)});
     };
     auto addTempo = [&](int64_t ticks, double bpm) {
-        if (bpm > 0 && usPerQuarter(bpm) > largestTempo)
+        if (!(bpm > 0))
+            return;
+        const auto us = smf::usPerQuarter(bpm);
+        if (!us) {
             refusal = tempoRefusal(bpm / factor);
-        if (std::string hex = tempoHex(bpm); !hex.empty())
-            events.push_back({ticks, 1, std::move(hex)});
+            return;
+        }
+        if (auto event = smf::tempoEvent(*us))
+            events.push_back({ticks, 1, std::move(*event)});
     };
     if (pickup) {
         addMeter(0, cell(*pickup, tn::Meter));
         addTempo(0, pickupTempoOf(*pickup, rows) * factor);
         if (!cell(*pickup, tn::Description).empty())
-            events.push_back({0, 2, textEventHex("06", cell(*pickup, tn::Description))});
+            events.push_back({0, 2, smf::textEvent(smf::meta::Marker, cell(*pickup, tn::Description))});
     }
     for (const auto& row : rows) {
         const auto ownBeat = tmap::beatOf(row);
@@ -291,7 +244,9 @@ TimingNotesSMFs::CueSmf TimingNotesSMFs::buildCueSmf(int q, bool markers) {
                       " lies further from the start than a MIDI file can reach. Nothing was exported.";
         if (!tmap::isM(row)) {
             if (!cell(row, tn::Description).empty())
-                events.push_back({ticks, 3, textEventHex(markers ? "06" : "07", cell(row, tn::Description))});
+                events.push_back({ticks, 3,
+                                  smf::textEvent(markers ? smf::meta::Marker : smf::meta::CuePoint,
+                                                 cell(row, tn::Description))});
             continue;
         }
         addMeter(ticks, cell(row, tn::Meter));
@@ -299,10 +254,10 @@ TimingNotesSMFs::CueSmf TimingNotesSMFs::buildCueSmf(int q, bool markers) {
             addTempo(ticks, *tempo * factor);
         const std::string description = removeLockMarker(cell(row, tn::Description));
         if (!description.empty() && !std::string_view(description).starts_with("tmpoBt"))
-            events.push_back({ticks, 2, textEventHex("06", description)});
+            events.push_back({ticks, 2, smf::textEvent(smf::meta::Marker, description)});
     }
     if (!refusal.empty())
-        return {"", refusal};
+        return {{}, refusal};
     if (events.empty())
         return {};
     std::stable_sort(events.begin(), events.end(), [](const SmfEvent& a, const SmfEvent& b) {
@@ -310,47 +265,26 @@ TimingNotesSMFs::CueSmf TimingNotesSMFs::buildCueSmf(int q, bool markers) {
     });
 
     const StartTime start = startTimeOf(q);
-    const std::string offset = smpteOffsetHex(start.timecode, start.subframes);
-    if (offset.empty())
-        return {"", "The start timecode \"" + start.timecode +
-                        "\" cannot be written as a MIDI start time (hours 0 to 31). Nothing was exported."};
+    const auto offset = smpteOffset(start.timecode, start.subframes);
+    if (!offset)
+        return {{},
+                "The start timecode \"" + start.timecode +
+                    "\" cannot be written as a MIDI start time (hours 0 to 31). Nothing was exported."};
     const std::string cueId =
         q < static_cast<int>(sNA.spNtArray.size()) ? std::string(cell(sNA.spNtArray[q], cue::CueId)) : "";
-    std::string track = "00" + textEventHex("01", sOTO.prdctnInfo + "_" + cueId) + "00FF5405" + offset;
-    int64_t previous = 0;
+    smf::TrackBuilder track;
+    track.addAt(0, smf::textEvent(smf::meta::Text, sOTO.prdctnInfo + "_" + cueId));
+    track.addAt(0, *offset);
     for (const auto& e : events) {
-        track += vlqHex(std::max<int64_t>(0, e.ticks - previous)) + e.hex;
-        previous = e.ticks;
+        if (!track.addAt(e.ticks, e.bytes))
+            return {{},
+                    "The event at tick " + text::integer(e.ticks) +
+                        " lies further from the start than a MIDI file can reach. Nothing was exported."};
     }
-    track += endOfTrackHex;
-    char length[17];
-    std::snprintf(length, sizeof length, "%X", static_cast<unsigned>(track.size() / 2));
-    return {headerHex + trackTypeHex + padZeros(length, 8) + track, ""};
-}
-
-std::vector<uint8_t> TimingNotesSMFs::hexToData(std::string_view hex) {
-    std::string digits;
-    for (char c : hex) {
-        if (c != ' ')
-            digits += c;
-    }
-    std::vector<uint8_t> bytes;
-    bytes.reserve(digits.size() / 2);
-    auto nibble = [](char c) -> int {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        return -1;
-    };
-    for (size_t i = 0; i + 1 < digits.size(); i += 2) {
-        const int hi = nibble(digits[i]);
-        const int lo = nibble(digits[i + 1]);
-        bytes.push_back(hi < 0 || lo < 0 ? 0 : static_cast<uint8_t>(hi * 16 + lo));
-    }
-    return bytes;
+    const auto chunk = track.chunk();
+    if (!chunk)
+        return {{}, "The tempo map is too long for one MIDI track. Nothing was exported."};
+    return {smf::format0File(ticksPerQuarter, *chunk), ""};
 }
 
 double TimingNotesSMFs::smfStartFrame(int q) const {
@@ -381,13 +315,15 @@ std::optional<double> TimingNotesSMFs::exactFrameOfBeat(int q, double beat) cons
     };
     std::vector<TempoEntry> entries;
     if (pickup)
-        entries.push_back({0, usPerQuarter(pickupTempoOf(*pickup, rows) * factor), -1});
+        if (const auto us = smf::usPerQuarter(pickupTempoOf(*pickup, rows) * factor))
+            entries.push_back({0, *us, -1});
     for (size_t i = 0; i < rows.size(); ++i) {
         const auto b = tmap::isM(rows[i]) ? tmap::beatOf(rows[i]) : std::nullopt;
         const auto t = tmap::tempoOf(rows[i]);
-        if (b && t && *t > 0)
-            entries.push_back(
-                {ticksOfBeat(*b, base, factor), usPerQuarter(*t * factor), static_cast<int64_t>(i)});
+        // A tempo the file cannot hold is refused by the export; the replay leaves it out likewise.
+        const auto us = b && t ? smf::usPerQuarter(*t * factor) : std::nullopt;
+        if (us)
+            entries.push_back({ticksOfBeat(*b, base, factor), *us, static_cast<int64_t>(i)});
     }
     if (entries.empty())
         return std::nullopt;

@@ -4,7 +4,6 @@
 // tempos of its M events, and its descriptions as markers or cue points. The same replay answers at which
 // exact frame the file places a beat.
 //
-//   hex text     the file is composed as text, each byte two uppercase hexadecimal digits
 //   beat factor  1.5 in a cue counted in dotted quarters (a beat spans 1,440 ticks), else 1
 //   base beat    the beat at tick 0: the pickup row's, else 1
 
@@ -14,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "exports/SmfBytes.h"
 #include "platform/ProgramWide.h"
 
 namespace tavrine {
@@ -23,27 +23,22 @@ public:
     // The three rate bits of the last SMPTE offset built ("000" 24, "001" 25, "010" 29.97 DF, "011" 30).
     std::string tcTypePrfx;
 
-    static std::string padZeros(std::string text, size_t width);
-    static std::string vlqHex(int64_t value);
-    static std::string asciiHex(std::string_view text);
-    static std::string textEventHex(const std::string& type, std::string_view text);
-    static int64_t usPerQuarter(double bpm);
-    static std::string tempoHex(double bpm);               // empty for a tempo not above 0
-    static std::string meterHex(const std::string& meter); // empty for a text that is no meter
-    // Five offset bytes hr mn se fr ff; empty when the timecode does not split into four fields that fit.
-    std::string smpteOffsetHex(const std::string& startTc, int subframes);
+    // FF 58 04 of a meter text; nullopt for a text that is no meter or a numerator outside 1-255.
+    static std::optional<smf::Bytes> meterEvent(const std::string& meter);
+    // FF 54 05 hr mn se fr ff at the program's rate; nullopt when the timecode does not split into four
+    // fields that fit.
+    std::optional<smf::Bytes> smpteOffset(const std::string& startTc, int subframes);
     static int64_t ticksOfBeat(double beat, double baseBeat, double beatFactor);
     double beatOfFrame(int q, int64_t frame) const;
 
-    // The whole file as hex, or a refusal that names the value the file has no room for. Both empty:
-    // nothing to write (no rows, no tempo, no event).
+    // The whole file, or a refusal that names the value the file has no room for. Both empty: nothing
+    // to write (no rows, no tempo, no event).
     struct CueSmf {
-        std::string hex;
+        smf::Bytes bytes;
         std::string refusal;
     };
     CueSmf buildCueSmf(int q, bool markers);
-    std::string cueSmfHex(int q, bool markers) { return buildCueSmf(q, markers).hex; }
-    static std::vector<uint8_t> hexToData(std::string_view hex);
+    std::string cueSmfHex(int q, bool markers) { return smf::hex(buildCueSmf(q, markers).bytes); }
 
     double smfStartFrame(int q) const;
     std::optional<double> exactFrameOfBeat(int q, double beat) const;

@@ -439,6 +439,41 @@ public:
     void removeSlopedTempoRegion(int q, double startBeat, double endBeat);
     void clearTempoChangesAfterBt1(int q);
 
+    // Smooth regions. The fill gives the quarter beats between startIdx and endIdx the frames and tempos
+    // of a steady change from the tempo at the start to the end frame (`targetEndFrm`, else the end
+    // event's own); it refuses with a message and changes nothing when the region has fewer than two
+    // quarter intervals, no frame rate is known or the end cannot be reached. Empty on success.
+    std::string populateSmoothSectionTempos(int q, int startIdx, int endIdx,
+                                            std::optional<int64_t> targetEndFrm = std::nullopt,
+                                            std::optional<double> overrideStartTempo = std::nullopt);
+    struct SmoothGridEnd {
+        double gridEndBt = 0;
+        std::optional<int64_t> gridEndFrm;
+        double lastTempo = 0;
+    };
+    // Where the quarter grid of a region ends when its end event lies off the grid.
+    SmoothGridEnd giveMeSmoothGridEnd(int q, int startIdx, int endIdx) const;
+    static int quarterBtIdx(double beat);
+    // The frame, with its fraction, at which the cue's MIDI file places `beat`, when within 2 frames of
+    // the stored frame; else the stored frame.
+    double dawStartFrame(int q, int64_t storedFrm, double beat) const;
+    std::optional<double> lockedTempoAt(int q, int idx) const;
+    bool isTempoLockedAtBt(int q, double beat) const;
+    std::optional<double> smoothRegionStartBt(int q, int idx) const;
+    // Gives the T events that lie on a slope, hits excepted, the beats of their frames.
+    void resyncTEventBeatsInsideSlopes(int q);
+    // Appends an M event at `beatText` at the frame the tempo map gives it ("tmpoBt " + beat as its
+    // description when `smooth`). False, nothing added: no such cue, a beat that does not read, or no
+    // frame for it (no frame rate or no tempo before it).
+    bool insertMEventAtBt(int q, const std::string& beatText, bool smooth);
+    // The frame of the end event, moved by `frmOfst` when the leeway is used; absent for an index or frame
+    // that does not read, or a sum that does not fit.
+    std::optional<int64_t> giveMeEndFrm(int q, int endIdx, bool btExists, bool leeway);
+    // Takes the smooth label off the start event, and off a locked end event, unless it still borders a
+    // smooth region.
+    void removeSlopeLabel(int q, double startBt, double endBt);
+    bool hasSmoothBeatInRange(int q, double lower, double upper) const;
+
 private:
     struct PickupGeometry {
         int64_t mxInFrame = 0;
