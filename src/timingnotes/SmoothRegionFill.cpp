@@ -38,7 +38,7 @@ bool isGenerated(const TnEventRow& row) {
     return isM(row) && cell(row, tn::Description).starts_with(generatedPrefix);
 }
 
-bool isHit(const TnEventRow& row) {
+bool isHitRow(const TnEventRow& row) {
     const auto hit = cell(row, tn::Hit);
     return hit == "1" || hit == "true";
 }
@@ -106,7 +106,7 @@ std::optional<double> TimingNotesArrays::smoothRegionStartBt(int q, int idx) con
             continue;
         if (isGenerated(row))
             generated.insert(quarterBtIdx(*b));
-        else if (!isM(row) && isHit(row))
+        else if (!isM(row) && isHitRow(row))
             hits.insert(quarterBtIdx(*b));
     }
     if (!isGenerated(rows[idx]) && !(generated.count(own - 1) && generated.count(own + 1)))
@@ -140,7 +140,7 @@ void TimingNotesArrays::resyncTEventBeatsInsideSlopes(int q) {
     std::stable_sort(points.begin(), points.end(),
                      [](const TempoPoint& x, const TempoPoint& y) { return x.beat < y.beat; });
     for (auto& row : rows) {
-        if (isM(row) || isHit(row))
+        if (isM(row) || isHitRow(row))
             continue;
         const auto f = frameOf(row);
         if (!f)

@@ -473,6 +473,12 @@ public:
     // smooth region.
     void removeSlopeLabel(int q, double startBt, double endBt);
     bool hasSmoothBeatInRange(int q, double lower, double upper) const;
+    // Sets on the start event of `tnSlctdArray` the constant tempo that puts `endBeat` on the end event's
+    // frame (with the leeway when used), clearing the smooth beats and tempos between and the tempo map
+    // after the start beat. A refusal text, with the rows unchanged; empty on success (also when the
+    // start event has no beat: nothing to do). `tnSlctdArray`[1] then names the end event, or -1 when the
+    // clean-up deleted it.
+    std::string giveMeTempoFromSlctArray(int q, double endBeat);
 
 private:
     struct PickupGeometry {

@@ -178,7 +178,7 @@ TEST_F(SmoothRegionFill, TEventsOnASlopeFollowIt) {
     TnEventList rows = region(F + 30);
     rows.insert(rows.begin() + 5, tEvent(F + 15, "9", "door"));
     rows.insert(rows.begin() + 6, tEvent(F + 15, "9", "hit"));
-    rows[6][tn::Hit] = "1";
+    rows[5][tn::Hit] = "0";
     tNA.qsEvntsArraysArray = {rows};
     EXPECT_EQ(tNA.populateSmoothSectionTempos(0, 0, 10), "");
     // 93.33 BPM from the anchor of beat 2.0, the frame the MIDI file gives it near F + 13.
