@@ -399,7 +399,8 @@ public:
     void removeBareMEvents(int q);
 
     // Bar-line drags from the timeline: the bar before the bar line grows or shrinks by one unit. Commits
-    // the cue only when the bar changed.
+    // the cue only when the bar changed; the host takes its undo snapshot before the call and registers it
+    // only for `Applied`, so a drag that changed nothing leaves no undo step.
     BarLineDrag dragBarLine(int q, double barlineBeat, double dropBeat);
     double dragUnit(int q, int direction, double barlineBeat) const;
     bool applyBarLineDrag(int q, int direction, double barlineBeat, double unit);
@@ -432,6 +433,54 @@ public:
     void resyncAfterSlopeEnd(int q, int endIdx, double endBeat);
     // Clears the tempo changes after `beat` up to the next locked tempo.
     void cleanAfterBeat(int q, double beat);
+
+    // Taking tempo changes out: the quarter beats of smooth regions in [lower, upper) (a user's event there
+    // loses only its tempo), a smooth region with every tempo change after it (locked tempos stay), and
+    // every tempo and meter change after beat 1.
+    static int deleteSmoothQuarterBeats(TnEventList& rows, double lowerBeat, double upperBeat);
+    void removeSlopedTempoRegion(int q, double startBeat, double endBeat);
+    void clearTempoChangesAfterBt1(int q);
+
+    // Smooth regions. The fill gives the quarter beats between startIdx and endIdx the frames and tempos
+    // of a steady change from the tempo at the start to the end frame (`targetEndFrm`, else the end
+    // event's own); it refuses with a message and changes nothing when the region has fewer than two
+    // quarter intervals, no frame rate is known or the end cannot be reached. Empty on success.
+    std::string populateSmoothSectionTempos(int q, int startIdx, int endIdx,
+                                            std::optional<int64_t> targetEndFrm = std::nullopt,
+                                            std::optional<double> overrideStartTempo = std::nullopt);
+    struct SmoothGridEnd {
+        double gridEndBt = 0;
+        std::optional<int64_t> gridEndFrm;
+        double lastTempo = 0;
+    };
+    // Where the quarter grid of a region ends when its end event lies off the grid.
+    SmoothGridEnd giveMeSmoothGridEnd(int q, int startIdx, int endIdx) const;
+    static int quarterBtIdx(double beat);
+    // The frame, with its fraction, at which the cue's MIDI file places `beat`, when within 2 frames of
+    // the stored frame; else the stored frame.
+    double dawStartFrame(int q, int64_t storedFrm, double beat) const;
+    std::optional<double> lockedTempoAt(int q, int idx) const;
+    bool isTempoLockedAtBt(int q, double beat) const;
+    std::optional<double> smoothRegionStartBt(int q, int idx) const;
+    // Gives the T events that lie on a slope, hits excepted, the beats of their frames.
+    void resyncTEventBeatsInsideSlopes(int q);
+    // Appends an M event at `beatText` at the frame the tempo map gives it ("tmpoBt " + beat as its
+    // description when `smooth`). False, nothing added: no such cue, a beat that does not read, or no
+    // frame for it (no frame rate or no tempo before it).
+    bool insertMEventAtBt(int q, const std::string& beatText, bool smooth);
+    // The frame of the end event, moved by `frmOfst` when the leeway is used; absent for an index or frame
+    // that does not read, or a sum that does not fit.
+    std::optional<int64_t> giveMeEndFrm(int q, int endIdx, bool btExists, bool leeway);
+    // Takes the smooth label off the start event, and off a locked end event, unless it still borders a
+    // smooth region.
+    void removeSlopeLabel(int q, double startBt, double endBt);
+    bool hasSmoothBeatInRange(int q, double lower, double upper) const;
+    // Sets on the start event of `tnSlctdArray` the constant tempo that puts `endBeat` on the end event's
+    // frame (with the leeway when used), clearing the smooth beats and tempos between and the tempo map
+    // after the start beat. A refusal text, with the rows unchanged; empty on success (also when the
+    // start event has no beat: nothing to do). `tnSlctdArray`[1] then names the end event, or -1 when the
+    // clean-up deleted it.
+    std::string giveMeTempoFromSlctArray(int q, double endBeat);
 
 private:
     struct PickupGeometry {

@@ -86,6 +86,10 @@ void TimingNotesArrays::refreshTnCue(int q, TnEventList rows) {
     }
     qsEvntsArraysArray[q] = std::move(rows);
     updatePickupEvent(q);
+    // The old table goes before the new one is built, so that the allocator reuses its cells: a long
+    // cue's table holds hundreds of thousands of them.
+    tnDsplyArray.clear();
+    tnDsplyArray.shrink_to_fit();
     tnDsplyArray = makeTnDsplyArray(q);
     notifyTimelineDataDidChange(q);
 }

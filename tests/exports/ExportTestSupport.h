@@ -60,12 +60,14 @@ struct ScriptRun {
     std::string output;
 };
 
-// Runs export_check.py `kind` on `path`.
-inline ScriptRun readBack(const std::string& kind, const std::string& path) {
+// Runs export_check.py `kind` on `path`; `arguments` (plain words) follow the path.
+inline ScriptRun readBack(const std::string& kind, const std::string& path,
+                          const std::string& arguments = "") {
     const std::string script = (std::filesystem::path(__FILE__).parent_path() / "export_check.py").string();
     ScriptRun run;
     const std::string python = pythonWithMido();
-    FILE* pipe = popen((python + " '" + script + "' " + kind + " '" + path + "' 2>&1").c_str(), "r");
+    FILE* pipe =
+        popen((python + " '" + script + "' " + kind + " '" + path + "' " + arguments + " 2>&1").c_str(), "r");
     if (!pipe)
         return run;
     char buffer[4096];

@@ -3,6 +3,9 @@
 
     export_check.py midi FILE   mido's view of a Standard MIDI File, one line per message
     export_check.py csv FILE    the csv module's rows, one JSON list per line
+    export_check.py seconds FILE TICK...
+                                the seconds from tick 0 to each TICK by mido.tick2second over the
+                                file's tempo changes (500000 us a quarter before the first), one a line
 
 A file the reader cannot take ends the script with a non-zero status and the reader's error.
 """
@@ -41,6 +44,29 @@ def midi(path):
             print(tick, msg.type, detail)
 
 
+def seconds(path, *ticks):
+    import mido
+
+    f = mido.MidiFile(path)
+    changes = []
+    for track in f.tracks:
+        tick = 0
+        for msg in track:
+            tick += msg.time
+            if msg.type == "set_tempo":
+                changes.append((tick, msg.tempo))
+    changes.sort(key=lambda change: change[0])
+    for target in (int(t) for t in ticks):
+        total, last, tempo = 0.0, 0, 500000
+        for tick, new_tempo in changes:
+            if tick >= target:
+                break
+            total += mido.tick2second(tick - last, f.ticks_per_beat, tempo)
+            last, tempo = tick, new_tempo
+        total += mido.tick2second(target - last, f.ticks_per_beat, tempo)
+        print("%.12f" % total)
+
+
 def rows(path):
     with open(path, newline="", encoding="utf-8", errors="strict") as f:
         for row in csv.reader(f):
@@ -49,4 +75,4 @@ def rows(path):
 
 if __name__ == "__main__":
     kind, path = sys.argv[1], sys.argv[2]
-    {"midi": midi, "csv": rows}[kind](path)
+    {"midi": midi, "csv": rows, "seconds": seconds}[kind](path, *sys.argv[3:])

@@ -1,0 +1,351 @@
+// The tempo-map MIDI file of one cue. Every value is checked against the room its bytes give before it is
+// written: a value that does not fit would shift every byte after it and leave a file no sequencer reads,
+// so the export is refused with the value named instead.
+
+#include "exports/TempoMapSmf.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "exports/SmfBytes.h"
+#include "platform/TextNumbers.h"
+#include "state/AtfCalcs.h"
+#include "state/CueRow.h"
+#include "state/RelTimeCalcs.h"
+#include "state/SpottingNotesArrays.h"
+#include "state/StateOfTheOnion.h"
+#include "state/TcFormatting.h"
+#include "timingnotes/TempoMapHelpers.h"
+#include "timingnotes/TempoMapRows.h"
+#include "timingnotes/TimingNotesArrays.h"
+
+namespace tavrine {
+
+using tmap::cell;
+
+namespace {
+
+constexpr int ticksPerQuarter = 960;
+constexpr double fallbackFramesPerSecond = 24.0;
+constexpr double tripletBeatFactor = 1.5;
+constexpr int64_t largestTick = smf::MaxVlq; // the delta of the first event after tick 0
+constexpr int subframesPerFrame = 80;
+
+double framesPerSecond() {
+    rtCl.setFrPsec();
+    return rtCl.frPsec > 0 && std::isfinite(rtCl.frPsec) ? rtCl.frPsec : fallbackFramesPerSecond;
+}
+
+int rateBitsOf(int tcType) {
+    switch (tcType) {
+    case 1:
+    case 5:
+        return smf::ratebits::Fps24;
+    case 3:
+        return smf::ratebits::Fps30Drop;
+    case 4:
+        return smf::ratebits::Fps25;
+    default:
+        return smf::ratebits::Fps30;
+    }
+}
+
+std::string rateBitsText(int bits) {
+    return {static_cast<char>('0' + (bits >> 2 & 1)), static_cast<char>('0' + (bits >> 1 & 1)),
+            static_cast<char>('0' + (bits & 1))};
+}
+
+const TnEventRow* pickupRowOf(int q) {
+    const auto found = tNA.pickupEvents.find(q);
+    return found == tNA.pickupEvents.end() ? nullptr : &found->second;
+}
+
+double beatFactorOf(int q) {
+    return tNA.isTripletCue(q) ? tripletBeatFactor : 1.0;
+}
+
+double baseBeatOf(const TnEventRow* pickup) {
+    return pickup ? tmap::beatOf(*pickup).value_or(1.0) : 1.0;
+}
+
+// The pickup bar's tempo: its own, else the tempo of an M event at beat 1, else 120.
+double pickupTempoOf(const TnEventRow& pickup, const TnEventList& rows) {
+    if (const auto own = tmap::tempoOf(pickup); own && *own > 0)
+        return *own;
+    for (const auto& row : rows) {
+        if (!tmap::isM(row) || cell(row, tn::Tempo).empty())
+            continue;
+        const auto beat = tmap::beatOf(row);
+        const auto tempo = tmap::tempoOf(row);
+        if (beat && std::fabs(*beat - 1.0) < 0.001 && tempo && *tempo > 0)
+            return *tempo;
+    }
+    return 120.0;
+}
+
+struct StartTime {
+    std::string timecode;
+    int subframes = 0;
+};
+
+StartTime startTimeOf(int q) {
+    if (const TnEventRow* pickup = pickupRowOf(q)) {
+        if (const auto start = tNA.pickupStartFrm(q))
+            return {start->timecode, start->eightieths};
+        return {std::string(cell(*pickup, tn::Timecode)), 0};
+    }
+    if (q >= 0 && static_cast<size_t>(q) < sNA.spNtArray.size())
+        return {std::string(cell(sNA.spNtArray[q], cue::MxInTc)), 0};
+    return {};
+}
+
+struct SmfEvent {
+    int64_t ticks = 0;
+    int order = 0;
+    smf::Bytes bytes;
+};
+
+std::string tempoRefusal(double bpm) {
+    return "The tempo " + text::fixed2(bpm) +
+           " BPM is too slow for a MIDI file, which holds tempos from 3.58 BPM up. Nothing was exported.";
+}
+
+} // namespace
+
+namespace {
+
+// Numerator and denominator of a meter text: two whole numbers around "/" (empty pieces left out), the
+// denominator above 0. The numerator is not limited here.
+std::optional<std::pair<int64_t, int64_t>> splitMeter(const std::string& meter) {
+    std::vector<std::string_view> pieces;
+    std::string_view rest(meter);
+    while (!rest.empty()) {
+        const size_t slash = rest.find('/');
+        if (slash != 0)
+            pieces.push_back(rest.substr(0, slash));
+        if (slash == std::string_view::npos)
+            break;
+        rest.remove_prefix(slash + 1);
+    }
+    if (pieces.size() != 2)
+        return std::nullopt;
+    const auto n = text::parseInt(pieces[0]);
+    const auto d = text::parseInt(pieces[1]);
+    if (!n || !d || *d <= 0)
+        return std::nullopt;
+    return std::pair{*n, *d};
+}
+
+bool numeratorFits(int64_t n) {
+    return n >= 1 && n <= 255;
+}
+
+} // namespace
+
+std::optional<smf::Bytes> TimingNotesSMFs::meterEvent(const std::string& meter) {
+    const auto parts = splitMeter(meter);
+    if (!parts || !numeratorFits(parts->first))
+        return std::nullopt;
+    const auto dd = static_cast<int>(std::log2(static_cast<double>(parts->second)));
+    return smf::timeSignatureEvent(static_cast<int>(parts->first), dd);
+}
+
+std::optional<smf::Bytes> TimingNotesSMFs::smpteOffset(const std::string& startTc, int subframes) {
+    const int bits = rateBitsOf(sOTO.tcType);
+    tcTypePrfx = rateBitsText(bits);
+    const auto fields = tcFrmt.splitTc(startTc, sOTO.tcType);
+    if (fields.size() != 4)
+        return std::nullopt;
+    return smf::smpteOffsetEvent(
+        {bits, fields[0], fields[1], fields[2], fields[3], std::clamp(subframes, 0, subframesPerFrame - 1)});
+}
+
+int64_t TimingNotesSMFs::ticksOfBeat(double beat, double baseBeat, double beatFactor) {
+    // Two-decimal thirds (1.33, 1.67) are the exact thirds of a dotted-quarter cue.
+    const double ticks =
+        std::round((TimingNotesArrays::snapToThirds(beat) - baseBeat) * beatFactor * ticksPerQuarter);
+    if (!(ticks > 0))
+        return 0;
+    return ticks >= static_cast<double>(largestTick) ? largestTick + 1 : static_cast<int64_t>(ticks);
+}
+
+double TimingNotesSMFs::beatOfFrame(int q, int64_t frame) const {
+    const double fps = framesPerSecond();
+    if (q < 0 || static_cast<size_t>(q) >= tNA.qsEvntsArraysArray.size() || tNA.qsEvntsArraysArray[q].empty())
+        return 1.0;
+    const auto& rows = tNA.qsEvntsArraysArray[q];
+    int64_t anchorFrame = tmap::frameOf(rows[0]).value_or(0);
+    double anchorBeat = 1.0;
+    double anchorTempo = 120.0;
+    for (const auto& row : rows) {
+        if (!tmap::isM(row) || cell(row, tn::Tempo).empty() || cell(row, tn::Beat).empty())
+            continue;
+        const auto f = tmap::frameOf(row);
+        const auto b = tmap::beatOf(row);
+        const auto t = tmap::tempoOf(row);
+        if (f && *f <= frame && b && t) {
+            anchorFrame = *f;
+            anchorBeat = *b;
+            anchorTempo = *t;
+        }
+    }
+    return anchorBeat + anchorTempo * (static_cast<double>(frame - anchorFrame) / fps) / 60.0;
+}
+
+TimingNotesSMFs::CueSmf TimingNotesSMFs::buildCueSmf(int q, bool markers) {
+    if (q < 0 || static_cast<size_t>(q) >= tNA.qsEvntsArraysArray.size())
+        return {};
+    const auto& rows = tNA.qsEvntsArraysArray[q];
+    const bool hasTempo = std::any_of(rows.begin(), rows.end(), [](const TnEventRow& r) {
+        return tmap::isM(r) && !cell(r, tn::Tempo).empty();
+    });
+    if (rows.empty() || !hasTempo)
+        return {};
+    const double factor = beatFactorOf(q);
+    const TnEventRow* pickup = pickupRowOf(q);
+    const double base = baseBeatOf(pickup);
+
+    std::vector<SmfEvent> events;
+    std::string refusal;
+    auto addMeter = [&](int64_t ticks, std::string_view meter) {
+        if (meter.empty())
+            return;
+        if (const auto parts = splitMeter(std::string(meter)); parts && !numeratorFits(parts->first))
+            refusal =
+                "The meter " + std::string(meter) +
+                " cannot be written in a MIDI file, which holds 1 to 255 beats a bar. Nothing was exported.";
+        if (auto event = meterEvent(std::string(meter)))
+            events.push_back({ticks, 0, std::move(*event)});
+    };
+    auto addTempo = [&](int64_t ticks, double bpm) {
+        if (!(bpm > 0))
+            return;
+        const auto us = smf::usPerQuarter(bpm);
+        if (!us) {
+            refusal = tempoRefusal(bpm / factor);
+            return;
+        }
+        if (auto event = smf::tempoEvent(*us))
+            events.push_back({ticks, 1, std::move(*event)});
+    };
+    if (pickup) {
+        addMeter(0, cell(*pickup, tn::Meter));
+        addTempo(0, pickupTempoOf(*pickup, rows) * factor);
+        if (!cell(*pickup, tn::Description).empty())
+            events.push_back({0, 2, smf::textEvent(smf::meta::Marker, cell(*pickup, tn::Description))});
+    }
+    for (const auto& row : rows) {
+        const auto ownBeat = tmap::beatOf(row);
+        const double beat = ownBeat ? *ownBeat : beatOfFrame(q, tmap::frameOf(row).value_or(0));
+        const int64_t ticks = ticksOfBeat(beat, base, factor);
+        if (ticks > largestTick)
+            refusal = "The event at beat " + text::fixed2(beat) +
+                      " lies further from the start than a MIDI file can reach. Nothing was exported.";
+        if (!tmap::isM(row)) {
+            if (!cell(row, tn::Description).empty())
+                events.push_back({ticks, 3,
+                                  smf::textEvent(markers ? smf::meta::Marker : smf::meta::CuePoint,
+                                                 cell(row, tn::Description))});
+            continue;
+        }
+        addMeter(ticks, cell(row, tn::Meter));
+        if (const auto tempo = tmap::tempoOf(row))
+            addTempo(ticks, *tempo * factor);
+        const std::string description = removeLockMarker(cell(row, tn::Description));
+        if (!description.empty() && !std::string_view(description).starts_with("tmpoBt"))
+            events.push_back({ticks, 2, smf::textEvent(smf::meta::Marker, description)});
+    }
+    if (!refusal.empty())
+        return {{}, refusal};
+    if (events.empty())
+        return {};
+    std::stable_sort(events.begin(), events.end(), [](const SmfEvent& a, const SmfEvent& b) {
+        return a.ticks < b.ticks || (a.ticks == b.ticks && a.order < b.order);
+    });
+
+    const StartTime start = startTimeOf(q);
+    const auto offset = smpteOffset(start.timecode, start.subframes);
+    if (!offset)
+        return {{},
+                "The start timecode \"" + start.timecode +
+                    "\" cannot be written as a MIDI start time (hours 0 to 31). Nothing was exported."};
+    const std::string cueId =
+        q < static_cast<int>(sNA.spNtArray.size()) ? std::string(cell(sNA.spNtArray[q], cue::CueId)) : "";
+    smf::TrackBuilder track;
+    track.addAt(0, smf::textEvent(smf::meta::Text, sOTO.prdctnInfo + "_" + cueId));
+    track.addAt(0, *offset);
+    for (const auto& e : events) {
+        if (!track.addAt(e.ticks, e.bytes))
+            return {{},
+                    "The event at tick " + text::integer(e.ticks) +
+                        " lies further from the start than a MIDI file can reach. Nothing was exported."};
+    }
+    const auto chunk = track.chunk();
+    if (!chunk)
+        return {{}, "The tempo map is too long for one MIDI track. Nothing was exported."};
+    return {smf::format0File(ticksPerQuarter, *chunk), ""};
+}
+
+double TimingNotesSMFs::smfStartFrame(int q) const {
+    const StartTime start = startTimeOf(q);
+    const auto fields = tcFrmt.splitTc(start.timecode, sOTO.tcType);
+    if (fields.size() >= 4) {
+        return static_cast<double>(
+                   atfCl.giveMeAtf(fields[0], fields[1] / 10, fields[1] % 10, fields[2], fields[3])) +
+               static_cast<double>(start.subframes) / subframesPerFrame;
+    }
+    if (q >= 0 && static_cast<size_t>(q) < tNA.qsEvntsArraysArray.size() &&
+        !tNA.qsEvntsArraysArray[q].empty())
+        return static_cast<double>(tmap::frameOf(tNA.qsEvntsArraysArray[q][0]).value_or(0));
+    return 0.0;
+}
+
+std::optional<double> TimingNotesSMFs::exactFrameOfBeat(int q, double beat) const {
+    if (q < 0 || static_cast<size_t>(q) >= tNA.qsEvntsArraysArray.size())
+        return std::nullopt;
+    const auto& rows = tNA.qsEvntsArraysArray[q];
+    const double factor = beatFactorOf(q);
+    const TnEventRow* pickup = pickupRowOf(q);
+    const double base = baseBeatOf(pickup);
+    struct TempoEntry {
+        int64_t ticks = 0;
+        int64_t us = 0;
+        int64_t index = 0;
+    };
+    std::vector<TempoEntry> entries;
+    if (pickup)
+        if (const auto us = smf::usPerQuarter(pickupTempoOf(*pickup, rows) * factor))
+            entries.push_back({0, *us, -1});
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const auto b = tmap::isM(rows[i]) ? tmap::beatOf(rows[i]) : std::nullopt;
+        const auto t = tmap::tempoOf(rows[i]);
+        // A tempo the file cannot hold is refused by the export; the replay leaves it out likewise.
+        const auto us = b && t ? smf::usPerQuarter(*t * factor) : std::nullopt;
+        if (us)
+            entries.push_back({ticksOfBeat(*b, base, factor), *us, static_cast<int64_t>(i)});
+    }
+    if (entries.empty())
+        return std::nullopt;
+    std::sort(entries.begin(), entries.end(), [](const TempoEntry& a, const TempoEntry& b) {
+        return a.ticks < b.ticks || (a.ticks == b.ticks && a.index < b.index);
+    });
+    const double target =
+        std::max(0.0, (TimingNotesArrays::snapToThirds(beat) - base) * factor * ticksPerQuarter);
+    double seconds = 0;
+    int64_t lastTick = 0;
+    int64_t current = entries.front().us;
+    for (const auto& e : entries) {
+        if (static_cast<double>(e.ticks) >= target)
+            break;
+        seconds +=
+            static_cast<double>(e.ticks - lastTick) / ticksPerQuarter * static_cast<double>(current) / 1e6;
+        lastTick = e.ticks;
+        current = e.us;
+    }
+    seconds +=
+        (target - static_cast<double>(lastTick)) / ticksPerQuarter * static_cast<double>(current) / 1e6;
+    return smfStartFrame(q) + seconds * framesPerSecond();
+}
+
+} // namespace tavrine

@@ -1,0 +1,49 @@
+#pragma once
+// One cue's tempo map as a Standard MIDI File (format 0, one track, 960 ticks per quarter note) that a
+// sequencer imports: the cue's name, an SMPTE offset that puts tick 0 at the cue's start, the meters and
+// tempos of its M events, and its descriptions as markers or cue points. The same replay answers at which
+// exact frame the file places a beat.
+//
+//   beat factor  1.5 in a cue counted in dotted quarters (a beat spans 1,440 ticks), else 1
+//   base beat    the beat at tick 0: the pickup row's, else 1
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "exports/SmfBytes.h"
+#include "platform/ProgramWide.h"
+
+namespace tavrine {
+
+class TimingNotesSMFs {
+public:
+    // The three rate bits of the last SMPTE offset built ("000" 24, "001" 25, "010" 29.97 DF, "011" 30).
+    std::string tcTypePrfx;
+
+    // FF 58 04 of a meter text; nullopt for a text that is no meter or a numerator outside 1-255.
+    static std::optional<smf::Bytes> meterEvent(const std::string& meter);
+    // FF 54 05 hr mn se fr ff at the program's rate; nullopt when the timecode does not split into four
+    // fields that fit.
+    std::optional<smf::Bytes> smpteOffset(const std::string& startTc, int subframes);
+    static int64_t ticksOfBeat(double beat, double baseBeat, double beatFactor);
+    double beatOfFrame(int q, int64_t frame) const;
+
+    // The whole file, or a refusal that names the value the file has no room for. Both empty: nothing
+    // to write (no rows, no tempo, no event).
+    struct CueSmf {
+        smf::Bytes bytes;
+        std::string refusal;
+    };
+    CueSmf buildCueSmf(int q, bool markers);
+    std::string cueSmfHex(int q, bool markers) { return smf::hex(buildCueSmf(q, markers).bytes); }
+
+    double smfStartFrame(int q) const;
+    std::optional<double> exactFrameOfBeat(int q, double beat) const;
+};
+
+TAVRINE_PROGRAM_WIDE(TimingNotesSMFs, tnSMF);
+
+} // namespace tavrine

@@ -1,0 +1,264 @@
+// Filling a smooth accelerando or ritardando region: its quarter beats last an arithmetic progression of
+// durations that starts at the tempo in force and sums exactly to the time from the region's anchor to
+// its end frame. Also the small services every smooth-region operation shares: the anchor frame of a
+// beat, locked tempos, the region's start beat and the beats of T events that lie on a slope.
+//
+//   a   duration of the first quarter beat in microseconds
+//   d   change of duration from one quarter beat to the next (positive slows down)
+//   n   number of quarter intervals from the start beat to the end beat
+//   anchor  the frame, with its fraction, at which the MIDI file of the cue places a beat; the region is
+//           timed from there so that a sequencer plays it where the picture needs it
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <set>
+
+#include "exports/TempoMapSmf.h"
+#include "platform/TextNumbers.h"
+#include "state/AtfCalcs.h"
+#include "state/RelTimeCalcs.h"
+#include "timingnotes/TempoMapHelpers.h"
+#include "timingnotes/TempoMapRows.h"
+#include "timingnotes/TimingNotesArrays.h"
+
+namespace tavrine {
+
+using namespace tmap;
+
+namespace {
+
+constexpr double defaultStartTempo = 120.0;
+constexpr double microsPerMinute = 60000000.0;
+constexpr double anchorReach = 2.0;    // frames between the stored and the exact frame of a beat
+constexpr double slopePointGap = 0.51; // two quarter beats of one slope, or one quarter missing between
+constexpr const char* generatedPrefix = "tmpoBt ";
+
+bool isGenerated(const TnEventRow& row) {
+    return isM(row) && cell(row, tn::Description).starts_with(generatedPrefix);
+}
+
+bool isHitRow(const TnEventRow& row) {
+    const auto hit = cell(row, tn::Hit);
+    return hit == "1" || hit == "true";
+}
+
+// The tempo in force at the start: the nearest earlier event's, else the start event's own, else 120.
+double startTempoOf(const TnEventList& rows, int startIdx) {
+    for (int i = startIdx - 1; i >= 0; --i) {
+        if (cell(rows[i], tn::Tempo).empty())
+            continue;
+        if (const auto t = tempoOf(rows[i]))
+            return *t;
+    }
+    return tempoOf(rows[startIdx]).value_or(defaultStartTempo);
+}
+
+} // namespace
+
+int TimingNotesArrays::quarterBtIdx(double beat) {
+    return static_cast<int>(std::llround(beat * 4.0));
+}
+
+double TimingNotesArrays::dawStartFrame(int q, int64_t storedFrm, double beat) const {
+    const auto exact = tnSMF.exactFrameOfBeat(q, beat);
+    if (exact && std::fabs(*exact - static_cast<double>(storedFrm)) <= anchorReach)
+        return *exact;
+    return static_cast<double>(storedFrm);
+}
+
+std::optional<double> TimingNotesArrays::lockedTempoAt(int q, int idx) const {
+    if (q < 0 || static_cast<size_t>(q) >= qsEvntsArraysArray.size())
+        return std::nullopt;
+    const auto& rows = qsEvntsArraysArray[q];
+    if (idx < 0 || static_cast<size_t>(idx) >= rows.size() || !isM(rows[idx]) ||
+        !isTempoLocked(std::string(cell(rows[idx], tn::Description))))
+        return std::nullopt;
+    const auto tempo = tempoOf(rows[idx]);
+    return tempo && *tempo > 0 ? tempo : std::nullopt;
+}
+
+bool TimingNotesArrays::isTempoLockedAtBt(int q, double beat) const {
+    if (q < 0 || static_cast<size_t>(q) >= qsEvntsArraysArray.size())
+        return false;
+    const auto& rows = qsEvntsArraysArray[q];
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (isM(rows[i]) && std::fabs(beatOf(rows[i]).value_or(-999.0) - beat) < 0.01)
+            return lockedTempoAt(q, static_cast<int>(i)).has_value();
+    }
+    return false;
+}
+
+std::optional<double> TimingNotesArrays::smoothRegionStartBt(int q, int idx) const {
+    if (q < 0 || static_cast<size_t>(q) >= qsEvntsArraysArray.size())
+        return std::nullopt;
+    const auto& rows = qsEvntsArraysArray[q];
+    if (idx < 0 || static_cast<size_t>(idx) >= rows.size() || !isM(rows[idx]))
+        return std::nullopt;
+    const auto beat = beatOf(rows[idx]);
+    if (!beat)
+        return std::nullopt;
+    const int own = quarterBtIdx(*beat);
+    std::set<int> generated, hits;
+    for (const auto& row : rows) {
+        const auto b = beatOf(row);
+        if (!b)
+            continue;
+        if (isGenerated(row))
+            generated.insert(quarterBtIdx(*b));
+        else if (!isM(row) && isHitRow(row))
+            hits.insert(quarterBtIdx(*b));
+    }
+    if (!isGenerated(rows[idx]) && !(generated.count(own - 1) && generated.count(own + 1)))
+        return std::nullopt;
+    int n = own;
+    while (n == own || !hits.count(n)) {
+        if (generated.count(n - 1))
+            n -= 1;
+        else if (generated.count(n - 2)) // one missing quarter is bridged
+            n -= 2;
+        else
+            break;
+    }
+    return n / 4.0;
+}
+
+void TimingNotesArrays::resyncTEventBeatsInsideSlopes(int q) {
+    if (q < 0 || static_cast<size_t>(q) >= qsEvntsArraysArray.size() || !refreshFrPsec())
+        return;
+    auto& rows = qsEvntsArraysArray[q];
+    std::vector<TempoPoint> points;
+    for (const auto& row : rows) {
+        const auto b = isGenerated(row) ? beatOf(row) : std::nullopt;
+        const auto t = b ? tempoOf(row) : std::nullopt;
+        const auto f = t ? frameOf(row) : std::nullopt;
+        if (f && *t > 0)
+            points.push_back({*f, *b, *t});
+    }
+    if (points.size() < 2)
+        return;
+    std::stable_sort(points.begin(), points.end(),
+                     [](const TempoPoint& x, const TempoPoint& y) { return x.beat < y.beat; });
+    for (auto& row : rows) {
+        if (isM(row) || isHitRow(row))
+            continue;
+        const auto f = frameOf(row);
+        if (!f)
+            continue;
+        // The last point at or before the frame, in beat order (frames rise with beats on a slope).
+        size_t n = points.size();
+        for (size_t k = 0; k < points.size(); ++k) {
+            if (points[k].frame <= *f)
+                n = k;
+        }
+        if (n + 1 >= points.size())
+            continue;
+        const auto& at = points[n];
+        const auto& next = points[n + 1];
+        if (!(*f < next.frame && next.beat - at.beat <= slopePointGap))
+            continue;
+        const double anchor = dawStartFrame(q, at.frame, at.beat);
+        const std::string beat =
+            text::fixed2(at.beat + at.tempo * (static_cast<double>(*f) - anchor) / frPsec / 60.0);
+        if (beat != cell(row, tn::Beat))
+            row[tn::Beat] = beat;
+    }
+}
+
+TimingNotesArrays::SmoothGridEnd TimingNotesArrays::giveMeSmoothGridEnd(int q, int startIdx,
+                                                                        int endIdx) const {
+    if (q < 0 || static_cast<size_t>(q) >= qsEvntsArraysArray.size())
+        return {};
+    const auto& rows = qsEvntsArraysArray[q];
+    auto beatAt = [&](int i) {
+        return i >= 0 && static_cast<size_t>(i) < rows.size() ? beatOf(rows[i]).value_or(0.0) : 0.0;
+    };
+    const double endBeat = beatAt(endIdx);
+    const double startBeat = beatAt(startIdx);
+    std::optional<TempoPoint> kept;
+    for (const auto& row : rows) {
+        const auto b = isM(row) ? beatOf(row) : std::nullopt;
+        if (!b || !(*b >= startBeat - 0.001 && *b < endBeat - 0.01))
+            continue;
+        const auto t = tempoOf(row);
+        const auto f = frameOf(row);
+        if (t && *t > 0 && f && (!kept || *b > kept->beat))
+            kept = TempoPoint{*f, *b, *t};
+    }
+    if (!kept || std::fabs(roundToQuarterBt(endBeat) - endBeat) < 0.005)
+        return {endBeat, std::nullopt, kept ? kept->tempo : 0.0};
+    // Before any conversion has run the copy of the frame rate is still 0; the document's rate is meant.
+    const double fps = frPsec > 0 ? frPsec : rtCl.frPsec;
+    return {kept->beat + 0.25, kept->frame + std::llround(60.0 / (kept->tempo * 4.0) * fps), kept->tempo};
+}
+
+std::string TimingNotesArrays::populateSmoothSectionTempos(int q, int startIdx, int endIdx,
+                                                           std::optional<int64_t> targetEndFrm,
+                                                           std::optional<double> overrideStartTempo) {
+    if (q < 0 || static_cast<size_t>(q) >= qsEvntsArraysArray.size())
+        return "There is no such cue. Nothing was changed.";
+    auto& rows = qsEvntsArraysArray[q];
+    if (startIdx < 0 || endIdx <= startIdx || static_cast<size_t>(endIdx) >= rows.size())
+        return "The smooth region does not lie inside the cue's events. Nothing was changed.";
+    const auto startFrm = frameOf(rows[startIdx]);
+    const auto endFrm = frameOf(rows[endIdx]);
+    const auto rawStart = beatOf(rows[startIdx]);
+    const auto rawEnd = beatOf(rows[endIdx]);
+    if (!startFrm || !endFrm || !rawStart || !rawEnd)
+        return unreadableEventRefusal;
+    if (!refreshFrPsec())
+        return noFrameRateRefusal;
+    const double startQ = roundToQuarterBt(*rawStart);
+    const double n = std::round((roundToQuarterBt(*rawEnd) - startQ) * 4.0);
+    if (std::round((*rawEnd - *rawStart) * 4.0) != n)
+        std::fputs("populateSmoothSectionTempos: the region's beats lie off the quarter grid\n", stdout);
+    // n − 1 divides the step: a region needs two quarter intervals before a progression exists.
+    if (n < 2)
+        return "A smooth tempo change needs at least two quarter beats between its start and its end. "
+               "Nothing was changed.";
+    double startTempo = startTempoOf(rows, startIdx);
+    if (const auto locked = lockedTempoAt(q, startIdx))
+        startTempo = *locked;
+    if (overrideStartTempo)
+        startTempo = *overrideStartTempo;
+    if (!(startTempo > 0) || !std::isfinite(startTempo))
+        return noTempoRefusal;
+    const double a = microsPerMinute / startTempo / 4.0;
+    const double anchor = dawStartFrame(q, *startFrm, startQ);
+    const double total = (static_cast<double>(targetEndFrm.value_or(*endFrm)) - anchor) / frPsec * 1e6;
+    const double d = (2.0 * total / n - 2.0 * a) / (n - 1.0);
+    // Every quarter must last some time: an end too early for an accelerando from the start tempo has none.
+    if (!(a + (n - 1.0) * d > 0) || !(a > 0) || !std::isfinite(d))
+        return "The smooth tempo change cannot reach its end frame from the tempo at its start. Nothing was "
+               "changed.";
+
+    rows[startIdx][tn::Tempo] = text::fixed2(startTempo);
+    for (int i = startIdx + 1; i < endIdx; ++i) {
+        auto& row = rows[i];
+        const auto beat = isM(row) ? beatOf(row) : std::nullopt;
+        if (!beat || isTempoLocked(std::string(cell(row, tn::Description))))
+            continue;
+        const double k = std::round((roundToQuarterBt(*beat) - startQ) * 4.0);
+        const int64_t frame = std::llround(anchor + k / 2.0 * (2.0 * a + (k - 1.0) * d) / 1e6 * frPsec);
+        row[tn::Frames] = text::frameText(frame);
+        row[tn::Timecode] = atfCl.backToSmpte(frame);
+        row[tn::RelTime] = rtCl.giveMeRelT(qMxInTf, frame);
+        row[tn::Tempo] = text::fixed2(microsPerMinute / ((a + k * d) * 4.0));
+    }
+    auto& end = rows[endIdx];
+    end[tn::Frames] = text::frameText(*endFrm);
+    end[tn::Timecode] = atfCl.backToSmpte(*endFrm);
+    end[tn::RelTime] = rtCl.giveMeRelT(qMxInTf, *endFrm);
+    if (targetEndFrm) {
+        if (const auto last = prevTempoEvent(q, startIdx, endIdx)) {
+            const double beat =
+                last->beat + last->tempo * (static_cast<double>(*endFrm - last->frame) / frPsec) / 60.0;
+            end[tn::Beat] = text::fixed2(std::round(beat * 1000.0) / 1000.0);
+        }
+    }
+    end[tn::Tempo] = "";
+    resyncTEventBeatsInsideSlopes(q);
+    return {};
+}
+
+} // namespace tavrine

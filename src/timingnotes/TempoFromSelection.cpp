@@ -1,0 +1,111 @@
+// The one constant tempo that makes the beats from a selected start event to a typed end beat fill the
+// time between the start event and a selected end event. Every refusal is decided before any row
+// changes; the edit itself runs on the cue's rows and is undone whole when a selected event cannot be
+// found again, so the caller sees either the finished edit or the rows as they were.
+
+#include <cmath>
+
+#include "platform/TextNumbers.h"
+#include "timingnotes/TempoMapHelpers.h"
+#include "timingnotes/TempoMapRows.h"
+#include "timingnotes/TimingNotesArrays.h"
+
+namespace tavrine {
+
+using namespace tmap;
+
+namespace {
+
+constexpr const char* sameTimecodeRefusal =
+    "Cannot calculate tempo: start and end points are at the same timecode.";
+constexpr const char* endBeforeStartRefusal =
+    "Cannot calculate tempo: the end point lies before the start point.";
+constexpr const char* invalidDurationRefusal = "Cannot calculate tempo: invalid time duration.";
+constexpr const char* sameBeatRefusal = "Cannot calculate tempo: start and end beats must be different.";
+constexpr const char* timeEventRefusal = "Cannot set tempo: tempo can only be set on Musical (M) events. "
+                                         "The selected start event is a Time (T) event.";
+constexpr const char* lostSelectionRefusal =
+    "Cannot calculate tempo: a selected event could not be found again. Nothing was changed.";
+
+struct Identity {
+    int64_t frame = 0;
+    std::string type;
+};
+
+bool matches(const TnEventRow& row, const Identity& id) {
+    return frameOf(row) == id.frame && cell(row, tn::Type) == id.type;
+}
+
+int lastMatch(const TnEventList& rows, const Identity& id) {
+    for (size_t i = rows.size(); i-- > 0;)
+        if (matches(rows[i], id))
+            return static_cast<int>(i);
+    return -1;
+}
+
+int firstMatch(const TnEventList& rows, const Identity& id) {
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (matches(rows[i], id))
+            return static_cast<int>(i);
+    return -1;
+}
+
+} // namespace
+
+std::string TimingNotesArrays::giveMeTempoFromSlctArray(int q, double endBeat) {
+    if (q < 0 || static_cast<size_t>(q) >= qsEvntsArraysArray.size() || tnSlctdArray.size() < 2)
+        return {};
+    auto& rows = qsEvntsArraysArray[q];
+    const int strtIdx = tnSlctdArray[0];
+    const int endIdx = tnSlctdArray[1];
+    const auto valid = [&](int i) { return i >= 0 && static_cast<size_t>(i) < rows.size(); };
+    if (!valid(strtIdx) || !valid(endIdx) || cell(rows[strtIdx], tn::Beat).empty())
+        return {};
+    const auto startFrame = frameOf(rows[strtIdx]);
+    const auto endEventFrame = frameOf(rows[endIdx]);
+    int64_t endFrame = endEventFrame.value_or(0);
+    if (!startFrame || !endEventFrame || (leewayUsed && __builtin_add_overflow(endFrame, frmOfst, &endFrame)))
+        return unreadableEventRefusal;
+    if (!refreshFrPsec())
+        return noFrameRateRefusal;
+    if (endFrame == *startFrame)
+        return sameTimecodeRefusal;
+    if (endFrame < *startFrame)
+        return endBeforeStartRefusal;
+    const double startBeat = beatOf(rows[strtIdx]).value_or(0.0);
+    const double seconds =
+        (static_cast<double>(endFrame) - dawStartFrame(q, *startFrame, startBeat)) / frPsec;
+    if (!(seconds > 0))
+        return invalidDurationRefusal;
+    const double span = endBeat - startBeat;
+    if (!(span > 0))
+        return sameBeatRefusal;
+    if (!isM(rows[strtIdx]))
+        return timeEventRefusal;
+
+    const Identity start{*startFrame, std::string(cell(rows[strtIdx], tn::Type))};
+    const Identity end{*endEventFrame, std::string(cell(rows[endIdx], tn::Type))};
+    const TnEventList before = rows;
+    deleteSmoothQuarterBeats(rows, startBeat + 0.01, endBeat);
+    const int newStrtIdx = lastMatch(rows, start);
+    const int newEndIdx = lastMatch(rows, end);
+    if (newStrtIdx < 0 || newEndIdx < newStrtIdx) {
+        qsEvntsArraysArray[q] = before;
+        return lostSelectionRefusal;
+    }
+    for (int i = newStrtIdx; i < newEndIdx; ++i) {
+        auto& row = qsEvntsArraysArray[q][i];
+        if (!isTempoLocked(std::string(cell(row, tn::Description))))
+            row[tn::Tempo] = "";
+    }
+    removeSlopeLabel(q, startBeat, endBeat);
+    qsEvntsArraysArray[q][newStrtIdx][tn::Tempo] = text::fixed2(text::r2(span * 60.0 / seconds));
+    cleanAfterBeat(q, startBeat);
+    removeMEventsAfterLastT(q);
+    // The clean-up may delete the end event itself (an M event that carried only a tempo); the selection
+    // then names no row rather than whichever row took its index.
+    tnSlctdArray[1] = firstMatch(qsEvntsArraysArray[q], end);
+    return {};
+}
+
+} // namespace tavrine
