@@ -144,6 +144,10 @@ void fillDocument(QTextDocument& doc, const AttributedString& text, const QFont&
                 if (units[stop] == u'\r' && stop + 1 < end && units[stop + 1] == u'\n')
                     ++stop;
                 cursor.insertBlock();
+                QTextBlockFormat next = cursor.blockFormat();
+                next.clearProperty(
+                    QTextFormat::BlockTrailingHorizontalRulerWidth); // a divider rules one line
+                cursor.setBlockFormat(next);
                 paragraphStart = true;
             }
             from = stop + 1;

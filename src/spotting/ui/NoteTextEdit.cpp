@@ -99,6 +99,13 @@ void NoteTextEdit::setNoteText(const AttributedString& text, double fontSize) {
     undo_.clear();
     redo_.clear();
     render();
+    // Start where typing goes in: the first value that takes text, else the free note.
+    size_t start = 0;
+    while (start < text_.length() && !F::shldChngNote(text_, start, 0, u"x"))
+        ++start;
+    QTextCursor cursor = textCursor();
+    cursor.setPosition(static_cast<int>(start));
+    setTextCursor(cursor);
 }
 
 void NoteTextEdit::render() {

@@ -254,6 +254,10 @@ bool QInfoWindow::eventFilter(QObject* watched, QEvent* event) {
             NotificationCenter::defaultCenter().post(notification::MovieToFront);
             return true;
         }
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+            controller_->closeQinfWnd(); // as Cancel
+            return true;
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

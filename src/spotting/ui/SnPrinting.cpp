@@ -56,7 +56,8 @@ const bool kHelveticaBoldAlias = installHelveticaBoldAlias();
 QFont headerFooterFont() {
     QFont font(snprint::headerFooterFont);
     font.setBold(true);
-    font.setPointSizeF(snprint::headerFooterFontSize);
+    // The painter works in points: a pixel size of 10 is 10 points on paper.
+    font.setPixelSize(static_cast<int>(snprint::headerFooterFontSize));
     return font;
 }
 
@@ -66,22 +67,33 @@ struct PrintCell {
     const AttributedString* text;
 };
 
-std::vector<PrintCell> printCells(const QTableView& table, const SNViewController& controller) {
+// The description column as printed: as on screen, but narrowed to what the sheet holds so that no
+// text is cut at the paper's edge (its rows are measured again at that width).
+double printDescriptionWidth(const QTableView& table) {
+    double fixed = 0;
+    for (int c = 0; c < snColumn::Description; ++c)
+        fixed += table.columnWidth(c);
+    const double room = snprint::pageWidth - 2 * snprint::cellOffsetX - fixed;
+    return std::max(1.0, std::min(static_cast<double>(table.columnWidth(snColumn::Description)), room));
+}
+
+std::vector<PrintCell> printCells(const QTableView& table, const SNViewController& controller,
+                                  const SNViewController::TextMeasurer& measure) {
     std::vector<PrintCell> cells;
-    const int rows = table.model() ? table.model()->rowCount() : 0;
+    const double descriptionWidth = printDescriptionWidth(table);
     double x = 0;
     std::vector<std::pair<double, double>> columns;
     for (int c = 0; c < snColumn::Count; ++c) {
-        const double w = table.columnWidth(c);
+        const double w = c == snColumn::Description ? descriptionWidth : table.columnWidth(c);
         columns.emplace_back(x, w);
         x += w;
     }
     double y = 0;
-    for (int r = 0; r < rows; ++r) {
-        const double h = table.rowHeight(r);
+    const size_t rows = controller.numberOfRows();
+    for (size_t r = 0; r < rows; ++r) {
+        const double h = controller.heightOfRow(r, descriptionWidth, measure);
         for (int c = 0; c < snColumn::Count; ++c) {
-            const AttributedString& text =
-                controller.cellText(static_cast<size_t>(r), static_cast<size_t>(c));
+            const AttributedString& text = controller.cellText(r, static_cast<size_t>(c));
             if (!text.empty())
                 cells.push_back({QRectF(columns[c].first + snprint::cellOffsetX, y + snprint::headerBand,
                                         columns[c].second, h),
@@ -156,7 +168,7 @@ void drawPageFurniture(QPainter& painter, const QRectF& paper, int page) {
 
 int printSpottingNotes(QPagedPaintDevice& device, SNViewController& controller, const QTableView& table) {
     (void)kHelveticaBoldAlias;
-    const double width = table.columnWidth(snColumn::Description);
+    const double width = printDescriptionWidth(table);
     SnTextMeasurer measurer;
     const auto measure = [&measurer](const AttributedString& text, double w) {
         return measurer.usedHeight(text, w);
@@ -179,7 +191,7 @@ int printSpottingNotes(QPagedPaintDevice& device, SNViewController& controller, 
     // scaled to the printable area, centred horizontally. A taller page (one oversized block) is clipped.
     const double scale =
         std::min(area.width() / snprint::pageWidth, area.height() / snprint::laterPageBlocks);
-    const std::vector<PrintCell> cells = printCells(table, controller);
+    const std::vector<PrintCell> cells = printCells(table, controller, measure);
     const auto& rects = sOTO.pageRects;
     for (size_t p = 0; p < rects.size(); ++p) {
         if (p > 0)
