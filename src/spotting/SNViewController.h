@@ -96,6 +96,8 @@ public:
     // A click on display row `clickedRow` (-1 below the last row): selects the clicked cue's block when
     // nothing is selected, otherwise clears the selection.
     void slctTbleRows(int clickedRow);
+    // The open timing-notes window and timeline move to the selected cue, when it has timing notes.
+    void followSelection();
 
     // ---- undo ----
     void callUndo();

@@ -206,3 +206,35 @@ TEST_F(SnCommandsTest, BlockHeightsAreTheirFiveRows) {
     EXPECT_EQ(vc.giveMeQBlockHts(300, measure), std::vector<double>{71});
     EXPECT_EQ(sOTO.pageHeightsArr, std::vector<double>{71 + 149});
 }
+
+TEST_F(SnCommandsTest, AClickOnAnyLineSelectsItsWholeCue) {
+    std::vector<std::pair<int64_t, int64_t>> cues;
+    for (int i = 0; i < 5; ++i)
+        cues.push_back({100 + 1000 * i, 500 + 1000 * i});
+    loadCues(rate::Fps24, cues);
+    vc.slctTbleRows(17);
+    EXPECT_EQ(view.selected, (std::vector<size_t>{15, 16, 17, 18, 19}));
+    EXPECT_EQ(vc.slctdArrRow, 3);
+    EXPECT_EQ(sOTO.slctdArrRow, 3);
+    EXPECT_TRUE(sOTO.slctnExsts);
+}
+
+TEST_F(SnCommandsTest, FollowersSkipACueWithoutTimingNotes) {
+    loadCues(rate::Fps24, {{100, 500}, {800, 1200}});
+    TnEventRow event(tn::CellCount, "");
+    event[tn::Frames] = "0000100";
+    event[tn::Type] = "M";
+    tNA.qsEvntsArraysArray = {{event}}; // the second cue has none
+    sOTO.timeLineVisible = true;
+    int changes = 0;
+    auto token = NotificationCenter::defaultCenter().addObserver(notification::timelineDataDidChange,
+                                                                 [&](const Notification&) { ++changes; });
+    tNA.tnQ = 5;
+    vc.slctTbleRows(7);
+    EXPECT_EQ(tNA.tnQ, 5) << "nothing to show for a cue without timing notes";
+    EXPECT_EQ(changes, 0);
+    vc.slctTbleRows(0); // deselect
+    vc.slctTbleRows(0);
+    EXPECT_EQ(tNA.tnQ, 0);
+    EXPECT_EQ(changes, 2) << "the store's notice and the selection's";
+}
