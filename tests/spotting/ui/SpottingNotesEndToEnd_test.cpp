@@ -4,12 +4,14 @@
 #include "document/ui/ShellFixture.h"
 
 #include "platform/NotificationCenter.h"
+#include "spotting/ui/AddNoteItemSheet.h"
 #include "spotting/ui/NoteTextEdit.h"
 #include "spotting/ui/QInfoWindow.h"
 #include "state/NotificationNames.h"
 #include "timingnotes/TimingNotesArrays.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QProcess>
@@ -164,4 +166,69 @@ TEST_F(SpottingNotesEndToEnd, ALongListPrintsOnSeveralPagesWithAFooterOnEach) {
     for (int p = 1; p <= pages; ++p)
         EXPECT_TRUE(text.contains(QRegularExpression(QString("Long Picture,\\s+p\\.%1\\b").arg(p))))
             << "page " << p;
+}
+
+TEST_F(SpottingNotesEndToEnd, TheFrameRatePopupChangesTheFormatOfADocumentWithCues) {
+    Document* document = controller().openDocument(makeDocument("rate.tavrine", 2));
+    ASSERT_NE(document, nullptr);
+    SnWindow* window = document->snViewCntrlrDoc();
+    auto* popup = window->findChild<QComboBox*>("tcFormatPopup");
+    ASSERT_TRUE(popup->isEnabled());
+    popup->setCurrentIndex(rate::Fps25);
+    alerts.answer(1); // "Cancel"
+    emit popup->activated(rate::Fps25);
+    EXPECT_EQ(popup->currentIndex(), rate::Fps24);
+    EXPECT_EQ(sOTO.tcType, rate::Fps24);
+
+    popup->setCurrentIndex(rate::Fps25);
+    alerts.answer(0); // "Change Format"
+    emit popup->activated(rate::Fps25);
+    EXPECT_EQ(sOTO.tcType, rate::Fps25);
+    EXPECT_EQ(popup->currentIndex(), rate::Fps25);
+    EXPECT_EQ(sNA.spNtArray[0][cue::MxInTc], "00:00:41:16") << "the text stays, read at the new rate";
+    EXPECT_EQ(sNA.spNtArray[0][cue::MxInFrames], "0001041");
+    EXPECT_TRUE(document->isDocumentEdited());
+    EXPECT_FALSE(document->undoManager().canUndo());
+}
+
+TEST_F(SpottingNotesEndToEnd, TheNoteItemSheetAddsNamesAndSaysWhyItRefusesOne) {
+    Document* document = controller().openDocument(makeDocument("items.tavrine", 2));
+    ASSERT_NE(document, nullptr);
+    AddNoteItemSheet sheet(document->snViewCntrlrDoc());
+    sheet.nameField()->setText(" Mood ");
+    sheet.addItemBttn();
+    EXPECT_TRUE(sheet.nameField()->text().isEmpty());
+    EXPECT_EQ(sNA.spNtArray[1][cue::Note], "Mood\u2192 \r***\r");
+    EXPECT_EQ(document->undoManager().undoActionName(), "Add Note Item");
+    sheet.nameField()->setText("mood");
+    sheet.addItemBttn();
+    ASSERT_FALSE(alerts.shown().empty());
+    EXPECT_EQ(alerts.shown().back().messageText, "Can\u2019t add that note item");
+    EXPECT_TRUE(sheet.nameField()->text().isEmpty());
+    EXPECT_EQ(document->undoManager().undoCount(), 1u);
+}
+
+TEST_F(SpottingNotesEndToEnd, OptionSpaceBringsTheMovieForwardFromTheCueInfoWindowOnly) {
+    Document* document = controller().openDocument(makeDocument("keys.tavrine", 1));
+    ASSERT_NE(document, nullptr);
+    SnWindow* window = document->snViewCntrlrDoc();
+    int toFront = 0;
+    auto token = NotificationCenter::defaultCenter().addObserver(notification::MovieToFront,
+                                                                 [&](const Notification&) { ++toFront; });
+    const auto optionSpace = [](QWidget* target) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::AltModifier, " ");
+        QCoreApplication::sendEvent(target, &press);
+    };
+    for (int i = 0; i < 3; ++i) { // each opening has its own filter, gone with its window
+        window->controller().showView();
+        QInfoWindow* info = window->cueInfoWindow();
+        ASSERT_NE(info, nullptr);
+        optionSpace(info->field(QInfoField::Title));
+        EXPECT_TRUE(info->field(QInfoField::Title)->text().isEmpty()) << "no space typed";
+        info->controller().closeQinfWnd();
+        flushDeletes();
+    }
+    EXPECT_EQ(toFront, 3);
+    optionSpace(window->table());
+    EXPECT_EQ(toFront, 3) << "other windows keep Option+Space";
 }
