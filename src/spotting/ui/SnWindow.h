@@ -58,6 +58,7 @@ public:
     // The window's commands (SnWindowCommands.cpp).
     QInfoWindow* cueInfoWindow() const;
     bool exportPdf(const QString& path);
+    void exportPdfWithPanel();
     void printSpottingNotes();
 
 protected:

@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTableView>
@@ -41,17 +42,7 @@ void SnWindow::installSnCommands() {
          [this] { controller_->showAddNoteItem(); }},
         {"Print Spotting Notes\u2026", snmenu::Print, QKeySequence::Print, [this] { printSpottingNotes(); }},
         {"Export Spotting Notes as PDF\u2026", snmenu::ExportPdf,
-         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P),
-         [this] {
-             const QString path =
-                 QFileDialog::getSaveFileName(this, "Export Spotting Notes as PDF", QString(), "PDF (*.pdf)");
-             if (path.isEmpty())
-                 return;
-             const QString named = path.endsWith(".pdf", Qt::CaseInsensitive) ? path : path + ".pdf";
-             if (!exportPdf(named))
-                 AlertPresenter::current().runAlert(Alert{
-                     "The PDF couldn\u2019t be written.", "Check that the folder can be written to.", {}});
-         }},
+         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P), [this] { exportPdfWithPanel(); }},
     };
     for (const auto& command : commands) {
         QAction* action = cueMenu->addAction(command.title);
@@ -84,6 +75,47 @@ void SnWindow::validateSnMenu(QMenu& menu) {
     for (QAction* action : menu.actions())
         if (action->data().isValid())
             action->setEnabled(controller_->validateMenuItem(action->data().toInt()));
+}
+
+namespace {
+
+// A file name made from document text stays inside the chosen folder.
+QString safeFileName(QString name) {
+    name.replace('/', '-').replace('\\', '-');
+    while (name.startsWith('.'))
+        name.remove(0, 1);
+    return name.isEmpty() ? QString("Spotting Notes") : name;
+}
+
+} // namespace
+
+void SnWindow::exportPdfWithPanel() {
+    QFileDialog dialog(this, "Export Spotting Notes as PDF");
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter("PDF (*.pdf)");
+    // The extension is added first, so the question about replacing a file names the file written.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.selectFile(safeFileName(QString::fromStdString(sOTO.prdctnInfo) + " Spotting Notes") + ".pdf");
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    QString path = dialog.selectedFiles().first();
+    if (!path.endsWith(".pdf", Qt::CaseInsensitive))
+        path += ".pdf";
+    if (QFileInfo::exists(path)) {
+        Alert replace{"\u201C" + QFileInfo(path).fileName().toStdString() + "\u201D already exists.",
+                      "Do you want to replace it?",
+                      {"Replace", "Cancel"}};
+        replace.windowModal = true;
+        replace.warning = true;
+        if (AlertPresenter::current().runAlert(replace) != 0)
+            return;
+    }
+    if (!exportPdf(path))
+        AlertPresenter::current().runAlert(
+            Alert{"The PDF couldn\u2019t be written.",
+                  "Check that the folder can be written to and has room; any file "
+                  "already there was left as it was.",
+                  {}});
 }
 
 QInfoWindow* SnWindow::cueInfoWindow() const {

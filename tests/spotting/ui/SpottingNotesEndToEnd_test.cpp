@@ -155,6 +155,7 @@ TEST_F(SpottingNotesEndToEnd, ALongListPrintsOnSeveralPagesWithAFooterOnEach) {
     Document* document = controller().openDocument(makeDocument("long.tavrine", 24, "Long Picture"));
     ASSERT_NE(document, nullptr);
     SnWindow* window = document->snViewCntrlrDoc();
+    EXPECT_FALSE(window->exportPdf(path("no such folder/long.pdf"))) << "a failed write says so";
     const QString pdf = path("long.pdf");
     ASSERT_TRUE(window->exportPdf(pdf));
     const int pages = static_cast<int>(sOTO.pageHeightsArr.size());
