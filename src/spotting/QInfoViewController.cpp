@@ -198,6 +198,21 @@ std::optional<std::string> QInfoViewController::settleCueId(const std::string& t
     return typed;
 }
 
+// Following IDs are renumbered after the step is registered, so that undo takes them back. A proposed
+// ID pushes a cue that already has it up without asking.
+void QInfoViewController::renumberFollowingIds(bool proposed) {
+    const int row = cueid::findQIdRow(qId, true);
+    if (proposed) {
+        if (row != -1)
+            cueid::adjustFollowingQIds(row);
+        return;
+    }
+    if (row != -1 && cueid::duplicateQIdAlert())
+        cueid::adjustFollowingQIds(row);
+    if (!tcFrmt.firstReel.empty() && cueid::reelDiffersFromNextQ(qId, inAtf, true) && cueid::newReelAlert())
+        cueid::renumberFollowingQIds(qId, inAtf, true);
+}
+
 bool QInfoViewController::enterBttnClicked() {
     if (!orderChecks())
         return false;
@@ -217,17 +232,7 @@ bool QInfoViewController::enterBttnClicked() {
     NotificationCenter::defaultCenter().post(notification::regUndo);
     tNA.saveTnSnapshot();
 
-    // Following IDs are renumbered after the step is registered, so that undo takes them back.
-    if (form.cueId.empty()) {
-        if (int row = cueid::findQIdRow(qId, true); row != -1)
-            cueid::adjustFollowingQIds(row);
-    } else {
-        if (int row = cueid::findQIdRow(qId, true); row != -1 && cueid::duplicateQIdAlert())
-            cueid::adjustFollowingQIds(row);
-        if (!tcFrmt.firstReel.empty() && cueid::reelDiffersFromNextQ(qId, inAtf, true) &&
-            cueid::newReelAlert())
-            cueid::renumberFollowingQIds(qId, inAtf, true);
-    }
+    renumberFollowingIds(form.cueId.empty());
 
     mxTypeChng();
     const std::string note = NoteItemTextFormatter::attrStrToNote(form.note);

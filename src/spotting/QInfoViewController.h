@@ -86,6 +86,7 @@ private:
     bool allOk() const { return inTcOk && spTcOk && outTcOk && qIdOk; }
     bool orderChecks();
     std::optional<std::string> settleCueId(const std::string& typed);
+    void renumberFollowingIds(bool proposed);
     void addDefaultTimingNotes(size_t index, std::vector<TnEventRow> rows);
     std::vector<TnEventRow> defaultEvents();
     std::string* tcText(int field);
