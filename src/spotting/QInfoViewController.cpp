@@ -5,8 +5,8 @@
 
 #include "spotting/QInfoViewController.h"
 
-#include "spotting/CueTimecodeChecks.h"
-#include "spotting/NoteItemNames.h"
+#include "cueeditor/ErrorCatching.h"
+#include "exports/CsvArray.h"
 #include "state/AtfCalcs.h"
 #include "state/CueId.h"
 #include "state/CueRenumber.h"
@@ -52,10 +52,10 @@ void QInfoViewController::viewWillAppear() {
     NotificationCenter::defaultCenter().post(notification::closeExQInfo);
     if (sOTO.fileClosing)
         return;
-    const std::vector<std::string> labels = noteitems::currentNames();
+    const std::vector<std::string> labels = csvA.giveMeNoteHdrs();
     if (labels.empty())
         return;
-    const std::string note = noteitems::blankNoteItems(labels) + NoteItemTextFormatter::noteDvdr + "\r";
+    const std::string note = CsvArray::blankNoteItems(labels) + NoteItemTextFormatter::noteDvdr + "\r";
     form.note = NoteItemTextFormatter::noteToAttrStr(note, noteFontSize, kTnVersionLabels);
     view_.showForm();
 }
@@ -95,21 +95,21 @@ void QInfoViewController::cueIdEntry() {
 }
 
 std::string* QInfoViewController::tcText(int field) {
-    return field == tccheck::MxInField ? &form.inTc : field == tccheck::SyncField ? &form.spTc : &form.outTc;
+    return field == tcfield::MxIn ? &form.inTc : field == tcfield::Sync ? &form.spTc : &form.outTc;
 }
 
 bool* QInfoViewController::tcFlag(int field) {
-    return field == tccheck::MxInField ? &inTcOk : field == tccheck::SyncField ? &spTcOk : &outTcOk;
+    return field == tcfield::MxIn ? &inTcOk : field == tcfield::Sync ? &spTcOk : &outTcOk;
 }
 
 void QInfoViewController::tcEntry(int field) {
-    if (field == tccheck::SyncField && !form.hasSp) {
+    if (field == tcfield::Sync && !form.hasSp) {
         spTcOk = true;
         return;
     }
-    bool& problem = field == tccheck::MxInField   ? sOTO.inProb
-                    : field == tccheck::SyncField ? sOTO.spProb
-                                                  : sOTO.outProb;
+    bool& problem = field == tcfield::MxIn   ? sOTO.inProb
+                    : field == tcfield::Sync ? sOTO.spProb
+                                             : sOTO.outProb;
     problem = false;
     view_.setEnterEnabled(false);
     std::string& text = *tcText(field);
@@ -120,13 +120,14 @@ void QInfoViewController::tcEntry(int field) {
     }
     if (sOTO.tcType == rate::Fps2997Df)
         text = tcFrmt.toDfTcStr(text);
-    if (!tccheck::checkTcAdrs(text, field)) {
+    errCtch.checkTcAdrs(text, field); // a refusal raises `problem`
+    if (problem) {
         text.clear();
         ok = false;
         view_.showForm();
-        view_.focusField(field == tccheck::MxInField   ? QInfoField::MxIn
-                         : field == tccheck::SyncField ? QInfoField::Sync
-                                                       : QInfoField::MxOut);
+        view_.focusField(field == tcfield::MxIn   ? QInfoField::MxIn
+                         : field == tcfield::Sync ? QInfoField::Sync
+                                                  : QInfoField::MxOut);
         return;
     }
     ok = true;
@@ -153,7 +154,7 @@ void QInfoViewController::mxTypeChng() {
 
 void QInfoViewController::enterISOAdrs() {
     const int field = sOTO.whichOfISO;
-    if (field < tccheck::MxInField || field > tccheck::MxOutField)
+    if (field < tcfield::MxIn || field > tcfield::MxOut)
         return;
     *tcText(field) = sOTO.tempISOadrs;
     view_.showForm();
@@ -169,14 +170,14 @@ bool QInfoViewController::shldChngNote(size_t location, size_t length,
 
 bool QInfoViewController::orderChecks() {
     if (!(form.inTc < form.outTc)) {
-        tccheck::badTimingAlert();
+        errCtch.badTimingAlert();
         form.outTc.clear();
         view_.showForm();
         view_.focusField(QInfoField::MxOut);
         return false;
     }
     if (form.hasSp && !(form.inTc < form.spTc && form.spTc < form.outTc)) {
-        tccheck::badTimingAlert();
+        errCtch.badTimingAlert();
         form.spTc.clear();
         view_.showForm();
         view_.focusField(QInfoField::Sync);

@@ -72,6 +72,9 @@ public:
     // asks, refuses when a timing would not exist in the new format, and otherwise re-reads every timing,
     // unlinks the movie, closes the per-cue windows and clears the undo history.
     void tcFrmtEntry();
+    // The number of the document's timings (cue timings, live and stored timing-notes events) that are
+    // not valid addresses at `newCode` when read at `oldCode`.
+    static int giveMeBadTmngsCount(int oldCode, int newCode);
 
     // ---- commands ----
     // Opens the cue info window for a new cue (the selection is cleared first).

@@ -3,11 +3,11 @@
 
 #include "spotting/SNViewController.h"
 
+#include "cueeditor/ErrorCatching.h"
 #include "platform/AlertPresenter.h"
 #include "platform/NotificationCenter.h"
 #include "platform/TextNumbers.h"
 #include "platform/UndoManager.h"
-#include "spotting/CueTimecodeChecks.h"
 #include "spotting/SnPrintLayout.h"
 #include "state/CueRenumber.h"
 #include "state/FrameRate.h"
@@ -32,6 +32,14 @@ void unlinkMovie() {
     NotificationCenter::defaultCenter().post(notification::tellMv);
 }
 
+int countBad(const std::vector<TnEventRow>& rows, int oldCode, int newCode) {
+    int bad = 0;
+    for (const auto& row : rows)
+        bad += !errCtch.tcAdrsIsValid(row.size() > tn::Timecode ? row[tn::Timecode] : std::string(), oldCode,
+                                      newCode);
+    return bad;
+}
+
 std::string badTimingsText(int bad) {
     if (bad == 1)
         return "One timing isn\u2019t a valid address in the new format. Fix it and try again.";
@@ -40,6 +48,24 @@ std::string badTimingsText(int bad) {
 }
 
 } // namespace
+
+int SNViewController::giveMeBadTmngsCount(int oldCode, int newCode) {
+    int bad = 0;
+    for (const auto& row : sNA.spNtArray) {
+        bad += !errCtch.tcAdrsIsValid(cueCell(row, cue::MxInTc), oldCode, newCode);
+        bad += !errCtch.tcAdrsIsValid(cueCell(row, cue::MxOutTc), oldCode, newCode);
+        if (cueCell(row, cue::HasSp) == "yesSp")
+            bad += !errCtch.tcAdrsIsValid(cueCell(row, cue::SpTc), oldCode, newCode);
+    }
+    if (!sOTO.hasTimingNotes)
+        return bad;
+    for (const auto& rows : tNA.qsEvntsArraysArray)
+        bad += countBad(rows, oldCode, newCode);
+    for (const auto& versions : tNA.tnVersions)
+        for (const auto& version : versions)
+            bad += countBad(version.events, oldCode, newCode);
+    return bad;
+}
 
 void SNViewController::changeTcFormat(int newCode) {
     Alert confirm{
@@ -55,7 +81,7 @@ void SNViewController::changeTcFormat(int newCode) {
         return;
     }
     const int oldCode = sOTO.tcType;
-    if (const int bad = tccheck::giveMeBadTmngsCount(oldCode, newCode); bad > 0) {
+    if (const int bad = giveMeBadTmngsCount(oldCode, newCode); bad > 0) {
         view_.selectTcPopupItem(oldCode);
         Alert refusal{"The timecode format wasn\u2019t changed.", badTimingsText(bad), {}};
         refusal.windowModal = true;
@@ -70,7 +96,7 @@ void SNViewController::changeTcFormat(int newCode) {
     center.post(notification::closePerCueWindows);
     sOTO.tcType = newCode;
     sOTO.tcChngChecking = false;
-    tccheck::cnvrtTmngsToNewTcFrmt(oldCode);
+    errCtch.cnvrtTmngsToNewTcFrmt(oldCode);
     view_.selectTcPopupItem(sOTO.tcType);
     if (UndoManager* undo = view_.undoManager()) {
         undo->removeAllActions();

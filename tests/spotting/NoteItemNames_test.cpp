@@ -1,5 +1,7 @@
 #include "spotting/NoteItemNames.h"
 
+#include "exports/CsvArray.h"
+
 #include "spotting/SnFixture.h"
 
 using namespace tavrine;
@@ -29,10 +31,9 @@ TEST_F(NoteItemNamesTest, RefusedNamesChangeNothing) {
         std::string refusal;
     } cases[] = {
         {"   ", "Enter a name for the note item."},
-        {"a\u2192b",
-         "Note item names can\u2019t contain \u201C\u2192\u201D, \u201C***\u201D or line breaks."},
-        {"x***", "Note item names can\u2019t contain \u201C\u2192\u201D, \u201C***\u201D or line breaks."},
-        {" tn VERSION ", "\u201CTN Version\u201D is reserved. Use Add TN Versions instead."},
+        {"a\u2192b", "Note item names can't contain \"\u2192\", \"***\" or line breaks."},
+        {"x***", "Note item names can't contain \"\u2192\", \"***\" or line breaks."},
+        {" tn VERSION ", "\"TN Version\" is reserved. Use Add TN Versions instead."},
     };
     for (const auto& c : cases) {
         const auto refusal = noteitems::addItemBttn(c.typed);
@@ -55,9 +56,9 @@ TEST_F(NoteItemNamesTest, TheFirstItemTurnsEachNoteIntoTheFreeNoteAndLaterItemsJ
     EXPECT_EQ(noteOf(0), "Mood\u2192 \rTempo\u2192 \r***\rold note");
     const auto duplicate = noteitems::addItemBttn("mood");
     ASSERT_TRUE(duplicate.has_value());
-    EXPECT_EQ(*duplicate, "There\u2019s already a note item named \u201Cmood\u201D.");
+    EXPECT_EQ(*duplicate, "There's already a note item named \"mood\".");
     EXPECT_EQ(steps, 2);
-    EXPECT_EQ(noteitems::currentNames(), (std::vector<std::string>{"Mood", "Tempo"}));
+    EXPECT_EQ(csvA.giveMeNoteHdrs(), (std::vector<std::string>{"Mood", "Tempo"}));
 }
 
 TEST_F(NoteItemNamesTest, UndoingAnAddedItemBringsBackEveryNote) {

@@ -101,7 +101,7 @@ TEST_F(QInfoTest, OrderChecksStopEnterWithoutAnUndoStep) {
         alerts.clear();
         EXPECT_FALSE(enter("", c.in, c.out, c.sp)) << c.what;
         ASSERT_FALSE(alerts.shown().empty()) << c.what;
-        EXPECT_EQ(alerts.shown().back().messageText, "Your timing doesn\u2019t work.") << c.what;
+        EXPECT_EQ(alerts.shown().back().messageText, "Your timing doesn't work.") << c.what;
         EXPECT_EQ(view.undo.undoCount(), steps) << c.what;
     }
     EXPECT_EQ(sNA.spNtArray.size(), 1u);
@@ -153,6 +153,7 @@ TEST_F(QInfoTest, DefaultTimingNotesOfANewCue) {
 }
 
 TEST_F(QInfoTest, TheNoteTemplateHoldsTheDocumentsNoteItems) {
+    sOTO.hasNoteItems = true; // a document whose notes carry items says so
     sNA.buildCueArray(100, 500, "1M1", "T", "", "", "TN Version\u2192 \rMood\u2192 dark\r***\rfree", "BI", 0,
                       "", false, "cU", 2);
     sNA.sortSpNtArray({sNA.cueArray});

@@ -1,7 +1,6 @@
 #include "spotting/SnFixture.h"
 
 #include "projects/WorkFlowArrays.h"
-#include "spotting/CueTimecodeChecks.h"
 
 using namespace tavrine;
 using namespace tavrine::sntest;
@@ -65,22 +64,23 @@ TEST_F(SnCommandsTest, DropFrameRefusesTheSkippedLabelsOfAMinute) {
     } cases[] = {{1800, 1} /* 00:01:00:00 */, {18000, 0} /* 00:10:00:00 */};
     for (const auto& c : cases) {
         loadCues(rate::Fps2997Nd, {{c.mxIn, c.mxIn + 100}});
-        EXPECT_EQ(tccheck::giveMeBadTmngsCount(rate::Fps2997Nd, rate::Fps2997Df), c.bad) << c.mxIn;
+        EXPECT_EQ(SNViewController::giveMeBadTmngsCount(rate::Fps2997Nd, rate::Fps2997Df), c.bad) << c.mxIn;
     }
 }
 
 TEST_F(SnCommandsTest, CountingSkipsAbsentSyncPointsAndCountsStoredVersionsWithTimingNotes) {
     loadCues(rate::Fps30, {{300, 400}}, /*hasSp=*/false);
     sNA.spNtArray[0][cue::SpTc] = "00:00:10:28"; // left over: not a sync point of this cue
-    EXPECT_EQ(tccheck::giveMeBadTmngsCount(rate::Fps30, rate::Fps25), 0);
+    EXPECT_EQ(SNViewController::giveMeBadTmngsCount(rate::Fps30, rate::Fps25), 0);
 
     TnEventRow event(tn::CellCount, "");
     event[tn::Timecode] = "00:00:11:29";
     tNA.qsEvntsArraysArray = {{event}};
     tNA.tnVersions = {{TnVersion{1, {event, event}, std::nullopt, false}}};
-    EXPECT_EQ(tccheck::giveMeBadTmngsCount(rate::Fps30, rate::Fps25), 0) << "no timing notes in the document";
+    EXPECT_EQ(SNViewController::giveMeBadTmngsCount(rate::Fps30, rate::Fps25), 0)
+        << "no timing notes in the document";
     sOTO.hasTimingNotes = true;
-    EXPECT_EQ(tccheck::giveMeBadTmngsCount(rate::Fps30, rate::Fps25), 3);
+    EXPECT_EQ(SNViewController::giveMeBadTmngsCount(rate::Fps30, rate::Fps25), 3);
 }
 
 TEST_F(SnCommandsTest, AFrameRateChangeRereadsEveryTimingUnlinksTheMovieAndClearsUndo) {

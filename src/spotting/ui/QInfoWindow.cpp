@@ -1,9 +1,9 @@
 #include "spotting/ui/QInfoWindow.h"
 
+#include "cueeditor/ErrorCatching.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ui/AttributedText.h"
 #include "platform/ui/KeyModifiers.h"
-#include "spotting/CueTimecodeChecks.h"
 #include "spotting/ui/NoteTextEdit.h"
 #include "state/NotificationNames.h"
 #include "state/StateOfTheOnion.h"
@@ -52,9 +52,9 @@ QInfoWindow::QInfoWindow(QWidget* parent)
     cueIdFld_->setPlaceholderText("e.g. 1M01");
     titleFld_ = new QLineEdit;
     titleFld_->setObjectName("titleFld");
-    inSmpteFld_ = timecodeField("inSmpteFld", tccheck::MxInField);
-    spSmpteFld_ = timecodeField("spSmpteFld", tccheck::SyncField);
-    outSmpteFld_ = timecodeField("outSmpteFld", tccheck::MxOutField);
+    inSmpteFld_ = timecodeField("inSmpteFld", tcfield::MxIn);
+    spSmpteFld_ = timecodeField("spSmpteFld", tcfield::Sync);
+    outSmpteFld_ = timecodeField("outSmpteFld", tcfield::MxOut);
     spSmpteFld_->setText("00:00:00:00");
     spSmpteFld_->setEnabled(false);
     mxInDscrptFld_ = descriptionView("mxInDscrptFld");
