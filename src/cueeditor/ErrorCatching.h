@@ -10,6 +10,19 @@
 
 namespace tavrine {
 
+// The entry fields whose refused timecode raises a problem flag of the state object (`checkTcAdrs`).
+namespace tcfield {
+inline constexpr int MxIn = 1; // the cue info window's fields
+inline constexpr int Sync = 2;
+inline constexpr int MxOut = 3;
+inline constexpr int MxInEdit = 4; // the cue editor's fields
+inline constexpr int SyncEdit = 5;
+inline constexpr int MxOutEdit = 6;
+inline constexpr int TcChange = 7;
+inline constexpr int MovieStart = 8;
+inline constexpr int TnEvent = 9;
+} // namespace tcfield
+
 class ErrorCatching {
 public:
     int slctdQ = -1; // the cue row the cue editor works on; -1 before any

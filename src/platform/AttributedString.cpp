@@ -131,8 +131,10 @@ void AttributedString::appendAttachment(const std::string& name, const TextAttri
 void AttributedString::setAttributes(size_t location, size_t length, const TextAttributes& attrs) {
     modifyAttributes(location, length, [&](TextAttributes& a) {
         std::string keep = a.attachment;
+        NoteAttachment keepNote = a.noteAttachment;
         a = attrs;
         a.attachment = keep; // an attachment stays attached to its unit
+        a.noteAttachment = keepNote;
     });
 }
 

@@ -30,6 +30,19 @@ enum class ColorRole : uint8_t {
     Link,
 };
 
+// A note item's inline picture in a note text: its label, drawn as the label and ": ", or the line that
+// closes the item block. It rides on the attachment unit (U+FFFC) it stands for.
+struct NoteAttachment {
+    enum class Kind : uint8_t { None, Label, Divider };
+    Kind kind = Kind::None;
+    std::string labelText;                   // Label only
+    bool valueLocked = false;                // Label only: the item's value is not edited as text
+    ColorRole labelColor = ColorRole::Label; // Label only: dimmed labels use TertiaryLabel
+
+    bool isDivider() const { return kind == Kind::Divider; }
+    bool operator==(const NoteAttachment&) const = default;
+};
+
 struct TextAttributes {
     double fontSize = 12;
     FontWeight weight = FontWeight::Regular;
@@ -38,8 +51,9 @@ struct TextAttributes {
     TextAlignment alignment = TextAlignment::Natural;
     double tailIndent = 0; // paragraph tail indent in points; negative counts from the trailing edge
     ColorRole color = ColorRole::Label;
-    bool mxNoteLock = false; // "MxNoteLock": a part of a note text not edited as text
-    std::string attachment;  // name of the attached image; non-empty only on a U+FFFC unit
+    bool mxNoteLock = false;       // "MxNoteLock": a part of a note text not edited as text
+    std::string attachment;        // name of the attached image; non-empty only on a U+FFFC unit
+    NoteAttachment noteAttachment; // set only on a U+FFFC unit
 
     bool operator==(const TextAttributes&) const = default;
 };

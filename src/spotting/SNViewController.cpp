@@ -29,6 +29,9 @@ void SNViewController::viewDidLoad() {
         center.addObserver(notification::closingFile, [this](const Notification&) { snClose(); }));
     observers_.push_back(
         center.addObserver(notification::updateMe, [this](const Notification&) { updateSnVc(); }));
+    // The cue info window opens again after each cue entered, for the next one.
+    observers_.push_back(
+        center.addObserver(notification::mvWndOpnd, [this](const Notification&) { showView(); }));
 }
 
 void SNViewController::viewDidAppear() {
@@ -171,24 +174,27 @@ void SNViewController::headerEntry(SnHeaderField field, const std::string& text)
     sOTO.countQs(sNA.spNtArray);
 }
 
-bool SNViewController::tcFormatChangeAllowed() {
-    return sNA.spNtArray.empty();
-}
-
 void SNViewController::tcFrmtEntry() {
     const int chosen = view_.tcPopupIndex();
     if (!rate::isKnown(chosen))
         return;
-    if (!tcFormatChangeAllowed()) {
+    if (sNA.spNtArray.empty()) {
+        sOTO.tcType = chosen;
+        view_.setTcPopupNoneEnabled(false);
+        sOTO.unsavedGlblData = true;
+        // The header row carries the code: without this rebuild the next refresh would read the old code
+        // back and take the difference for another writer's change.
+        sOTO.buildFileArray(sNA.spNtArray);
+        return;
+    }
+    if (chosen == sOTO.tcType)
+        return;
+    view_.setTcPopupNoneEnabled(false);
+    if (!view_.isInWindow()) {
         view_.selectTcPopupItem(sOTO.tcType);
         return;
     }
-    sOTO.tcType = chosen;
-    view_.setTcPopupNoneEnabled(false);
-    sOTO.unsavedGlblData = true;
-    // The header row carries the code: without this rebuild the next refresh would read the old code
-    // back and take the difference for another writer's change.
-    sOTO.buildFileArray(sNA.spNtArray);
+    changeTcFormat(chosen);
 }
 
 } // namespace tavrine

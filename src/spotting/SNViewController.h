@@ -16,12 +16,20 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace tavrine {
 
 enum class SnHeaderField { Production, Workprint, Composer, Editor };
+
+// The task and session rows that follow the cue list, as one undo step keeps them.
+struct CueFollowerRows {
+    std::vector<std::vector<std::string>> tasks;
+    std::vector<std::vector<std::vector<std::string>>> sessions;
+    std::optional<std::vector<std::vector<std::string>>> customHeaders;
+};
 
 class SNViewController : public SnVcStuff {
 public:
@@ -60,10 +68,28 @@ public:
 
     // ---- header entries and timecode format ----
     void headerEntry(SnHeaderField field, const std::string& text);
+    // A choice in the timecode-format pop-up. Before the first cue it simply sets the code; with cues it
+    // asks, refuses when a timing would not exist in the new format, and otherwise re-reads every timing,
+    // unlinks the movie, closes the per-cue windows and clears the undo history.
     void tcFrmtEntry();
-    // Whether the pop-up may change the format: before the first cue only, until re-reading every
-    // timing in a new format is available.
-    static bool tcFormatChangeAllowed();
+    // The number of the document's timings (cue timings, live and stored timing-notes events) that are
+    // not valid addresses at `newCode` when read at `oldCode`.
+    static int giveMeBadTmngsCount(int oldCode, int newCode);
+
+    // ---- commands ----
+    // Opens the cue info window for a new cue (the selection is cleared first).
+    void showView();
+    void showAddNoteItem();
+    // Deletes the selected cue, asking first whether the following cue IDs close the gap.
+    void deleteSlctdCue();
+    // Whether a menu item of the window, known by its tag, is enabled now.
+    bool validateMenuItem(int tag) const;
+
+    // ---- printing ----
+    // Each cue's block height: its five rows as the table shows them.
+    std::vector<double> giveMeQBlockHts(double descriptionWidth, const TextMeasurer& measure) const;
+    // Works out the pages for the cues as shown; false (after saying so) when there is nothing to print.
+    bool preparePrint(double descriptionWidth, const TextMeasurer& measure);
 
     // ---- cue table ----
     size_t numberOfRows() const;
@@ -73,6 +99,8 @@ public:
     // A click on display row `clickedRow` (-1 below the last row): selects the clicked cue's block when
     // nothing is selected, otherwise clears the selection.
     void slctTbleRows(int clickedRow);
+    // The open timing-notes window and timeline move to the selected cue, when it has timing notes.
+    void followSelection();
 
     // ---- undo ----
     void callUndo();
@@ -88,11 +116,14 @@ private:
         std::string name;
         std::vector<std::vector<std::string>> fileArray;
         bool hasNoteItems = false;
-        std::shared_ptr<const TnSnapshot> timingNotes; // cue-timing steps only
+        std::shared_ptr<const TnSnapshot> timingNotes;    // cue-timing steps only
+        std::shared_ptr<const CueFollowerRows> followers; // steps that reach tasks and sessions
     };
+    UndoSnapshot takeSnapshot() const;
     void registerStep(const UndoSnapshot& snapshot, bool asRedo);
     void restoreStep(const UndoSnapshot& snapshot, bool isUndo);
     void loadHeader(const std::vector<std::string>& header);
+    void changeTcFormat(int newCode);
 
     SnView& view_;
     std::vector<ObserverToken> observers_;

@@ -1,11 +1,17 @@
 // The document's undo steps for cue-list, header, note-item and movie edits. Before an edit the editing
 // window names the step (`sOTO.undoRedoType`) and posts "regUndo"; the step keeps its own copy of the
-// document body and the note-item flag, and undoing it restores that copy and registers the inverse.
+// document body and the note-item flag, and of whatever else the edit touches (timing notes for cue
+// timings, task and session rows for cue-list edits), and undoing it restores those copies and
+// registers the inverse. A new, never saved document registers its steps like any other: its edits
+// can be undone and mark it edited.
 
 #include "spotting/SNViewController.h"
 
+#include "instrumentation/InstrumentationArrays.h"
+#include "platform/MainQueue.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UndoManager.h"
+#include "projects/WorkFlowArrays.h"
 #include "state/NotificationNames.h"
 #include "state/SpottingNotesArrays.h"
 #include "state/StateOfTheOnion.h"
@@ -19,6 +25,13 @@ std::shared_ptr<const TnSnapshot> timingNotesFor(const std::string& name) {
     if (!SpottingNotesArrays::isTnSnapshotUnd(name))
         return nullptr;
     return std::make_shared<const TnSnapshot>(tNA.tnSnapshot());
+}
+
+std::shared_ptr<const CueFollowerRows> followersFor(const std::string& name) {
+    if (SpottingNotesArrays::isExmptXtraUnd(name))
+        return nullptr;
+    return std::make_shared<const CueFollowerRows>(
+        CueFollowerRows{wFA.allQsTsksArray, inA.mainArraysArr, inA.flatCstmHdrArrays});
 }
 
 bool isNoteItemStep(const std::string& name) {
@@ -36,19 +49,19 @@ void SNViewController::closeWndsForUndo(const std::string& name, bool undoingOrR
         center.post(notification::closeCueEditors);
 }
 
+SNViewController::UndoSnapshot SNViewController::takeSnapshot() const {
+    const std::string& name = sOTO.undoRedoType;
+    return {name, sOTO.fileArray, sOTO.hasNoteItems, timingNotesFor(name), followersFor(name)};
+}
+
 void SNViewController::callUndo() {
     closeWndsForUndo(sOTO.undoRedoType, false);
-    // A document never read from a file nor written registers nothing.
-    if (!sOTO.firstSaveHappened)
-        return;
-    registerStep({sOTO.undoRedoType, sOTO.fileArray, sOTO.hasNoteItems, timingNotesFor(sOTO.undoRedoType)},
-                 false);
+    registerStep(takeSnapshot(), false);
 }
 
 void SNViewController::callRedo() {
     closeWndsForUndo(sOTO.undoRedoType, false);
-    registerStep({sOTO.undoRedoType, sOTO.fileArray, sOTO.hasNoteItems, timingNotesFor(sOTO.undoRedoType)},
-                 true);
+    registerStep(takeSnapshot(), true);
 }
 
 void SNViewController::registerStep(const UndoSnapshot& snapshot, bool asRedo) {
@@ -75,6 +88,14 @@ void SNViewController::restoreStep(const UndoSnapshot& snapshot, bool isUndo) {
     parseAllData();
 
     auto& center = NotificationCenter::defaultCenter();
+    MainQueue::main().post([] { NotificationCenter::defaultCenter().post(notification::updateScl); });
+    if (isUndo && snapshot.name == "Add Movie") {
+        sOTO.mvUrlStr.clear();
+        sOTO.hasMovie = false;
+        center.post(notification::tellMv);
+    }
+    if (snapshot.name == "Remove Movie" && sOTO.mvUrlStr.empty())
+        center.post(notification::tellMv);
     if (snapshot.name == "Set Program Start") {
         center.post(notification::hidePrgrmStrt);
         center.post(notification::showPrgrmStrt);
@@ -82,7 +103,13 @@ void SNViewController::restoreStep(const UndoSnapshot& snapshot, bool isUndo) {
     if (snapshot.name == "Change Movie Start" || snapshot.name == "Set Movie PreRoll" ||
         snapshot.name == "Set Frame Address")
         center.post(notification::changeStart);
+    if (snapshot.followers) {
+        wFA.allQsTsksArray = snapshot.followers->tasks;
+        inA.mainArraysArr = snapshot.followers->sessions;
+        inA.flatCstmHdrArrays = snapshot.followers->customHeaders;
+    }
     if (!SpottingNotesArrays::isExmptXtraUnd(snapshot.name)) {
+        // The task and session rows are back as the step kept them; the models only hear of it.
         sOTO.sendQOperation("", cueop::UndoneOrRedone);
         center.post(notification::updateMe);
     }

@@ -41,6 +41,10 @@ public:
     // The document's undo manager; none while the view has no document.
     virtual UndoManager* undoManager() = 0;
 
+    // The windows and sheets the spotting-notes window opens.
+    virtual void openCueInfo() {}
+    virtual void openAddNoteItem() {}
+
     // Window-level actions.
     virtual void closeWindow() = 0;
     // Another writer changed the frame rate: the only way on is to quit and reopen.

@@ -1,4 +1,4 @@
-#include "spotting/SNViewController.h"
+#include "spotting/SnFixture.h"
 
 #include "platform/AlertPresenter.h"
 #include "platform/MainQueue.h"
@@ -16,74 +16,7 @@
 
 using namespace tavrine;
 
-namespace {
-
-struct FakeSnView : SnView {
-    bool inWindow = true;
-    SnHeaderTexts header;
-    std::string date;
-    int popup = 0;
-    bool noneEnabled = true;
-    int reloads = 0;
-    std::vector<size_t> selected;
-    int quits = 0;
-    bool closed = false;
-    UndoManager undo;
-
-    bool isInWindow() const override { return inWindow; }
-    void showHeaderTexts(const SnHeaderTexts& texts) override {
-        header = texts;
-        date = texts.date;
-    }
-    void showDate(const std::string& d) override { date = d; }
-    int tcPopupIndex() const override { return popup; }
-    void selectTcPopupItem(int index) override { popup = index; }
-    void setTcPopupNoneEnabled(bool enabled) override { noneEnabled = enabled; }
-    void reloadTable() override { ++reloads; }
-    void deselectAllRows() override { selected.clear(); }
-    void selectRows(size_t first, size_t count) override {
-        for (size_t i = 0; i < count; ++i)
-            selected.push_back(first + i);
-    }
-    UndoManager* undoManager() override { return &undo; }
-    void closeWindow() override { closed = true; }
-    void quitTavrine() override { ++quits; }
-};
-
-CueRow makeCue(int64_t in, int64_t out, const std::string& id, bool hasSp = true,
-               const std::string& note = "", int events = 2) {
-    sNA.buildCueArray(in, out, id, "Title " + id, "in desc", "out desc", note, "BI", hasSp ? in + 24 : 0,
-                      "sync desc", hasSp, "cU", events);
-    return sNA.cueArray;
-}
-
-class SNViewControllerTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        resetProgramWide();
-        AlertPresenter::setCurrent(&alerts);
-        MainQueue::setMain(&queue);
-        sOTO.tcType = rate::Fps24;
-        vc.viewDidLoad();
-    }
-    void TearDown() override {
-        AlertPresenter::setCurrent(nullptr);
-        MainQueue::setMain(nullptr);
-    }
-
-    // The document body as a file holds it: the header, then `cues`.
-    void storeBody(const std::vector<CueRow>& cues) {
-        sOTO.prdctnInfo = "Picture";
-        sOTO.buildFileArray(cues);
-    }
-
-    ScriptedAlertPresenter alerts;
-    ManualMainQueue queue;
-    FakeSnView view;
-    SNViewController vc{view};
-};
-
-} // namespace
+using namespace tavrine::sntest;
 
 TEST_F(SNViewControllerTest, ZeroCuesIsAValidDocument) {
     storeBody({});
@@ -182,13 +115,19 @@ TEST_F(SNViewControllerTest, FrameRateChosenBeforeAnyCueGoesIntoTheHeaderRow) {
     EXPECT_EQ(view.popup, rate::Fps25);
 }
 
-TEST_F(SNViewControllerTest, FrameRatePopupStaysOnTheCodeOnceCuesExist) {
+TEST_F(SNViewControllerTest, FrameRateChangeWithCuesIsAskedAndCancelKeepsTheCode) {
     storeBody({makeCue(100, 500, "1M1")});
     vc.parseAllData();
     view.popup = rate::Fps30;
+    alerts.answer(1); // "Cancel"
     vc.tcFrmtEntry();
+    ASSERT_EQ(alerts.shown().size(), 1u);
+    EXPECT_EQ(alerts.shown()[0].messageText, "Are you sure you want to change the timecode format?");
     EXPECT_EQ(sOTO.tcType, rate::Fps24);
     EXPECT_EQ(view.popup, rate::Fps24);
+    view.popup = rate::Fps24;
+    vc.tcFrmtEntry(); // the code in force does nothing
+    EXPECT_EQ(alerts.shown().size(), 1u);
     view.popup = 0;
     vc.tcFrmtEntry(); // "no format" does nothing
     EXPECT_EQ(sOTO.tcType, rate::Fps24);
@@ -228,7 +167,7 @@ TEST_F(SNViewControllerTest, HeaderEntryWithoutCuesIsStoredUnsavedWithoutUndo) {
     EXPECT_TRUE(sOTO.unsavedGlblData);
 }
 
-TEST_F(SNViewControllerTest, UndoStepsWaitForTheFirstSaveAndKeepFourLevels) {
+TEST_F(SNViewControllerTest, UndoStepsRegisterInANewDocumentAndKeepFourLevels) {
     int perCueCloses = 0;
     auto token = NotificationCenter::defaultCenter().addObserver(
         notification::closePerCueWindows, [&](const Notification&) { ++perCueCloses; });
@@ -237,9 +176,10 @@ TEST_F(SNViewControllerTest, UndoStepsWaitForTheFirstSaveAndKeepFourLevels) {
     sOTO.undoRedoType = "Edit Cue";
     NotificationCenter::defaultCenter().post(notification::regUndo);
     EXPECT_EQ(perCueCloses, 1);
-    EXPECT_FALSE(view.undo.canUndo());
+    EXPECT_FALSE(sOTO.firstSaveHappened);
+    EXPECT_TRUE(view.undo.canUndo()) << "a never saved document's edits can be undone";
+    EXPECT_TRUE(view.undo.isEdited()) << "and mark it edited";
 
-    sOTO.firstSaveHappened = true;
     for (int i = 0; i < 5; ++i)
         vc.headerEntry(SnHeaderField::Editor, "Editor " + std::to_string(i));
     EXPECT_EQ(view.undo.undoCount(), 4u);

@@ -122,7 +122,19 @@ void fillDocument(QTextDocument& doc, const AttributedString& text, const QFont&
                 cursor.insertText(toQString(units.substr(from, stop - from)), format);
             if (stop == end)
                 break;
-            if (units[stop] == AttributedString::kAttachmentChar) {
+            const NoteAttachment& note = run.attributes.noteAttachment;
+            if (units[stop] == AttributedString::kAttachmentChar &&
+                note.kind == NoteAttachment::Kind::Label) {
+                QTextCharFormat label = format;
+                label.setForeground(colorFor(note.labelColor, palette));
+                cursor.insertText(toQString(note.labelText) + ": ", label);
+            } else if (units[stop] == AttributedString::kAttachmentChar && note.isDivider()) {
+                // The line between a note's items and its free note: a ruled empty line.
+                QTextBlockFormat block = cursor.blockFormat();
+                block.setProperty(QTextFormat::BlockTrailingHorizontalRulerWidth,
+                                  QTextLength(QTextLength::PercentageLength, 100));
+                cursor.setBlockFormat(block);
+            } else if (units[stop] == AttributedString::kAttachmentChar) {
                 QTextCharFormat dimmed = format;
                 dimmed.setForeground(colorFor(ColorRole::SecondaryLabel, palette));
                 const std::string& name = run.attributes.attachment;
@@ -132,6 +144,10 @@ void fillDocument(QTextDocument& doc, const AttributedString& text, const QFont&
                 if (units[stop] == u'\r' && stop + 1 < end && units[stop + 1] == u'\n')
                     ++stop;
                 cursor.insertBlock();
+                QTextBlockFormat next = cursor.blockFormat();
+                next.clearProperty(
+                    QTextFormat::BlockTrailingHorizontalRulerWidth); // a divider rules one line
+                cursor.setBlockFormat(next);
                 paragraphStart = true;
             }
             from = stop + 1;

@@ -25,7 +25,8 @@ QColor colorFor(ColorRole role, const QPalette& palette);
 QTextCharFormat charFormatFor(const TextAttributes& attrs, const QFont& base, const QPalette& palette);
 
 // Replaces the document's contents with the styled text. Each paragraph takes its alignment from its
-// first character; an attachment is shown as its name, dimmed, between thin spaces.
+// first character; a note item's label attachment is shown as its label and ": ", a note's divider as
+// a ruled line, any other attachment as its name, dimmed, between thin spaces.
 void fillDocument(QTextDocument& doc, const AttributedString& text, const QFont& base,
                   const QPalette& palette);
 

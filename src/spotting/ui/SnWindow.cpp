@@ -92,6 +92,7 @@ SnWindow::SnWindow(Document& document)
 
     if (AppDelegate* app = AppDelegate::current())
         app->installMainMenu(*this, document_);
+    installSnCommands();
     connect(&document_, &Document::stateChanged, this, &SnWindow::updateTitle);
     updateTitle();
     controller_->viewDidLoad();
@@ -384,10 +385,6 @@ void SnWindow::reloadTable() {
     model_->reload();
     updateRowHeights();
     showUsageTotals();
-    tcFormatPopup_->setEnabled(SNViewController::tcFormatChangeAllowed());
-    tcFormatPopup_->setToolTip(SNViewController::tcFormatChangeAllowed()
-                                   ? QString()
-                                   : "The timecode format is chosen before the first cue is entered.");
 }
 
 void SnWindow::updateRowHeights() {

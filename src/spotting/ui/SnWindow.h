@@ -6,11 +6,13 @@
 #include "spotting/SnView.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <memory>
 
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QTableView;
 
 namespace tavrine {
@@ -18,6 +20,7 @@ namespace tavrine {
 class Document;
 class SnCueTableModel;
 class SnTextMeasurer;
+class QInfoWindow;
 
 class SnWindow : public QMainWindow, public SnView {
     Q_OBJECT
@@ -52,6 +55,14 @@ public:
     UndoManager* undoManager() override;
     void closeWindow() override;
     void quitTavrine() override;
+    void openCueInfo() override;
+    void openAddNoteItem() override;
+
+    // The window's commands (SnWindowCommands.cpp).
+    QInfoWindow* cueInfoWindow() const;
+    bool exportPdf(const QString& path);
+    void exportPdfWithPanel();
+    void printSpottingNotes();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -76,6 +87,8 @@ private:
     void showUsageTotals();
     void updateTitle();
     void saveFrame();
+    void installSnCommands();
+    void validateSnMenu(QMenu& menu);
 
     Document& document_;
     std::unique_ptr<SNViewController> controller_;
@@ -92,6 +105,8 @@ private:
     QTableView* table_ = nullptr;
     bool closingForDocument_ = false;
     bool rowHeightsPending_ = false;
+    QPointer<QInfoWindow> qInfoWindow_;
+    QMenu* snContextMenu_ = nullptr;
 };
 
 } // namespace tavrine

@@ -116,7 +116,8 @@ TEST_F(SnWindowLayoutTest, ACutOneLineCellEndsInAnEllipsisAndShowsItsWholeTextAs
 TEST_F(SnWindowLayoutTest, TheDisabledFrameRatePopUpStaysReadable) {
     Document* document = openLongNotes();
     auto* popup = document->snViewCntrlrDoc()->findChild<QComboBox*>("tcFormatPopup");
-    ASSERT_FALSE(popup->isEnabled());
+    EXPECT_TRUE(popup->isEnabled()) << "a document with cues may change its frame rate";
+    popup->setEnabled(false); // whenever it is disabled, its text stays readable
     const QPalette palette = popup->palette();
     for (auto [text, back] :
          {std::pair{QPalette::ButtonText, QPalette::Button}, {QPalette::Text, QPalette::Base}}) {

@@ -116,7 +116,8 @@ TEST_F(SnWindowTest, TheFrameRateIsChosenBeforeTheFirstCueAndSurvivesARefresh) {
     EXPECT_EQ(popup->currentIndex(), rate::Fps25);
 
     Document* withCues = openSample();
-    EXPECT_FALSE(withCues->snViewCntrlrDoc()->findChild<QComboBox*>("tcFormatPopup")->isEnabled());
+    EXPECT_TRUE(withCues->snViewCntrlrDoc()->findChild<QComboBox*>("tcFormatPopup")->isEnabled())
+        << "with cues a new format re-reads every timing";
 }
 
 TEST_F(SnWindowTest, UsageTotalsShowCountsPerMusicType) {

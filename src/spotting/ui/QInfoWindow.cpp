@@ -1,0 +1,265 @@
+#include "spotting/ui/QInfoWindow.h"
+
+#include "cueeditor/ErrorCatching.h"
+#include "platform/NotificationCenter.h"
+#include "platform/ui/AttributedText.h"
+#include "platform/ui/KeyModifiers.h"
+#include "spotting/ui/NoteTextEdit.h"
+#include "state/NotificationNames.h"
+#include "state/StateOfTheOnion.h"
+#include "state/TimecodeNumberFormatter.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QVBoxLayout>
+
+namespace tavrine {
+
+namespace {
+
+QPlainTextEdit* descriptionView(const char* name) {
+    auto* view = new QPlainTextEdit;
+    view->setObjectName(name);
+    view->setTabChangesFocus(true);
+    view->setFixedHeight(48);
+    return view;
+}
+
+} // namespace
+
+const QStringList& QInfoWindow::usageItems() {
+    static const QStringList items{"BI", "BV", "VI", "VV", "MT", "ET", "SRC"};
+    return items;
+}
+
+QInfoWindow::QInfoWindow(QWidget* parent)
+    : QWidget(parent, Qt::Window), controller_(std::make_unique<QInfoViewController>(*this)) {
+    setObjectName("qInfoWindow");
+    setWindowTitle("Cue Info");
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    auto* form = new QFormLayout;
+    cueIdFld_ = new QLineEdit;
+    cueIdFld_->setObjectName("cueIdFld");
+    cueIdFld_->setPlaceholderText("e.g. 1M01");
+    titleFld_ = new QLineEdit;
+    titleFld_->setObjectName("titleFld");
+    inSmpteFld_ = timecodeField("inSmpteFld", tcfield::MxIn);
+    spSmpteFld_ = timecodeField("spSmpteFld", tcfield::Sync);
+    outSmpteFld_ = timecodeField("outSmpteFld", tcfield::MxOut);
+    spSmpteFld_->setText("00:00:00:00");
+    spSmpteFld_->setEnabled(false);
+    mxInDscrptFld_ = descriptionView("mxInDscrptFld");
+    spDscrptFld_ = descriptionView("spDscrptFld");
+    spDscrptFld_->setReadOnly(true);
+    mxOutDscrptFld_ = descriptionView("mxOutDscrptFld");
+    noteFld_ = new NoteTextEdit;
+    noteFld_->setObjectName("noteFld");
+    noteFld_->setTabChangesFocus(true);
+    noteFld_->setMinimumHeight(110);
+    usagePopup_ = new QComboBox;
+    usagePopup_->setObjectName("usagePopup");
+    usagePopup_->addItems(usageItems());
+    srcChkBox_ = new QCheckBox("Source");
+    srcChkBox_->setObjectName("srcChkBox");
+    trkdChkBox_ = new QCheckBox("Tracked");
+    trkdChkBox_->setObjectName("trkdChkBox");
+    spChkBox_ = new QCheckBox("Sync point");
+    spChkBox_->setObjectName("spChkBox");
+
+    form->addRow("Cue ID:", cueIdFld_);
+    form->addRow("Title:", titleFld_);
+    form->addRow("Mx In:", inSmpteFld_);
+    form->addRow("In description:", mxInDscrptFld_);
+    auto* syncRow = new QHBoxLayout;
+    syncRow->addWidget(spChkBox_);
+    syncRow->addWidget(spSmpteFld_, 1);
+    form->addRow("Sync:", syncRow);
+    form->addRow("Sync description:", spDscrptFld_);
+    form->addRow("Mx Out:", outSmpteFld_);
+    form->addRow("Out description:", mxOutDscrptFld_);
+    form->addRow("Note:", noteFld_);
+    auto* typeRow = new QHBoxLayout;
+    typeRow->addWidget(usagePopup_);
+    typeRow->addSpacing(12);
+    typeRow->addWidget(srcChkBox_);
+    typeRow->addWidget(trkdChkBox_);
+    typeRow->addStretch(1);
+    form->addRow("Usage:", typeRow);
+
+    auto* cancel = new QPushButton("Cancel");
+    cancel->setObjectName("cancelBtn");
+    enterBtn_ = new QPushButton("Enter");
+    enterBtn_->setObjectName("enterBtn");
+    enterBtn_->setEnabled(false);
+    enterBtn_->setDefault(true);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(cancel);
+    buttons->addWidget(enterBtn_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+    resize(520, 640);
+
+    connect(cueIdFld_, &QLineEdit::editingFinished, this, [this] {
+        readForm();
+        controller_->cueIdEntry();
+    });
+    connect(spChkBox_, &QCheckBox::toggled, this, [this](bool on) {
+        readForm();
+        controller_->spChkChng(on);
+        if (on) {
+            spSmpteFld_->setFocus();
+            spSmpteFld_->selectAll();
+        }
+    });
+    for (QCheckBox* box : {srcChkBox_, trkdChkBox_})
+        connect(box, &QCheckBox::toggled, this, [this] {
+            readForm();
+            controller_->mxTypeChng();
+        });
+    connect(cancel, &QPushButton::clicked, this, [this] { controller_->closeQinfWnd(); });
+    connect(enterBtn_, &QPushButton::clicked, this, [this] {
+        readForm();
+        controller_->enterBttnClicked();
+    });
+    // Option+Space brings the movie forward from this window and its fields only.
+    installEventFilter(this);
+    for (QWidget* child : findChildren<QWidget*>())
+        child->installEventFilter(this);
+    controller_->viewDidLoad();
+}
+
+QInfoWindow::~QInfoWindow() = default;
+
+QLineEdit* QInfoWindow::timecodeField(const char* name, int field) {
+    auto* edit = new QLineEdit;
+    edit->setObjectName(name);
+    edit->setPlaceholderText("00:00:00:00");
+    connect(edit, &QLineEdit::editingFinished, this, [this, edit, field] {
+        // Digits alone or grouped are read as a timecode; anything else goes to the check as typed.
+        const auto reading = TimecodeNumberFormatter().objectValue(edit->text().toStdString());
+        if (reading.accepted && reading.value)
+            edit->setText(
+                QString::fromStdString(TimecodeNumberFormatter().stringForObjectValue(*reading.value)));
+        readForm();
+        controller_->tcEntry(field);
+    });
+    return edit;
+}
+
+QLineEdit* QInfoWindow::field(QInfoField which) const {
+    switch (which) {
+    case QInfoField::CueId:
+        return cueIdFld_;
+    case QInfoField::Title:
+        return titleFld_;
+    case QInfoField::MxIn:
+        return inSmpteFld_;
+    case QInfoField::Sync:
+        return spSmpteFld_;
+    case QInfoField::MxOut:
+        return outSmpteFld_;
+    default:
+        return nullptr;
+    }
+}
+
+void QInfoWindow::showForNewCue() {
+    const QByteArray frame = QSettings().value(kFrameName).toByteArray();
+    if (!frame.isEmpty())
+        restoreGeometry(frame);
+    controller_->viewWillAppear();
+    show();
+    raise();
+    activateWindow();
+    cueIdFld_->setFocus();
+    if (!controller_->viewDidAppear())
+        closeWindow();
+}
+
+void QInfoWindow::readForm() {
+    QInfoForm& f = controller_->form;
+    f.cueId = cueIdFld_->text().trimmed().toStdString();
+    f.title = titleFld_->text().toStdString();
+    f.inTc = inSmpteFld_->text().toStdString();
+    f.spTc = spSmpteFld_->text().toStdString();
+    f.outTc = outSmpteFld_->text().toStdString();
+    f.inDscrpt = mxInDscrptFld_->toPlainText().toStdString();
+    f.spDscrpt = spDscrptFld_->toPlainText().toStdString();
+    f.outDscrpt = mxOutDscrptFld_->toPlainText().toStdString();
+    f.usage = usagePopup_->currentText().toStdString();
+    f.source = srcChkBox_->isChecked();
+    f.tracked = trkdChkBox_->isChecked();
+    f.hasSp = spChkBox_->isChecked();
+    f.note = noteFld_->noteText();
+}
+
+void QInfoWindow::showForm() {
+    const QInfoForm& f = controller_->form;
+    const QSignalBlocker blockers[] = {QSignalBlocker(cueIdFld_), QSignalBlocker(inSmpteFld_),
+                                       QSignalBlocker(spSmpteFld_), QSignalBlocker(outSmpteFld_),
+                                       QSignalBlocker(spChkBox_)};
+    cueIdFld_->setText(toQString(f.cueId));
+    inSmpteFld_->setText(toQString(f.inTc));
+    spSmpteFld_->setText(toQString(f.spTc));
+    outSmpteFld_->setText(toQString(f.outTc));
+    spChkBox_->setChecked(f.hasSp);
+    spSmpteFld_->setEnabled(f.hasSp);
+    spDscrptFld_->setReadOnly(!f.hasSp);
+    if (!f.hasSp)
+        spDscrptFld_->clear();
+    if (!(f.note == noteFld_->noteText()))
+        noteFld_->setNoteText(f.note, QInfoViewController::noteFontSize);
+}
+
+void QInfoWindow::setEnterEnabled(bool enabled) {
+    enterBtn_->setEnabled(enabled);
+}
+
+void QInfoWindow::focusField(QInfoField which) {
+    if (QLineEdit* edit = field(which))
+        edit->setFocus();
+}
+
+void QInfoWindow::closeWindow() {
+    if (closing_)
+        return;
+    closing_ = true;
+    QSettings().setValue(kFrameName, saveGeometry());
+    if (isVisible())
+        hide();
+    controller_->viewDidDisappear();
+    emit closed();
+}
+
+void QInfoWindow::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    controller_->closeQinfWnd();
+}
+
+bool QInfoWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Space && (key->modifiers() & keys::kOption)) {
+            NotificationCenter::defaultCenter().post(notification::MovieToFront);
+            return true;
+        }
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+            controller_->closeQinfWnd(); // as Cancel
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace tavrine

@@ -1,0 +1,155 @@
+// The spotting-notes window's commands: the Cue menu and the table's context menu (cue info for a new
+// cue, delete, add note item, print, PDF), the cue info window and the add-note-item sheet they open.
+// Every item is enabled by the controller's menu validation before its menu shows.
+
+#include "spotting/SnMenuTags.h"
+#include "spotting/ui/AddNoteItemSheet.h"
+#include "spotting/ui/QInfoWindow.h"
+#include "spotting/ui/SnCueTable.h"
+#include "spotting/ui/SnPrinting.h"
+#include "spotting/ui/SnWindow.h"
+
+#include "document/ui/Document.h"
+#include "platform/AlertPresenter.h"
+#include "state/StateOfTheOnion.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTableView>
+#include <functional>
+
+namespace tavrine {
+
+void SnWindow::installSnCommands() {
+    QMenu* cueMenu = new QMenu("&Cue", this);
+    cueMenu->setObjectName("cueMenu");
+    snContextMenu_ = new QMenu(this);
+    snContextMenu_->setObjectName("snContextMenu");
+    const struct {
+        const char* title;
+        int tag;
+        QKeySequence shortcut;
+        std::function<void()> run;
+    } commands[] = {
+        {"New Cue\u2026", snmenu::CueInfo, QKeySequence(Qt::CTRL | Qt::Key_I),
+         [this] { controller_->showView(); }},
+        {"Delete Cue", snmenu::DeleteCue, QKeySequence(Qt::CTRL | Qt::Key_Backspace),
+         [this] { controller_->deleteSlctdCue(); }},
+        {"Add Note Item\u2026", snmenu::AddNoteItem, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I),
+         [this] { controller_->showAddNoteItem(); }},
+        {"Print Spotting Notes\u2026", snmenu::Print, QKeySequence::Print, [this] { printSpottingNotes(); }},
+        {"Export Spotting Notes as PDF\u2026", snmenu::ExportPdf,
+         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P), [this] { exportPdfWithPanel(); }},
+    };
+    for (const auto& command : commands) {
+        QAction* action = cueMenu->addAction(command.title);
+        action->setData(command.tag);
+        action->setShortcut(command.shortcut);
+        // Checked again when it runs: a shortcut may fire before the menu was last validated.
+        connect(action, &QAction::triggered, this, [this, tag = command.tag, run = command.run] {
+            if (controller_->validateMenuItem(tag))
+                run();
+        });
+        snContextMenu_->addAction(action);
+        if (command.tag == snmenu::DeleteCue)
+            cueMenu->addSeparator();
+    }
+    menuBar()->insertMenu(menuBar()->actions().size() > 2 ? menuBar()->actions().at(2) : nullptr, cueMenu);
+    connect(cueMenu, &QMenu::aboutToShow, this, [this, cueMenu] { validateSnMenu(*cueMenu); });
+    connect(snContextMenu_, &QMenu::aboutToShow, this, [this] { validateSnMenu(*snContextMenu_); });
+    table_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(table_, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { snContextMenu_->popup(table_->viewport()->mapToGlobal(at)); });
+    // Shortcuts work while the menu is closed: keep the items' enabling current with the table.
+    validateSnMenu(*cueMenu);
+    connect(model_, &QAbstractItemModel::modelReset, this, [this, cueMenu] { validateSnMenu(*cueMenu); });
+    connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this, cueMenu] { validateSnMenu(*cueMenu); });
+    connect(&document_, &Document::stateChanged, this, [this, cueMenu] { validateSnMenu(*cueMenu); });
+}
+
+void SnWindow::validateSnMenu(QMenu& menu) {
+    for (QAction* action : menu.actions())
+        if (action->data().isValid())
+            action->setEnabled(controller_->validateMenuItem(action->data().toInt()));
+}
+
+namespace {
+
+// A file name made from document text stays inside the chosen folder.
+QString safeFileName(QString name) {
+    name.replace('/', '-').replace('\\', '-');
+    while (name.startsWith('.'))
+        name.remove(0, 1);
+    return name.isEmpty() ? QString("Spotting Notes") : name;
+}
+
+} // namespace
+
+void SnWindow::exportPdfWithPanel() {
+    // A header entry still being typed belongs in what is exported.
+    document_.commitEditing();
+    QFileDialog dialog(this, "Export Spotting Notes as PDF");
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter("PDF (*.pdf)");
+    // The extension is added first, so the question about replacing a file names the file written.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.selectFile(safeFileName(QString::fromStdString(sOTO.prdctnInfo) + " Spotting Notes") + ".pdf");
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    QString path = dialog.selectedFiles().first();
+    if (!path.endsWith(".pdf", Qt::CaseInsensitive))
+        path += ".pdf";
+    if (QFileInfo::exists(path)) {
+        Alert replace{"\u201C" + QFileInfo(path).fileName().toStdString() + "\u201D already exists.",
+                      "Do you want to replace it?",
+                      {"Replace", "Cancel"}};
+        replace.windowModal = true;
+        replace.warning = true;
+        if (AlertPresenter::current().runAlert(replace) != 0)
+            return;
+    }
+    if (!exportPdf(path))
+        AlertPresenter::current().runAlert(
+            Alert{"The PDF couldn\u2019t be written.",
+                  "Check that the folder can be written to and has room; any file "
+                  "already there was left as it was.",
+                  {}});
+}
+
+QInfoWindow* SnWindow::cueInfoWindow() const {
+    return qInfoWindow_;
+}
+
+void SnWindow::openCueInfo() {
+    if (qInfoWindow_)
+        qInfoWindow_->controller().closeQinfWnd();
+    auto* window = new QInfoWindow(this);
+    qInfoWindow_ = window;
+    connect(window, &QInfoWindow::closed, window, [this, window] {
+        window->deleteLater();
+        updateTitle();
+    });
+    window->showForNewCue();
+}
+
+void SnWindow::openAddNoteItem() {
+    AddNoteItemSheet sheet(this);
+    sheet.exec();
+    updateTitle();
+}
+
+bool SnWindow::exportPdf(const QString& path) {
+    return exportSpottingNotesPdf(path, *controller_, *table_);
+}
+
+void SnWindow::printSpottingNotes() {
+    // A header entry still being typed belongs in what is printed.
+    document_.commitEditing();
+    printDocument(this, *controller_, *table_);
+}
+
+} // namespace tavrine
