@@ -7,7 +7,10 @@ BUILD_DIR := build/$(PRESET)
 
 .PHONY: run test deps build bench clean
 
-run: build
+# Builds only the application (not the test programs) before starting it.
+run: deps
+	cmake --preset $(PRESET)
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target tavrine
 	$(BUILD_DIR)/tavrine
 
 test: build

@@ -33,11 +33,9 @@ int main(int argc, char** argv) {
         tavrine::AppDelegate delegate;
         QObject::connect(&delegate, &tavrine::AppDelegate::terminateRequested, &app, &QApplication::quit,
                          Qt::QueuedConnection);
-        // A session logging out or Ctrl+C in a terminal: no questions, but the edits are kept.
-        tavrine::TerminationSignals termination([&delegate] {
-            delegate.sessionEnding();
-            QApplication::quit();
-        });
+        // A session logging out or Ctrl+C in a terminal: open dialogs close as cancelled, no questions,
+        // but the edits are kept; the process ends even when the request comes during an alert.
+        tavrine::TerminationSignals termination([&delegate] { delegate.requestTermination(); });
 
         delegate.applicationWillFinishLaunching();
         // QApplication has taken its own options out of argv; what is left names documents.

@@ -16,6 +16,16 @@ public:
 AlertPresenter* installedPresenter = nullptr;
 } // namespace
 
+int cancelButtonOf(const Alert& alert) {
+    const int count = static_cast<int>(alert.buttons.size());
+    if (alert.cancelButton >= 0 && alert.cancelButton < count)
+        return alert.cancelButton;
+    for (int i = 0; i < count; ++i)
+        if (alert.buttons[static_cast<size_t>(i)] == "Cancel")
+            return i;
+    return -1;
+}
+
 AlertPresenter& AlertPresenter::current() {
     if (installedPresenter)
         return *installedPresenter;

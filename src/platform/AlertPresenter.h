@@ -14,13 +14,20 @@ struct Alert {
     std::vector<std::string> buttons; // in order; the first is the default
     bool windowModal = false;         // shown as a sheet on its window rather than app-modal
     bool warning = false;             // warning style instead of informational
+    int cancelButton = -1;            // the button that cancels (Escape); -1: the one titled "Cancel", if any
 };
+
+// The index of the alert's cancelling button, or -1 when it has none.
+int cancelButtonOf(const Alert& alert);
 
 class AlertPresenter {
 public:
     virtual ~AlertPresenter() = default;
-    // Returns the index of the chosen button (0 when the alert has no buttons, as "OK").
+    // Returns the index of the chosen button (0 when the alert has no buttons, as "OK"). An alert that
+    // is dismissed without an answer (the program is being ended) answers with its cancelling button,
+    // or kNoAnswer when it has none.
     virtual int runAlert(const Alert& alert) = 0;
+    static constexpr int kNoAnswer = -1;
 
     // The presenter the program's models use; without one installed, alerts are printed to the
     // console and answered with their first button.

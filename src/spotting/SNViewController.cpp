@@ -108,7 +108,7 @@ void SNViewController::parseAllData() {
 }
 
 void SNViewController::showCurrentState() {
-    view_.showHeaderTexts({sOTO.prdctnInfo, sOTO.wrkPrntInfo, sOTO.cmpsrInfo, sOTO.edtrInfo, sOTO.dateStr});
+    view_.showHeaderTexts({sOTO.prdctnInfo, sOTO.wrkPrntInfo, sOTO.cmpsrInfo, sOTO.edtrInfo, sOTO.savedDate});
     view_.selectTcPopupItem(sOTO.tcType);
     // Once a format is chosen, "none" cannot be chosen again.
     view_.setTcPopupNoneEnabled(sOTO.tcType == 0);
@@ -129,7 +129,7 @@ void SNViewController::loadList() {
 }
 
 void SNViewController::enterSavedTime() {
-    view_.showDate(sOTO.dateStr);
+    view_.showDate(sOTO.savedDate);
 }
 
 // ---- header entries and timecode format ------------------------------------------------------------

@@ -44,7 +44,10 @@ public:
     std::string cmpsrInfo;          // header Composer
     std::string edtrInfo;           // header Editor
     std::string dateStr;            // header Date, "MM/dd/yyyy HH:mm"
-    int tcType = 0;                 // frame-rate code 0-6 (state/FrameRate.h)
+    // The stamp of the document's file as last read or successfully saved: what "Saved:" shows. Every
+    // rebuild of the header restamps `dateStr`, so that one cannot tell when the file was written.
+    std::string savedDate;
+    int tcType = 0; // frame-rate code 0-6 (state/FrameRate.h)
     std::string crrntFileName;
     std::string mvSmpteStrt;           // timecode of the movie's first frame
     std::string mvStartAbsTotFrms;     // its frame count, "%.7d"

@@ -31,3 +31,21 @@ TEST(ProgramWide, ResetEmptiesRegisteredInstances) {
     resetProgramWide();
     EXPECT_EQ(testCounter.n, 0);
 }
+
+// The cancelling button: the one the alert names, else one titled "Cancel"; a question without either
+// has none, so dismissing it can be told apart from every answer.
+TEST(AlertPresenter, TheCancellingButtonIsNamedOrTitledCancel) {
+    Alert named{"Quit?", "", {"Cancel Quit", "Quit Anyway"}};
+    named.cancelButton = 0;
+    Alert outOfRange{"Odd", "", {"OK"}};
+    outOfRange.cancelButton = 3;
+    const std::pair<Alert, int> cases[] = {
+        {named, 0},
+        {Alert{"Renumber?", "", {"Stay", "Subtract 1", "Cancel"}}, 2},
+        {Alert{"Save changes?", "", {"Save", "Go on"}}, -1},
+        {outOfRange, -1},
+        {Alert{"Done.", "", {}}, -1},
+    };
+    for (const auto& [alert, cancel] : cases)
+        EXPECT_EQ(cancelButtonOf(alert), cancel) << alert.messageText;
+}

@@ -6,23 +6,29 @@
 #include "document/ui/ShellRules.h"
 #include "document/ui/ShellServices.h"
 #include "platform/AlertPresenter.h"
+#include "platform/ui/QtAlertPresenter.h"
 #include "state/SpottingNotesArrays.h"
 #include "state/StateOfTheOnion.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QKeySequence>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTimer>
 
 namespace tavrine {
 
 namespace {
 
 AppDelegate* currentDelegate = nullptr;
+// How often a termination request looks again for dialogs still returning.
+constexpr int kTerminationRetryMs = 20;
 
 QMenu* topMenu(QMenuBar& bar, const QString& title) {
     for (QAction* action : bar.actions())
@@ -70,9 +76,12 @@ void AppDelegate::applicationWillFinishLaunching() {
 
 void AppDelegate::applicationDidFinishLaunching(const QStringList& files) {
     sOTO.doingTimngNotes = false;
-    for (const QString& file : files)
+    for (const QString& file : files) {
+        if (terminationRequested_)
+            return; // asked to end during an alert: no further file, no untitled document
         applicationOpenFile(file);
-    if (!controller_->currentDocument())
+    }
+    if (!terminationRequested_ && !controller_->currentDocument())
         controller_->openUntitledDocument();
 }
 
@@ -94,7 +103,8 @@ void AppDelegate::installMainMenu(QMainWindow& window, Document& document) {
     QAction* minimize = windowMenu->addAction("Minimize", &window, &QWidget::showMinimized);
     minimize->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
     QMenu* help = bar->addMenu("&Help");
-    help->addAction("Tavrine User Manual", this, &AppDelegate::openUserManual);
+    // F1 on every desktop, as the manual says (not every platform theme gives the help key one).
+    help->addAction("Tavrine User Manual", QKeySequence(Qt::Key_F1), this, &AppDelegate::openUserManual);
     addTnVersionMenuItem(*bar);
 
     for (QMenu* menu : {file, edit, windowMenu})
@@ -110,7 +120,9 @@ void AppDelegate::fillFileMenu(QMenu& menu, Document& document) {
     fillRecentMenu(*recent);
     menu.addSeparator();
     menu.addAction("Save", QKeySequence::Save, &document, &Document::save);
-    menu.addAction("Save As\u2026", QKeySequence::SaveAs, &document, &Document::saveAs);
+    // Ctrl+Shift+S everywhere: some platform themes give Save As no key at all.
+    menu.addAction("Save As\u2026", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), &document,
+                   &Document::saveAs);
     menu.addAction("Duplicate", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D), &document,
                    &Document::duplicateDocument);
     menu.addSeparator();
@@ -231,17 +243,20 @@ void AppDelegate::openUserManual() {
         AlertPresenter::current().runAlert(alert);
         return;
     }
-    if (!ShellServices::current().openWithDefaultApplication(path))
+    ShellServices::current().openWithDefaultApplication(path, [path] {
         AlertPresenter::current().runAlert(
             Alert{"The user manual couldn\u2019t be opened.",
                   "No application is set up to show \u201C" + path.toStdString() + "\u201D.",
                   {}});
+    });
 }
 
 // ---- quitting --------------------------------------------------------------------------------------
 
 AppDelegate::TerminateReply AppDelegate::applicationShouldTerminate() {
     Document* document = controller_ ? controller_->currentDocument() : nullptr;
+    if (document)
+        document->commitEditing();
     const bool edited = document && document->isDocumentEdited();
     if (auto question = shell::quitQuestion(sOTO.unsavedGlblData, edited)) {
         if (AlertPresenter::current().runAlert(*question) == shell::kCancelQuit) {
@@ -265,10 +280,41 @@ void AppDelegate::sessionEnding() {
     if (terminating_)
         return;
     Document* document = controller_ ? controller_->currentDocument() : nullptr;
+    if (document)
+        document->commitEditing();
     if (document && document->isDocumentEdited() && !document->fileUrl().isEmpty())
         document->autosave(); // a failure is shown; the session goes on ending all the same
     sOTO.willQuit = true;
     applicationWillTerminate();
+}
+
+void AppDelegate::requestTermination() {
+    if (terminationRequested_ || terminating_)
+        return;
+    terminationRequested_ = true;
+    QtAlertPresenter::setAnswerNothing(true);
+    closeOpenDialogs();
+    finishTerminationWhenUnwound();
+}
+
+void AppDelegate::closeOpenDialogs() {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QDialog*>(widget); dialog && dialog->isVisible())
+            dialog->reject();
+}
+
+void AppDelegate::finishTerminationWhenUnwound() {
+    // The code that opened a dialog must see it return (as cancelled) before the documents close under
+    // it: wait until no dialog of the program runs its own event loop.
+    QTimer::singleShot(0, this, [this] {
+        if (ModalScope::depth() > 0) {
+            closeOpenDialogs();
+            QTimer::singleShot(kTerminationRetryMs, this, [this] { finishTerminationWhenUnwound(); });
+            return;
+        }
+        sessionEnding();
+        emit terminateRequested();
+    });
 }
 
 void AppDelegate::QuitTavrine() {

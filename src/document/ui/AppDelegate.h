@@ -61,6 +61,10 @@ public:
     // edited document that has a file is saved in place before the program goes.
     void sessionEnding();
     bool isTerminating() const { return terminating_; }
+    // A termination request (SIGTERM, SIGINT): every open dialog is closed as cancelled, no further
+    // question is shown, and once those dialogs have returned the session-end path runs and the
+    // application leaves its event loop. Works during start-up alerts and during the quit question.
+    void requestTermination();
 
 signals:
     // The application should leave its event loop.
@@ -71,8 +75,12 @@ private:
     void fillFileMenu(QMenu& menu, Document& document);
     void fillEditMenu(QMenu& menu, Document& document);
 
+    void closeOpenDialogs();
+    void finishTerminationWhenUnwound();
+
     std::unique_ptr<MxDocumentController> controller_;
     bool terminating_ = false;
+    bool terminationRequested_ = false;
 };
 
 } // namespace tavrine

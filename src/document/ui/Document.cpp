@@ -59,6 +59,7 @@ void Document::readFrom(DecodedDocument& decoded) {
     sOTO.fileOpening = prevUrl_ != current; // a first read, or a different file
     sOTO.fileClosing = false;
     decoded.apply();
+    sOTO.savedDate = headerDate();
     if (!sOTO.fileOpening && !sOTO.willQuit)
         postUpdateMe(); // the same file again: its windows reload; a new file's windows load themselves
     sOTO.crrntFileName = fileUrl_.isEmpty() ? std::string() : displayName().toStdString();
@@ -103,10 +104,12 @@ void Document::stampSaveDate() {
         header.resize(header::CellCount);
     header[header::Date] = stamped;
     sOTO.dateStr = header[header::Date];
-    MainQueue::main().post([] {
-        if (sNA.snDelegate)
-            sNA.snDelegate->enterSavedTime();
-    });
+}
+
+std::string Document::headerDate() {
+    if (sOTO.fileArray.empty() || sOTO.fileArray.front().size() <= header::Date)
+        return {};
+    return sOTO.fileArray.front()[header::Date];
 }
 
 bool Document::writeToFile(const QString& path, SaveOperation operation, std::string* reason) {
@@ -124,8 +127,14 @@ bool Document::writeToFile(const QString& path, SaveOperation operation, std::st
         return false;
     }
     // Only a save that reached the disk counts; a copy leaves the document's own file unsaved.
-    if (operation != SaveOperation::SaveTo)
+    if (operation != SaveOperation::SaveTo) {
         sOTO.unsavedGlblData = false;
+        sOTO.savedDate = headerDate();
+        MainQueue::main().post([] {
+            if (sNA.snDelegate)
+                sNA.snDelegate->enterSavedTime();
+        });
+    }
     sOTO.firstSaveHappened = true;
     return true;
 }
@@ -138,7 +147,13 @@ bool Document::writeAndReport(const QString& path, SaveOperation operation) {
     return false;
 }
 
+void Document::commitEditing() {
+    if (snWindow_)
+        snWindow_->commitEditing();
+}
+
 bool Document::save() {
+    commitEditing();
     if (fileUrl_.isEmpty())
         return saveAs();
     if (!writeAndReport(fileUrl_, SaveOperation::Save))
@@ -151,6 +166,7 @@ bool Document::save() {
 }
 
 bool Document::saveAs() {
+    commitEditing();
     const QString suggested =
         fileUrl_.isEmpty() ? QDir::home().filePath(displayName() + "." + kExtension) : fileUrl_;
     std::optional<QString> path = ShellServices::current().askSavePath(suggested);
@@ -168,6 +184,7 @@ bool Document::saveAs() {
 }
 
 bool Document::autosave() {
+    commitEditing();
     if (fileUrl_.isEmpty())
         return false;
     if (!writeAndReport(fileUrl_, SaveOperation::Autosave))
@@ -192,16 +209,25 @@ QString Document::uniqueCopyUrl(const QString& path) const {
 }
 
 void Document::duplicateDocument() {
+    commitEditing();
     if (fileUrl_.isEmpty()) {
         saveAs();
         return;
     }
     const QString target = uniqueCopyUrl(fileUrl_);
     if (writeAndReport(target, SaveOperation::SaveTo))
-        ShellServices::current().revealInFileManager(target);
+        revealOrSaySo(target);
+}
+
+void Document::revealOrSaySo(const QString& path) {
+    // The answer may come after this document has gone: the alert needs nothing of it.
+    ShellServices::current().revealInFileManager(path, [path] {
+        AlertPresenter::current().runAlert(shell::fileManagerFailedAlert(path.toStdString()));
+    });
 }
 
 void Document::shareByMail() {
+    commitEditing();
     if (fileUrl_.isEmpty()) {
         docAlert("Save the document first.", "Use Save to give it a file, then send it.");
         return;
@@ -210,15 +236,18 @@ void Document::shareByMail() {
         docAlert("The document\u2019s file is missing.", "Save the document again, then send it.");
         return;
     }
-    if (!ShellServices::current().composeMailWithAttachment(fileUrl_, displayName()))
-        docAlert("No mail program could be started.", "Set up a mail program for your desktop, or attach the "
-                                                      "file from your file manager.");
+    ShellServices::current().composeMailWithAttachment(fileUrl_, displayName(), [] {
+        AlertPresenter::current().runAlert(Alert{"No mail program could be started.",
+                                                 "Set up a mail program for your desktop, or attach the file "
+                                                 "from your file manager.",
+                                                 {}});
+    });
 }
 
 void Document::showInFileManager() {
     if (fileUrl_.isEmpty())
         return;
-    ShellServices::current().revealInFileManager(fileUrl_);
+    revealOrSaySo(fileUrl_);
 }
 
 void Document::docAlert(const std::string& message, const std::string& informative) {
@@ -227,6 +256,7 @@ void Document::docAlert(const std::string& message, const std::string& informati
 
 void Document::preNew() {
     std::puts("Doc preNew called");
+    commitEditing();
     if (isDocumentEdited()) {
         saveChangesAlert(1);
         return;
@@ -235,6 +265,7 @@ void Document::preNew() {
 }
 
 void Document::preOpen() {
+    commitEditing();
     if (isDocumentEdited()) {
         saveChangesAlert(2);
         return;
@@ -243,10 +274,13 @@ void Document::preOpen() {
 }
 
 void Document::saveChangesAlert(int kind) {
-    if (AlertPresenter::current().runAlert(shell::saveChangesQuestion()) == shell::kSaveChanges) {
+    const int answer = AlertPresenter::current().runAlert(shell::saveChangesQuestion());
+    if (answer == shell::kSaveChanges) {
         saveAs(); // the New or Open that led here is not resumed
         return;
     }
+    if (answer != shell::kGoOn)
+        return; // dismissed without an answer: nothing is discarded
     if (kind == 1)
         controller_->openUntitledDocument(true, /*discardChanges=*/true);
     else if (kind == 2)

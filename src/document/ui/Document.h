@@ -58,6 +58,11 @@ public:
     // Writes the models to `path`; on failure the old file is left as it was.
     bool writeToFile(const QString& path, SaveOperation operation, std::string* reason);
     void stampSaveDate();
+    // The date cell of the header row as it stands: the file's stamp right after a read or a save.
+    static std::string headerDate();
+    // Text typed into the window and not yet committed becomes an edit (with its undo step) before any
+    // command that saves, closes, quits or hands the file on looks at the document.
+    void commitEditing();
     // Posts "updateMe" once, 0.15 s after the last of a burst of calls.
     void postUpdateMe();
 
@@ -87,6 +92,7 @@ signals:
 
 private:
     bool writeAndReport(const QString& path, SaveOperation operation);
+    void revealOrSaySo(const QString& path);
 
     MxDocumentController* controller_;
     QString fileUrl_;

@@ -48,6 +48,8 @@ Document* MxDocumentController::currentDocument() const {
 }
 
 bool MxDocumentController::prepareToClose(bool discardChanges) {
+    for (Document* document : documents())
+        document->commitEditing();
     if (discardChanges)
         return true;
     for (Document* document : documents()) {
@@ -56,10 +58,13 @@ bool MxDocumentController::prepareToClose(bool discardChanges) {
         if (!sNA.spNtArray.empty() && !document->fileUrl().isEmpty())
             return document->autosave(); // a failed save stops here: its changes must not be lost
         // Nowhere to save it without asking: untitled, or only header data so far.
-        if (AlertPresenter::current().runAlert(shell::saveChangesQuestion()) == shell::kSaveChanges) {
+        const int answer = AlertPresenter::current().runAlert(shell::saveChangesQuestion());
+        if (answer == shell::kSaveChanges) {
             document->saveAs();
             return false;
         }
+        if (answer != shell::kGoOn)
+            return false; // no answer (the program is being ended): nothing is discarded
     }
     return true;
 }

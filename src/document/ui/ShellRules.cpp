@@ -74,14 +74,17 @@ bool openRecentEnabled(size_t cueCount, bool edited) {
 }
 
 std::optional<Alert> quitQuestion(bool unsavedGlblData, bool edited) {
+    std::optional<Alert> question;
     if (unsavedGlblData)
-        return Alert{
+        question = Alert{
             "Data will not be saved.", "Unless you save the document first.", {"Cancel Quit", "Quit Anyway"}};
-    if (edited)
-        return Alert{"There are unsaved changes.",
-                     "Would you like to cancel quitting?",
-                     {"Cancel Quit", "Quit Anyway"}};
-    return std::nullopt;
+    else if (edited)
+        question = Alert{"There are unsaved changes.",
+                         "Would you like to cancel quitting?",
+                         {"Cancel Quit", "Quit Anyway"}};
+    if (question)
+        question->cancelButton = kCancelQuit;
+    return question;
 }
 
 Alert saveChangesQuestion() {
@@ -96,6 +99,14 @@ Alert openFailedAlert(const std::string& path, const std::string& reason) {
 
 Alert saveFailedAlert(const std::string& path, const std::string& reason) {
     Alert alert{"The document could not be saved.", inQuotes(path) + ": " + reason, {}};
+    alert.warning = true;
+    return alert;
+}
+
+Alert fileManagerFailedAlert(const std::string& path) {
+    Alert alert{"The file manager couldn\u2019t be opened.",
+                "No file manager is set up to show " + inQuotes(path) + ".",
+                {}};
     alert.warning = true;
     return alert;
 }

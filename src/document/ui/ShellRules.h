@@ -38,9 +38,12 @@ inline constexpr int kCancelQuit = 0;
 // "Save changes before going on?": the first button, "Save", leads to the save panel; "Go on" discards.
 Alert saveChangesQuestion();
 inline constexpr int kSaveChanges = 0;
+inline constexpr int kGoOn = 1;
 
 // Alerts naming the file and the reason of a failed read or write.
 Alert openFailedAlert(const std::string& path, const std::string& reason);
 Alert saveFailedAlert(const std::string& path, const std::string& reason);
+// The desktop has no file manager that could show the file.
+Alert fileManagerFailedAlert(const std::string& path);
 
 } // namespace tavrine::shell

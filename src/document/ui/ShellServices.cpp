@@ -1,6 +1,7 @@
 #include "document/ui/ShellServices.h"
 
 #include "platform/ui/DesktopServices.h"
+#include "platform/ui/QtAlertPresenter.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -18,12 +19,14 @@ std::optional<QString> ShellServices::askSavePath(const QString& suggestedPath) 
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix("tavrine");
+    ModalScope scope;
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().first();
 }
 
 std::optional<QString> ShellServices::askOpenPath(const QString& folder) {
+    ModalScope scope;
     QString path = QFileDialog::getOpenFileName(QApplication::activeWindow(), QString(), folder,
                                                 kDocumentFilter + ";;All files (*)");
     if (path.isEmpty())
@@ -31,16 +34,16 @@ std::optional<QString> ShellServices::askOpenPath(const QString& folder) {
     return path;
 }
 
-bool ShellServices::revealInFileManager(const QString& path) {
-    return desktop::revealInFileManager(path);
+void ShellServices::revealInFileManager(const QString& path, Failed failed) {
+    desktop::revealInFileManager(path, std::move(failed));
 }
 
-bool ShellServices::composeMailWithAttachment(const QString& path, const QString& subject) {
-    return desktop::composeMailWithAttachment(path, subject);
+void ShellServices::composeMailWithAttachment(const QString& path, const QString& subject, Failed failed) {
+    desktop::composeMailWithAttachment(path, subject, std::move(failed));
 }
 
-bool ShellServices::openWithDefaultApplication(const QString& path) {
-    return desktop::openWithDefaultApplication(path);
+void ShellServices::openWithDefaultApplication(const QString& path, Failed failed) {
+    desktop::openWithDefaultApplication(path, std::move(failed));
 }
 
 ShellServices& ShellServices::current() {

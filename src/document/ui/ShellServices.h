@@ -3,6 +3,7 @@
 // the mail handler, the default viewer. The application uses the desktop's; tests install their own.
 
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace tavrine {
@@ -17,9 +18,12 @@ public:
     // The open panel for documents; none when the user cancels.
     virtual std::optional<QString> askOpenPath(const QString& folder);
 
-    virtual bool revealInFileManager(const QString& path);
-    virtual bool composeMailWithAttachment(const QString& path, const QString& subject);
-    virtual bool openWithDefaultApplication(const QString& path);
+    // The desktop's helpers start without blocking the window; `failed` runs later when a helper
+    // cannot start or reports failure.
+    using Failed = std::function<void()>;
+    virtual void revealInFileManager(const QString& path, Failed failed);
+    virtual void composeMailWithAttachment(const QString& path, const QString& subject, Failed failed);
+    virtual void openWithDefaultApplication(const QString& path, Failed failed);
 
     static ShellServices& current();
     static void setCurrent(ShellServices* services); // nullptr puts the desktop's back

@@ -10,45 +10,82 @@ namespace tavrine::desktop {
 
 namespace {
 
-// Runs a helper program and waits briefly; true when it ran and succeeded.
-bool runHelper(const QString& program, const QStringList& arguments) {
+using Finished = std::function<void(bool succeeded)>;
+
+// Starts `program` without waiting for it; `finished` runs once it has ended (true: it succeeded), or
+// at once when it cannot be found. A helper still running when the program quits is left running:
+// its process object is never destroyed, so the viewer or mail window the user is looking at stays.
+void startHelper(const QString& program, const QStringList& arguments, Finished finished) {
     const QString executable = QStandardPaths::findExecutable(program);
-    if (executable.isEmpty())
-        return false;
-    QProcess process;
-    process.start(executable, arguments);
-    if (!process.waitForFinished(5000)) {
-        // A helper that keeps running (a mail client started in the foreground) has done its job.
-        return process.state() == QProcess::Running;
+    if (executable.isEmpty()) {
+        finished(false);
+        return;
     }
-    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    auto* process = new QProcess;
+    // Nobody reads the helper's output; a full pipe must not stall it.
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    QObject::connect(process, &QProcess::finished, process,
+                     [process, finished](int code, QProcess::ExitStatus status) {
+                         process->deleteLater();
+                         finished(status == QProcess::NormalExit && code == 0);
+                     });
+    QObject::connect(process, &QProcess::errorOccurred, process,
+                     [process, finished](QProcess::ProcessError error) {
+                         if (error != QProcess::FailedToStart)
+                             return; // a crash or a read error ends in `finished` as well
+                         process->deleteLater();
+                         finished(false);
+                     });
+    process->start(executable, arguments);
+}
+
+void openUrlWithHelper(const QUrl& url, Failed failed) {
+    if (QStandardPaths::findExecutable("xdg-open").isEmpty()) {
+        // No helper to watch: Qt's own opener, which can only say whether it started something.
+        if (!QDesktopServices::openUrl(url) && failed)
+            failed();
+        return;
+    }
+    startHelper("xdg-open", {url.toString()}, [failed](bool ok) {
+        if (!ok && failed)
+            failed();
+    });
 }
 
 } // namespace
 
-bool revealInFileManager(const QString& path) {
+void revealInFileManager(const QString& path, Failed failed) {
     const QFileInfo info(path);
     const QString fileUrl = QUrl::fromLocalFile(info.absoluteFilePath()).toString();
-    if (runHelper("dbus-send",
-                  {"--session", "--print-reply", "--dest=org.freedesktop.FileManager1", "--type=method_call",
-                   "/org/freedesktop/FileManager1", "org.freedesktop.FileManager1.ShowItems",
-                   "array:string:" + fileUrl, "string:"}))
-        return true;
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(info.absolutePath()));
+    const QUrl folder = QUrl::fromLocalFile(info.absolutePath());
+    startHelper("dbus-send",
+                {"--session", "--print-reply", "--dest=org.freedesktop.FileManager1", "--type=method_call",
+                 "/org/freedesktop/FileManager1", "org.freedesktop.FileManager1.ShowItems",
+                 "array:string:" + fileUrl, "string:"},
+                [folder, failed](bool ok) {
+                    if (!ok)
+                        openUrlWithHelper(folder, failed);
+                });
 }
 
-bool composeMailWithAttachment(const QString& path, const QString& subject) {
+void composeMailWithAttachment(const QString& path, const QString& subject, Failed failed) {
     const QString absolute = QFileInfo(path).absoluteFilePath();
-    if (runHelper("xdg-email", {"--subject", subject, "--attach", absolute}))
-        return true;
-    QUrl mailto("mailto:");
-    mailto.setQuery("subject=" + QUrl::toPercentEncoding(subject) +
-                    "&attach=" + QUrl::toPercentEncoding(absolute));
-    return QDesktopServices::openUrl(mailto);
+    if (QStandardPaths::findExecutable("xdg-email").isEmpty()) {
+        QUrl mailto("mailto:");
+        mailto.setQuery("subject=" + QUrl::toPercentEncoding(subject) +
+                        "&attach=" + QUrl::toPercentEncoding(absolute));
+        openUrlWithHelper(mailto, failed);
+        return;
+    }
+    startHelper("xdg-email", {"--subject", subject, "--attach", absolute}, [failed](bool ok) {
+        if (!ok && failed)
+            failed();
+    });
 }
 
-bool openWithDefaultApplication(const QString& path) {
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+void openWithDefaultApplication(const QString& path, Failed failed) {
+    openUrlWithHelper(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()), std::move(failed));
 }
 
 } // namespace tavrine::desktop

@@ -1,35 +1,139 @@
 #include "platform/ui/QtAlertPresenter.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
+#include <cstdio>
 
 namespace tavrine {
 
+namespace {
+
+bool answerNothing = false;
+int modalDepth = 0;
+
+constexpr QChar kOpenQuote(0x201C), kCloseQuote(0x201D);
+constexpr QChar kZeroWidthSpace(0x200B), kWordJoiner(0x2060);
+
+// Without an escape button a message box would still take Escape as a rejection, which the caller
+// could only read as some answer; here Escape then does nothing.
+class AlertBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->matches(QKeySequence::Cancel) && !escapeButton()) {
+            event->accept();
+            return;
+        }
+        QMessageBox::keyPressEvent(event);
+    }
+};
+
+QString unbrokenPath(const QString& path) {
+    QString out;
+    out.reserve(path.size() * 2);
+    for (qsizetype i = 0; i < path.size(); ++i) {
+        const QChar c = path[i];
+        out += c;
+        if (i + 1 == path.size())
+            break;
+        const QChar next = path[i + 1];
+        if (c == '/')
+            out += kZeroWidthSpace;
+        else if (!c.isSpace() && !next.isSpace() && !c.isHighSurrogate())
+            out += kWordJoiner;
+    }
+    return out;
+}
+
+} // namespace
+
+ModalScope::ModalScope() {
+    ++modalDepth;
+}
+
+ModalScope::~ModalScope() {
+    --modalDepth;
+}
+
+int ModalScope::depth() {
+    return modalDepth;
+}
+
+void QtAlertPresenter::setAnswerNothing(bool on) {
+    answerNothing = on;
+}
+
+bool QtAlertPresenter::answersNothing() {
+    return answerNothing;
+}
+
+int QtAlertPresenter::dismissedAnswer(const Alert& alert) {
+    const int cancel = cancelButtonOf(alert);
+    if (cancel >= 0)
+        return cancel;
+    return alert.buttons.size() > 1 ? kNoAnswer : 0;
+}
+
+QString QtAlertPresenter::withUnbrokenPaths(const QString& text) {
+    QString out;
+    qsizetype from = 0;
+    while (from < text.size()) {
+        const qsizetype open = text.indexOf(kOpenQuote, from);
+        const qsizetype close = open < 0 ? -1 : text.indexOf(kCloseQuote, open + 1);
+        if (close < 0) {
+            out += text.mid(from);
+            break;
+        }
+        const QString quoted = text.mid(open + 1, close - open - 1);
+        out += text.mid(from, open + 1 - from);
+        out += quoted.contains('/') ? unbrokenPath(quoted) : quoted;
+        out += kCloseQuote;
+        from = close + 1;
+    }
+    return out;
+}
+
 int QtAlertPresenter::runAlert(const Alert& alert) {
+    if (answerNothing) {
+        std::fprintf(stderr, "%s %s\n", alert.messageText.c_str(), alert.informativeText.c_str());
+        return dismissedAnswer(alert);
+    }
     QWidget* parent = alert.windowModal ? QApplication::activeWindow() : nullptr;
-    QMessageBox box(parent);
+    AlertBox box(parent);
     box.setIcon(alert.warning ? QMessageBox::Warning : QMessageBox::Information);
-    box.setText(QString::fromStdString(alert.messageText));
-    box.setInformativeText(QString::fromStdString(alert.informativeText));
+    box.setText(withUnbrokenPaths(QString::fromStdString(alert.messageText)));
+    box.setInformativeText(withUnbrokenPaths(QString::fromStdString(alert.informativeText)));
     if (parent)
         box.setWindowModality(Qt::WindowModal);
     std::vector<QAbstractButton*> buttons;
     std::vector<std::string> titles = alert.buttons.empty() ? std::vector<std::string>{"OK"} : alert.buttons;
+    const int cancel = cancelButtonOf(alert);
     for (size_t i = 0; i < titles.size(); ++i) {
-        // The first button is the default; a later "Cancel" answers Escape.
-        auto role = i == 0 ? QMessageBox::AcceptRole
-                           : (titles[i] == "Cancel" ? QMessageBox::RejectRole : QMessageBox::ActionRole);
+        const int index = static_cast<int>(i);
+        auto role = index == cancel ? QMessageBox::RejectRole
+                                    : (i == 0 ? QMessageBox::AcceptRole : QMessageBox::ActionRole);
         auto* b = box.addButton(QString::fromStdString(titles[i]), role);
         if (i == 0)
             box.setDefaultButton(b);
         buttons.push_back(b);
     }
-    box.exec();
+    // Escape: the cancelling button, or the only button of a notice; nothing for other questions.
+    if (cancel >= 0)
+        box.setEscapeButton(buttons[static_cast<size_t>(cancel)]);
+    else if (buttons.size() == 1)
+        box.setEscapeButton(buttons.front());
+    {
+        ModalScope scope;
+        box.exec();
+    }
     for (size_t i = 0; i < buttons.size(); ++i)
         if (box.clickedButton() == buttons[i])
             return static_cast<int>(i);
-    return titles.size() > 1 ? static_cast<int>(titles.size()) - 1 : 0;
+    return dismissedAnswer(Alert{alert.messageText, alert.informativeText, titles, false, false, cancel});
 }
 
 } // namespace tavrine

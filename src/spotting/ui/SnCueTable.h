@@ -41,18 +41,30 @@ private:
     const SNViewController& controller_;
 };
 
+// Draws the styled cells. Only the cells whose height the row follows (the Description column below a
+// cue's first line) wrap; the others keep one line and end in "…" when cut, with the whole text as the
+// cell's tooltip.
 class SnCellDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override;
+
+    static bool wraps(const QModelIndex& index);
+    // Lays `cell` out in `doc` for a cell `cellWidth` wide; true when a one-line cell had to be cut.
+    static bool layOut(QTextDocument& doc, const AttributedString& cell, bool wrap, double cellWidth,
+                       const QFont& font, const QPalette& palette);
+    // The whole text when the cell at `index`, `cellWidth` wide, is cut; empty otherwise.
+    static QString toolTipFor(const QModelIndex& index, double cellWidth, const QFont& font);
 };
 
 // Measures wrapped styled text with one document, made once and reused for every row.
 class SnTextMeasurer {
 public:
-    double usedHeight(const AttributedString& text, double width);
+    double usedHeight(const AttributedString& text, double width, const QFont& font);
 
 private:
     QTextDocument document_;

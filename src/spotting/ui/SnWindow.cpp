@@ -11,15 +11,21 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QSettings>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 
 namespace tavrine {
 
@@ -33,6 +39,30 @@ const char* const kUsageTitles[] = {"Composed underscore", "Tracked underscore",
                                     "Tracked source"};
 const char* const kCountNames[] = {"uCStrtsFld", "uTStrtsFld", "sCStrtsFld", "sTStrtsFld"};
 const char* const kTotalNames[] = {"totUcMxFld", "totUtMxFld", "totScMxFld", "totStMxFld"};
+
+// The first window takes this share of the screen's available area at most.
+constexpr double kFirstFrameShare = 0.9;
+// Text on the disabled pop-up stays readable: at least this contrast against its background.
+constexpr double kMinimumContrast = 4.5;
+
+double relativeLuminance(const QColor& color) {
+    const auto channel = [](double c) {
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) +
+           0.0722 * channel(color.blueF());
+}
+
+double contrastRatio(const QColor& a, const QColor& b) {
+    const double la = relativeLuminance(a), lb = relativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor mixed(const QColor& from, const QColor& to, double share) {
+    return QColor::fromRgbF(static_cast<float>(from.redF() + (to.redF() - from.redF()) * share),
+                            static_cast<float>(from.greenF() + (to.greenF() - from.greenF()) * share),
+                            static_cast<float>(from.blueF() + (to.blueF() - from.blueF()) * share));
+}
 
 QLineEdit* headerField(const char* name, const QString& placeholder) {
     auto* field = new QLineEdit;
@@ -58,6 +88,7 @@ SnWindow::SnWindow(Document& document)
     layout->addWidget(table_, 1);
     setCentralWidget(central);
     resize(960, 720);
+    makeDisabledPopupReadable();
 
     if (AppDelegate* app = AppDelegate::current())
         app->installMainMenu(*this, document_);
@@ -94,11 +125,11 @@ QWidget* SnWindow::buildHeader() {
                                                             {wrkprntFld_, SnHeaderField::Workprint},
                                                             {composerFld_, SnHeaderField::Composer},
                                                             {editorFld_, SnHeaderField::Editor}};
-    for (const auto& [field, which] : entries)
-        connect(field, &QLineEdit::editingFinished, this, [this, field = field, which = which] {
-            controller_->headerEntry(which, field->text().toStdString());
-            updateTitle(); // data entered before the first cue leave no undo step but are unsaved
-        });
+    for (const auto& [field, which] : entries) {
+        connect(field, &QLineEdit::editingFinished, this,
+                [this, field = field, which = which] { commitField(field, which); });
+        field->installEventFilter(this);
+    }
 
     tcFormatPopup_ = new QComboBox;
     tcFormatPopup_->setObjectName("tcFormatPopup");
@@ -166,12 +197,31 @@ void SnWindow::buildTable() {
     });
 }
 
+void SnWindow::makeDisabledPopupReadable() {
+    // Styles grey a disabled pop-up's text until it can hardly be read; the format still matters once it
+    // is fixed, so its text keeps a readable contrast (dimmed only as far as that allows).
+    QPalette palette = tcFormatPopup_->palette();
+    for (QPalette::ColorRole role : {QPalette::ButtonText, QPalette::Text, QPalette::WindowText}) {
+        const QPalette::ColorRole back = role == QPalette::Text         ? QPalette::Base
+                                         : role == QPalette::ButtonText ? QPalette::Button
+                                                                        : QPalette::Window;
+        const QColor text = palette.color(QPalette::Active, role);
+        const QColor background = palette.color(QPalette::Disabled, back);
+        QColor dimmed = mixed(text, background, 0.3);
+        if (contrastRatio(dimmed, background) < kMinimumContrast)
+            dimmed = text;
+        palette.setColor(QPalette::Disabled, role, dimmed);
+    }
+    tcFormatPopup_->setPalette(palette);
+}
+
 // ---- showing and closing ---------------------------------------------------------------------------
 
 void SnWindow::showAndLoad() {
     const QByteArray frame = QSettings().value(kFrameName).toByteArray();
     if (!frame.isEmpty())
         restoreGeometry(frame);
+    fitToScreen();
     saveFrame();
     show();
     raise();
@@ -182,6 +232,25 @@ void SnWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (!event->spontaneous())
         controller_->viewDidAppear();
+}
+
+void SnWindow::fitToScreen() {
+    // A first run, or a frame saved on a larger screen: the whole window stays on the available area.
+    const QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!shown)
+        return;
+    const QRect area = shown->availableGeometry();
+    const QSize margins = frameGeometry().size() - geometry().size();
+    QSize size = geometry().size().boundedTo(area.size() - margins);
+    if (QSettings().value(kFrameName).isNull())
+        size = size.boundedTo(area.size() * kFirstFrameShare);
+    resize(size);
+    QRect frame = frameGeometry();
+    frame.moveLeft(
+        std::clamp(frame.left(), area.left(), std::max(area.left(), area.right() - frame.width() + 1)));
+    frame.moveTop(
+        std::clamp(frame.top(), area.top(), std::max(area.top(), area.bottom() - frame.height() + 1)));
+    move(frame.topLeft());
 }
 
 void SnWindow::closeForDocument() {
@@ -213,7 +282,61 @@ void SnWindow::updateTitle() {
     setWindowModified(document_.isDocumentEdited());
 }
 
+void SnWindow::commitField(QLineEdit* field, SnHeaderField which) {
+    controller_->headerEntry(which, field->text().toStdString());
+    // Committed: its typing is the document's undo step from now on, not the field's.
+    if (field->isUndoAvailable() || field->isRedoAvailable()) {
+        const int cursor = field->cursorPosition();
+        field->setText(field->text());
+        field->setCursorPosition(cursor);
+    }
+    field->setModified(false);
+    updateTitle(); // data entered before the first cue leave no undo step but are unsaved
+}
+
+void SnWindow::commitEditing() {
+    const std::pair<QLineEdit*, SnHeaderField> entries[] = {{productionFld_, SnHeaderField::Production},
+                                                            {wrkprntFld_, SnHeaderField::Workprint},
+                                                            {composerFld_, SnHeaderField::Composer},
+                                                            {editorFld_, SnHeaderField::Editor}};
+    for (const auto& [field, which] : entries)
+        if (field->isModified())
+            commitField(field, which);
+}
+
+bool SnWindow::routeFieldShortcut(QLineEdit* field, QEvent* event) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    const bool undo = key->matches(QKeySequence::Undo), redo = key->matches(QKeySequence::Redo);
+    if (!undo && !redo)
+        return false;
+    if (field->isModified() && (undo ? field->isUndoAvailable() : field->isRedoAvailable()))
+        return false; // the field takes the key for its own typing
+    event->ignore();  // not the field's: the Edit menu's Undo or Redo acts on the document
+    return true;
+}
+
+void SnWindow::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    scheduleRowHeights();
+}
+
+void SnWindow::scheduleRowHeights() {
+    if (rowHeightsPending_)
+        return;
+    rowHeightsPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        rowHeightsPending_ = false;
+        updateRowHeights();
+    });
+}
+
 bool SnWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride)
+        if (auto* field = qobject_cast<QLineEdit*>(watched); field && field != dateFld_)
+            if (routeFieldShortcut(field, event))
+                return true;
+    if (watched == table_->viewport() && event->type() == QEvent::Resize)
+        scheduleRowHeights();
     if (watched == table_->viewport() && event->type() == QEvent::MouseButtonPress) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton) {
@@ -269,8 +392,10 @@ void SnWindow::reloadTable() {
 
 void SnWindow::updateRowHeights() {
     const double width = table_->columnWidth(snColumn::Description);
-    const auto measure = [this](const AttributedString& text, double w) {
-        return measurer_->usedHeight(text, w);
+    // Measured in the table's own font, the one its cells are drawn in.
+    const QFont font = table_->font();
+    const auto measure = [this, &font](const AttributedString& text, double w) {
+        return measurer_->usedHeight(text, w, font);
     };
     const int rows = model_->rowCount();
     for (int row = 0; row < rows; ++row)

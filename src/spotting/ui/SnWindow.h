@@ -35,6 +35,9 @@ public:
     void showAndLoad();
     // The document is closing: the window goes without asking anything.
     void closeForDocument();
+    // Text typed into a header field and not yet committed with Enter or Tab is entered now, as if
+    // committed (with its undo step).
+    void commitEditing();
 
     // ---- SnView ----
     bool isInWindow() const override;
@@ -54,12 +57,22 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QWidget* buildHeader();
     QWidget* buildUsageTotals();
     void buildTable();
     void updateRowHeights();
+    // Row heights follow the Description column once a resize has settled (the stretched last column
+    // gets its width after the window's own resize).
+    void scheduleRowHeights();
+    void commitField(QLineEdit* field, SnHeaderField which);
+    // Ctrl+Z (Ctrl+Shift+Z) in a header field: the field's own typing while it has uncommitted typing,
+    // the document's steps otherwise.
+    bool routeFieldShortcut(QLineEdit* field, QEvent* event);
+    void fitToScreen();
+    void makeDisabledPopupReadable();
     void showUsageTotals();
     void updateTitle();
     void saveFrame();
@@ -78,6 +91,7 @@ private:
     QLabel* totalFlds_[4] = {};
     QTableView* table_ = nullptr;
     bool closingForDocument_ = false;
+    bool rowHeightsPending_ = false;
 };
 
 } // namespace tavrine

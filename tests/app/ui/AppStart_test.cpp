@@ -4,27 +4,74 @@
 #include "state/SpottingNotesArrays.h"
 #include "state/StateOfTheOnion.h"
 
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
 
-// Starts the application offscreen with `arguments`, lets it run, then asks it to quit the way a
-// session logging out does; it must still be running until then and leave cleanly.
-void runAndQuit(const QStringList& arguments) {
-    QProcess app;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+// The application's environment: offscreen, with a home, configuration and data folders of its own,
+// whatever the environment the tests were started from.
+QProcessEnvironment ownFolders(const QTemporaryDir& folders, QProcessEnvironment env) {
     env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("HOME", folders.filePath("home"));
+    env.insert("XDG_CONFIG_HOME", folders.filePath("config"));
+    env.insert("XDG_DATA_HOME", folders.filePath("data"));
+    env.insert("XDG_CACHE_HOME", folders.filePath("cache"));
+    env.insert("XDG_STATE_HOME", folders.filePath("state"));
+    return env;
+}
+
+// Starts the application with `arguments` in `env`, lets it run, then asks it to quit the way a session
+// logging out does; it must still be running until then and leave cleanly.
+void runAndQuit(const QStringList& arguments, const QProcessEnvironment& env, int runMs = 1500) {
+    QProcess app;
     app.setProcessEnvironment(env);
     app.start(TAVRINE_APP_PATH, arguments);
     ASSERT_TRUE(app.waitForStarted(10000));
-    EXPECT_FALSE(app.waitForFinished(1500)) << "the application should keep running until asked to quit";
+    EXPECT_FALSE(app.waitForFinished(runMs)) << "the application should keep running until asked to quit";
     app.terminate(); // SIGTERM: the application's quit path
-    ASSERT_TRUE(app.waitForFinished(10000));
+    ASSERT_TRUE(app.waitForFinished(10000)) << "the application did not end on SIGTERM";
     EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(app.exitCode(), 0);
+}
+
+void runAndQuit(const QStringList& arguments) {
+    QTemporaryDir folders;
+    runAndQuit(arguments, ownFolders(folders, QProcessEnvironment::systemEnvironment()));
+}
+
+QString writeDocument(const QTemporaryDir& dir, const QString& name) {
+    using namespace tavrine;
+    resetProgramWide();
+    sOTO.tcType = rate::Fps24;
+    sNA.buildCueArray(1000, 2000, "1M1", "Opening", "in", "out", "", "BI", 0, "", false, "cU", 2);
+    sNA.sortSpNtArray({sNA.cueArray});
+    sOTO.buildFileArray(sNA.spNtArray);
+    const std::string bytes = *aTSL.encode().bytes;
+    resetProgramWide();
+    QFile file(dir.filePath(name));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    return file.fileName();
+}
+
+// Every file under `folder` with a digest of its bytes.
+QMap<QString, QByteArray> contents(const QString& folder) {
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            files[path] = QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+    }
+    return files;
 }
 
 } // namespace
@@ -35,19 +82,41 @@ TEST(AppStart, StartsOffscreenAndQuitsCleanly) {
 }
 
 TEST(AppStart, StartsWithADocumentNamedOnTheCommandLine) {
-    using namespace tavrine;
-    resetProgramWide();
-    sOTO.tcType = rate::Fps24;
-    sNA.buildCueArray(1000, 2000, "1M1", "Opening", "in", "out", "", "BI", 0, "", false, "cU", 2);
-    sNA.sortSpNtArray({sNA.cueArray});
-    sOTO.buildFileArray(sNA.spNtArray);
-    const std::string bytes = *aTSL.encode().bytes;
-    resetProgramWide();
-
     QTemporaryDir dir;
-    QFile file(dir.filePath("Start.tavrine"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes.data(), static_cast<qint64>(bytes.size()));
-    file.close();
-    runAndQuit({file.fileName()});
+    runAndQuit({writeDocument(dir, "Start.tavrine")});
+}
+
+// SIGTERM while the start-up alert about a bad file is up still ends the program.
+TEST(AppStart, EndsOnSigtermDuringAStartUpAlert) {
+    QTemporaryDir dir;
+    QFile bad(dir.filePath("bad.tavrine"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("nonsense");
+    bad.close();
+    runAndQuit({bad.fileName()});
+}
+
+// The start-up tests run the real application: the user's configuration folder (here a stand-in home
+// with its own settings) must come out byte for byte as it went in, while the application's settings
+// go to the run's own folders.
+TEST(AppStart, ARunLeavesTheUsersConfigurationFolderUntouched) {
+    QTemporaryDir user;
+    const QString config = user.filePath(".config/Tavrine");
+    ASSERT_TRUE(QDir().mkpath(config));
+    QFile settings(config + "/Tavrine.conf");
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write("[General]\nrecentDocuments=/music/Picture.tavrine\nsnFrame=@ByteArray(kept)\n");
+    settings.close();
+    const auto before = contents(user.path());
+
+    QProcessEnvironment users = QProcessEnvironment::systemEnvironment();
+    users.insert("HOME", user.path());
+    users.insert("XDG_CONFIG_HOME", user.filePath(".config"));
+    users.insert("XDG_DATA_HOME", user.filePath(".local/share"));
+    QTemporaryDir own, dir;
+    runAndQuit({writeDocument(dir, "Start.tavrine")}, ownFolders(own, users));
+
+    EXPECT_EQ(contents(user.path()), before);
+    EXPECT_TRUE(QFile::exists(own.filePath("config/Tavrine/Tavrine.conf")))
+        << "the run kept its recent files and window frame in its own folder";
 }

@@ -32,6 +32,7 @@ public:
     std::deque<std::optional<QString>> openPaths; // answers of the open panel, in order
     QStringList revealed, mailed, opened;
     int savePanels = 0, openPanels = 0;
+    bool helpersFail = false; // the desktop has no file manager, mail program or viewer
 
     std::optional<QString> askSavePath(const QString&) override {
         ++savePanels;
@@ -41,20 +42,24 @@ public:
         ++openPanels;
         return next(openPaths);
     }
-    bool revealInFileManager(const QString& path) override {
+    void revealInFileManager(const QString& path, Failed failed) override {
         revealed << path;
-        return true;
+        report(failed);
     }
-    bool composeMailWithAttachment(const QString& path, const QString&) override {
+    void composeMailWithAttachment(const QString& path, const QString&, Failed failed) override {
         mailed << path;
-        return true;
+        report(failed);
     }
-    bool openWithDefaultApplication(const QString& path) override {
+    void openWithDefaultApplication(const QString& path, Failed failed) override {
         opened << path;
-        return true;
+        report(failed);
     }
 
 private:
+    void report(const Failed& failed) const {
+        if (helpersFail && failed)
+            failed();
+    }
     static std::optional<QString> next(std::deque<std::optional<QString>>& answers) {
         if (answers.empty())
             return std::nullopt;

@@ -1,0 +1,107 @@
+#include "platform/ui/QtAlertPresenter.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTest>
+#include <QTextBoundaryFinder>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace tavrine;
+
+namespace {
+
+// Runs `alert` with the real message box; `interact` acts on the box once it is up.
+int runWith(const Alert& alert, std::function<void(QMessageBox&)> interact) {
+    QTimer::singleShot(0, [interact] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        interact(*box);
+    });
+    QtAlertPresenter presenter;
+    return presenter.runAlert(alert);
+}
+
+QAbstractButton* buttonTitled(QMessageBox& box, const QString& title) {
+    for (QAbstractButton* b : box.buttons())
+        if (b->text() == title)
+            return b;
+    return nullptr;
+}
+
+} // namespace
+
+struct EscapeCase {
+    Alert alert;
+    int answer;
+};
+
+// Escape answers with the cancelling button; a question without one stays up and is answered by a
+// click.
+TEST(QtAlertPresenter, EscapeAnswersOnlyWithACancellingButton) {
+    Alert quit{"There are unsaved changes.", "", {"Cancel Quit", "Quit Anyway"}};
+    quit.cancelButton = 0;
+    const EscapeCase cases[] = {
+        {quit, 0},
+        {Alert{"Renumber?", "", {"Stay", "Subtract 1", "Cancel"}}, 2},
+        {Alert{"Done.", "", {}}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.alert.messageText);
+        EXPECT_EQ(runWith(c.alert, [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); }),
+                  c.answer);
+    }
+
+    bool stayedAfterEscape = false;
+    const int answer =
+        runWith(Alert{"Save changes before going on?", "", {"Save", "Go on"}}, [&](QMessageBox& box) {
+            QTest::keyClick(&box, Qt::Key_Escape);
+            QCoreApplication::processEvents();
+            stayedAfterEscape = box.isVisible();
+            buttonTitled(box, "Save")->click();
+        });
+    EXPECT_TRUE(stayedAfterEscape) << "Escape is no answer to a question without Cancel";
+    EXPECT_EQ(answer, 0);
+}
+
+// Ending the program closes a question without an answer: its cancelling button, or no answer at all,
+// never one of its other buttons.
+TEST(QtAlertPresenter, ADismissedQuestionAnswersCancelOrNothing) {
+    Alert quit{"There are unsaved changes.", "", {"Cancel Quit", "Quit Anyway"}};
+    quit.cancelButton = 0;
+    EXPECT_EQ(runWith(quit, [](QMessageBox& box) { box.reject(); }), 0);
+    EXPECT_EQ(runWith(Alert{"Save changes before going on?", "", {"Save", "Go on"}},
+                      [](QMessageBox& box) { box.reject(); }),
+              AlertPresenter::kNoAnswer);
+
+    QtAlertPresenter::setAnswerNothing(true);
+    QtAlertPresenter presenter;
+    EXPECT_EQ(presenter.runAlert(quit), 0) << "shown to nobody, answered as cancelled";
+    EXPECT_EQ(presenter.runAlert(Alert{"Save changes?", "", {"Save", "Go on"}}), AlertPresenter::kNoAnswer);
+    QtAlertPresenter::setAnswerNothing(false);
+}
+
+// A path in an alert may break after a "/" or at a space, never inside a name.
+TEST(QtAlertPresenter, PathsBreakOnlyBetweenTheirParts) {
+    const QString path = "/home/editor/re-cut_reel-2/Main Title-v2.final.tavrine";
+    const QString shown =
+        QtAlertPresenter::withUnbrokenPaths("\u201C" + path + "\u201D: the team-list is damaged.");
+    QString visible = shown;
+    visible.remove(QChar(0x200B)).remove(QChar(0x2060));
+    EXPECT_EQ(visible, "\u201C" + path + "\u201D: the team-list is damaged.") << "nothing visible changes";
+
+    const qsizetype close = shown.indexOf(QChar(0x201D));
+    QTextBoundaryFinder lines(QTextBoundaryFinder::Line, shown);
+    int breaks = 0;
+    for (qsizetype at = lines.toNextBoundary(); at > 0 && at < close; at = lines.toNextBoundary()) {
+        const QString before = shown.left(at);
+        QString trimmed = before;
+        trimmed.remove(QChar(0x200B));
+        EXPECT_TRUE(trimmed.endsWith('/') || trimmed.endsWith(' '))
+            << "a break after \"" << before.toStdString() << "\"";
+        ++breaks;
+    }
+    EXPECT_GE(breaks, 4) << "the path can still wrap between its folders";
+}
