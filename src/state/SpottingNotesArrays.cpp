@@ -90,7 +90,7 @@ void SpottingNotesArrays::padTfStrs() {
     }
 }
 
-void SpottingNotesArrays::sortSpNtArray(std::vector<CueRow> rows) {
+std::vector<size_t> SpottingNotesArrays::sortSpNtArray(std::vector<CueRow> rows) {
     // Rows read from a damaged file may be short; give them every cell so that no reader runs off.
     for (auto& row : rows)
         if (row.size() < cue::CellCount)
@@ -121,6 +121,7 @@ void SpottingNotesArrays::sortSpNtArray(std::vector<CueRow> rows) {
     sOTO.tempQhasSp = false;
     if (snDelegate)
         snDelegate->loadList();
+    return order;
 }
 
 void SpottingNotesArrays::sizeGrids() {

@@ -109,8 +109,9 @@ public:
     void padTfStrs();
 
     // Stores `rows` sorted by Mx In (stable), has the timing notes follow the new order, rebuilds both
-    // grids, the tallies and `sOTO.fileArray`, and has the spotting-notes window reload.
-    void sortSpNtArray(std::vector<CueRow> rows);
+    // grids, the tallies and `sOTO.fileArray`, and has the spotting-notes window reload. Returns the
+    // order: the cue now at k was at order[k] of `rows`, so a caller can follow a cue through the sort.
+    std::vector<size_t> sortSpNtArray(std::vector<CueRow> rows);
 
     // Sizes both grids for the current rows with every cell blank.
     void sizeGrids();

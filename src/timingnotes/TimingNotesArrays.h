@@ -283,6 +283,8 @@ public:
     static bool isSmoothTerminalTEvent(const TnEventList& rows, int i);
     bool isWholeOrHalfBt(int q, double beat) const;
     bool hasMEvents(int q) const;
+    // Removes the generated quarter beats (M events without a meter) with fromBeat <= beat < toBeat.
+    static int deleteSmoothQuarterBeats(TnEventList& rows, double fromBeat, double toBeat);
 
     // The offset table (frame, beat, tempo, index texts of the reference event) and the single
     // conversions that read it from `ofstFrBtTmpoArr`. Absent: no frame rate, or an unreadable reference.
