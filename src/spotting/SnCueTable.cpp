@@ -68,11 +68,13 @@ void SNViewController::slctTbleRows(int clickedRow) {
         view_.selectRows(tblIndxSet.front(), tblIndxSet.size());
         sOTO.slctnExsts = true;
         sOTO.slctdArrRow = slctdArrRow;
+        followSelectedCue();
         return;
     }
     // A click while a cue is selected only clears the selection, whichever row it hits.
     view_.deselectAllRows();
     sOTO.slctnExsts = false;
+    followSelectedCue();
 }
 
 } // namespace tavrine

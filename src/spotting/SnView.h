@@ -41,6 +41,9 @@ public:
     // The document's undo manager; none while the view has no document.
     virtual UndoManager* undoManager() = 0;
 
+    // Shows the Timing Notes window for `sOTO`'s cue (nothing while the document has none).
+    virtual void showTimingNotesWindow() {}
+
     // Window-level actions.
     virtual void closeWindow() = 0;
     // Another writer changed the frame rate: the only way on is to quit and reopen.

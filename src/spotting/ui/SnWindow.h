@@ -51,6 +51,7 @@ public:
     void selectRows(size_t first, size_t count) override;
     UndoManager* undoManager() override;
     void closeWindow() override;
+    void showTimingNotesWindow() override;
     void quitTavrine() override;
 
 protected:
@@ -76,6 +77,7 @@ private:
     void showUsageTotals();
     void updateTitle();
     void saveFrame();
+    void addTimingNotesCommands();
 
     Document& document_;
     std::unique_ptr<SNViewController> controller_;
