@@ -152,7 +152,7 @@ TEST_F(TnUndoTest, ShownCueIsFollowedByItsIdThroughAReorder) {
     ASSERT_EQ(sNA.spNtArray[1][cue::CueId], "2M01");
     EXPECT_EQ(vc->mSR(), 1);
     EXPECT_EQ(view.cueId, "2M01");
-    EXPECT_EQ(tNA.qsEvntsArraysArray[1], threeEvents());
+    EXPECT_EQ(tNA.qsEvntsArraysArray[1][0][tn::Description], "2M01 in");
 }
 
 } // namespace

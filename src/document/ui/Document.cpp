@@ -37,6 +37,10 @@ SnWindow* Document::snViewCntrlrDoc() const {
     return snWindow_.data();
 }
 
+TnWindow* Document::tnWindow() const {
+    return tnWindow_.data();
+}
+
 void Document::setFileUrl(const QString& path) {
     fileUrl_ = path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath();
     emit stateChanged();

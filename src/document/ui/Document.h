@@ -39,7 +39,7 @@ public:
 
     MxDocumentController* myDocCntrlr() const { return controller_; }
     SnWindow* snViewCntrlrDoc() const;
-    TnWindow* tnWindow() const { return tnWindow_; }
+    TnWindow* tnWindow() const;
 
     // The file the document was read from or last saved to; empty while untitled.
     const QString& fileUrl() const { return fileUrl_; }

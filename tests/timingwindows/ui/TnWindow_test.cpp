@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 
@@ -148,8 +149,10 @@ TEST_F(TnWindowUiTest, OpenSelectEditSwitchUndoRedoAndClose) {
     sn->controller().slctTbleRows(-1);
     sn->controller().slctTbleRows(5);
     action(*sn, "showTimingNotesItem")->trigger();
-    center.post(notification::closingFile);
-    EXPECT_FALSE(tn->isVisible());
+    ASSERT_TRUE(tn->isVisible());
+    QPointer<TnWindow> watched(tn);
+    document->close(); // posts "closingFile"
+    EXPECT_TRUE(watched.isNull() || !watched->isVisible());
 }
 
 TEST_F(TnWindowUiTest, ContextMenuEndsWithThePickupItems) {
