@@ -65,6 +65,16 @@ public:
     // ---- SnVcStuff ----
     void loadList() override;
     void enterSavedTime() override;
+    int getSlctdArrRow() const override { return slctdArrRow; }
+    void setSlctdArrRow(int row) override { slctdArrRow = row; }
+
+    // ---- the Timing Notes window ----
+    void showTimingNotes();
+    void showTimingNotesAndTimeline();
+    // Whether the Timing Notes window may open for the selection; hands it the selected cue.
+    bool showTmNtSegAllowed();
+    // The windows that show one cue follow the selected cue.
+    void followSelectedCue();
 
     // ---- header entries and timecode format ----
     void headerEntry(SnHeaderField field, const std::string& text);
@@ -100,7 +110,6 @@ public:
     // nothing is selected, otherwise clears the selection.
     void slctTbleRows(int clickedRow);
     // The open timing-notes window and timeline move to the selected cue, when it has timing notes.
-    void followSelection();
 
     // ---- undo ----
     void callUndo();

@@ -3,8 +3,6 @@
 
 #include "spotting/SNViewController.h"
 
-#include "platform/NotificationCenter.h"
-#include "state/NotificationNames.h"
 #include "state/SpottingNotesArrays.h"
 #include "state/StateOfTheOnion.h"
 
@@ -70,33 +68,13 @@ void SNViewController::slctTbleRows(int clickedRow) {
         view_.selectRows(tblIndxSet.front(), tblIndxSet.size());
         sOTO.slctnExsts = true;
         sOTO.slctdArrRow = slctdArrRow;
-    } else {
-        // A click while a cue is selected only clears the selection, whichever row it hits.
-        view_.deselectAllRows();
-        sOTO.slctnExsts = false;
+        followSelectedCue();
+        return;
     }
-    followSelection();
-}
-
-void SNViewController::followSelection() {
-    const int r = slctdArrRow;
-    // Only a cue that has timing notes can be shown by the windows that follow.
-    const bool hasNotes = r >= 0 && static_cast<size_t>(r) < tNA.qsEvntsArraysArray.size();
-    const bool notesOpen = sOTO.doingTimngNotes && sOTO.tnDsplyLoaded;
-    auto& center = NotificationCenter::defaultCenter();
-    const auto switchTo = [&] {
-        tNA.tnQ = r;
-        sOTO.previousCueTn = r;
-    };
-    if (sOTO.mvVisible && notesOpen && r != tNA.tnQ && hasNotes) {
-        switchTo();
-        center.post(notification::timelineDataDidChange, nullptr, {{notification::cueIndexKey, int64_t{r}}});
-    }
-    if (sOTO.timeLineVisible && !notesOpen && r != tNA.tnQ && hasNotes) {
-        switchTo();
-        tNA.refreshTnCue(r, tNA.qsEvntsArraysArray[static_cast<size_t>(r)]);
-        center.post(notification::timelineDataDidChange, nullptr, {{notification::cueIndexKey, int64_t{r}}});
-    }
+    // A click while a cue is selected only clears the selection, whichever row it hits.
+    view_.deselectAllRows();
+    sOTO.slctnExsts = false;
+    followSelectedCue();
 }
 
 } // namespace tavrine

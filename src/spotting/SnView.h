@@ -44,6 +44,8 @@ public:
     // The windows and sheets the spotting-notes window opens.
     virtual void openCueInfo() {}
     virtual void openAddNoteItem() {}
+    // Shows the Timing Notes window for `sOTO`'s cue (nothing while the document has none).
+    virtual void showTimingNotesWindow() {}
 
     // Window-level actions.
     virtual void closeWindow() = 0;

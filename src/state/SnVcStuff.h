@@ -11,6 +11,11 @@ public:
     virtual void loadList() = 0;
     // Show `sOTO.savedDate` (the stamp of the last read or successful save) in the window's date field.
     virtual void enterSavedTime() = 0;
+    // The selected cue row of the spotting-notes table, read and written by the Timing Notes window.
+    virtual int getSlctdArrRow() const { return 0; }
+    virtual void setSlctdArrRow(int row) { (void)row; }
+    // Shows the linked movie in the movie window (nothing while there is no movie window).
+    virtual void showMvView() {}
 };
 
 } // namespace tavrine

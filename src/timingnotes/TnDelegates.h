@@ -1,15 +1,52 @@
 #pragma once
-// What the timing-notes store asks of the windows that show it. The windows set these non-owning
-// pointers when they are created and clear them when they go; the store works the same without them.
+// What the timing-notes store and the other windows ask of the windows that show timing notes. The
+// windows set these non-owning pointers when they are created and clear them when they go; every caller
+// skips its call while a pointer is null, and the store works the same without them.
+
+#include <memory>
+#include <string>
 
 namespace tavrine {
 
-// The Timing Notes window.
+// One timing-notes undo step's own copy of what it restores; made by `tnUndoSnapshot()`.
+struct TnUndoSnapshot;
+
+// The Timing Notes window. Requirements the window does not answer yet (they arrive with the event
+// sheet and the version commands) do nothing by default.
 class TimingNotesStuff {
 public:
     virtual ~TimingNotesStuff() = default;
     // Commits the window's open cue again with its current rows and reloads the table.
     virtual void loadTnData() = 0;
+    virtual void tnOrderOut() {}
+    virtual void tnClose() {}
+    // Registers an undo step of every cue's timing notes and the cue rows, named by
+    // `sOTO.undoRedoType`; call it before changing anything.
+    virtual void callUndo() {}
+    virtual void callRedo() {}
+    virtual void changeAddEdtBttnBackToAdd() {}
+    virtual void deselectTnEvnts() {}
+    virtual void showLeewayModal() {}
+    virtual void tempoCalcErrorAlert(const std::string& message) { (void)message; }
+    virtual void performSegueForBeatDoubleClick() {}
+    virtual void dragTooFarAlert() {}
+    virtual void performSegueForTempoSearch() {}
+    virtual void showTnLayout() {}
+    virtual int mSR() const { return 0; }
+    virtual void setMSR(int q) { (void)q; }
+    virtual void chngTnCue(int q) { (void)q; }
+    virtual void duplicateTnVersion(int q) { (void)q; }
+    virtual void switchTnVersion(int q, int number) {
+        (void)q;
+        (void)number;
+    }
+    virtual void deleteTnVersion(int q) { (void)q; }
+
+    // The two-step form of `callUndo`, for edits that may still be refused after they ran (the Mx Out
+    // checks): take the copy first, register it only when the change stands. A null copy registers
+    // nothing.
+    virtual std::shared_ptr<const TnUndoSnapshot> tnUndoSnapshot() { return nullptr; }
+    virtual void registerTnUndo(std::shared_ptr<const TnUndoSnapshot> snapshot) { (void)snapshot; }
 };
 
 // The event sheet; the store itself asks nothing of it.

@@ -13,6 +13,7 @@
 #include "state/NotificationNames.h"
 #include "state/SpottingNotesArrays.h"
 #include "state/StateOfTheOnion.h"
+#include "timingwindows/ui/TnWindow.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -28,11 +29,16 @@ Document::Document(MxDocumentController* controller, QObject* parent)
 Document::~Document() {
     updateMeWorkItem_.cancel();
     undo_.onChange = nullptr;
+    delete tnWindow_.data();
     delete snWindow_.data();
 }
 
 SnWindow* Document::snViewCntrlrDoc() const {
     return snWindow_.data();
+}
+
+TnWindow* Document::tnWindow() const {
+    return tnWindow_.data();
 }
 
 void Document::setFileUrl(const QString& path) {
@@ -296,6 +302,12 @@ bool Document::validateMenuItem(int tag) const {
 void Document::makeWindowControllers() {
     if (!snWindow_)
         snWindow_ = new SnWindow(*this);
+    // The Timing Notes window is created with the document and stays hidden until the spotting notes
+    // show it for a cue.
+    if (!tnWindow_) {
+        tnWindow_ = new TnWindow(*this);
+        tnWindow_->instantiate();
+    }
 }
 
 void Document::showWindows() {
@@ -313,6 +325,9 @@ void Document::close() {
     auto& center = NotificationCenter::defaultCenter();
     center.post(notification::closingFile);
     center.post(notification::tellMv);
+    // "closingFile" has closed the Timing Notes window; later notices are for the next document.
+    if (tnWindow_)
+        tnWindow_->closeForDocument();
     // Every model goes back to its defaults, so the next document, new or read, starts clean; nothing
     // is registered with the undo manager while closing.
     undo_.onChange = nullptr;

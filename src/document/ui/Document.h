@@ -18,6 +18,7 @@ namespace tavrine {
 class DecodedDocument;
 class MxDocumentController;
 class SnWindow;
+class TnWindow;
 
 enum class SaveOperation {
     Save,     // to the document's own file
@@ -38,6 +39,7 @@ public:
 
     MxDocumentController* myDocCntrlr() const { return controller_; }
     SnWindow* snViewCntrlrDoc() const;
+    TnWindow* tnWindow() const;
 
     // The file the document was read from or last saved to; empty while untitled.
     const QString& fileUrl() const { return fileUrl_; }
@@ -100,6 +102,7 @@ private:
     CancelHandle updateMeWorkItem_;
     UndoManager undo_;
     QPointer<SnWindow> snWindow_;
+    QPointer<TnWindow> tnWindow_;
     bool closed_ = false;
 };
 

@@ -6,6 +6,7 @@
 #include "spotting/ui/SnCueTable.h"
 #include "state/SpottingNotesArrays.h"
 #include "state/StateOfTheOnion.h"
+#include "timingwindows/ui/TnWindow.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -17,6 +18,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QSettings>
@@ -93,6 +96,7 @@ SnWindow::SnWindow(Document& document)
     if (AppDelegate* app = AppDelegate::current())
         app->installMainMenu(*this, document_);
     installSnCommands();
+    addTimingNotesCommands();
     connect(&document_, &Document::stateChanged, this, &SnWindow::updateTitle);
     updateTitle();
     controller_->viewDidLoad();
@@ -435,6 +439,30 @@ void SnWindow::quitTavrine() {
         app->QuitTavrine();
     else
         sOTO.willQuit = true;
+}
+
+// ---- the Timing Notes window -------------------------------------------------------------------------
+
+void SnWindow::addTimingNotesCommands() {
+    QMenu* windowMenu = nullptr;
+    for (QAction* top : menuBar()->actions())
+        if (top->menu() && top->text().remove('&') == "Window")
+            windowMenu = top->menu();
+    if (!windowMenu)
+        windowMenu = menuBar()->addMenu("&Window");
+    QAction* notes = windowMenu->addAction("Timing Notes", QKeySequence(Qt::CTRL | Qt::Key_T), this,
+                                           [this] { controller_->showTimingNotes(); });
+    notes->setObjectName("showTimingNotesItem");
+    notes->setData(76);
+    QAction* both =
+        windowMenu->addAction("Timing Notes and Timeline", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T),
+                              this, [this] { controller_->showTimingNotesAndTimeline(); });
+    both->setObjectName("showTimingNotesAndTimelineItem");
+}
+
+void SnWindow::showTimingNotesWindow() {
+    if (TnWindow* window = document_.tnWindow())
+        window->showForCue();
 }
 
 } // namespace tavrine

@@ -54,6 +54,7 @@ public:
     void selectRows(size_t first, size_t count) override;
     UndoManager* undoManager() override;
     void closeWindow() override;
+    void showTimingNotesWindow() override;
     void quitTavrine() override;
     void openCueInfo() override;
     void openAddNoteItem() override;
@@ -89,6 +90,7 @@ private:
     void saveFrame();
     void installSnCommands();
     void validateSnMenu(QMenu& menu);
+    void addTimingNotesCommands();
 
     Document& document_;
     std::unique_ptr<SNViewController> controller_;

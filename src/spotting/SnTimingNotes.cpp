@@ -1,0 +1,83 @@
+// The spotting notes' side of the Timing Notes window: opening it for the selected cue, opening the
+// timeline with it, and keeping it (and the timeline) on the cue the spotting notes select.
+
+#include "spotting/SNViewController.h"
+
+#include "platform/MainQueue.h"
+#include "state/NotificationNames.h"
+#include "state/SpottingNotesArrays.h"
+#include "state/StateOfTheOnion.h"
+#include "temposearch/TempoSearchArrays.h"
+#include "timingnotes/TimingNotesArrays.h"
+
+namespace tavrine {
+
+namespace {
+
+bool isCueIndex(int r) {
+    return r >= 0 && static_cast<size_t>(r) < tNA.qsEvntsArraysArray.size();
+}
+
+void postCueChanged(int r) {
+    NotificationCenter::defaultCenter().post(notification::timelineDataDidChange, nullptr,
+                                             {{"cueIndex", static_cast<int64_t>(r)}});
+}
+
+} // namespace
+
+bool SNViewController::showTmNtSegAllowed() {
+    const bool oneCue = numberOfRows() > 0 && sOTO.slctnExsts && tblIndxSet.size() == snGrid::LinesPerCue;
+    if (!oneCue || !isCueIndex(slctdArrRow))
+        return false;
+    tNA.tnQ = slctdArrRow;
+    if (tNA.tnDelegate)
+        tNA.tnDelegate->setMSR(slctdArrRow);
+    // The window shows another cue: it is hidden here and opens again for this one.
+    if (sOTO.tnDsplyLoaded && sOTO.previousCueTn != tNA.tnQ) {
+        if (tNA.tnDelegate)
+            tNA.tnDelegate->tnOrderOut();
+        sOTO.tnDsplyLoaded = false;
+    }
+    sOTO.inChng = false;
+    sOTO.spChng = false;
+    sOTO.outChng = false;
+    return true;
+}
+
+void SNViewController::showTimingNotes() {
+    sOTO.doingTimngNotes = true;
+    if (showTmNtSegAllowed())
+        view_.showTimingNotesWindow();
+    view_.deselectAllRows();
+    sOTO.slctnExsts = false;
+}
+
+void SNViewController::showTimingNotesAndTimeline() {
+    showTimingNotes();
+    MainQueue::main().post([] {
+        if (sOTO.tnDsplyLoaded && !sOTO.timeLineVisible && tNA.tnDelegate)
+            tNA.tnDelegate->showTnLayout();
+    });
+}
+
+void SNViewController::followSelectedCue() {
+    const int r = slctdArrRow;
+    // The Timing Notes window follows whether or not a movie is shown.
+    if (sOTO.tnDsplyLoaded && r != tNA.tnQ && isCueIndex(r)) {
+        tNA.tnQ = r;
+        sOTO.previousCueTn = r;
+        if (tNA.tnDelegate)
+            tNA.tnDelegate->chngTnCue(r);
+        postCueChanged(r);
+    }
+    if (sOTO.timeLineVisible && !sOTO.tnDsplyLoaded && r != tNA.tnQ && isCueIndex(r)) {
+        tNA.tnQ = r;
+        sOTO.previousCueTn = r;
+        tNA.refreshTnCue(r, tNA.qsEvntsArraysArray[static_cast<size_t>(r)]);
+        postCueChanged(r);
+        if (tSA.tempoSearchVisible && tSA.tmpSrchDlgt)
+            tSA.tmpSrchDlgt->tmpSrchClose();
+    }
+}
+
+} // namespace tavrine

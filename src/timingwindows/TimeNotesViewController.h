@@ -1,0 +1,128 @@
+#pragma once
+// The Timing Notes window's logic: one cue's T and M events as a table, the selection that decides
+// what the two buttons do and what the tempo search covers, the picture-edit and hit edits in the rows,
+// and the timing-notes undo steps of every window. Everything here runs without a window; the Qt
+// window drives it through TnView.
+//
+//   mSR      the shown cue: an index into the cue list and into every per-cue timing-notes list
+//   row      a table row; with a pickup bar, row 0 is the pickup row and row r shows event r - 1
+
+#include "platform/AttributedString.h"
+#include "platform/NotificationCenter.h"
+#include "timingnotes/TimingNotesArrays.h"
+#include "timingwindows/TnView.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tavrine {
+
+struct TnUndoSnapshot {
+    std::string name;
+    std::vector<std::vector<std::string>> spNtArray;
+    std::shared_ptr<const TnSnapshot> timingNotes;
+    bool hasNoteItems = false;
+};
+
+// How the table shows one row's picture-edit pop-up and hit check box.
+struct TnPicEditCell {
+    bool enabled = false;
+    int item = 0;
+    bool operator==(const TnPicEditCell&) const = default;
+};
+struct TnHitCell {
+    bool enabled = false;
+    bool on = false;
+    bool operator==(const TnHitCell&) const = default;
+};
+
+class TimeNotesViewController : public TimingNotesStuff {
+public:
+    static constexpr const char* frameName = "tmNtsFrame";
+
+    explicit TimeNotesViewController(TnView& view, TnWindowServices* services = nullptr);
+    ~TimeNotesViewController() override;
+    TimeNotesViewController(const TimeNotesViewController&) = delete;
+    TimeNotesViewController& operator=(const TimeNotesViewController&) = delete;
+
+    // ---- life of the view ----
+    void viewDidLoad();
+    void viewWillAppear();
+    void viewDidAppear();
+    void viewWillDisappear();
+    void viewDidDisappear();
+    void updateTnVc();
+    void stopObserving() { observers_.clear(); }
+
+    // ---- TimingNotesStuff ----
+    void loadTnData() override;
+    void tnOrderOut() override;
+    void tnClose() override;
+    void callUndo() override;
+    void callRedo() override;
+    void changeAddEdtBttnBackToAdd() override;
+    void deselectTnEvnts() override;
+    void tempoCalcErrorAlert(const std::string& message) override;
+    void dragTooFarAlert() override;
+    void performSegueForTempoSearch() override;
+    void showTnLayout() override;
+    int mSR() const override { return mSR_; }
+    void setMSR(int q) override { mSR_ = q; }
+    void chngTnCue(int q) override;
+    std::shared_ptr<const TnUndoSnapshot> tnUndoSnapshot() override;
+    void registerTnUndo(std::shared_ptr<const TnUndoSnapshot> snapshot) override;
+
+    // ---- the table ----
+    int pickupRowOffset() const;
+    size_t numberOfRows();
+    AttributedString cellText(int row, size_t cell) const;
+    TnPicEditCell picEditCell(int row) const;
+    TnHitCell hitCell(int row) const;
+    const std::vector<TnDisplayRow>& tnRows() const { return tnRows_; }
+
+    // ---- selection and row edits ----
+    void selectEvent();
+    void syncTmpSrchToSlctn(bool allowed);
+    void notEnoughHitsAlert();
+    void chngPicEdt(int row, int item);
+    void chngHit(int row, bool on);
+
+    // ---- tempo search and timeline ----
+    void setTmpoSrchRange();
+    void showTempoSearch();
+    void loadTnVersionBttn();
+    void updateTnSubtitle();
+
+    // The window's full title: Qt has no subtitle, so the subtitle follows the title.
+    static std::string titleWithSubtitle(const std::string& title, const std::string& subtitle);
+
+private:
+    bool cueIsShown() const; // mSR names a cue of the store
+    const TnEventList* shownEvents() const;
+    const TnEventRow* eventAtRow(int row) const;
+    void showCueTexts();
+    void selectOneEvent(int row);
+    void selectTwoEvents(const std::vector<int>& rows);
+    void selectNothing();
+    void setOffsetsAllowed(bool allowed);
+    // Re-finds the shown cue by its ID after the cue list changed order underneath the window.
+    void followShownCue();
+    void registerStep(std::shared_ptr<const TnUndoSnapshot> snapshot, bool asRedo);
+    static void restoreStep(const TnUndoSnapshot& snapshot, bool isUndo);
+    void windowAlert(const std::string& message, const std::string& informative, bool warning);
+
+    TnView& view_;
+    TnWindowServices defaultServices_;
+    TnWindowServices& services_;
+    int mSR_ = 0;
+    std::vector<TnDisplayRow> tnRows_;
+    int tnRowsPickupOffset_ = 0;
+    std::string shownCueId_;
+    std::vector<ObserverToken> observers_;
+    // Work queued for later checks it before it runs: the window may have gone by then.
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+};
+
+} // namespace tavrine

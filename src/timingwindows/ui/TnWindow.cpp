@@ -1,0 +1,342 @@
+#include "timingwindows/ui/TnWindow.h"
+
+#include "document/ui/AppDelegate.h"
+#include "document/ui/Document.h"
+#include "platform/ui/AttributedText.h"
+#include "platform/ui/KeyModifiers.h"
+#include "state/StateOfTheOnion.h"
+#include "temposearch/TempoSearchArrays.h"
+#include "timingwindows/ui/TnTableDelegates.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSettings>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace tavrine {
+
+namespace {
+
+// Header titles, in the order of TnTableModel::Column.
+const char* const kColumnTitles[] = {"Timecode", "From Mx In", "Pic Edit", "Description", "Beat",
+                                     "Meter",    "Tempo",      "Hit",      "Type"};
+const int kColumnWidths[] = {120, 90, 80, 260, 60, 60, 70, 40, 44};
+
+} // namespace
+
+// ---- the model ---------------------------------------------------------------------------------------
+
+void TnTableModel::reload() {
+    beginResetModel();
+    rows_ = static_cast<int>(controller_.numberOfRows());
+    endResetModel();
+}
+
+int TnTableModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : rows_;
+}
+
+int TnTableModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QString TnTableModel::picEditTitle(int item) {
+    return toQString(TempoSearchArrays::giveMePicEdtText(item));
+}
+
+QVariant TnTableModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rows_)
+        return {};
+    const int row = index.row();
+    if (index.column() == PicEdit) {
+        const TnPicEditCell cell = controller_.picEditCell(row);
+        if (role == Qt::DisplayRole || role == Qt::EditRole)
+            return role == Qt::EditRole ? QVariant(cell.item) : QVariant(picEditTitle(cell.item));
+        return {};
+    }
+    if (index.column() == Hit) {
+        if (role == Qt::CheckStateRole)
+            return controller_.hitCell(row).on ? Qt::Checked : Qt::Unchecked;
+        return {};
+    }
+    const AttributedString text = controller_.cellText(row, static_cast<size_t>(index.column()));
+    const TextAttributes attrs = text.empty() ? TextAttributes{} : text.attributesAt(0);
+    switch (role) {
+    case Qt::DisplayRole:
+        return toQString(text.string());
+    case Qt::FontRole:
+        return charFormatFor(attrs, QApplication::font(), QApplication::palette()).font();
+    case Qt::ForegroundRole:
+        return colorFor(attrs.color, QApplication::palette());
+    case Qt::TextAlignmentRole:
+        return attrs.alignment == TextAlignment::Center ? int(Qt::AlignCenter)
+                                                        : int(Qt::AlignLeft | Qt::AlignVCenter);
+    default:
+        return {};
+    }
+}
+
+bool TnTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (!index.isValid())
+        return false;
+    if (index.column() == Hit && role == Qt::CheckStateRole) {
+        controller_.chngHit(index.row(), value.toInt() == Qt::Checked);
+    } else if (index.column() == PicEdit && role == Qt::EditRole) {
+        controller_.chngPicEdt(index.row(), value.toInt());
+    } else {
+        return false;
+    }
+    emit dataChanged(index, index);
+    return true;
+}
+
+Qt::ItemFlags TnTableModel::flags(const QModelIndex& index) const {
+    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (index.column() == PicEdit && controller_.picEditCell(index.row()).enabled)
+        flags |= Qt::ItemIsEditable;
+    if (index.column() == Hit && controller_.hitCell(index.row()).enabled)
+        flags |= Qt::ItemIsUserCheckable;
+    return flags;
+}
+
+QVariant TnTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < ColumnCount)
+        return QString(kColumnTitles[section]);
+    return {};
+}
+
+// ---- the window --------------------------------------------------------------------------------------
+
+TnWindow::TnWindow(Document& document)
+    : document_(document), controller_(std::make_unique<TimeNotesViewController>(*this, this)) {
+    setObjectName("tnWindow");
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    auto* central = new QWidget;
+    auto* layout = new QVBoxLayout(central);
+
+    auto* top = new QHBoxLayout;
+    cueIdFld_ = new QLineEdit;
+    cueIdFld_->setObjectName("cueIdFld");
+    cueIdFld_->setReadOnly(true);
+    cueIdFld_->setMaximumWidth(120);
+    cueTitleFld_ = new QLineEdit;
+    cueTitleFld_->setObjectName("cueTitleFld");
+    cueTitleFld_->setReadOnly(true);
+    tnVersionBttn_ = new QComboBox;
+    tnVersionBttn_->setObjectName("tnVersionBttn");
+    tnVersionBttn_->setMinimumContentsLength(12);
+    auto* cueLabel = new QLabel("&Cue:");
+    cueLabel->setBuddy(cueIdFld_);
+    top->addWidget(cueLabel);
+    top->addWidget(cueIdFld_);
+    top->addWidget(cueTitleFld_, 1);
+    top->addWidget(tnVersionBttn_);
+    layout->addLayout(top);
+
+    model_ = new TnTableModel(*controller_);
+    table_ = new QTableView;
+    table_->setObjectName("tnTableView");
+    table_->setModel(model_);
+    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    table_->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed |
+                            QAbstractItemView::DoubleClicked);
+    table_->setItemDelegateForColumn(TnTableModel::PicEdit, new PicEditDelegate(table_));
+    table_->verticalHeader()->setVisible(false);
+    for (int c = 0; c < TnTableModel::ColumnCount; ++c)
+        table_->setColumnWidth(c, kColumnWidths[c]);
+    table_->horizontalHeader()->setSectionResizeMode(TnTableModel::Description, QHeaderView::Stretch);
+    table_->setContextMenuPolicy(Qt::CustomContextMenu);
+    layout->addWidget(table_, 1);
+
+    auto* buttons = new QHBoxLayout;
+    addEditBttn_ = new QPushButton("Add Event");
+    addEditBttn_->setObjectName("addEditEvntBttn");
+    tempoSearchBttn_ = new QPushButton("Tempo Search\u2026");
+    tempoSearchBttn_->setObjectName("tempoSearchBttn");
+    buttons->addWidget(addEditBttn_);
+    buttons->addStretch(1);
+    buttons->addWidget(tempoSearchBttn_);
+    layout->addLayout(buttons);
+    setCentralWidget(central);
+    resize(900, 480);
+
+    connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (!quietSelection_)
+            controller_->selectEvent();
+    });
+    connect(tempoSearchBttn_, &QPushButton::clicked, this, [this] { controller_->showTempoSearch(); });
+    buildContextMenu();
+    connect(table_, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { contextMenu_->popup(table_->viewport()->mapToGlobal(at)); });
+
+    if (AppDelegate* app = AppDelegate::current())
+        app->installMainMenu(*this, document_);
+    restoreFrame();
+    controller_->viewDidLoad();
+}
+
+TnWindow::~TnWindow() {
+    controller_->stopObserving();
+    table_->setModel(nullptr);
+    delete model_;
+}
+
+void TnWindow::buildContextMenu() {
+    contextMenu_ = new QMenu(this);
+    contextMenu_->setObjectName("timNotsCntxtMenu");
+    contextMenu_->addAction("Tempo Search\u2026", this, [this] { controller_->showTempoSearch(); });
+    contextMenu_->addAction("Timeline", this, [this] { controller_->showTnLayout(); });
+    contextMenu_->addSeparator();
+    // The pickup-bar commands arrive with the window's menu commands; until then they are offered
+    // disabled, in their place.
+    QAction* add = contextMenu_->addAction("Add Pickup Bar...");
+    add->setData(99);
+    add->setEnabled(false);
+    QAction* remove = contextMenu_->addAction("Remove Pickup Bar");
+    remove->setData(100);
+    remove->setEnabled(false);
+}
+
+void TnWindow::instantiate() {
+    sOTO.instantiateTmNt = true;
+    sOTO.tmNtHasOpnd = false;
+    controller_->viewWillAppear();
+    controller_->viewDidAppear();
+}
+
+void TnWindow::showForCue() {
+    controller_->viewWillAppear();
+    show();
+    raise();
+    activateWindow();
+    controller_->viewDidAppear();
+}
+
+void TnWindow::closeForDocument() {
+    controller_->stopObserving();
+    hide();
+}
+
+void TnWindow::closeEvent(QCloseEvent* event) {
+    // Closing hides the window; it lives as long as its document.
+    event->accept();
+}
+
+void TnWindow::hideEvent(QHideEvent* event) {
+    QMainWindow::hideEvent(event);
+    if (disappearing_)
+        return;
+    disappearing_ = true;
+    controller_->viewWillDisappear();
+    controller_->viewDidDisappear();
+    disappearing_ = false;
+}
+
+// ---- TnView --------------------------------------------------------------------------------------------
+
+void TnWindow::orderOut() {
+    hide();
+}
+
+void TnWindow::closeWindow() {
+    close();
+}
+
+void TnWindow::applyTitle() {
+    setWindowTitle(toQString(TimeNotesViewController::titleWithSubtitle(title_, subtitle_)));
+}
+
+void TnWindow::setTitle(const std::string& title) {
+    title_ = title;
+    applyTitle();
+}
+
+void TnWindow::setSubtitle(const std::string& subtitle) {
+    subtitle_ = subtitle;
+    applyTitle();
+}
+
+void TnWindow::restoreFrame() {
+    QSettings settings;
+    const QByteArray frame = settings.value(TimeNotesViewController::frameName).toByteArray();
+    if (!frame.isEmpty())
+        restoreGeometry(frame);
+}
+
+void TnWindow::saveFrame() {
+    QSettings settings;
+    settings.setValue(TimeNotesViewController::frameName, saveGeometry());
+}
+
+void TnWindow::showCueFields(const std::string& cueId, const std::string& title) {
+    cueIdFld_->setText(toQString(cueId));
+    cueTitleFld_->setText(toQString(title));
+}
+
+void TnWindow::reloadTable() {
+    quietSelection_ = true;
+    model_->reload();
+    quietSelection_ = false;
+}
+
+std::vector<int> TnWindow::selectedRows() const {
+    std::vector<int> rows;
+    for (const QModelIndex& index : table_->selectionModel()->selectedRows())
+        rows.push_back(index.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void TnWindow::deselectAllRows() {
+    quietSelection_ = true;
+    table_->clearSelection();
+    quietSelection_ = false;
+}
+
+void TnWindow::setAddEditTitle(const std::string& title) {
+    addEditBttn_->setText(toQString(title));
+}
+
+void TnWindow::setAddEditEnabled(bool enabled) {
+    addEditBttn_->setEnabled(enabled);
+}
+
+void TnWindow::setTempoSearchEnabled(bool enabled) {
+    tempoSearchBttn_->setEnabled(enabled);
+}
+
+bool TnWindow::tempoSearchEnabled() const {
+    return tempoSearchBttn_->isEnabled();
+}
+
+void TnWindow::showVersions(const std::vector<std::pair<int, std::string>>& items, int liveNumber) {
+    tnVersionBttn_->clear();
+    for (const auto& [number, name] : items) {
+        tnVersionBttn_->addItem(toQString(name), number);
+        if (number == liveNumber)
+            tnVersionBttn_->setCurrentIndex(tnVersionBttn_->count() - 1);
+    }
+    tnVersionBttn_->setVisible(!items.empty());
+    tnVersionBttn_->setEnabled(!items.empty());
+}
+
+bool TnWindow::optionHeld() const {
+    return QGuiApplication::queryKeyboardModifiers().testFlag(keys::kOption);
+}
+
+UndoManager* TnWindow::undoManager() {
+    return &document_.undoManager();
+}
+
+} // namespace tavrine
