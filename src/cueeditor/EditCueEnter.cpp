@@ -98,6 +98,7 @@ bool EditCueSession::timingOrderOk() {
 // timing notes that cannot follow), each reported as bad timing.
 std::optional<std::vector<CueRow>> EditCueSession::computeRows(const Timings& typed, int& newRow) {
     const std::vector<CueRow> before = sNA.spNtArray;
+    edCl.qIdReel = cueid::giveMeReel(cueId_);
     const CueRow& r = sNA.spNtArray[row_];
     const auto orig = [&](size_t c) { return text::parseInt(cueCell(r, c)).value_or(0); };
     edCl.setCnfrmDifs(row_, typed.in, typed.sp, typed.out);
@@ -106,8 +107,7 @@ std::optional<std::vector<CueRow>> EditCueSession::computeRows(const Timings& ty
                       edCl.cnfrmDif3);
     const int events = static_cast<int>(text::parseInt(cueCell(r, cue::EventCount)).value_or(0));
     sNA.buildCueArray(edCl.newInAtf, edCl.newOutAtf, cueId_, title_, inDesc_, outDesc_, note_, usage_,
-                      edCl.newSpAtf, spBox_ ? spDesc_ : "", spBox_, mxTypeText(),
-                      events);
+                      edCl.newSpAtf, spBox_ ? spDesc_ : "", spBox_, mxTypeText(), events);
     sNA.spNtArray[row_] = sNA.cueArray;
     const bool shifted = edCl.cnfrmOthrQs(sOTO.setTcChngesIdx(), scope_, row_, cueid::giveMeReel(cueId_),
                                           edCl.cnfrmDif1, edCl.cnfrmDif2, edCl.cnfrmDif3);
@@ -116,7 +116,8 @@ std::optional<std::vector<CueRow>> EditCueSession::computeRows(const Timings& ty
     newRow = sortedIndexOf(after, row_);
     const bool ordered = edCl.newInAtf < edCl.newOutAtf &&
                          (!spBox_ || (edCl.newInAtf < edCl.newSpAtf && edCl.newSpAtf < edCl.newOutAtf));
-    const bool tnFollow = !sOTO.hasTimingNotes || static_cast<size_t>(row_) >= tNA.qsEvntsArraysArray.size() ||
+    const bool tnFollow = !sOTO.hasTimingNotes ||
+                          static_cast<size_t>(row_) >= tNA.qsEvntsArraysArray.size() ||
                           tNA.qsEvntsArraysArray[row_].empty() ||
                           tNA.cnfrmRefusal(row_, tNA.tnCnfrmIdx, tNA.diffCntrl, edCl.tnConformEdit()).empty();
     if (!shifted || !ordered || newRow != row_ || !tnFollow) {
@@ -155,7 +156,8 @@ void EditCueSession::finishCueId(int q) {
     const size_t row = static_cast<size_t>(q);
     if (int dup = cueid::findQIdRow(id, false, row); dup != -1 && cueid::duplicateQIdAlert())
         cueid::adjustFollowingQIds(cueid::findQIdRow(id, false, row));
-    if (!tcFrmt.firstReel.empty() && cueid::reelDiffersFromNextQ(id, atf, false, row) && cueid::newReelAlert())
+    if (!tcFrmt.firstReel.empty() && cueid::reelDiffersFromNextQ(id, atf, false, row) &&
+        cueid::newReelAlert())
         cueid::renumberFollowingQIds(id, atf, false);
     if (row + 1 < sNA.spNtArray.size() && cueid::hasQNumGap(id, q) &&
         cueid::gapAlert(cueid::qNumGapShift(id, q)) == cueid::GapAlertResult::subtract)

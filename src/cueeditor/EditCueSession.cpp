@@ -22,7 +22,9 @@ namespace {
 constexpr int dropFrameCode = 3;
 constexpr const char* zeroTc = "00:00:00:00";
 
-const std::string& cell(const CueRow& row, size_t i) { return cueCell(row, i); }
+const std::string& cell(const CueRow& row, size_t i) {
+    return cueCell(row, i);
+}
 
 } // namespace
 
@@ -120,7 +122,9 @@ bool& EditCueSession::okOf(TcField field) {
     return field == TcField::In ? inOk_ : field == TcField::Sp ? spOk_ : outOk_;
 }
 
-void EditCueSession::setText(TcField field, const std::string& text) { textOf(field) = text; }
+void EditCueSession::setText(TcField field, const std::string& text) {
+    textOf(field) = text;
+}
 
 void EditCueSession::setDescription(TcField field, const std::string& s) {
     (field == TcField::In ? inDesc_ : field == TcField::Sp ? spDesc_ : outDesc_) = s;
@@ -128,7 +132,9 @@ void EditCueSession::setDescription(TcField field, const std::string& s) {
 
 void EditCueSession::beginTcEditing(TcField field) {
     editing_ = true;
-    focus_ = field == TcField::In ? EditFocus::InTc : field == TcField::Sp ? EditFocus::SpTc : EditFocus::OutTc;
+    focus_ = field == TcField::In   ? EditFocus::InTc
+             : field == TcField::Sp ? EditFocus::SpTc
+                                    : EditFocus::OutTc;
 }
 
 void EditCueSession::commitTc(TcField field) {
@@ -148,14 +154,18 @@ void EditCueSession::commitTc(TcField field) {
     if (sOTO.tcType == dropFrameCode)
         text = tcFrmt.toDfTcStr(text);
     const int code = 3 + static_cast<int>(field);
-    bool& problem = field == TcField::In ? sOTO.inEdProb : field == TcField::Sp ? sOTO.spEdProb : sOTO.outEdProb;
+    bool& problem = field == TcField::In   ? sOTO.inEdProb
+                    : field == TcField::Sp ? sOTO.spEdProb
+                                           : sOTO.outEdProb;
     problem = false;
     errCtch.checkTcAdrs(text, code);
     if (problem) {
         problem = false;
         text = origOf(field);
         ok = false;
-        focus_ = field == TcField::In ? EditFocus::InTc : field == TcField::Sp ? EditFocus::SpTc : EditFocus::OutTc;
+        focus_ = field == TcField::In   ? EditFocus::InTc
+                 : field == TcField::Sp ? EditFocus::SpTc
+                                        : EditFocus::OutTc;
         return;
     }
     ok = true;
@@ -170,10 +180,11 @@ void EditCueSession::commitTc(TcField field) {
     if (field == TcField::Sp && edCl.spJustCreated) {
         scopesEnabled_ = {};
         scopesEnabled_[cnfrm::NoneBtn] = true;
-    } else if (auto offered = cnfrm::enabledScopes(sOTO.tcChngesIdx, static_cast<int>(sNA.spNtArray.size()), row_)) {
+    } else if (auto offered =
+                   cnfrm::enabledScopes(sOTO.tcChngesIdx, static_cast<int>(sNA.spNtArray.size()), row_)) {
         scopesEnabled_ = *offered;
     }
-    focus_ = field == TcField::In ? EditFocus::InDescription
+    focus_ = field == TcField::In   ? EditFocus::InDescription
              : field == TcField::Sp ? EditFocus::SpDescription
                                     : EditFocus::OutDescription;
     resetScope();

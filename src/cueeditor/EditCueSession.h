@@ -32,8 +32,8 @@ struct EditCueView {
     std::string cueId, title, inTc, spTc, outTc, inDescription, spDescription, outDescription, note, usage;
     bool source = false, tracked = false, spBox = false;
     bool cueIdEnabled = false;
-    bool timingsEnabled = true;    // Mx In and Mx Out fields, the sync box, In and Out descriptions
-    bool spFieldEnabled = false;   // sync timecode field
+    bool timingsEnabled = true;  // Mx In and Mx Out fields, the sync box, In and Out descriptions
+    bool spFieldEnabled = false; // sync timecode field
     bool spDescriptionEditable = false;
     bool enterEnabled = false;
     int scope = 0;
@@ -56,7 +56,7 @@ public:
     int row() const { return row_; }
 
     void setText(TcField field, const std::string& text); // typed, not yet committed
-    void beginTcEditing(TcField field);                    // typing began: Enter waits for the commit
+    void beginTcEditing(TcField field);                   // typing began: Enter waits for the commit
     void commitTc(TcField field);
     void setSpBox(bool on);
     void beginCueId();

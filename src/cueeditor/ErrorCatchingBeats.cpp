@@ -6,8 +6,8 @@
 #include "platform/TextNumbers.h"
 #include "state/SpottingNotesArrays.h"
 #include "state/StateOfTheOnion.h"
-#include "timingnotes/TnDelegates.h"
 #include "timingnotes/TimingNotesArrays.h"
+#include "timingnotes/TnDelegates.h"
 
 namespace tavrine {
 
@@ -60,8 +60,10 @@ BeatsPastMxOut ErrorCatching::chkBeatsAfterMxOut(const std::vector<TnEventRow>& 
     std::string info = "Delete them, or try entering a faster tempo, before continuing.";
     if (undo)
         info += " The change has been undone.";
-    Alert alert{"Because of the projected tempo change, one or more of your beat events will occur after Mx Out.",
-                info, {}};
+    Alert alert{
+        "Because of the projected tempo change, one or more of your beat events will occur after Mx Out.",
+        info,
+        {}};
     alert.warning = true;
     AlertPresenter::current().runAlert(alert);
     if (fromSearch) {

@@ -44,16 +44,19 @@ protected:
         for (auto& row : sNA.spNtArray)
             if (row[cue::HasSp] == "yesSp")
                 row[cue::SpTc] = atfCl.backToSmpte(*text::parseInt(row[cue::SpFrames]));
-        sOTO.fileArray = sOTO.buildFileArray(sNA.spNtArray);
         sOTO.hasTimingNotes = true;
+        sOTO.fileArray = sOTO.buildFileArray(sNA.spNtArray);
         sOTO.firstSaveHappened = true;
-        tNA.qsEvntsArraysArray = {{event(1000, "T", "1M01 in"), event(1200, "T", "1M01 sync"), event(1480, "T")},
-                                  {event(2000, "T"), event(2300, "T", "hit"), event(2600, "T")},
-                                  {event(3000, "T"), event(3500, "T")}};
+        tNA.qsEvntsArraysArray = {
+            {event(1000, "T", "1M01 in"), event(1200, "T", "1M01 sync"), event(1480, "T")},
+            {event(2000, "T"), event(2300, "T", "hit"), event(2600, "T")},
+            {event(3000, "T"), event(3500, "T")}};
         vc.viewDidLoad();
-        observer = NotificationCenter::defaultCenter().addObserver(notification::updateMe,
-                                                                   [this](const Notification&) { ++updates; });
-        setTaskCueOperationReceiver([this](const std::string& id, int code) { handOffs.push_back({id, code}); });
+        observer = NotificationCenter::defaultCenter().addObserver(
+            notification::updateMe, [this](const Notification&) { ++updates; });
+        setTaskCueOperationReceiver([this](const std::string& id, int code) {
+            handOffs.push_back({id, code});
+        });
         sOTO.qTsksPopulated = true;
     }
     void TearDown() override {
@@ -108,7 +111,9 @@ TEST_F(EditCueSessionTest, RestOfCueAndFollowingShiftsTheReelAndOneUndoRestoresE
     ASSERT_TRUE(view.undo.canUndo());
     view.undo.undo();
     EXPECT_EQ(sNA.spNtArray, rowsBefore);
-    EXPECT_EQ(tNA.tnSnapshot(), notesBefore);
+    const auto notesAfter = tNA.tnSnapshot();
+    EXPECT_EQ(notesAfter.qsEvntsArraysArray, notesBefore.qsEvntsArraysArray);
+    EXPECT_EQ(notesAfter, notesBefore);
 }
 
 TEST_F(EditCueSessionTest, AnEditCrossingTheNextCueIsRefusedAndLeavesNoStep) {
@@ -128,7 +133,7 @@ TEST_F(EditCueSessionTest, AnEditCrossingTheNextCueIsRefusedAndLeavesNoStep) {
 
 TEST_F(EditCueSessionTest, OrderIsCheckedForEveryScopeAfterTheNewTimingsAreWorkedOut) {
     ASSERT_TRUE(s.load(0));
-    commit(TcField::Sp, atfCl.backToSmpte(1600)); // past Mx Out 1480
+    commit(TcField::Sp, atfCl.backToSmpte(900)); // before Mx In; the rest of the cue follows the sync
     ASSERT_TRUE(s.view().scopesEnabled[cnfrm::RestOfQBtn]);
     s.chooseScope(cnfrm::RestOfQBtn);
     EXPECT_EQ(s.enter(), EnterResult::BadTiming);
@@ -176,7 +181,7 @@ TEST_F(EditCueSessionTest, CueIdEntriesAgainstTheFirstCuesForm) {
         const char* id;
         bool accepted;
     } cases[] = {{"1M04", true}, {"M08", false},  {"123M08", false}, {"1m08", false}, {"1M12345678", false},
-                 {"1M8A", true},  {"1M08A", true}, {"", false},       {"108", false}};
+                 {"1M8A", true}, {"1M08A", true}, {"", false},       {"108", false}};
     for (const auto& c : cases) {
         ASSERT_TRUE(s.load(2));
         s.beginCueId();

@@ -5,6 +5,7 @@
 #include "state/NotificationNames.h"
 #include "state/StateOfTheOnion.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -28,16 +29,24 @@ namespace tavrine {
 namespace {
 
 constexpr int dropFrameCode = 3;
-const char* const kScopeTitles[cnfrm::ScopeCount] = {
-    "&None", "&Rest of cue", "&All of cue", "Rest of cue and &following cues", "All of cue and f&ollowing cues",
-    "All foll&owing cues", "All cues of the ree&l"};
+const char* const kScopeTitles[cnfrm::ScopeCount] = {"&None",
+                                                     "&Rest of cue",
+                                                     "&All of cue",
+                                                     "Rest of cue and &following cues",
+                                                     "All of cue and f&ollowing cues",
+                                                     "All foll&owing cues",
+                                                     "All cues of the ree&l"};
 // Per timing: DB, DG, DR, then the left and right arrows.
 const char* const kMarkTexts[5] = {"Δ", "Δ", "Δ", "◀", "▶"};
 const char* const kMarkColours[5] = {"#1f5fbf", "#2e8b3a", "#b3261e", "#444", "#444"};
 const char* const kUsages[] = {"BI", "VI", "BV", "VV", "MT", "EndT", "Logo", "Other"};
 
-std::string toStd(const QString& s) { return s.toStdString(); }
-QString toQ(const std::string& s) { return QString::fromStdString(s); }
+std::string toStd(const QString& s) {
+    return s.toStdString();
+}
+QString toQ(const std::string& s) {
+    return QString::fromStdString(s);
+}
 
 void setTextKeepingCursor(QLineEdit* field, const std::string& text) {
     if (field->text() != toQ(text))
@@ -183,7 +192,9 @@ void EditCueWindow::build() {
     connect(enter_, &QPushButton::clicked, this, &EditCueWindow::pressEnter);
 }
 
-QLineEdit* EditCueWindow::timecodeField(TcField field) const { return tc_[static_cast<int>(field) - 1]; }
+QLineEdit* EditCueWindow::timecodeField(TcField field) const {
+    return tc_[static_cast<int>(field) - 1];
+}
 
 void EditCueWindow::slctCue(int row) {
     if (session_.loaded() && row == session_.row())
@@ -265,14 +276,29 @@ void EditCueWindow::refresh() {
     setWindowTitle(v.subtitle.empty() ? "Edit Cue" : "Edit Cue — " + toQ(v.subtitle));
     QWidget* focus = nullptr;
     switch (v.focus) {
-    case EditFocus::CueId: focus = cueId_; break;
-    case EditFocus::InTc: focus = tc_[0]; break;
-    case EditFocus::SpTc: focus = tc_[1]; break;
-    case EditFocus::OutTc: focus = tc_[2]; break;
-    case EditFocus::InDescription: focus = descriptions_[0]; break;
-    case EditFocus::SpDescription: focus = descriptions_[1]; break;
-    case EditFocus::OutDescription: focus = descriptions_[2]; break;
-    case EditFocus::None: break;
+    case EditFocus::CueId:
+        focus = cueId_;
+        break;
+    case EditFocus::InTc:
+        focus = tc_[0];
+        break;
+    case EditFocus::SpTc:
+        focus = tc_[1];
+        break;
+    case EditFocus::OutTc:
+        focus = tc_[2];
+        break;
+    case EditFocus::InDescription:
+        focus = descriptions_[0];
+        break;
+    case EditFocus::SpDescription:
+        focus = descriptions_[1];
+        break;
+    case EditFocus::OutDescription:
+        focus = descriptions_[2];
+        break;
+    case EditFocus::None:
+        break;
     }
     if (focus && focus->isEnabled())
         focus->setFocus();
@@ -304,7 +330,7 @@ bool EditCueWindow::eventFilter(QObject* watched, QEvent* event) {
         auto* widget = qobject_cast<QWidget*>(watched);
         const auto* key = static_cast<QKeyEvent*>(event);
         if (widget && widget->window() == this && key->key() == Qt::Key_Space &&
-            (key->modifiers() & kOption)) {
+            (key->modifiers() & keys::kOption)) {
             NotificationCenter::defaultCenter().post(notification::MovieToFront);
             return true;
         }
