@@ -1,5 +1,7 @@
 #include "spotting/ui/SnWindow.h"
 
+#include "cueeditor/ui/EditCueWindow.h"
+
 #include "document/ui/AppDelegate.h"
 #include "document/ui/Document.h"
 #include "platform/ui/AttributedText.h"
@@ -7,6 +9,7 @@
 #include "state/SpottingNotesArrays.h"
 #include "state/StateOfTheOnion.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFormLayout>
@@ -95,6 +98,35 @@ SnWindow::SnWindow(Document& document)
     connect(&document_, &Document::stateChanged, this, &SnWindow::updateTitle);
     updateTitle();
     controller_->viewDidLoad();
+
+    auto* editCue = new QAction("Edit Cue\u2026", this);
+    editCue->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    editCue->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(editCue);
+    table_->addAction(editCue);
+    table_->setContextMenuPolicy(Qt::ActionsContextMenu);
+    connect(editCue, &QAction::triggered, this, [this] { showEditView(); });
+}
+
+EditCueWindow* SnWindow::editCueWindow() const {
+    return editCue_;
+}
+
+EditCueWindow* SnWindow::showEditView() {
+    const bool oneCue = controller_->numberOfRows() > 0 && sOTO.slctnExsts &&
+                        controller_->tblIndxSet.size() == snGrid::LinesPerCue;
+    EditCueWindow* window = nullptr;
+    if (oneCue) {
+        if (!editCue_)
+            editCue_ = new EditCueWindow(this);
+        editCue_->slctCue(controller_->slctdArrRow);
+        editCue_->show();
+        editCue_->raise();
+        editCue_->activateWindow();
+        window = editCue_;
+    }
+    controller_->unselectCue();
+    return window;
 }
 
 SnWindow::~SnWindow() {
@@ -341,6 +373,9 @@ bool SnWindow::eventFilter(QObject* watched, QEvent* event) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton) {
             controller_->slctTbleRows(table_->rowAt(mouse->position().toPoint().y()));
+            // An open Edit Cue window follows the selection to another cue.
+            if (editCue_ && sOTO.slctnExsts)
+                editCue_->slctCue(controller_->slctdArrRow);
             return true;
         }
     }

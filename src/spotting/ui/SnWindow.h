@@ -6,6 +6,7 @@
 #include "spotting/SnView.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <memory>
 
 class QComboBox;
@@ -16,6 +17,7 @@ class QTableView;
 namespace tavrine {
 
 class Document;
+class EditCueWindow;
 class SnCueTableModel;
 class SnTextMeasurer;
 
@@ -38,6 +40,10 @@ public:
     // Text typed into a header field and not yet committed with Enter or Tab is entered now, as if
     // committed (with its undo step).
     void commitEditing();
+
+    // Opens the Edit Cue window on the selected cue; only exactly one selected cue opens it.
+    EditCueWindow* showEditView();
+    EditCueWindow* editCueWindow() const;
 
     // ---- SnView ----
     bool isInWindow() const override;
@@ -92,6 +98,7 @@ private:
     QTableView* table_ = nullptr;
     bool closingForDocument_ = false;
     bool rowHeightsPending_ = false;
+    QPointer<EditCueWindow> editCue_;
 };
 
 } // namespace tavrine
