@@ -15,6 +15,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -33,8 +34,8 @@ const char* const kScopeTitles[cnfrm::ScopeCount] = {"&None",
                                                      "&Rest of cue",
                                                      "&All of cue",
                                                      "Rest of cue and &following cues",
-                                                     "All of cue and f&ollowing cues",
-                                                     "All foll&owing cues",
+                                                     "All of cue an&d following cues",
+                                                     "All follo&wing cues",
                                                      "All cues of the ree&l"};
 // Per timing: DB, DG, DR, then the left and right arrows.
 const char* const kMarkTexts[5] = {"Δ", "Δ", "Δ", "◀", "▶"};
@@ -83,6 +84,7 @@ QWidget* EditCueWindow::buildTimings() {
         tc_[i]->setMinimumWidth(110);
         descriptions_[i] = new QLineEdit;
         descriptions_[i]->setObjectName(QString("description%1").arg(i + 1));
+        descriptions_[i]->setMinimumWidth(220);
         auto* label = new QLabel(names[i]);
         label->setBuddy(tc_[i]);
         grid->addWidget(label, i, 0);
@@ -172,7 +174,9 @@ void EditCueWindow::build() {
     usage_->setEditable(true);
     source_ = new QCheckBox("So&urce");
     tracked_ = new QCheckBox("Trac&ked");
-    types->addWidget(new QLabel("Usage"));
+    auto* usageLabel = new QLabel("Usa&ge");
+    usageLabel->setBuddy(usage_);
+    types->addWidget(usageLabel);
     types->addWidget(usage_);
     types->addWidget(source_);
     types->addWidget(tracked_);
@@ -185,6 +189,7 @@ void EditCueWindow::build() {
     cancel_ = new QPushButton("Cancel");
     enter_ = new QPushButton("&Enter");
     enter_->setDefault(true);
+    cancel_->setShortcut(QKeySequence(Qt::Key_Escape));
     buttons->addWidget(cancel_);
     buttons->addWidget(enter_);
     outer->addLayout(buttons);
