@@ -5,8 +5,10 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/ProgramWide.h"
+#include "timingnotes/TnEventRow.h"
 
 namespace tavrine {
 
@@ -22,6 +24,21 @@ inline constexpr int TcChange = 7;
 inline constexpr int MovieStart = 8;
 inline constexpr int TnEvent = 9;
 } // namespace tcfield
+
+// The windows that can have put beat events past the open cue's Mx Out. Without a tempo search or an
+// event sheet attached there is no result to hold back and no change to take back.
+class BeatsPastMxOutSources {
+public:
+    virtual ~BeatsPastMxOutSources() = default;
+    // Whether `rows` are the tempo search's chosen result.
+    virtual bool isTempoSearchResult(const std::vector<TnEventRow>&) const { return false; }
+    // Keeps the tempo search's result from being entered.
+    virtual void disableResultEntry() {}
+    // The cue open in the event sheet, which snapshotted the stores before its change; none without one.
+    virtual std::optional<int> eventSheetCue() const { return std::nullopt; }
+};
+
+enum class BeatsPastMxOut { None, ResultHeldBack, ChangeUndone, Reported };
 
 class ErrorCatching {
 public:
@@ -41,6 +58,10 @@ public:
     // Shows a lock refusal; true when there was one (the caller stops).
     bool tempoLockedAlert(const std::optional<std::string>& refusal);
     void badTimingAlert();
+    // M events of `rows` at or after the open cue's Mx Out are reported once. Rows that are the tempo
+    // search's result are held back; rows that are the event sheet's live cue have its change undone
+    // from the snapshots it took before changing anything: the cue list and every timing-notes store.
+    BeatsPastMxOut chkBeatsAfterMxOut(const std::vector<TnEventRow>& rows, BeatsPastMxOutSources& sources);
 
     // After a frame-rate change (the new code already in `sOTO.tcType`): every cue's timecode texts
     // keep their labels and take the frame counts of the new rate, then the timing notes follow. The

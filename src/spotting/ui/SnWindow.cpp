@@ -1,5 +1,7 @@
 #include "spotting/ui/SnWindow.h"
 
+#include "cueeditor/ui/EditCueWindow.h"
+
 #include "document/ui/AppDelegate.h"
 #include "document/ui/Document.h"
 #include "platform/ui/AttributedText.h"
@@ -8,6 +10,7 @@
 #include "state/StateOfTheOnion.h"
 #include "timingwindows/ui/TnWindow.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFormLayout>
@@ -100,6 +103,37 @@ SnWindow::SnWindow(Document& document)
     connect(&document_, &Document::stateChanged, this, &SnWindow::updateTitle);
     updateTitle();
     controller_->viewDidLoad();
+
+    auto* editCue = new QAction("Edit Cue\u2026", this);
+    editCue->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    editCue->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(editCue);
+    // Beside "New Cue…" in the Cue menu and in the table's context menu.
+    if (auto* cueMenu = menuBar()->findChild<QMenu*>("cueMenu"))
+        cueMenu->insertAction(cueMenu->actions().value(1), editCue);
+    snContextMenu_->insertAction(snContextMenu_->actions().value(1), editCue);
+    connect(editCue, &QAction::triggered, this, [this] { showEditView(); });
+}
+
+EditCueWindow* SnWindow::editCueWindow() const {
+    return editCue_;
+}
+
+EditCueWindow* SnWindow::showEditView() {
+    const bool oneCue = controller_->numberOfRows() > 0 && sOTO.slctnExsts &&
+                        controller_->tblIndxSet.size() == snGrid::LinesPerCue;
+    EditCueWindow* window = nullptr;
+    if (oneCue) {
+        if (!editCue_)
+            editCue_ = new EditCueWindow(this);
+        editCue_->slctCue(controller_->slctdArrRow);
+        editCue_->show();
+        editCue_->raise();
+        editCue_->activateWindow();
+        window = editCue_;
+    }
+    controller_->unselectCue();
+    return window;
 }
 
 SnWindow::~SnWindow() {
@@ -346,6 +380,9 @@ bool SnWindow::eventFilter(QObject* watched, QEvent* event) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton) {
             controller_->slctTbleRows(table_->rowAt(mouse->position().toPoint().y()));
+            // An open Edit Cue window follows the selection to another cue.
+            if (editCue_ && sOTO.slctnExsts)
+                editCue_->slctCue(controller_->slctdArrRow);
             return true;
         }
     }

@@ -18,6 +18,7 @@ class QTableView;
 namespace tavrine {
 
 class Document;
+class EditCueWindow;
 class SnCueTableModel;
 class SnTextMeasurer;
 class QInfoWindow;
@@ -41,6 +42,10 @@ public:
     // Text typed into a header field and not yet committed with Enter or Tab is entered now, as if
     // committed (with its undo step).
     void commitEditing();
+
+    // Opens the Edit Cue window on the selected cue; only exactly one selected cue opens it.
+    EditCueWindow* showEditView();
+    EditCueWindow* editCueWindow() const;
 
     // ---- SnView ----
     bool isInWindow() const override;
@@ -109,6 +114,7 @@ private:
     bool rowHeightsPending_ = false;
     QPointer<QInfoWindow> qInfoWindow_;
     QMenu* snContextMenu_ = nullptr;
+    QPointer<EditCueWindow> editCue_;
 };
 
 } // namespace tavrine

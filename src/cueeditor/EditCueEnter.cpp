@@ -1,0 +1,225 @@
+// Enter of the Edit Cue window: one cue edit committed as one undo step. Every question that can stop
+// the edit and every check that can refuse it comes first, on a scratch copy of the cue list; only then
+// is the step registered (it keeps the state of that moment) and the computed rows put in place, so a
+// refused or cancelled Enter leaves neither a change nor an empty step behind.
+
+#include <algorithm>
+
+#include "cueeditor/EditCalcs.h"
+#include "cueeditor/EditCueSession.h"
+#include "cueeditor/ErrorCatching.h"
+#include "platform/NotificationCenter.h"
+#include "platform/TextNumbers.h"
+#include "state/CueId.h"
+#include "state/CueRenumber.h"
+#include "state/MxSwitches.h"
+#include "state/NotificationNames.h"
+#include "state/SpottingNotesArrays.h"
+#include "state/StateOfTheOnion.h"
+#include "state/TcFormatting.h"
+#include "timingnotes/TimingNotesArrays.h"
+
+namespace tavrine {
+
+namespace {
+
+// Where row `moved` lands when the list is sorted by Mx In, keeping equal rows in their order (the
+// list's sort is stable): the edited cue is followed by what it is, not by the index it had.
+int sortedIndexOf(const std::vector<CueRow>& rows, int moved) {
+    const int64_t key = cueRowMxIn(rows[moved]);
+    int index = 0;
+    for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
+        const int64_t k = cueRowMxIn(rows[i]);
+        if (k < key || (k == key && i < moved))
+            ++index;
+    }
+    return index;
+}
+
+} // namespace
+
+void EditCueSession::badTiming(bool syncToo) {
+    errCtch.badTimingAlert();
+    inTc_ = origIn_;
+    outTc_ = origOut_;
+    if (syncToo) {
+        spTc_ = origSp_;
+        spOk_ = false;
+        focus_ = EditFocus::SpTc;
+    }
+}
+
+bool EditCueSession::tnFitsTimings(int64_t in, int64_t out) const {
+    if (!sOTO.hasTimingNotes || static_cast<size_t>(row_) >= tNA.qsEvntsArraysArray.size())
+        return true;
+    const auto& events = tNA.qsEvntsArraysArray[row_];
+    if (events.size() < 3)
+        return true;
+    std::optional<int64_t> least, lastT;
+    for (size_t i = 1; i + 1 < events.size(); ++i) {
+        const auto frame = text::parseInt(events[i][tn::Frames]);
+        if (!frame)
+            continue;
+        least = least ? std::min(*least, *frame) : *frame;
+        if (events[i][tn::Type] == "T")
+            lastT = lastT ? std::max(*lastT, *frame) : *frame;
+    }
+    return !(least && in >= *least) && !(lastT && *lastT >= out);
+}
+
+// The order of the typed timings as the chosen scope needs it; a failure is reported and the fields go
+// back to the cue's loaded texts.
+bool EditCueSession::timingOrderOk() {
+    const auto in = framesOf(inTc_), out = framesOf(outTc_);
+    const auto sp = spBox_ ? framesOf(spTc_) : std::optional<int64_t>(0);
+    if (!in || !out || !sp)
+        return false;
+    const int change = sOTO.tcChngesIdx;
+    const bool outChanged = change == 3 || change >= 5;
+    const bool full = (scope_ == 0 && change >= 1) || (scope_ == 5 && outChanged);
+    if (full) {
+        if (!(*in < *out) || !tnFitsTimings(*in, *out)) {
+            badTiming(false);
+            return false;
+        }
+        if (spBox_ && !(*in < *sp && *sp < *out)) {
+            badTiming(true);
+            return false;
+        }
+    } else if ((scope_ == 1 || scope_ == 3) && change == 4 && !(*in < *sp)) {
+        badTiming(true);
+        return false;
+    }
+    return true;
+}
+
+// The cue list as this edit leaves it, worked out on the live list and then put back: none when the
+// edit cannot be made (a shift below frame 0, timings out of order, a cue crossing its neighbour, or
+// timing notes that cannot follow), each reported as bad timing.
+std::optional<std::vector<CueRow>> EditCueSession::computeRows(const Timings& typed, int& newRow) {
+    const std::vector<CueRow> before = sNA.spNtArray;
+    edCl.qIdReel = cueid::giveMeReel(cueId_);
+    const CueRow& r = sNA.spNtArray[row_];
+    const auto orig = [&](size_t c) { return text::parseInt(cueCell(r, c)).value_or(0); };
+    edCl.setCnfrmDifs(row_, typed.in, typed.sp, typed.out);
+    edCl.cnfrmEditedQ(typed.in, typed.sp, typed.out, scope_, row_, sOTO.tcChngesIdx, orig(cue::MxInFrames),
+                      orig(cue::SpFrames), orig(cue::MxOutFrames), edCl.cnfrmDif1, edCl.cnfrmDif2,
+                      edCl.cnfrmDif3);
+    const int events = static_cast<int>(text::parseInt(cueCell(r, cue::EventCount)).value_or(0));
+    sNA.buildCueArray(edCl.newInAtf, edCl.newOutAtf, cueId_, title_, inDesc_, outDesc_, note_, usage_,
+                      edCl.newSpAtf, spBox_ ? spDesc_ : "", spBox_, mxTypeText(), events);
+    sNA.spNtArray[row_] = sNA.cueArray;
+    const bool shifted = edCl.cnfrmOthrQs(sOTO.setTcChngesIdx(), scope_, row_, cueid::giveMeReel(cueId_),
+                                          edCl.cnfrmDif1, edCl.cnfrmDif2, edCl.cnfrmDif3);
+    std::vector<CueRow> after = sNA.spNtArray;
+    sNA.spNtArray = before;
+    newRow = sortedIndexOf(after, row_);
+    const bool ordered = edCl.newInAtf < edCl.newOutAtf &&
+                         (!spBox_ || (edCl.newInAtf < edCl.newSpAtf && edCl.newSpAtf < edCl.newOutAtf));
+    const bool tnFollow = !sOTO.hasTimingNotes ||
+                          static_cast<size_t>(row_) >= tNA.qsEvntsArraysArray.size() ||
+                          tNA.qsEvntsArraysArray[row_].empty() ||
+                          tNA.cnfrmRefusal(row_, tNA.tnCnfrmIdx, tNA.diffCntrl, edCl.tnConformEdit()).empty();
+    if (!shifted || !ordered || newRow != row_ || !tnFollow) {
+        badTiming(spBox_);
+        return std::nullopt;
+    }
+    return after;
+}
+
+std::string EditCueSession::mxTypeText() const {
+    return mSw.giveMeMxType(source_ ? 1 : 0, tracked_ ? 1 : 0);
+}
+
+// The question that can stop Enter is asked before anything changes: "Try Different ID" leaves the
+// document as it was and the window back in cue-ID editing.
+bool EditCueSession::askCueIdSense(int64_t newIn) {
+    if (!tcFrmt.qIdEdited || cueid::qIdFitsNeighbours(cueId_, newIn, false, row_) || !cueid::oddQIdAlert())
+        return true;
+    cueId_ = oldQId_;
+    qIdEditing_ = true;
+    qIdOk_ = false;
+    focus_ = EditFocus::CueId;
+    inTc_ = origIn_;
+    spTc_ = origSp_;
+    outTc_ = origOut_;
+    return false;
+}
+
+// The renumbering questions of an edited cue ID, once the row carries its new timings.
+void EditCueSession::finishCueId(int q) {
+    if (!tcFrmt.qIdEdited)
+        return;
+    const std::string id = cueId_;
+    const int64_t atf = cueRowMxIn(sNA.spNtArray[q]);
+    sNA.spNtArray[q][cue::CueId] = id;
+    const size_t row = static_cast<size_t>(q);
+    if (int dup = cueid::findQIdRow(id, false, row); dup != -1 && cueid::duplicateQIdAlert())
+        cueid::adjustFollowingQIds(cueid::findQIdRow(id, false, row));
+    if (!tcFrmt.firstReel.empty() && cueid::reelDiffersFromNextQ(id, atf, false, row) &&
+        cueid::newReelAlert())
+        cueid::renumberFollowingQIds(id, atf, false);
+    if (row + 1 < sNA.spNtArray.size() && cueid::hasQNumGap(id, q) &&
+        cueid::gapAlert(cueid::qNumGapShift(id, q)) == cueid::GapAlertResult::subtract)
+        cueid::closeQNumGap(id, q);
+    sNA.sortSpNtArray(sNA.spNtArray);
+    tcFrmt.qIdEdited = false;
+}
+
+void EditCueSession::commitTimingNotes(int q) {
+    if (!sOTO.hasTimingNotes || static_cast<size_t>(q) >= tNA.qsEvntsArraysArray.size() ||
+        tNA.qsEvntsArraysArray[q].empty())
+        return;
+    tNA.qsEvntsArraysArray[q].back()[tn::Description] = outDesc_;
+    TnConformEdit edit = edCl.tnConformEdit();
+    if (edit.spJustCreated)
+        tNA.addSpTEvent(q, edit);
+    if (edit.spJustRemoved)
+        tNA.removeSpTEvent(q, edit);
+    edCl.spJustCreated = edit.spJustCreated;
+    edCl.spJustRemoved = edit.spJustRemoved;
+    tNA.cnfrmEditedQTn(q, tNA.tnCnfrmIdx, tNA.diffCntrl, edit);
+    tNA.rfrshAllTnTexts();
+    tNA.syncTnDscrptsWithCue(q);
+    if (!tNA.qsEvntsArraysArray[q].empty() && !tNA.qsEvntsArraysArray[q].front()[tn::Tempo].empty()) {
+        if (tNA.hasMEvents(q))
+            tNA.giveMeAllFrmSyncsFromBt(q, false, 0);
+        tNA.giveMeAllBtSyncsFromFrame(q, false, 1);
+    }
+    tNA.refreshTnCue(q, tNA.qsEvntsArraysArray[q]);
+}
+
+EnterResult EditCueSession::enter() {
+    if (!enterEnabled())
+        return EnterResult::Refused;
+    const auto typed = verifiedTimings();
+    if (!typed)
+        return EnterResult::Refused;
+    if (sOTO.hasTimingNotes && hadSp_ != spBox_ &&
+        !errCtch.rmvOthrVrsnsAlert(row_, spBox_ ? "Adding an anchor" : "Removing the anchor"))
+        return EnterResult::Cancelled;
+    if (!timingOrderOk())
+        return EnterResult::BadTiming;
+    int q = row_;
+    auto rows = computeRows(*typed, q);
+    if (!rows)
+        return EnterResult::BadTiming;
+    if (!askCueIdSense(edCl.newInAtf))
+        return EnterResult::TryDifferentId;
+
+    auto& center = NotificationCenter::defaultCenter();
+    sOTO.undoRedoType = "Edit Cue";
+    center.post(notification::regUndo);
+    tNA.saveTnSnapshot();
+    sNA.spNtArray = std::move(*rows);
+    sNA.sortSpNtArray(sNA.spNtArray);
+    commitTimingNotes(q);
+    sOTO.sendQOperation(cueId_, cueop::Edited);
+    finishCueId(q);
+    sOTO.sendQOperation(cueId_, cueop::Edited);
+    center.post(notification::updateMe);
+    close();
+    return EnterResult::Committed;
+}
+
+} // namespace tavrine
