@@ -32,6 +32,8 @@ public:
 
     Ref top() const { return top_; }
     uint64_t objectCount() const { return objectCount_; }
+    uint64_t byteCount() const { return bytes_.size(); }
+    uint64_t referenceWidth() const { return refSize_; }
 
     // An object's kind and where its content lies, parsed once and passed to the accessors below.
     struct Object {

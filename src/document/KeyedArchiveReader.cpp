@@ -22,6 +22,8 @@ std::optional<std::string> sizeRefusal(std::string_view bytes, const ArchiveLimi
     return std::nullopt;
 }
 
+constexpr const char* NotAnArchive = "The file is a property list but not a keyed archive.";
+
 // `owned`, when given, holds the bytes `bytes` views and may be taken over.
 std::unique_ptr<BinaryPlist> parse(std::string_view bytes, std::string* owned, const ArchiveLimits& limits,
                                    std::string& reason) {
@@ -34,7 +36,7 @@ std::unique_ptr<BinaryPlist> parse(std::string_view bytes, std::string* owned, c
         return owned ? BinaryPlist::open(std::move(*owned), limits.plist, reason)
                      : BinaryPlist::openView(bytes, limits.plist, reason);
     case PlistFormat::Xml: {
-        std::optional<std::string> binary = binaryFromXml(bytes, limits.plist, reason);
+        std::optional<std::string> binary = binaryFromXml(bytes, limits.plist, reason, NotAnArchive);
         return binary ? BinaryPlist::open(std::move(*binary), limits.plist, reason) : nullptr;
     }
     case PlistFormat::Unknown:
@@ -86,7 +88,10 @@ std::unique_ptr<KeyedArchiveReader> KeyedArchiveReader::start(std::unique_ptr<Ke
         reason = *refusal;
         return nullptr;
     }
-    reader->indexRootKeys();
+    // What this file may expand to follows from its own size, so that a read costs time in proportion
+    // to it; see ArchiveLimits.
+    reader->limits_.maxDecodedValues =
+        reader->limits_.valueAllowance(reader->plist_->byteCount(), reader->plist_->referenceWidth());
     return reader;
 }
 
@@ -98,7 +103,7 @@ std::optional<std::string> KeyedArchiveReader::checkContainer() {
     const std::optional<Ref> topRefs = p.find(top, "$top");
     if (p.type(top) != Type::Dict || !archiver || !p.textIs(*archiver, ArchiverName) || !objects ||
         p.type(*objects) != Type::Array || !topRefs || p.type(*topRefs) != Type::Dict)
-        return std::string("The file is a property list but not a keyed archive.");
+        return std::string(NotAnArchive);
     const BinaryPlist::Object list = p.object(*objects);
     objects_.reserve(list.count);
     for (uint64_t i = 0; i < list.count; ++i)
