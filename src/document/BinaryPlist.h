@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "document/PlistBytesCheck.h"
+#include "document/ZeroedArray.h"
 
 namespace tavrine {
 
@@ -95,7 +96,7 @@ private:
     uint64_t objectCount_ = 0;
     uint64_t top_ = 0;
     uint64_t tableOffset_ = 0;
-    std::vector<uint8_t> checked_; // not 0 for every object the walk from the top object has checked
+    ZeroedArray<uint8_t> checked_; // not 0 for every object the walk from the top object has checked
 };
 
 } // namespace tavrine

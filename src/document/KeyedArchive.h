@@ -28,6 +28,7 @@
 #include "document/BinaryPlist.h"
 #include "document/BinaryPlistWriter.h"
 #include "document/PlistBytesCheck.h"
+#include "document/ZeroedArray.h"
 
 namespace tavrine {
 
@@ -288,16 +289,16 @@ private:
     };
     std::vector<PreparedKey> preparedKeys_;
     std::vector<uint32_t> objects_; // the plist object of each UID
-    std::vector<uint8_t> open_;     // 1 while an array object is being decoded: meeting it again is a cycle
+    ZeroedArray<uint8_t> open_;     // 1 while an array object is being decoded: meeting it again is a cycle
     std::vector<Uid> openStack_;
     std::deque<std::vector<Uid>> memberBuffers_; // by nesting level; a deque keeps outer ones in place
-    std::vector<Resolved> resolved_;             // by UID
+    ZeroedArray<Resolved> resolved_;             // by UID
     std::vector<ClassInfo> classList_;
     std::unordered_map<Uid, uint32_t> classSlots_; // by the UID of the class object: slot in `classList_`
     // Memoised expansions by UID, saturating; `expansionState_` 0 not counted, 1 being counted, 2 counted.
-    std::vector<uint32_t> expandedValues_;
-    std::vector<uint32_t> expandedTextBytes_;
-    std::vector<uint8_t> expansionState_;
+    ZeroedArray<uint32_t> expandedValues_;
+    ZeroedArray<uint32_t> expandedTextBytes_;
+    ZeroedArray<uint8_t> expansionState_;
     std::vector<uint32_t> path_;
     AllowedClasses allowed_;
     std::string problem_;

@@ -100,11 +100,6 @@ bool KeyedArchiveReader::expandLeaf(Uid uid, Expansion& out) {
 // Post-order walk over the lists below `top`, each list counted once: the list itself, one value per
 // member (as the decoder counts them), and what each member expands to.
 void KeyedArchiveReader::expand(Uid top, Expansion& total) {
-    if (expansionState_.empty()) {
-        expansionState_.assign(objects_.size(), NotCounted);
-        expandedValues_.assign(objects_.size(), 0);
-        expandedTextBytes_.assign(objects_.size(), 0);
-    }
     struct Frame {
         Uid uid;
         Object members;

@@ -22,6 +22,7 @@ std::optional<std::string> sizeRefusal(std::string_view bytes, const ArchiveLimi
     return std::nullopt;
 }
 
+constexpr const char* NoMemory = "There is not enough memory to open the file.";
 constexpr const char* NotAnArchive = "The file is a property list but not a keyed archive.";
 
 // `owned`, when given, holds the bytes `bytes` views and may be taken over.
@@ -108,8 +109,10 @@ std::optional<std::string> KeyedArchiveReader::checkContainer() {
     objects_.reserve(list.count);
     for (uint64_t i = 0; i < list.count; ++i)
         objects_.push_back(static_cast<uint32_t>(p.member(list, i))); // fewer objects than 2^32: checked
-    open_.assign(list.count, 0);
-    resolved_.assign(list.count, Resolved{});
+    // Each object's state, resolution and expansion, all zero (not yet seen) to begin with.
+    if (!open_.assign(list.count) || !resolved_.assign(list.count) || !expansionState_.assign(list.count) ||
+        !expandedValues_.assign(list.count) || !expandedTextBytes_.assign(list.count))
+        return std::string(NoMemory);
     return std::nullopt;
 }
 
