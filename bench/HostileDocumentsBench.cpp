@@ -102,10 +102,11 @@ void BM_HostileDocument(benchmark::State& state, size_t index) {
 
 // Names only; the documents are made when the first of these runs.
 const char* const Names[] = {
-    "many_keys_one_shared_list", "many_keys_five_shared_lists", "cue_list_4500x4500",
-    "sessions_8x3000x3000",      "versions_8x3000x3000",        "cue_list_within_value_limit",
-    "cue_list_past_value_limit", "xml_root_20k_keys",           "xml_flat_list_500kB",
-    "xml_root_1.5M_keys",        "xml_flat_list_63MB",          "xml_750k_task_names",
+    "many_keys_one_shared_list",   "many_keys_five_shared_lists", "many_keys_20k_rows",
+    "cue_list_4500x4500",          "sessions_8x3000x3000",        "versions_8x3000x3000",
+    "cue_list_within_value_limit", "cue_list_past_value_limit",   "cue_list_within_allowance",
+    "cue_list_past_allowance",     "xml_root_20k_keys",           "xml_flat_list_500kB",
+    "xml_root_1.5M_keys",          "xml_flat_list_63MB",          "xml_750k_task_names",
     "binary_1.75M_task_names",
 };
 

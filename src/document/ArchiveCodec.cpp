@@ -4,6 +4,7 @@
 #include <limits>
 #include <type_traits>
 
+#include "document/BinaryPlistFormat.h"
 #include "document/SizeTexts.h"
 #include "document/Utf8Text.h"
 #include "instrumentation/InstrumentationArrays.h"
@@ -145,12 +146,27 @@ template <class T> void expand(Expansion& e, const std::optional<T>& value) {
         expand(e, *value);
 }
 
-// Why a document expanding to `e` is more than reading accepts, or nullopt.
-std::optional<std::string> expansionLimitText(const Expansion& e, const ArchiveLimits& limits) {
-    if (e.values > limits.maxDecodedValues)
-        return "it holds " + countText(e.values) +
-               " items (texts, numbers and lists, counted wherever they " +
-               "repeat); a document can hold at most " + countText(limits.maxDecodedValues) + ".";
+uint64_t referenceWidthOf(std::string_view binaryPlist) {
+    if (binaryPlist.size() < bplist::TrailerSize)
+        return 1;
+    return static_cast<unsigned char>(
+        binaryPlist[binaryPlist.size() - bplist::TrailerSize + bplist::TrailerRefWidth]);
+}
+
+// Why a document expanding to `e` is more than reading accepts, or nullopt. `allowed` is the number of
+// values its file may stand for (ArchiveLimits::valueAllowance), when that is below the document limit.
+std::optional<std::string> expansionLimitText(const Expansion& e, const ArchiveLimits& limits,
+                                              uint64_t fileBytes = 0, uint64_t referenceWidth = 0) {
+    const uint64_t allowed =
+        fileBytes == 0 ? limits.maxDecodedValues : limits.valueAllowance(fileBytes, referenceWidth);
+    if (e.values > allowed) {
+        const std::string items = "it holds " + countText(e.values) +
+                                  " items (texts, numbers and lists, counted wherever they repeat); ";
+        if (allowed < limits.maxDecodedValues)
+            return items + "a file of " + sizeText(fileBytes) + " can hold at most " + countText(allowed) +
+                   ", as its lists share their members too often.";
+        return items + "a document can hold at most " + countText(limits.maxDecodedValues) + ".";
+    }
     if (e.textBytes > limits.maxDecodedTextBytes) {
         const auto [text, most] = distinctSizeTexts(e.textBytes, limits.maxDecodedTextBytes);
         return "its texts come to " + text + ", counted wherever they repeat; a document can hold at most " +
@@ -161,7 +177,8 @@ std::optional<std::string> expansionLimitText(const Expansion& e, const ArchiveL
 
 // Before a value is built: no key and not the whole document may expand beyond the limits. The key that
 // expands most is named, so that the user learns where the file went wrong.
-std::optional<std::string> expansionRefusal(KeyedArchiveReader& reader, const ArchiveLimits& limits) {
+std::optional<std::string> expansionRefusal(KeyedArchiveReader& reader, const ArchiveLimits& limits,
+                                            uint64_t fileBytes, uint64_t referenceWidth) {
     Expansion total;
     const char* largest = nullptr;
     uint64_t largestValues = 0;
@@ -174,11 +191,11 @@ std::optional<std::string> expansionRefusal(KeyedArchiveReader& reader, const Ar
             largestValues = e.values;
         }
     }
-    const std::optional<std::string> over = expansionLimitText(total, limits);
+    const std::optional<std::string> over = expansionLimitText(total, limits, fileBytes, referenceWidth);
     if (!over)
         return std::nullopt;
     std::string reason = "The document is too large to open: " + *over;
-    if (largestValues > limits.maxDecodedValues) {
+    if (largestValues > reader.limits().maxDecodedValues) {
         reason.back() = ';';
         reason += " " + countText(largestValues) + " of them are in " + k::userWordsFor(largest) + ".";
     }
@@ -419,6 +436,12 @@ ArchiveEncodeResult encodeDocument(const ArchiveSource& source, const ArchiveLim
         return result;
     }
     std::optional<std::string> bytes = encodeArchive(source);
+    // Our lists share no members, so this holds for every file we write; kept so that a change of the
+    // writer cannot save a file that opening would refuse.
+    if (auto over = expansionLimitText(e, limits, bytes->size(), referenceWidthOf(*bytes))) {
+        result.reason = "The document is too large to be opened again once saved: " + *over;
+        return result;
+    }
     if (bytes->size() > limits.maxBytes) {
         const auto [size, most] = distinctSizeTexts(bytes->size(), limits.maxBytes);
         result.reason = "The document is too large to be opened again once saved: its file would be " + size +
@@ -435,7 +458,8 @@ ArchiveReadResult decodeArchive(std::string_view bytes, const ArchiveLimits& lim
         KeyedArchiveReader::openView(bytes, ArchiveRootClass, result.reason, limits);
     if (!reader)
         return result;
-    if (auto refusal = expansionRefusal(*reader, limits)) {
+    reader->prepareRootKeys(k::All);
+    if (auto refusal = expansionRefusal(*reader, limits, reader->fileBytes(), reader->referenceWidth())) {
         result.reason = *refusal;
         return result;
     }

@@ -216,9 +216,12 @@ struct Frame {
 // shared object once per reference would otherwise build 2^n nodes from n small lists.) Seven bytes per
 // object: a large file's walk touches no more memory than it must.
 std::optional<std::string> BinaryPlist::checkReachable(const PlistLimits& limits) {
-    checked_.assign(objectCount_, New); // becomes Done for every object reached
-    std::vector<uint16_t> height(objectCount_, 0);
-    std::vector<uint32_t> expanded(objectCount_, 0);
+    ZeroedArray<uint16_t> height;
+    ZeroedArray<uint32_t> expanded;
+    static_assert(New == 0, "the walk's tables start all zero");
+    // `checked_` becomes Done for every object reached.
+    if (!checked_.assign(objectCount_) || !height.assign(objectCount_) || !expanded.assign(objectCount_))
+        return std::string("There is not enough memory to open the file.");
     const uint64_t cap = std::min<uint64_t>(limits.maxExpandedNodes + 1, UINT32_MAX);
     std::vector<Frame> stack;
     auto open = [&](uint64_t object) -> std::optional<std::string> {

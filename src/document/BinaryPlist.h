@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "document/PlistBytesCheck.h"
+#include "document/ZeroedArray.h"
 
 namespace tavrine {
 
@@ -32,6 +33,8 @@ public:
 
     Ref top() const { return top_; }
     uint64_t objectCount() const { return objectCount_; }
+    uint64_t byteCount() const { return bytes_.size(); }
+    uint64_t referenceWidth() const { return refSize_; }
 
     // An object's kind and where its content lies, parsed once and passed to the accessors below.
     struct Object {
@@ -93,7 +96,7 @@ private:
     uint64_t objectCount_ = 0;
     uint64_t top_ = 0;
     uint64_t tableOffset_ = 0;
-    std::vector<uint8_t> checked_; // not 0 for every object the walk from the top object has checked
+    ZeroedArray<uint8_t> checked_; // not 0 for every object the walk from the top object has checked
 };
 
 } // namespace tavrine

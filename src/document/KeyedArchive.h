@@ -14,10 +14,12 @@
 // (every object once, however often it is shared), scans each object's keys once, and admits per key
 // only the classes the caller allows. Reading costs time in proportion to the file.
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -26,6 +28,7 @@
 #include "document/BinaryPlist.h"
 #include "document/BinaryPlistWriter.h"
 #include "document/PlistBytesCheck.h"
+#include "document/ZeroedArray.h"
 
 namespace tavrine {
 
@@ -117,6 +120,22 @@ struct ArchiveLimits {
     uint64_t maxDecodedValues = 8'000'000;
     // The stored bytes of every text, counted again for every reference: no more than a file can hold.
     uint64_t maxDecodedTextBytes = 64ull << 20;
+    // A file whose lists share no members names every value through a reference of its own, at least
+    // one reference width long, and each reference counts twice (the member and what it is): it expands
+    // to at most 2 x bytes / width values. Sharing lets a file of kilobytes stand for millions, and
+    // building them takes seconds; allowing a file no more than its size accounts for keeps every read
+    // in proportion to the file. The floor leaves room for the little sharing other writers do.
+    uint64_t valuesPerReference = 2;
+    uint64_t minDecodedValues = 262'144;
+
+    // The values a file of `fileBytes` bytes, with references `referenceWidth` bytes wide, may expand to.
+    uint64_t valueAllowance(uint64_t fileBytes, uint64_t referenceWidth) const {
+        const uint64_t references = fileBytes / (referenceWidth == 0 ? 1 : referenceWidth);
+        const uint64_t accounted = valuesPerReference != 0 && references > UINT64_MAX / valuesPerReference
+                                       ? UINT64_MAX
+                                       : references * valuesPerReference;
+        return std::min(maxDecodedValues, std::max(minDecodedValues, accounted));
+    }
 };
 
 // What a value expands to when read: as counted against `maxDecodedValues` and `maxDecodedTextBytes`.
@@ -140,6 +159,14 @@ template <class T> struct Decoded {
 
 class KeyedArchiveReader {
 public:
+    // The limits this file is read under: the caller's, with the values allowed for the file's size.
+    const ArchiveLimits& limits() const { return limits_; }
+    // The root keys the caller will read, found in one pass over a root of many keys so that each later
+    // look-up is immediate; any other key is found by a scan of the root.
+    void prepareRootKeys(std::span<const char* const> keys);
+    uint64_t fileBytes() const { return plist_->byteCount(); }
+    uint64_t referenceWidth() const { return plist_->referenceWidth(); }
+
     KeyedArchiveReader(const KeyedArchiveReader&) = delete;
     KeyedArchiveReader& operator=(const KeyedArchiveReader&) = delete;
 
@@ -188,7 +215,6 @@ private:
     std::string endKey(DecodeStatus status);
     std::optional<std::string> checkContainer();
     std::optional<std::string> checkRoot(std::string_view rootClass);
-    void indexRootKeys();
     std::optional<Ref> rootItem(std::string_view key) const;
     // Refuses a key whose value would take the read past a limit, before any of it is built.
     DecodeStatus admitExpansion(Uid uid);
@@ -256,20 +282,23 @@ private:
 
     std::unique_ptr<BinaryPlist> plist_;
     BinaryPlist::Object root_;
-    // The root's keys by hash, for a root object of many keys: an open-addressing table of 1 + the index
-    // of each key (0 for an empty slot), a power of two in size.
-    std::vector<uint32_t> rootIndex_;
+    // Where the keys given to `prepareRootKeys` lie in a root object of many keys.
+    struct PreparedKey {
+        std::string name;
+        std::optional<Ref> value;
+    };
+    std::vector<PreparedKey> preparedKeys_;
     std::vector<uint32_t> objects_; // the plist object of each UID
-    std::vector<uint8_t> open_;     // 1 while an array object is being decoded: meeting it again is a cycle
+    ZeroedArray<uint8_t> open_;     // 1 while an array object is being decoded: meeting it again is a cycle
     std::vector<Uid> openStack_;
     std::deque<std::vector<Uid>> memberBuffers_; // by nesting level; a deque keeps outer ones in place
-    std::vector<Resolved> resolved_;             // by UID
+    ZeroedArray<Resolved> resolved_;             // by UID
     std::vector<ClassInfo> classList_;
     std::unordered_map<Uid, uint32_t> classSlots_; // by the UID of the class object: slot in `classList_`
     // Memoised expansions by UID, saturating; `expansionState_` 0 not counted, 1 being counted, 2 counted.
-    std::vector<uint32_t> expandedValues_;
-    std::vector<uint32_t> expandedTextBytes_;
-    std::vector<uint8_t> expansionState_;
+    ZeroedArray<uint32_t> expandedValues_;
+    ZeroedArray<uint32_t> expandedTextBytes_;
+    ZeroedArray<uint8_t> expansionState_;
     std::vector<uint32_t> path_;
     AllowedClasses allowed_;
     std::string problem_;

@@ -5,8 +5,6 @@
 // the file, and a file over the limits is refused without building any of it.
 
 #include <algorithm>
-#include <bit>
-#include <functional>
 
 #include "document/KeyedArchive.h"
 
@@ -17,7 +15,7 @@ namespace {
 using Type = BinaryPlist::Type;
 using Object = BinaryPlist::Object;
 
-// A root of more keys than this gets an index; a document's root has about twenty.
+// A root of more keys than this has its keys found in one pass; a document's root has about twenty.
 constexpr uint64_t RootScanLimit = 32;
 
 enum ExpansionState : uint8_t { NotCounted = 0, BeingCounted = 1, Counted = 2 };
@@ -26,45 +24,46 @@ uint32_t saturated(uint64_t n) {
     return static_cast<uint32_t>(std::min<uint64_t>(n, UINT32_MAX));
 }
 
-uint64_t keyHash(std::string_view key) {
-    return std::hash<std::string_view>{}(key);
-}
+// Marks a prepared key the root lacks; no object of a file can have this number.
+constexpr BinaryPlist::Ref NotInRoot = UINT64_MAX;
 
 } // namespace
 
-void KeyedArchiveReader::indexRootKeys() {
-    rootIndex_.clear();
+void KeyedArchiveReader::prepareRootKeys(std::span<const char* const> keys) {
+    preparedKeys_.clear();
     if (root_.count <= RootScanLimit)
         return;
-    rootIndex_.assign(std::bit_ceil(2 * root_.count), 0);
-    const uint64_t mask = rootIndex_.size() - 1;
+    for (const char* key : keys)
+        preparedKeys_.push_back(PreparedKey{key, std::nullopt});
+    // One pass in the root's order, keeping the first of equal keys as a scan would find it. A root of
+    // a million keys is read front to back once, without building a table of them.
     std::string converted;
-    for (uint64_t i = 0; i < root_.count; ++i) {
+    size_t found = 0;
+    for (uint64_t i = 0; i < root_.count && found < preparedKeys_.size(); ++i) {
         const Object o = plist_->object(plist_->keyAt(root_, i));
         std::string_view key;
         if (!plist_->asciiText(o, key)) {
             plist_->text(o, converted);
             key = converted;
         }
-        uint64_t slot = keyHash(key) & mask;
-        while (rootIndex_[slot] != 0)
-            slot = (slot + 1) & mask;
-        rootIndex_[slot] = static_cast<uint32_t>(i + 1);
+        for (PreparedKey& p : preparedKeys_) {
+            if (!p.value && p.name.size() == key.size() && p.name == key) {
+                p.value = plist_->valueAt(root_, i);
+                ++found;
+            }
+        }
     }
+    // Keys the root lacks stay prepared: their answer, none, is known too.
+    for (PreparedKey& p : preparedKeys_)
+        if (!p.value)
+            p.value = NotInRoot;
 }
 
-// The value of the root's first key equal to `key`, as a scan of the keys would find it: keys are
-// entered in their order and never moved, so the first one met along the probe is the first in the root.
 std::optional<BinaryPlist::Ref> KeyedArchiveReader::rootItem(std::string_view key) const {
-    if (rootIndex_.empty())
-        return plist_->find(root_, key);
-    const uint64_t mask = rootIndex_.size() - 1;
-    for (uint64_t slot = keyHash(key) & mask; rootIndex_[slot] != 0; slot = (slot + 1) & mask) {
-        const uint64_t i = rootIndex_[slot] - 1;
-        if (plist_->textIs(plist_->keyAt(root_, i), key))
-            return plist_->valueAt(root_, i);
-    }
-    return std::nullopt;
+    for (const PreparedKey& p : preparedKeys_)
+        if (p.name == key)
+            return p.value == NotInRoot ? std::nullopt : p.value;
+    return plist_->find(root_, key);
 }
 
 // Adds what `uid` expands to when that is known without looking inside it, and says so; false for a
@@ -101,11 +100,6 @@ bool KeyedArchiveReader::expandLeaf(Uid uid, Expansion& out) {
 // Post-order walk over the lists below `top`, each list counted once: the list itself, one value per
 // member (as the decoder counts them), and what each member expands to.
 void KeyedArchiveReader::expand(Uid top, Expansion& total) {
-    if (expansionState_.empty()) {
-        expansionState_.assign(objects_.size(), NotCounted);
-        expandedValues_.assign(objects_.size(), 0);
-        expandedTextBytes_.assign(objects_.size(), 0);
-    }
     struct Frame {
         Uid uid;
         Object members;

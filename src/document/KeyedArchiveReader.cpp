@@ -22,6 +22,9 @@ std::optional<std::string> sizeRefusal(std::string_view bytes, const ArchiveLimi
     return std::nullopt;
 }
 
+constexpr const char* NoMemory = "There is not enough memory to open the file.";
+constexpr const char* NotAnArchive = "The file is a property list but not a keyed archive.";
+
 // `owned`, when given, holds the bytes `bytes` views and may be taken over.
 std::unique_ptr<BinaryPlist> parse(std::string_view bytes, std::string* owned, const ArchiveLimits& limits,
                                    std::string& reason) {
@@ -34,7 +37,7 @@ std::unique_ptr<BinaryPlist> parse(std::string_view bytes, std::string* owned, c
         return owned ? BinaryPlist::open(std::move(*owned), limits.plist, reason)
                      : BinaryPlist::openView(bytes, limits.plist, reason);
     case PlistFormat::Xml: {
-        std::optional<std::string> binary = binaryFromXml(bytes, limits.plist, reason);
+        std::optional<std::string> binary = binaryFromXml(bytes, limits.plist, reason, NotAnArchive);
         return binary ? BinaryPlist::open(std::move(*binary), limits.plist, reason) : nullptr;
     }
     case PlistFormat::Unknown:
@@ -86,7 +89,10 @@ std::unique_ptr<KeyedArchiveReader> KeyedArchiveReader::start(std::unique_ptr<Ke
         reason = *refusal;
         return nullptr;
     }
-    reader->indexRootKeys();
+    // What this file may expand to follows from its own size, so that a read costs time in proportion
+    // to it; see ArchiveLimits.
+    reader->limits_.maxDecodedValues =
+        reader->limits_.valueAllowance(reader->plist_->byteCount(), reader->plist_->referenceWidth());
     return reader;
 }
 
@@ -98,13 +104,15 @@ std::optional<std::string> KeyedArchiveReader::checkContainer() {
     const std::optional<Ref> topRefs = p.find(top, "$top");
     if (p.type(top) != Type::Dict || !archiver || !p.textIs(*archiver, ArchiverName) || !objects ||
         p.type(*objects) != Type::Array || !topRefs || p.type(*topRefs) != Type::Dict)
-        return std::string("The file is a property list but not a keyed archive.");
+        return std::string(NotAnArchive);
     const BinaryPlist::Object list = p.object(*objects);
     objects_.reserve(list.count);
     for (uint64_t i = 0; i < list.count; ++i)
         objects_.push_back(static_cast<uint32_t>(p.member(list, i))); // fewer objects than 2^32: checked
-    open_.assign(list.count, 0);
-    resolved_.assign(list.count, Resolved{});
+    // Each object's state, resolution and expansion, all zero (not yet seen) to begin with.
+    if (!open_.assign(list.count) || !resolved_.assign(list.count) || !expansionState_.assign(list.count) ||
+        !expandedValues_.assign(list.count) || !expandedTextBytes_.assign(list.count))
+        return std::string(NoMemory);
     return std::nullopt;
 }
 

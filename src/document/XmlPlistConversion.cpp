@@ -140,7 +140,8 @@ struct Container {
 
 class XmlPlistReader {
 public:
-    XmlPlistReader(std::string_view xml, const PlistLimits& limits) : s_(xml), limits_(limits) {
+    XmlPlistReader(std::string_view xml, const PlistLimits& limits, const char* unlessDictionary)
+        : s_(xml), limits_(limits), unlessDictionary_(unlessDictionary) {
         // The binary form is smaller than the text, and its smallest object ("<true/>") takes seven
         // characters: room reserved once, so the output is never copied as it grows. Memory not
         // written to is never made resident.
@@ -165,6 +166,7 @@ private:
     bool entity(std::string& out);
     bool skipMisc();
     bool skipDoctype();
+    bool topIsDictionary();
     bool startsWith(std::string_view prefix) const { return s_.compare(pos_, prefix.size(), prefix) == 0; }
     void skipSpace() {
         while (pos_ < s_.size() && isSpace(s_[pos_]))
@@ -182,6 +184,7 @@ private:
     std::string_view s_;
     size_t pos_ = 0;
     const PlistLimits& limits_;
+    const char* unlessDictionary_;
     BinaryPlistWriter out_;
     uint64_t objects_ = 0;
     std::vector<Container> stack_;
@@ -529,6 +532,15 @@ bool XmlPlistReader::value(Ref& result) {
     }
 }
 
+// Looks ahead at the top value's tag without reading it: a caller that wants a dictionary is spared
+// reading megabytes of anything else.
+bool XmlPlistReader::topIsDictionary() {
+    if (!skipMisc() || !startsWith("<dict"))
+        return false;
+    const size_t after = pos_ + std::string_view("<dict").size();
+    return after < s_.size() && (s_[after] == '>' || s_[after] == '/' || isSpace(s_[after]));
+}
+
 bool XmlPlistReader::document(Ref& top) {
     if (startsWith(ByteOrderMark))
         pos_ += ByteOrderMark.size();
@@ -545,6 +557,8 @@ bool XmlPlistReader::document(Ref& top) {
         return unreadable("it has no <plist> element");
     if (t.empty)
         return unreadable("the <plist> element is empty");
+    if (unlessDictionary_ && !topIsDictionary())
+        return refuse(unlessDictionary_);
     if (!value(top) || !skipMisc() || !tag(t))
         return false;
     if (!t.closing || t.name != "plist")
@@ -567,9 +581,9 @@ std::optional<std::string> XmlPlistReader::read(std::string& reason) {
 
 } // namespace
 
-std::optional<std::string> binaryFromXml(std::string_view xml, const PlistLimits& limits,
-                                         std::string& reason) {
-    XmlPlistReader reader(xml, limits);
+std::optional<std::string> binaryFromXml(std::string_view xml, const PlistLimits& limits, std::string& reason,
+                                         const char* unlessDictionary) {
+    XmlPlistReader reader(xml, limits, unlessDictionary);
     return reader.read(reason);
 }
 

@@ -18,7 +18,9 @@ namespace tavrine {
 
 // The binary form of an XML property list (a leading byte-order mark and white space are skipped);
 // nullopt with a reason when it nests too deep, holds too many objects or is not a property list.
-std::optional<std::string> binaryFromXml(std::string_view xml, const PlistLimits& limits,
-                                         std::string& reason);
+// With `unlessDictionary`, a property list whose top value is not a dictionary is refused with that
+// reason before any of it is read.
+std::optional<std::string> binaryFromXml(std::string_view xml, const PlistLimits& limits, std::string& reason,
+                                         const char* unlessDictionary = nullptr);
 
 } // namespace tavrine

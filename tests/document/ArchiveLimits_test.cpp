@@ -60,6 +60,13 @@ TEST(ArchiveLimits, ASaveIsRefusedExactlyWhenReadingWouldRefuseTheFile) {
         {"values", [](ArchiveLimits& l, uint64_t n) { l.maxDecodedValues = n; }, e.values, "items"},
         {"text", [](ArchiveLimits& l, uint64_t n) { l.maxDecodedTextBytes = n; }, e.textBytes, "its texts"},
         {"bytes", [](ArchiveLimits& l, uint64_t n) { l.maxBytes = n; }, bytes.size(), "its file would be"},
+        // Only the floor of the allowance for the file's size left: it alone decides.
+        {"values for the file's size",
+         [](ArchiveLimits& l, uint64_t n) {
+             l.valuesPerReference = 0;
+             l.minDecodedValues = n;
+         },
+         e.values, "can hold at most"},
     };
     for (const Case& k : cases) {
         ArchiveLimits atLimit, below;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "document/ArchiveCodec.h"
 #include "document/ArchiveSamples.h"
 #include "document/ArraysToSaveLoad.h"
 #include "document/RawArchive.h"
@@ -63,7 +64,9 @@ TEST_F(HostileDocumentsTest, SharedListsAreRefusedNamingWhereTheyExpandInTheUser
         const ArchiveReadResult r = decodeArchive(testing::sharedLists(c.key, c.fanouts, 24));
         EXPECT_FALSE(r.contents) << c.key;
         EXPECT_EQ(r.reason.rfind("The document is too large to open: it holds ", 0), 0u) << r.reason;
-        EXPECT_NE(r.reason.find("a document can hold at most 8,000,000"), std::string::npos) << r.reason;
+        EXPECT_NE(r.reason.find("can hold at most 262,144, as its lists share their members too often"),
+                  std::string::npos)
+            << r.reason;
         EXPECT_NE(r.reason.find(c.where), std::string::npos) << r.reason;
     }
 }
@@ -79,10 +82,32 @@ TEST_F(HostileDocumentsTest, SharedTextsCountAgainstTheTextLimitAtEveryReference
     EXPECT_TRUE(decodeArchive(testing::sharedLists("teamArray", {100, 1}, 400'000)).contents);
 }
 
-TEST_F(HostileDocumentsTest, TheValueLimitHoldsToTheValue) {
-    const ArchiveLimits limits;
-    EXPECT_TRUE(decodeArchive(testing::sharedToTheValueLimit(limits, false)).contents);
-    EXPECT_FALSE(decodeArchive(testing::sharedToTheValueLimit(limits, true)).contents);
+TEST_F(HostileDocumentsTest, TheValueLimitsHoldToTheValue) {
+    const ArchiveLimits byFileSize;
+    EXPECT_TRUE(decodeArchive(testing::sharedToTheAllowance(byFileSize, false)).contents);
+    EXPECT_FALSE(decodeArchive(testing::sharedToTheAllowance(byFileSize, true)).contents);
+    // The document's own limit, with the file's size taken out of the way.
+    ArchiveLimits byDocument;
+    byDocument.minDecodedValues = byDocument.maxDecodedValues;
+    EXPECT_TRUE(decodeArchive(testing::sharedToTheValueLimit(byDocument, false), byDocument).contents);
+    EXPECT_FALSE(decodeArchive(testing::sharedToTheValueLimit(byDocument, true), byDocument).contents);
+}
+
+// The allowance for a file's size must never refuse a file Tavrine wrote. The densest file it writes
+// is one of many empty cells: every cell one reference to the one shared empty text.
+TEST_F(HostileDocumentsTest, TheDensestDocumentTavrineWritesIsWithinItsFilesAllowance) {
+    for (size_t rows : {30'000, 120'000}) {
+        ArchiveContents dense = sampleContents();
+        dense.fileArray.assign(rows, Texts(10, ""));
+        const ArchiveSource source = sourceOf(dense);
+        const ArchiveEncodeResult saved = encodeDocument(source);
+        ASSERT_TRUE(saved.bytes) << rows << ": " << saved.reason;
+        const uint64_t values = expansionOf(source).values;
+        ASSERT_GT(values, ArchiveLimits{}.minDecodedValues) << "the floor alone would let it in";
+        const ArchiveReadResult r = decodeArchive(*saved.bytes);
+        ASSERT_TRUE(r.contents) << rows << ": " << r.reason;
+        EXPECT_EQ(r.contents->fileArray.size(), rows);
+    }
 }
 
 // A root of many keys is looked up through an index; it must find what a scan of its keys finds, the

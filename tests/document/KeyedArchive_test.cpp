@@ -208,7 +208,7 @@ TEST(KeyedArchiveReader, RefusesOversizedDeepAndExplodingPropertyListsBeforePars
     EXPECT_EQ(openFailure(std::string(2000, 'x'), small),
               "The file is 2,000 bytes; a document can be at most 1,000 bytes.");
 
-    std::string deepXml = "<?xml version=\"1.0\"?><plist version=\"1.0\">";
+    std::string deepXml = "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>k</key>";
     for (int i = 0; i < 100000; ++i)
         deepXml += "<array>";
     EXPECT_NE(openFailure(deepXml).find("nests more than 512 levels"), std::string::npos);

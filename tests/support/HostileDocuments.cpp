@@ -138,15 +138,27 @@ std::string sharedLists(const char* key, const std::vector<uint32_t>& fanouts, s
     return emptyListsBut(w, key, level);
 }
 
-std::string sharedToTheValueLimit(const ArchiveLimits& limits, bool over) {
-    // One list of R rows, each the same list of C texts: 1 + R + R(1 + 2C) values with the other seven
-    // required keys' one value each.
+namespace {
+
+// One list of R rows, each the same list of C texts: 1 + R + R(1 + 2C) values with the other seven
+// required keys' one value each.
+std::string sharedTo(uint64_t limit, bool over) {
     constexpr uint64_t Columns = 1000;
     const uint64_t others = 7;
-    const uint64_t rows = (limits.maxDecodedValues - others - 1) / (2 + 2 * Columns) + (over ? 1 : 0);
+    const uint64_t rows = (limit - others - 1) / (2 + 2 * Columns) + (over ? 1 : 0);
     KeyedArchiveWriter w(ArchiveRootClassWritten);
     const Uid row = w.array(std::vector<Uid>(Columns, w.text("x")));
     return emptyListsBut(w, archivekey::FileArray, w.array(std::vector<Uid>(rows, row)));
+}
+
+} // namespace
+
+std::string sharedToTheValueLimit(const ArchiveLimits& limits, bool over) {
+    return sharedTo(limits.maxDecodedValues, over);
+}
+
+std::string sharedToTheAllowance(const ArchiveLimits& limits, bool over) {
+    return sharedTo(limits.minDecodedValues, over);
 }
 
 std::string xmlRootWithKeys(size_t keys) {
@@ -191,17 +203,27 @@ std::vector<HostileDocument> hostileDocuments(bool large) {
     const ArchiveLimits limits;
     const std::string tooLarge = "The document is too large to open";
     std::vector<HostileDocument> docs = {
-        {"10,000 keys on a list shared by 100,000 rows", manyKeysOnSharedLists(10'000, 1, 100'000), true, ""},
+        // Keys are found in one pass, so these cost time in proportion to their size; their 100,000 rows
+        // sharing one list still stand for more than their size accounts for.
+        {"10,000 keys on a list shared by 100,000 rows", manyKeysOnSharedLists(10'000, 1, 100'000), false,
+         "a file of 630,815 bytes can hold at most 315,406, as its lists share their members too often"},
         {"10,000 keys on each of 5 lists shared by 100,000 rows", manyKeysOnSharedLists(10'000, 5, 100'000),
-         true, ""},
+         false, "can hold at most 475,500"},
+        {"10,000 keys on a list shared by 20,000 rows", manyKeysOnSharedLists(10'000, 1, 20'000), true, ""},
         {"cue list: 4,500 rows of one list of 4,500 texts",
          sharedLists(archivekey::FileArray, {4500, 4500}, 24), false, tooLarge},
         {"recording sessions: 8 x 3,000 x 3,000 of one text",
          sharedLists(archivekey::MainArraysArr, {8, 3000, 3000}, 1), false, tooLarge},
         {"timing-notes versions (optional): 8 x 3,000 x 3,000 of one text",
          sharedLists(archivekey::TnVersionEvents, {8, 3000, 3000}, 1), false, tooLarge},
-        {"cue list shared to just within the value limit", sharedToTheValueLimit(limits, false), true, ""},
+        // 21 kB standing for 8 million values: far more than a file of its size accounts for.
+        {"cue list shared to just within the value limit", sharedToTheValueLimit(limits, false), false,
+         "a file of 20,828 bytes can hold at most 262,144"},
         {"cue list shared just past the value limit", sharedToTheValueLimit(limits, true), false, tooLarge},
+        {"cue list shared to just within what any file may stand for", sharedToTheAllowance(limits, false),
+         true, ""},
+        {"cue list shared just past what any file may stand for", sharedToTheAllowance(limits, true), false,
+         "can hold at most 262,144"},
         {"XML root object with 20,000 keys", xmlRootWithKeys(20'000), true, ""},
         {"XML flat list of 500 kB", xmlFlatList(500'000), false, "not a keyed archive"},
     };

@@ -31,6 +31,9 @@ std::string sharedLists(const char* key, const std::vector<uint32_t>& fanouts, s
 // `fileArray` shared two levels deep to just within (`over` false) or just past the value limit.
 std::string sharedToTheValueLimit(const ArchiveLimits& limits, bool over);
 
+// The same to just within or just past the least number of values any file may stand for.
+std::string sharedToTheAllowance(const ArchiveLimits& limits, bool over);
+
 // XML: a document whose root object carries `keys` extra keys beside the required ones.
 std::string xmlRootWithKeys(size_t keys);
 
