@@ -40,8 +40,9 @@ std::optional<double> RowGestures::markerAt(RowPoint at) const {
     std::optional<double> nearest;
     double best = markerHitRadius;
     for (double beat : geometry_.barLineData().beats) {
+        // Strictly inside: a press on a downbeat's bar line, 11 points to its left, takes the bar line.
         const double d = std::abs(geometry_.xForBeat(beat) - at.x);
-        if (d <= best) {
+        if (d < best) {
             best = d;
             nearest = beat;
         }

@@ -217,8 +217,14 @@ TEST_F(BarLineDragTest, UnitOfTheBarTheMoveEatsInto) {
         dragBarLine(c.beat, c.unit, 0.41);
         EXPECT_EQ(host.calls, (std::vector<std::string>{c.call})) << c.beat << " " << c.unit;
         host.calls.clear();
-        dragBarLine(c.beat, c.unit, 0.40); // exactly 40 %: no snap
+        dragBarLine(c.beat, c.unit, 0.39);
         EXPECT_TRUE(host.calls.empty()) << c.beat;
+        const RowInputs row = root.rowInputs(0);
+        const RowGeometry g(row);
+        RowGestures gestures(root, row, g, states[0]);
+        const double d = g.barLineX(c.beat + c.unit) - g.barLineX(c.beat);
+        EXPECT_FALSE(gestures.barLineMove(c.beat, 0.4 * d).snapped) << c.beat; // exactly 40 %: no snap
+        EXPECT_TRUE(gestures.barLineMove(c.beat, 0.4001 * d).snapped) << c.beat;
         dragBarLine(c.beat, c.unit, 5); // far beyond: still one unit
         EXPECT_EQ(host.calls, (std::vector<std::string>{c.call})) << c.beat;
     }
@@ -304,19 +310,20 @@ TEST_F(CurveDragTest, GrabsTheNearestDraggableDotAndFollowsThePointer) {
     std::unique_ptr<RowGeometry> g;
     RowGestures drag = gestures(row, g);
     const RowPoint at = dot(10);
-    drag.press({at.x + 13.9, at.y}, {});
-    drag.move({at.x + 13.9, at.y - 20}, {});
+    drag.press({at.x, at.y + 13.9}, {});
+    drag.move({at.x, at.y + 13.9 - 20}, {});
     ASSERT_EQ(states[0].curveDragBeat, 10);
     const double perPoint = (row.tempoRange.upper - row.tempoRange.lower) / (tempoBandHeight - 11);
     EXPECT_NEAR(*states[0].curveDragCurrentBPM, *states[0].curveDragOriginalBPM + 20 * perPoint, 1e-9);
-    drag.move({at.x + 13.9, at.y + 5000}, {}); // far below the band: the floor of 1
+    drag.move({at.x, at.y + 5000}, {}); // far below the band: the floor of 1
     EXPECT_EQ(states[0].curveDragCurrentBPM, 1);
-    drag.release({at.x + 13.9, at.y + 5000}, {});
+    drag.release({at.x, at.y + 5000}, {});
     EXPECT_EQ(curves.calls.back(), "curve 10.0 1.00");
     EXPECT_FALSE(states[0].curveDragBeat || states[0].curveDragCurrentBPM);
-    // 14 points away grabs nothing; the drag is then refused (mostly vertical).
-    drag.press({at.x + 14, at.y}, {});
-    drag.move({at.x + 14, at.y - 20}, {});
+    // 14 points away (a hair more, as the band's y carries rounding) grabs nothing; the drag is then
+    // refused (mostly vertical).
+    drag.press({at.x, at.y + 14.0001}, {});
+    drag.move({at.x, at.y + 14.0001 - 20}, {});
     EXPECT_FALSE(states[0].curveDragBeat);
     EXPECT_TRUE(states[0].dragRejected);
 }

@@ -160,13 +160,13 @@ TEST(HitSlashTest, TripletPairWinsAndRowBounds) {
                                                        {"", "3.33", "", "3"},
                                                        {"", "3.66", "", "2"},
                                                        {"", "5.5", "", "1"},
-                                                       {"", "1.4995", "", "1", "0.5"}});
+                                                       {"", "1.4995", "", "1", "0.9995"}});
     const auto slashes = hitSlashesByWholeBeat(row);
     ASSERT_EQ(slashes.size(), 2u);
     // The triplet pair replaces the eighth; of two triplet hits the first stays.
     EXPECT_EQ(slashes.at(3), (std::vector<HitSlash>{{oneThird, false}, {twoThirds, true}}));
     // A grid beat at the row's end belongs to the next row; one a hair before the start still here.
-    EXPECT_TRUE(slashes.contains(0.5));
+    EXPECT_TRUE(slashes.contains(0.9995));
     EXPECT_TRUE(rendersAsHitSlash(slashes, 3.009));
     EXPECT_FALSE(rendersAsHitSlash(slashes, 3.02));
 }

@@ -199,8 +199,8 @@ TEST_F(TnLayoutHostTest, NextCurveDragCarriesTheTargetIndexAfterTheFirstMovedIt)
     edits.change = nullptr;
     host->onSmoothCurveDrag(9.5, 108);
     ASSERT_EQ(edits.calls.size(), 2u);
-    EXPECT_EQ(edits.calls[0].substr(0, 8), "curve " + std::to_string(first) + " ");
-    EXPECT_EQ(edits.calls[1].substr(0, 8), "curve " + std::to_string(first + 1) + " ");
+    EXPECT_EQ(edits.calls[0].rfind("curve " + std::to_string(first) + " ", 0), 0u) << edits.calls[0];
+    EXPECT_EQ(edits.calls[1].rfind("curve " + std::to_string(first + 1) + " ", 0), 0u) << edits.calls[1];
 }
 
 TEST_F(TnLayoutHostTest, OneTableEnablesTheCommands) {
