@@ -106,15 +106,19 @@ std::optional<QRect> TimelineCanvas::playheadRect() const {
     const auto beat = playheadState().beat;
     if (!beat)
         return std::nullopt;
-    const auto& rows = root_.layout().rowLayouts();
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const RowInputs row = root_.rowInputs(i);
-        const auto cursor = playheadCursor(beat, row.rowStartBeat, row.rowEndBeat,
-                                           [&](double b) { return RowGeometry(row).xForBeat(b); });
-        if (cursor)
-            return QRectF(cursor->x, rowTop(i) + rowStackTop, cursor->width, cursor->height).toAlignedRect();
-    }
-    return std::nullopt;
+    std::vector<BeatRange> ranges;
+    for (const RowLayout& row : root_.layout().rowLayouts())
+        ranges.emplace_back(row.startBeat, row.endBeat);
+    const auto i = rowHoldingBeat(ranges, *beat);
+    if (!i)
+        return std::nullopt;
+    const RowInputs row = root_.rowInputs(*i);
+    const RowGeometry geometry(row);
+    const auto cursor = playheadCursor(beat, row.rowStartBeat, row.rowEndBeat,
+                                       [&](double b) { return geometry.xForBeat(b); });
+    if (!cursor)
+        return std::nullopt;
+    return QRectF(cursor->x, rowTop(*i) + rowStackTop, cursor->width, cursor->height).toAlignedRect();
 }
 
 void TimelineCanvas::paintEvent(QPaintEvent* event) {

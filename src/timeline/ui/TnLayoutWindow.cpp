@@ -198,12 +198,16 @@ void TnLayoutWindow::setWindowTitle(const std::string& title) {
 }
 
 void TnLayoutWindow::timelineChanged() {
+    // The host refreshes once while it is made, before the window has its widgets.
+    if (!canvas_)
+        return;
     showHeader();
     canvas_->timelineChanged();
 }
 
 void TnLayoutWindow::playheadMoved() {
-    canvas_->playheadMoved();
+    if (canvas_)
+        canvas_->playheadMoved();
 }
 
 bool TnLayoutWindow::eventFilter(QObject* watched, QEvent* event) {

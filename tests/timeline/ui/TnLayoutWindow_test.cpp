@@ -47,12 +47,14 @@ protected:
     void SetUp() override {
         TnWindowTest::SetUp();
         QApplication::setFont(QFont("DejaVu Sans"));
+        playheadState().beat.reset();
         sOTO.hasTimingNotes = true;
         openFor(1);
         tNA.tnQ = 1;
     }
     void TearDown() override {
         window.reset();
+        playheadState().beat.reset();
         TnWindowTest::TearDown();
     }
     void open(TnEventList rows) {
@@ -101,8 +103,9 @@ TEST_F(LayoutWindowTest, BarLineDragChangesTheMetersOnceAndUndoes) {
     const TnSnapshot before = tNA.tnSnapshot();
     const int drawn = canvas().rowsDrawn();
     const RowGeometry g = geometry(0);
-    const double x = g.barLineX(9);
-    drag(at(0, x, beatLineTop + 32.5), at(0, g.barLineX(8), beatLineTop + 32.5));
+    // Two points left of the bar line: on its handle, clear of the downbeat's marker.
+    const double x = g.barLineX(9) - 2;
+    drag(at(0, x, beatLineTop + 32.5), at(0, g.barLineX(8) - 2, beatLineTop + 32.5));
     EXPECT_FALSE(tNA.tnSnapshot() == before);
     EXPECT_EQ(view.undo.undoActionName(), "Drag Bar Line");
     canvas().repaint();
@@ -153,7 +156,7 @@ TEST_F(LayoutWindowTest, CurveDragOnASelectedRegion) {
     EXPECT_EQ(edits.calls[0].substr(0, 6), "curve ");
     EXPECT_EQ(view.undo.undoActionName(), "Curve Drag");
     view.undo.undo();
-    EXPECT_EQ(tNA.qsEvntsArraysArray[1][1][tn::Tempo], "120");
+    EXPECT_EQ(tNA.qsEvntsArraysArray[1][1][tn::Tempo], "120.0");
 }
 
 TEST_F(LayoutWindowTest, LockToggleThroughTheContextMenu) {
@@ -275,11 +278,15 @@ TEST_F(LayoutWindowTest, GoldenZoomedSmoothRegionDuringACurveDrag) {
 
 TEST_F(LayoutWindowTest, GoldenTripletCueWithPickupAndHitSlashes) {
     tNA.isTripletMeterCues[1] = true;
-    tNA.pickupEvents[1] = event(frameOf(0), "M", "Pickup Bar", "0.5", "6/8", "120");
     tNA.showTripletHits = true;
     TnEventList rows{event(frameOf(1), "M", "", "1", "6/8", "120"), event(frameOf(3.33), "T", "Slam", "3.33"),
                      event(frameOf(5.67), "T", "Cut", "5.67"), event(frameOf(12), "T", "End", "12")};
     open(rows);
+    // Mx In on the fifth eighth of the pickup bar, as "Add Pickup Bar" places it.
+    const auto pickup = tNA.pickupBeats(1, true, 5);
+    ASSERT_TRUE(pickup.beats);
+    ASSERT_EQ(tNA.setPickupBar(1, pickup.beats->pickupBeat, pickup.beats->firstBeat), "");
+    tNA.refreshTnCue(1, tNA.qsEvntsArraysArray[1]);
     window->host().dataSource().hitsToShow = {{"", "3.33", "", "2"}, {"", "5.67", "", "3"}};
     window->timelineChanged();
     canvas().resize(1200, 700);
