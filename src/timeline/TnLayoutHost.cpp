@@ -512,6 +512,29 @@ void TnLayoutHost::deleteTnVersion() {
         tNA.tnDelegate->deleteTnVersion(tNA.tnQ);
 }
 
+std::optional<int> TnLayoutHost::addBeatMarker(double beat) {
+    if (!cueIsOpen() || !std::isfinite(beat))
+        return std::nullopt;
+    const int q = tNA.tnQ;
+    constexpr double markerTolerance = 0.001;
+    editWithUndo("Add Beat Marker", [&] {
+        TnEventList rows = tNA.qsEvntsArraysArray[static_cast<size_t>(q)];
+        const int64_t frame = timeline::beatToFrame(rows, beat, documentFps());
+        const int64_t mxIn = rows.empty() ? 0 : text::parseInt(cellOf(rows.front(), tn::Frames)).value_or(0);
+        rows.push_back(tNA.makeTnEventRow(mxIn, frame, 0, "", text::shortest(beat), "", "", 0, "M"));
+        tNA.refreshTnCue(q, std::move(rows));
+    });
+    if (tNA.tnDelegate)
+        tNA.tnDelegate->loadTnData();
+    const auto& rows = tNA.qsEvntsArraysArray[static_cast<size_t>(q)];
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const double b = text::parseDouble(cellOf(rows[i], tn::Beat)).value_or(-1);
+        if (cellOf(rows[i], tn::Type) == "M" && std::abs(b - beat) < markerTolerance)
+            return static_cast<int>(i);
+    }
+    return std::nullopt;
+}
+
 bool TnLayoutHost::seekToCueStart() {
     MovieLink& movie = *links_.movie;
     if (!sOTO.mvVisible || !movie.visible() || !(movie.frameRate() > 0) || !cueIsOpen())

@@ -123,6 +123,9 @@ public:
     void duplicateTn();
     void selectTnVersion(int number);
     void deleteTnVersion();
+    // Adds an M event that carries only its beat and the frame the tempo map gives it (undo "Add Beat
+    // Marker"); the index, after the refresh, of the first M event at the beat.
+    std::optional<int> addBeatMarker(double beat);
     // Control+Option+Left: the movie and the playhead to the start of the open cue; true when it sought.
     bool seekToCueStart();
 

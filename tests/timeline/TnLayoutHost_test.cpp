@@ -270,6 +270,21 @@ TEST_F(TnLayoutHostTest, DoubleClickOpensEditOrAddMode) {
     EXPECT_EQ(tNA.beatStr, "3.02");
 }
 
+TEST_F(TnLayoutHostTest, BeatMarkerTakesItsPlaceInFrameOrder) {
+    setRows({mAt(1, "4/4", "120"), tAt(5), tAt(9)});
+    makeHost();
+    const auto index = host->addBeatMarker(7);
+    ASSERT_EQ(index, 2); // sorted between the T events at 5 and 9
+    const TnEventRow& marker = tNA.qsEvntsArraysArray[1][2];
+    EXPECT_EQ(marker[tn::Frames], text::frameText(frameOf(7)));
+    EXPECT_EQ(marker[tn::Beat], "7.0");
+    EXPECT_EQ(marker[tn::Description] + marker[tn::Meter] + marker[tn::Tempo], "");
+    EXPECT_EQ(marker[tn::Hit], "0");
+    EXPECT_EQ(view.undo.undoActionName(), "Add Beat Marker");
+    view.undo.undo();
+    EXPECT_EQ(tNA.qsEvntsArraysArray[1].size(), 3u);
+}
+
 TEST_F(TnLayoutHostTest, TitleNamesTheCue) {
     makeHost();
     EXPECT_EQ(host->layoutTitle(), "Picture: Layout \xE2\x80\x94 2M01");
