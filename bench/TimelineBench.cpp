@@ -7,6 +7,7 @@
 
 #include "platform/TextNumbers.h"
 #include "timeline/RowGeometry.h"
+#include "timeline/RowPainter.h"
 #include "timeline/TimelineInteraction.h"
 
 using namespace tavrine;
@@ -104,5 +105,30 @@ void TimelineBeatForX(benchmark::State& state) {
     }
 }
 BENCHMARK(TimelineBeatForX)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+namespace {
+
+// The draw commands of every row of the long cue, as a full repaint asks for them.
+void TimelinePaintAllRows(benchmark::State& state) {
+    TimelineDataSource source;
+    source.cueData = longCue();
+    TimelineInteraction root(source, nullptr);
+    root.appear(1200);
+    RowGestureState gestures;
+    size_t commands = 0;
+    for (auto _ : state) {
+        commands = 0;
+        for (size_t i = 0; i < root.layout().rowLayouts().size(); ++i) {
+            const RowInputs row = root.rowInputs(i);
+            const RowGeometry g(row);
+            commands += paintRow(row, g, gestures, 1200).size();
+        }
+        benchmark::DoNotOptimize(commands);
+    }
+    state.counters["commands"] = static_cast<double>(commands);
+}
+BENCHMARK(TimelinePaintAllRows)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -12,6 +12,11 @@ namespace {
 constexpr double unreadableBarBeats = 4.0; // a meter that does not read counts as 4/4
 } // namespace
 
+double pickupMeasureEnd(double start, double end) {
+    constexpr double tolerance = 0.001;
+    return start < 1.0 - tolerance && end > 1.0 + tolerance ? 1.0 : end;
+}
+
 std::optional<Meter> readMeter(const std::string& text) {
     const auto parts = TimingNotesArrays::meterParts(text);
     if (!parts)

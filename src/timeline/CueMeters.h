@@ -28,6 +28,10 @@ struct Meter {
     bool operator==(const Meter&) const = default;
 };
 
+// Where a measure that starts at `start` and would end at `end` ends: at beat 1 when it starts before it
+// and would run past it (a pickup measure), else at `end`.
+double pickupMeasureEnd(double start, double end);
+
 // The meter a text gives under the model's rule: absent when it does not read (counted as 4/4 by bars).
 std::optional<Meter> readMeter(const std::string& text);
 

@@ -30,11 +30,19 @@ struct RowPoint {
 struct RowGestureState {
     std::optional<double> draggingBarLineBeat;
     double barLineDragOffset = 0;
-    enum class Target { None, Background, Beat, ClosingBarLine, TempoDot } target = Target::None;
+    enum class Target { None, Background, Beat, ClosingBarLine, BarLine, TempoBand } target = Target::None;
     double targetBeat = 0;
     bool draggable = false;
     bool dragging = false;
     RowPoint pressedAt;
+    std::optional<TempoPoint> pressedDot; // the dot a click in the tempo band would tap
+    // The curve drag and rubber band of the tempo band, in the band's coordinates.
+    std::optional<double> curveDragBeat;
+    std::optional<double> curveDragOriginalBPM;
+    std::optional<double> curveDragCurrentBPM;
+    std::optional<RowPoint> rubberBandStart;
+    std::optional<RowPoint> rubberBandEnd;
+    bool dragRejected = false;
     double curveDragZoom = 1.0;     // shown as "%.1f×" while a smooth region is selected
     double curveDragZoomBase = 1.0; // the factor the next pinch scales from
 };
@@ -52,6 +60,10 @@ inline constexpr double closingSnapFraction = 0.4;
 inline constexpr double tempoBandTop = 125;
 inline constexpr double tempoBandHeight = 160;
 inline constexpr double dotClickRadius = 10;
+inline constexpr double bandDragMinimum = 4;
+inline constexpr double barLineHandleWidth = 36;
+inline constexpr double curveGrabDistance = 14;
+inline constexpr double defaultCurveTempo = 120;
 
 class RowGestures {
 public:
@@ -73,13 +85,31 @@ public:
     // The tempo point whose dot's click circle holds the point; the later point where circles overlap.
     std::optional<TempoPoint> tempoDotAt(RowPoint at) const;
     bool closingBarLineDraggable() const;
+    // The interior bar line whose 36-point handle holds the point, if any.
+    std::optional<double> barLineHandleAt(RowPoint at) const;
+    // Where a drag of the bar line at `beat` by `translation` points lands: one drag unit (the beat step of
+    // the bar the move eats into) to the side it goes, and the x distance to there.
+    struct BarLineMove {
+        double unit = 1;
+        double target = 0;
+        double distance = 0;
+        bool snapped = false;
+    };
+    BarLineMove barLineMove(double beat, double translation) const;
     // The sub-beat the keys at a drop ask for: half a beat, or in a triplet cue a third (two with Shift).
     double subBeatOffset(TimelineModifiers keys) const;
 
 private:
+    static double minimumFor(RowGestureState::Target target);
     double closingStep() const;
     double closingLimit() const;
     void closingDragMoved(RowPoint at);
+    void barLineDragMoved(RowPoint at);
+    void barLineDragEnded(RowPoint at);
+    void curveDragChanged(RowPoint at);
+    void curveDragEnded(RowPoint at);
+    void resetCurveDrag();
+    std::optional<TempoPoint> nearestDraggableDot(RowPoint bandStart) const;
 
     TimelineInteraction& root_;
     const RowInputs& row_;

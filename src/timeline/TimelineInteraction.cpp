@@ -144,7 +144,7 @@ void TimelineInteraction::beatDragEnded(double beat, bool smooth, bool leeway, d
     if (const auto target = nearestTimeEvent(beat))
         host().onBeatDrag(start, end, *target, smooth, leeway, subBeatOffset);
     else
-        tmap::consoleLine("🎯 beat drop at " + text::shortest(beat) + ": no T event within 2.5 beats");
+        host().onDropWithoutTarget();
     state_.hoveredTimeEvent.reset();
     clearBeatSelection();
 }

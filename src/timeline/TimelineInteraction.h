@@ -38,6 +38,8 @@ public:
     // Not a host callback: the window shows "Adjust window size to drag and drop on one line." after a
     // beep, once the gesture has been handled.
     virtual void onDropOffRowAlert() {}
+    // Not a host callback: a beat dropped on its row with no T event within reach; the window beeps.
+    virtual void onDropWithoutTarget() {}
 };
 
 struct TimelineViewState {

@@ -174,19 +174,20 @@ void TimelineLayout::computeRowLayouts() {
     const double lastBeat = highest->beatNumber;
     const double firstBeat = lowest->beatNumber;
     const double start = firstBeat < 1.0 ? firstBeat : 1.0;
-    int firstMeasure = 1;
-    if (firstBeat < 1.0 && start + measureLengthAt(start) <= 1.0 + pickupTolerance)
-        firstMeasure = 0;
-
-    // Measure starts, walked once: the rows below only group them.
+    // Measure starts, walked once: the rows below only group them. Beat 1 is the downbeat of bar 1, so a
+    // pickup shorter than its meter's bar ends there rather than running a whole bar past it.
     std::vector<double> starts{start};
     for (double b = start; b <= lastBeat + lastBeatTolerance && starts.size() <= maxMeasureWalk;) {
-        const double next = b + measureLengthAt(b);
+        const double next = pickupMeasureEnd(b, b + measureLengthAt(b));
         if (!(next > b))
             break; // so large a beat that a measure no longer moves it
         starts.push_back(next);
         b = next;
     }
+    // Bar 1 starts at beat 1; the measures before it count down to the pickup measure, numbered 0.
+    const int before = static_cast<int>(
+        std::count_if(starts.begin(), starts.end() - 1, [](double b) { return b < 1.0 - pickupTolerance; }));
+    const int firstMeasure = 1 - before;
     const size_t count = starts.size() - 1;
     if (count < 1)
         return;

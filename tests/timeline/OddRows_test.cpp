@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "timeline/RowGeometry.h"
+#include "timeline/RowGestures.h"
+#include "timeline/RowPainter.h"
 #include "timeline/StepTempoMap.h"
 #include "timeline/TimelineInteraction.h"
 #include "timeline/TimelineTestRows.h"
@@ -28,6 +30,20 @@ void exercise(const Rows& rows, bool triplet) {
         (void)g.beatForX(x);
         (void)g.barLineX(mid);
         (void)g.yForTempo(120, 160);
+        // Drawing, a drag of the first interior bar line and a sideways drag over the tempo band.
+        RowGestureState state;
+        (void)paintRow(row, g, state, 1200);
+        RowGestures gestures(root, row, g, state);
+        const double bar =
+            g.barLineData().barLines.empty() ? row.rowEndBeat : g.barLineData().barLines[0].beat;
+        const RowPoint handle{g.barLineX(bar), beatLineTop + 32.5};
+        gestures.press(handle, {});
+        gestures.move({handle.x - 40, handle.y}, {});
+        (void)paintRow(row, g, state, 1200);
+        gestures.release({handle.x - 40, handle.y}, {});
+        gestures.press({x, tempoBandTop + 50}, {});
+        gestures.move({x + 60, tempoBandTop + 52}, {});
+        gestures.release({x + 90, tempoBandTop + 52}, {});
     }
     for (const BeatEvent& e : root.layout().events()) {
         root.beatTap(e.beatNumber, false);

@@ -50,7 +50,9 @@ TEST(TimelineLayoutTest, FourFourCueFillsRowsToTheWidth) {
 
 TEST(TimelineLayoutTest, PickupsAndLateFirstEvents) {
     expectRows(loaded({mRow(-3, "4/4", "120"), tRow(4)}), {{0, 2, -3, 5}});
-    expectRows(loaded({mRow(-1, "4/4", "120"), tRow(2)}), {{1, 1, -1, 3}});
+    // A pickup shorter than a bar ends at beat 1, the downbeat of bar 1, and is measure 0 (read literally,
+    // its measure would run from -1 to 3 as measure 1, drawing every later bar line two beats off).
+    expectRows(loaded({mRow(-1, "4/4", "120"), tRow(2)}), {{0, 2, -1, 5}});
     expectRows(loaded({mRow(5, "4/4", "120"), tRow(6)}), {{1, 2, 1, 9}});
 }
 

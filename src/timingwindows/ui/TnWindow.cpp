@@ -6,6 +6,7 @@
 #include "platform/ui/KeyModifiers.h"
 #include "state/StateOfTheOnion.h"
 #include "temposearch/TempoSearchArrays.h"
+#include "timeline/ui/TnLayoutWindow.h"
 #include "timingwindows/ui/TnTableDelegates.h"
 
 #include <QApplication>
@@ -187,6 +188,7 @@ TnWindow::TnWindow(Document& document)
 }
 
 TnWindow::~TnWindow() {
+    layout_.reset();
     controller_->stopObserving();
     table_->setModel(nullptr);
     delete model_;
@@ -333,6 +335,15 @@ void TnWindow::showVersions(const std::vector<std::pair<int, std::string>>& item
 
 bool TnWindow::optionHeld() const {
     return QGuiApplication::queryKeyboardModifiers().testFlag(keys::kOption);
+}
+
+void TnWindow::performSegue(const std::string& identifier) {
+    if (identifier != "showTnLayoutSeg")
+        return;
+    tNA.tnQ = controller_->mSR();
+    if (!layout_)
+        layout_ = std::make_unique<timeline::TnLayoutWindow>(&document_);
+    layout_->showForOpenCue();
 }
 
 UndoManager* TnWindow::undoManager() {

@@ -18,6 +18,9 @@ class QTableView;
 
 namespace tavrine {
 
+namespace timeline {
+class TnLayoutWindow;
+}
 class Document;
 class TnWindow;
 
@@ -62,6 +65,11 @@ public:
     // The document is closing: the window goes with it.
     void closeForDocument();
 
+    // ---- TnWindowServices ----
+    // "showTnLayoutSeg" opens the timeline window for the shown cue.
+    void performSegue(const std::string& identifier) override;
+    timeline::TnLayoutWindow* layoutWindow() const { return layout_.get(); }
+
     // ---- TnView ----
     bool hasWindow() const override { return true; }
     bool isWindowVisible() const override { return isVisible(); }
@@ -93,6 +101,7 @@ private:
 
     Document& document_;
     std::unique_ptr<TimeNotesViewController> controller_;
+    std::unique_ptr<timeline::TnLayoutWindow> layout_;
     TnTableModel* model_ = nullptr;
     QTableView* table_ = nullptr;
     QLineEdit* cueIdFld_ = nullptr;

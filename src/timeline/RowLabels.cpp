@@ -1,0 +1,156 @@
+#include "timeline/RowLabels.h"
+
+#include <cmath>
+
+#include "timingnotes/TempoMapHelpers.h"
+
+namespace tavrine::timeline {
+
+namespace {
+
+constexpr double labelFrameWidth = 60;
+constexpr double filmLabelTop = 14;
+constexpr double musicalLabelTop = -7;
+constexpr double lineGap = 2;
+constexpr double firstLineSize = 9;
+constexpr double secondLineSize = 8;
+constexpr double dimmedLabel = 0.7;
+
+bool inRow(const RowInputs& row, double beat) {
+    return beat >= row.rowStartBeat && beat < row.rowEndBeat;
+}
+
+bool hasLock(const std::string& description) {
+    return description.find(tempoLockMarker) != std::string::npos;
+}
+
+// Decodes the code point at `i` and returns its length in bytes (1 for a byte that does not decode).
+size_t codePointAt(const std::string& s, size_t i, char32_t& cp) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    size_t n = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 1;
+    if (i + n > s.size())
+        n = 1;
+    cp = n == 1 ? b : b & (0x7F >> n);
+    for (size_t k = 1; k < n; ++k)
+        cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+    return n;
+}
+
+bool extendsCharacter(char32_t cp) {
+    return (cp >= 0x300 && cp <= 0x36F) || (cp >= 0xFE00 && cp <= 0xFE0F) || cp == 0x200D ||
+           (cp >= 0x1F3FB && cp <= 0x1F3FF) || (cp >= 0x20D0 && cp <= 0x20FF);
+}
+
+struct LabelLook {
+    Paint first;
+    Paint second;
+    FontWeight weight;
+};
+
+LabelLook lookOf(const RowInputs& row, const BeatEvent& event, PaintColour kindColour) {
+    const bool selected = row.beatSelection && row.beatSelection->contains(event.beatNumber);
+    const bool hovered = row.hoveredTimeEvent && *row.hoveredTimeEvent == event.arrayIndex;
+    LabelLook look;
+    look.weight = selected ? FontWeight::Bold : FontWeight::Regular;
+    look.first = hovered    ? Paint{PaintColour::Green}
+                 : selected ? Paint{kindColour}
+                            : Paint{kindColour, dimmedLabel};
+    look.second = hovered ? Paint{PaintColour::Green} : Paint{PaintColour::Gray};
+    return look;
+}
+
+// Two lines centred on x, 2 points apart, the first line's top at `top`.
+void stackedLabel(PaintList& list, double x, double top, const std::string& first, const std::string& second,
+                  const LabelLook& look) {
+    const double h1 = lineHeight(firstLineSize);
+    list.text(first, x, top + h1 / 2, firstLineSize, look.first, look.weight);
+    if (second.empty())
+        return;
+    const double h2 = lineHeight(secondLineSize);
+    list.text(firstCharacters(second, labelCharacters), x, top + h1 + lineGap + h2 / 2, secondLineSize,
+              look.second, look.weight);
+}
+
+} // namespace
+
+std::vector<const BeatEvent*> timeEventsInRow(const RowInputs& row) {
+    std::vector<const BeatEvent*> found;
+    if (row.allEvents)
+        for (const BeatEvent& event : *row.allEvents)
+            if (event.isTime() && inRow(row, event.beatNumber))
+                found.push_back(&event);
+    return found;
+}
+
+bool isSmoothQuarterBeat(const RowInputs& row, const CueMeters& meters, double beat) {
+    const double f = std::fmod(beat, 1.0);
+    const bool quarterPlace =
+        std::abs(f - 0.25) < sameBeat || std::abs(f - 0.5) < sameBeat || std::abs(f - 0.75) < sameBeat;
+    if (!quarterPlace)
+        return false;
+    if (row.allEvents)
+        for (const BeatEvent& event : *row.allEvents)
+            if (event.isGeneratedBeat() && std::abs(event.beatNumber - beat) < sameBeat)
+                return true;
+    return meters.hasQuarterBeatSubdivisions(beat);
+}
+
+std::string musicalLabelText(const BeatEvent& event) {
+    const std::string base = event.isGeneratedBeat() ? std::string() : removeLockMarker(event.description);
+    if (!hasLock(event.description))
+        return base;
+    return base.empty() ? std::string(tempoLockMarker) : base + " " + std::string(tempoLockMarker);
+}
+
+std::vector<const BeatEvent*> labeledMusicalEvents(const RowInputs& row, const CueMeters& meters) {
+    std::vector<const BeatEvent*> found;
+    if (!row.allEvents)
+        return found;
+    for (const BeatEvent& event : *row.allEvents) {
+        if (!inRow(row, event.beatNumber) || !event.isMusical())
+            continue;
+        const bool shows =
+            !(event.isGeneratedBeat() || event.description.empty()) || hasLock(event.description);
+        if (shows && !isSmoothQuarterBeat(row, meters, event.beatNumber))
+            found.push_back(&event);
+    }
+    return found;
+}
+
+std::string firstCharacters(const std::string& text, size_t count) {
+    size_t i = 0;
+    size_t characters = 0;
+    bool afterJoiner = false;
+    while (i < text.size()) {
+        char32_t cp = 0;
+        const size_t n = codePointAt(text, i, cp);
+        if (!(i > 0 && (extendsCharacter(cp) || afterJoiner))) {
+            if (characters == count)
+                break;
+            ++characters;
+        }
+        afterJoiner = cp == 0x200D;
+        i += n;
+    }
+    return text.substr(0, i);
+}
+
+void paintFilmEvents(PaintList& list, const RowInputs& row, const RowGeometry& geometry) {
+    for (const BeatEvent* event : timeEventsInRow(row)) {
+        const LabelLook look = lookOf(row, *event, PaintColour::Blue);
+        stackedLabel(list, geometry.xForBeat(event->beatNumber), filmBandTop + filmLabelTop,
+                     event->relativeTime, event->description, look);
+    }
+}
+
+void paintMusicalEvents(PaintList& list, const RowInputs& row, const RowGeometry& geometry) {
+    const double x = geometry.barLineX(row.rowStartBeat);
+    list.line(x, musicalBandTop, x, musicalBandTop + 30, {PaintColour::Black}, 2);
+    for (const BeatEvent* event : labeledMusicalEvents(row, geometry.meters())) {
+        const LabelLook look = lookOf(row, *event, PaintColour::Purple);
+        stackedLabel(list, geometry.xForBeat(event->beatNumber), musicalBandTop + musicalLabelTop,
+                     event->relativeTime, musicalLabelText(*event), look);
+    }
+}
+
+} // namespace tavrine::timeline

@@ -1,0 +1,73 @@
+#pragma once
+// What the timeline host reaches outside the timing-notes store, each behind an interface whose default
+// does what happens without it: no movie, no tempo search window, no export, and the two tempo edits the
+// store does not offer yet changing nothing.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace tavrine::timeline {
+
+// The movie window. Without one nothing is visible, so every seek stops before it starts.
+class MovieLink {
+public:
+    virtual ~MovieLink() = default;
+    virtual bool visible() const { return false; }
+    virtual double frameRate() const { return 0; }
+    virtual int64_t mvStrtTotFr() const { return 0; }
+    // Seeks the player to a movie frame (time = frame × 600 ÷ frame rate on a scale of 600); with
+    // `thenToggle` the movie toggles playback once the seek completes.
+    virtual void seekToMovieFrame(int64_t /*movieFrame*/, bool /*thenToggle*/) {}
+    virtual void setTimecodeField(const std::string& /*timecode*/) {}
+};
+
+// The tempo search window: never visible without one.
+class TempoSearchLink {
+public:
+    virtual ~TempoSearchLink() = default;
+    virtual bool visible() const { return false; }
+    virtual void close() {}
+};
+
+// The tempo edits of the timing-notes model that the host calls and the store does not offer yet. The
+// defaults change nothing, so the host registers no undo step for them.
+class TimelineTempoEdits {
+public:
+    virtual ~TimelineTempoEdits() = default;
+    // The tempo change that puts `endBeat` on the T event at `targetIndex` (stored index), or the leeway
+    // dialog first when the model's `showLeeway` is set.
+    virtual void giveMeTempoFromDraggedBeats(int /*q*/, int64_t /*targetIndex*/, double /*startBeat*/,
+                                             double /*endBeat*/) {}
+    virtual void applySmoothRegionCurveDrag(int /*q*/, int64_t /*targetIndex*/, double /*startBeat*/,
+                                            double /*selectionEndBeat*/, double /*targetBeat*/,
+                                            double /*beat*/, double /*bpm*/) {}
+    // One slope step less (+1) or more (-1) for the region; the model keeps the step within 0 to 3.
+    virtual void adjustSmoothRegionSlope(int /*q*/, double /*startBeat*/, double /*selectionEndBeat*/,
+                                         double /*targetBeat*/, int64_t /*targetIndex*/, int /*change*/) {}
+    // The region's slope step (0 as drawn to 3 flattest); absent asks the host to read the stored step.
+    virtual std::optional<int> giveMeSlopeState(int /*q*/, double /*startBeat*/, int64_t /*targetIndex*/) {
+        return std::nullopt;
+    }
+};
+
+// The window's own part: its beep, the pickup entry and whether it is on screen.
+class TnLayoutFace {
+public:
+    virtual ~TnLayoutFace() = default;
+    virtual bool hasWindow() const { return false; }
+    virtual bool windowVisible() const { return false; }
+    virtual void beep() {}
+    // The "Add Pickup Bar" alert with its text field; absent when the user did not choose "Add".
+    virtual std::optional<std::string> askPickupEntry(const std::string& /*informativeText*/) {
+        return std::nullopt;
+    }
+    virtual void setWindowTitle(const std::string& /*title*/) {}
+    virtual void orderOut() {}
+    // The timeline's data or selection changed: the window redraws.
+    virtual void timelineChanged() {}
+    virtual void playheadMoved() {}
+    virtual void closeWindow() {}
+};
+
+} // namespace tavrine::timeline

@@ -1,0 +1,151 @@
+#include "timeline/ui/PaintReplay.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace tavrine::timeline {
+
+namespace {
+
+QColor baseColour(PaintColour colour, const QPalette& palette) {
+    switch (colour) {
+    case PaintColour::Black:
+        return QColor(0, 0, 0);
+    case PaintColour::Gray:
+        return QColor(142, 142, 147);
+    case PaintColour::PrimaryLabel:
+        return palette.color(QPalette::WindowText);
+    case PaintColour::SecondaryLabel:
+        return palette.color(QPalette::PlaceholderText);
+    case PaintColour::Blue:
+        return QColor(0, 122, 255);
+    case PaintColour::Purple:
+        return QColor(175, 82, 222);
+    case PaintColour::Green:
+        return QColor(40, 170, 70);
+    case PaintColour::Orange:
+        return QColor(255, 149, 0);
+    case PaintColour::Accent:
+        return palette.color(QPalette::Highlight);
+    case PaintColour::HitSlashGray:
+        return QColor::fromRgbF(0.55f, 0.55f, 0.55f);
+    case PaintColour::DraggableDot:
+        return QColor::fromRgbF(1.0f, 0.5f, 0.0f);
+    case PaintColour::White:
+        return QColor(255, 255, 255);
+    }
+    return QColor(0, 0, 0);
+}
+
+QFont fontFor(const PaintCommand& c, const QFont& base) {
+    QFont font = base;
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(c.fontSize))));
+    switch (c.weight) {
+    case FontWeight::Regular:
+        font.setWeight(QFont::Normal);
+        break;
+    case FontWeight::Medium:
+        font.setWeight(QFont::Medium);
+        break;
+    case FontWeight::Semibold:
+        font.setWeight(QFont::DemiBold);
+        break;
+    case FontWeight::Bold:
+        font.setWeight(QFont::Bold);
+        break;
+    }
+    return font;
+}
+
+QRectF boxOf(const PaintCommand& c) {
+    return QRectF(QPointF(c.x1, c.y1), QPointF(c.x2, c.y2));
+}
+
+void drawText(QPainter& painter, const PaintCommand& c, const QPalette& palette) {
+    const QFont font = fontFor(c, painter.font());
+    const QFontMetricsF metrics(font);
+    const QString text = QString::fromStdString(c.text);
+    const double w = metrics.horizontalAdvance(text);
+    const double right = c.width > 0 ? c.x1 + c.width / 2 : c.x1 + w / 2;
+    const QRectF box(right - w, -metrics.ascent() / 2 - metrics.descent() / 2, w, metrics.height());
+    painter.save();
+    painter.translate(0, c.y1);
+    painter.scale(1, c.scaleY);
+    painter.setFont(font);
+    if (c.backed) {
+        const QRectF back = box.adjusted(-c.padding, -c.padding, c.padding, c.padding);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(colourOf(c.background, palette));
+        painter.drawRoundedRect(back, c.radius, c.radius);
+    }
+    painter.setPen(colourOf(c.paint, palette));
+    painter.drawText(QPointF(box.left(), box.top() + metrics.ascent()), text);
+    painter.restore();
+}
+
+} // namespace
+
+QColor colourOf(const Paint& paint, const QPalette& palette) {
+    QColor colour = baseColour(paint.colour, palette);
+    colour.setAlphaF(static_cast<float>(colour.alphaF() * paint.opacity));
+    return colour;
+}
+
+void replay(QPainter& painter, const PaintList& list, const QPalette& palette) {
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    for (const PaintCommand& c : list.commands()) {
+        const QColor colour = colourOf(c.paint, palette);
+        QPen pen(colour, c.lineWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+        switch (c.kind) {
+        case PaintCommand::Kind::Line:
+            painter.setPen(pen);
+            painter.drawLine(QPointF(c.x1, c.y1), QPointF(c.x2, c.y2));
+            break;
+        case PaintCommand::Kind::FillRect:
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(colour);
+            if (c.radius > 0)
+                painter.drawRoundedRect(boxOf(c), c.radius, c.radius);
+            else
+                painter.drawRect(boxOf(c));
+            break;
+        case PaintCommand::Kind::StrokeRect:
+            if (c.dashed)
+                pen.setDashPattern({4 / c.lineWidth, 3 / c.lineWidth});
+            painter.setPen(pen);
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(boxOf(c));
+            break;
+        case PaintCommand::Kind::FillEllipse:
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(colour);
+            painter.drawEllipse(boxOf(c));
+            break;
+        case PaintCommand::Kind::StrokeEllipse:
+            painter.setPen(pen);
+            painter.setBrush(Qt::NoBrush);
+            painter.drawEllipse(boxOf(c));
+            break;
+        case PaintCommand::Kind::Text:
+            drawText(painter, c, palette);
+            break;
+        case PaintCommand::Kind::Polyline: {
+            QPainterPath path;
+            for (size_t i = 0; i < c.points.size(); ++i) {
+                const QPointF p(c.points[i].x, c.points[i].y);
+                if (i == 0)
+                    path.moveTo(p);
+                else
+                    path.lineTo(p);
+            }
+            painter.setPen(pen);
+            painter.setBrush(Qt::NoBrush);
+            painter.drawPath(path);
+            break;
+        }
+        }
+    }
+}
+
+} // namespace tavrine::timeline

@@ -1,0 +1,258 @@
+#include "timeline/ui/TimelineCanvas.h"
+
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QNativeGestureEvent>
+#include <QPainter>
+#include <QPropertyAnimation>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <algorithm>
+#include <cmath>
+
+#include "platform/ui/KeyModifiers.h"
+#include "timeline/RowPainter.h"
+#include "timeline/ui/PaintReplay.h"
+
+namespace tavrine::timeline {
+
+namespace {
+constexpr int autoScrollMilliseconds = 300;
+constexpr int playheadSlack = 2;
+constexpr double rowSpacing = 40;
+constexpr double listInset = 16;
+} // namespace
+
+TimelineCanvas::TimelineCanvas(TimelineInteraction& root, QWidget* parent) : QWidget(parent), root_(root) {
+    setObjectName("timelineCanvas");
+    setMouseTracking(false);
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent, true);
+    setAutoFillBackground(false);
+    syncRows();
+}
+
+void TimelineCanvas::setScrollArea(QScrollArea* area) {
+    area_ = area;
+    scroll_ = new QPropertyAnimation(area->verticalScrollBar(), "value", this);
+    scroll_->setDuration(autoScrollMilliseconds);
+    scroll_->setEasingCurve(QEasingCurve::InOutQuad);
+}
+
+size_t TimelineCanvas::rowCount() const {
+    return root_.layout().rowLayouts().size();
+}
+
+double TimelineCanvas::rowTop(size_t i) {
+    return listInset + static_cast<double>(i) * (rowFrameHeight + rowSpacing);
+}
+
+std::optional<size_t> TimelineCanvas::rowAt(double y) const {
+    // A press in the spacing between two rows belongs to the nearer one, as a drag may leave its row.
+    if (rowCount() == 0)
+        return std::nullopt;
+    const double pitch = rowFrameHeight + rowSpacing;
+    const double k = std::floor((y - listInset + rowSpacing / 2) / pitch);
+    return static_cast<size_t>(std::clamp(k, 0.0, static_cast<double>(rowCount() - 1)));
+}
+
+QSize TimelineCanvas::sizeHint() const {
+    return QSize(static_cast<int>(root_.layout().availableWidth()),
+                 static_cast<int>(std::ceil(rowTop(rowCount()) + listInset)));
+}
+
+void TimelineCanvas::syncRows() {
+    caches_.resize(rowCount());
+    states_.resize(rowCount());
+    for (RowCache& cache : caches_)
+        cache.dirty = true;
+    const int height = static_cast<int>(std::ceil(rowTop(rowCount()) + listInset));
+    if (minimumHeight() != height)
+        setMinimumHeight(height);
+}
+
+void TimelineCanvas::timelineChanged() {
+    syncRows();
+    updateGeometry();
+    update();
+}
+
+void TimelineCanvas::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (std::abs(root_.layout().availableWidth() - width()) >= 1) {
+        root_.widthChanged(width());
+        timelineChanged();
+    }
+}
+
+void TimelineCanvas::drawRow(size_t i) {
+    const RowInputs row = root_.rowInputs(i);
+    const RowGeometry geometry(row);
+    const PaintList list = paintRow(row, geometry, states_[i], width());
+    const qreal ratio = devicePixelRatioF();
+    QPixmap pixmap(QSize(static_cast<int>(std::ceil(width() * ratio)),
+                         static_cast<int>(std::ceil(rowFrameHeight * ratio))));
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(palette().color(QPalette::Base));
+    QPainter painter(&pixmap);
+    painter.translate(0, rowStackTop);
+    replay(painter, list, palette());
+    painter.end();
+    caches_[i] = {pixmap, false};
+    ++rowsDrawn_;
+}
+
+std::optional<QRect> TimelineCanvas::playheadRect() const {
+    const auto beat = playheadState().beat;
+    if (!beat)
+        return std::nullopt;
+    std::vector<BeatRange> ranges;
+    for (const RowLayout& row : root_.layout().rowLayouts())
+        ranges.emplace_back(row.startBeat, row.endBeat);
+    const auto i = rowHoldingBeat(ranges, *beat);
+    if (!i)
+        return std::nullopt;
+    const RowInputs row = root_.rowInputs(*i);
+    const RowGeometry geometry(row);
+    const auto cursor = playheadCursor(beat, row.rowStartBeat, row.rowEndBeat,
+                                       [&](double b) { return geometry.xForBeat(b); });
+    if (!cursor)
+        return std::nullopt;
+    return QRectF(cursor->x, rowTop(*i) + rowStackTop, cursor->width, cursor->height).toAlignedRect();
+}
+
+void TimelineCanvas::paintEvent(QPaintEvent* event) {
+    if (caches_.size() != rowCount())
+        syncRows();
+    QPainter painter(this);
+    const QRect exposed = event->rect();
+    painter.fillRect(exposed, palette().color(QPalette::Base));
+    for (size_t i = 0; i < caches_.size(); ++i) {
+        const QRect rowRect(0, static_cast<int>(rowTop(i)), width(),
+                            static_cast<int>(std::ceil(rowFrameHeight)));
+        if (!rowRect.intersects(exposed))
+            continue;
+        if (caches_[i].dirty || caches_[i].pixmap.width() < static_cast<int>(width() * devicePixelRatioF()))
+            drawRow(i);
+        painter.drawPixmap(QPointF(0, rowTop(i)), caches_[i].pixmap);
+    }
+    if (const auto bar = playheadRect()) {
+        QColor orange(255, 149, 0);
+        orange.setAlphaF(0.75f);
+        painter.fillRect(*bar, orange);
+    }
+}
+
+void TimelineCanvas::playheadMoved() {
+    const auto now = playheadRect();
+    if (lastPlayhead_)
+        update(lastPlayhead_->adjusted(-playheadSlack, 0, playheadSlack, 0));
+    if (now)
+        update(now->adjusted(-playheadSlack, 0, playheadSlack, 0));
+    lastPlayhead_ = now;
+    std::vector<BeatRange> ranges;
+    for (const RowLayout& row : root_.layout().rowLayouts())
+        ranges.emplace_back(row.startBeat, row.endBeat);
+    const auto target = follower_.beatChanged(ranges, playheadState().beat);
+    if (target && area_ && scroll_) {
+        scroll_->stop();
+        scroll_->setStartValue(area_->verticalScrollBar()->value());
+        scroll_->setEndValue(static_cast<int>(rowTop(*target)));
+        scroll_->start();
+    }
+}
+
+TimelineModifiers TimelineCanvas::modifiersOf(Qt::KeyboardModifiers keys) {
+    TimelineModifiers m;
+    m.shift = keys.testFlag(keys::kShift);
+    m.option = keys.testFlag(keys::kOption);
+    m.command = keys.testFlag(keys::kCommand);
+    m.control = keys.testFlag(keys::kControl);
+    return m;
+}
+
+RowPoint TimelineCanvas::rowPoint(size_t row, QPointF at) const {
+    return {at.x(), at.y() - rowTop(row) - rowStackTop};
+}
+
+template <typename Call> void TimelineCanvas::withRow(size_t row, Call call) {
+    if (row >= rowCount())
+        return;
+    if (states_.size() != rowCount())
+        syncRows();
+    const RowInputs inputs = root_.rowInputs(row);
+    const RowGeometry geometry(inputs);
+    RowGestures gestures(root_, inputs, geometry, states_[row]);
+    call(gestures);
+}
+
+void TimelineCanvas::pointerChanged() {
+    // A gesture may change the root's selection or drag state, which every row shows.
+    for (RowCache& cache : caches_)
+        cache.dirty = true;
+    update();
+}
+
+void TimelineCanvas::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    pressedRow_ = rowAt(event->position().y());
+    if (!pressedRow_)
+        return;
+    const auto keys = modifiersOf(QGuiApplication::queryKeyboardModifiers());
+    withRow(*pressedRow_, [&](RowGestures& g) { g.press(rowPoint(*pressedRow_, event->position()), keys); });
+}
+
+void TimelineCanvas::mouseMoveEvent(QMouseEvent* event) {
+    if (!pressedRow_ || !(event->buttons() & Qt::LeftButton))
+        return;
+    const auto keys = modifiersOf(QGuiApplication::queryKeyboardModifiers());
+    withRow(*pressedRow_, [&](RowGestures& g) { g.move(rowPoint(*pressedRow_, event->position()), keys); });
+    pointerChanged();
+}
+
+void TimelineCanvas::mouseReleaseEvent(QMouseEvent* event) {
+    if (!pressedRow_ || event->button() != Qt::LeftButton)
+        return;
+    const size_t row = *pressedRow_;
+    pressedRow_.reset();
+    // The keys held at the release decide a drop (smooth, leeway, sub-beat), not those at the press.
+    const auto keys = modifiersOf(QGuiApplication::queryKeyboardModifiers());
+    withRow(row, [&](RowGestures& g) { g.release(rowPoint(row, event->position()), keys); });
+    pointerChanged();
+}
+
+void TimelineCanvas::mouseDoubleClickEvent(QMouseEvent* event) {
+    const auto found = rowAt(event->position().y());
+    if (event->button() != Qt::LeftButton || !found)
+        return;
+    const size_t row = *found;
+    const auto keys = modifiersOf(QGuiApplication::queryKeyboardModifiers());
+    withRow(row, [&](RowGestures& g) { g.doubleClick(rowPoint(row, event->position()), keys); });
+    pointerChanged();
+}
+
+bool TimelineCanvas::event(QEvent* event) {
+    if (event->type() == QEvent::NativeGesture) {
+        auto* gesture = static_cast<QNativeGestureEvent*>(event);
+        const auto found = rowAt(gesture->position().y());
+        if (!found)
+            return true;
+        const size_t row = *found;
+        if (gesture->gestureType() == Qt::BeginNativeGesture) {
+            pinchMagnification_ = 1.0;
+        } else if (gesture->gestureType() == Qt::ZoomNativeGesture) {
+            pinchMagnification_ *= 1.0 + gesture->value();
+            withRow(row, [&](RowGestures& g) { g.pinchChanged(pinchMagnification_); });
+        } else if (gesture->gestureType() == Qt::EndNativeGesture) {
+            withRow(row, [&](RowGestures& g) { g.pinchEnded(); });
+        }
+        pointerChanged();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+} // namespace tavrine::timeline

@@ -1,0 +1,310 @@
+// The timeline window under the offscreen platform: pointer gestures on the canvas reach the store through
+// the host with one undo step each, the canvas redraws, the context menu follows the host's table, and the
+// drawing matches the golden images (DejaVu Sans; per-channel tolerance 2).
+
+#include <QApplication>
+#include <QImage>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "state/NotificationNames.h"
+#include "timeline/RowPainter.h"
+#include "timeline/TimelineSample.h"
+#include "timeline/ui/TimelineCanvas.h"
+#include "timeline/ui/TnLayoutWindow.h"
+#include "timingwindows/TnWindowTestSupport.h"
+
+namespace tavrine::timeline {
+namespace {
+
+using namespace tnwtest;
+using tntest::event;
+
+struct RecordingEdits : TimelineTempoEdits {
+    std::vector<std::string> calls;
+    void giveMeTempoFromDraggedBeats(int, int64_t i, double s, double e) override {
+        calls.push_back("drag " + std::to_string(i) + " " + text::shortest(s) + " " + text::shortest(e));
+        tNA.qsEvntsArraysArray[1][0][tn::Tempo] = "100";
+        tNA.refreshTnCue(1, tNA.qsEvntsArraysArray[1]);
+    }
+    void applySmoothRegionCurveDrag(int, int64_t i, double, double, double, double b, double bpm) override {
+        calls.push_back("curve " + std::to_string(i) + " " + text::shortest(b));
+        tNA.qsEvntsArraysArray[1][1][tn::Tempo] = text::fixed2(bpm);
+        tNA.refreshTnCue(1, tNA.qsEvntsArraysArray[1]);
+    }
+};
+
+int64_t frameOf(double beat) {
+    return 1000 + static_cast<int64_t>(std::llround((beat - 1) * 12));
+}
+
+class LayoutWindowTest : public TnWindowTest {
+protected:
+    void SetUp() override {
+        TnWindowTest::SetUp();
+        QApplication::setFont(QFont("DejaVu Sans"));
+        playheadState().beat.reset();
+        sOTO.hasTimingNotes = true;
+        openFor(1);
+        tNA.tnQ = 1;
+    }
+    void TearDown() override {
+        window.reset();
+        playheadState().beat.reset();
+        TnWindowTest::TearDown();
+    }
+    void open(TnEventList rows) {
+        tNA.refreshTnCue(1, std::move(rows));
+        TnLayoutHost::Links links;
+        links.tempoEdits = &edits;
+        window = std::make_unique<TnLayoutWindow>(nullptr, links);
+        window->resize(1200, 800);
+        window->show();
+        QApplication::processEvents();
+    }
+    TimelineCanvas& canvas() { return window->canvas(); }
+    // A point of row i in canvas coordinates, from row coordinates.
+    QPointF at(size_t i, double x, double y) const {
+        return {x, TimelineCanvas::rowTop(i) + rowStackTop + y};
+    }
+    RowGeometry geometry(size_t i) {
+        inputs = window->host().root().rowInputs(i);
+        return RowGeometry(inputs);
+    }
+    void send(QEvent::Type type, QPointF p, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, p, canvas().mapToGlobal(p), Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(&canvas(), &e);
+    }
+    void drag(QPointF from, QPointF to) {
+        send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+        const QPointF mid = (from + to) / 2;
+        send(QEvent::MouseMove, mid, Qt::LeftButton);
+        send(QEvent::MouseMove, to, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, to, Qt::NoButton);
+        QApplication::processEvents();
+    }
+    void click(QPointF p) { drag(p, p); }
+    RowInputs inputs;
+    RecordingEdits edits;
+    std::unique_ptr<TnLayoutWindow> window;
+};
+
+TnEventList plainCue() {
+    return {event(frameOf(1), "M", "Start", "1", "4/4", "120"), event(frameOf(5), "M", "", "5", "", "110"),
+            event(frameOf(9), "T", "Door", "9"), event(frameOf(24), "T", "End", "24")};
+}
+
+TEST_F(LayoutWindowTest, BarLineDragChangesTheMetersOnceAndUndoes) {
+    open(plainCue());
+    const TnSnapshot before = tNA.tnSnapshot();
+    const int drawn = canvas().rowsDrawn();
+    const RowGeometry g = geometry(0);
+    // Two points left of the bar line: on its handle, clear of the downbeat's marker.
+    const double x = g.barLineX(9) - 2;
+    drag(at(0, x, beatLineTop + 32.5), at(0, g.barLineX(8) - 2, beatLineTop + 32.5));
+    EXPECT_FALSE(tNA.tnSnapshot() == before);
+    EXPECT_EQ(view.undo.undoActionName(), "Drag Bar Line");
+    canvas().repaint();
+    EXPECT_GT(canvas().rowsDrawn(), drawn);
+    view.undo.undo();
+    EXPECT_TRUE(tNA.tnSnapshot() == before);
+}
+
+TEST_F(LayoutWindowTest, BeatDragOntoATEventAsksForTheTempoAndUndoes) {
+    open(plainCue());
+    const RowGeometry g = geometry(0);
+    const QPointF beat7 = at(0, g.xForBeat(7), beatLineTop + markerCentreY);
+    click(beat7);
+    ASSERT_TRUE(window->host().layoutBeatSelection());
+    drag(beat7, at(0, g.xForBeat(9), beatLineTop + markerCentreY));
+    EXPECT_EQ(edits.calls, (std::vector<std::string>{"drag 2 7.0 7.0"}));
+    EXPECT_EQ(tNA.qsEvntsArraysArray[1][0][tn::Tempo], "100");
+    EXPECT_EQ(view.undo.undoActionName(), "Drag Beat");
+    view.undo.undo();
+    EXPECT_EQ(tNA.qsEvntsArraysArray[1][0][tn::Tempo], "120");
+}
+
+TnEventList smoothCue() {
+    TnEventList rows{event(frameOf(1), "M", "", "1", "4/4", "120")};
+    for (double b = 4; b <= 8; b += 0.25)
+        rows.push_back(event(frameOf(b), "M", "tmpoBt " + text::shortest(b), text::shortest(b), "",
+                             text::shortest(120 - 2 * (b - 4))));
+    rows.push_back(event(frameOf(8), "T", "Hit", "8"));
+    rows.push_back(event(frameOf(20), "T", "End", "20"));
+    return rows;
+}
+
+TEST_F(LayoutWindowTest, CurveDragOnASelectedRegion) {
+    open(smoothCue());
+    RowGeometry g = geometry(0);
+    const auto dotOf = [&](double beat) {
+        for (const TempoPoint& p : inputs.tempoPoints)
+            if (std::abs(p.beat - beat) < 1e-9)
+                return at(0, g.xForBeat(beat), tempoBandTop + g.yForTempo(p.tempo, tempoBandHeight));
+        return QPointF();
+    };
+    click(dotOf(4)); // selects the region
+    ASSERT_TRUE(window->host().currentSmoothSelection());
+    g = geometry(0);
+    const QPointF dot = dotOf(6);
+    drag(dot, dot + QPointF(0, -20));
+    ASSERT_EQ(edits.calls.size(), 1u);
+    EXPECT_EQ(edits.calls[0].substr(0, 6), "curve ");
+    EXPECT_EQ(view.undo.undoActionName(), "Curve Drag");
+    view.undo.undo();
+    EXPECT_EQ(tNA.qsEvntsArraysArray[1][1][tn::Tempo], "120.0");
+}
+
+TEST_F(LayoutWindowTest, LockToggleThroughTheContextMenu) {
+    open(plainCue());
+    const RowGeometry g = geometry(0);
+    click(at(0, g.xForBeat(5), beatLineTop + markerCentreY));
+    window->updateContextMenu();
+    QAction* toggle = nullptr;
+    for (QAction* a : window->contextMenu()->actions())
+        if (a->text() == "Toggle Tempo/Beat Lock")
+            toggle = a;
+    ASSERT_TRUE(toggle && toggle->isEnabled());
+    toggle->trigger();
+    EXPECT_NE(tNA.qsEvntsArraysArray[1][1][tn::Description].find("\xF0\x9F\x94\x92"), std::string::npos);
+    EXPECT_EQ(view.undo.undoActionName(), "Toggle Tempo/Beat Lock");
+}
+
+TEST_F(LayoutWindowTest, ContextMenuFollowsTheTable) {
+    open(smoothCue());
+    const auto states = [this] {
+        window->updateContextMenu();
+        std::map<std::string, bool> s;
+        for (QAction* a : window->contextMenu()->actions())
+            if (!a->isSeparator())
+                s[a->text().toStdString()] = a->isEnabled();
+        return s;
+    };
+    auto s = states();
+    EXPECT_TRUE(s["Add Pickup Bar..."]);
+    EXPECT_FALSE(s["Remove Pickup Bar"] || s["Less Slope"] || s["Remove Sloped Tempo Region"] ||
+                 s["Version"]);
+    window->host().root().tempoTap(5, false);
+    s = states();
+    EXPECT_TRUE(s["Less Slope"] && s["Remove Sloped Tempo Region"]);
+    EXPECT_FALSE(s["More Slope"] || s["Add Pickup Bar..."]);
+    window->host().root().backgroundTap();
+    tNA.pickupEvents[1] = event(990, "M", "Pickup Bar", "0.5", "4/4", "120");
+    s = states();
+    EXPECT_TRUE(s["Remove Pickup Bar"]);
+    EXPECT_FALSE(s["Add Pickup Bar..."]);
+}
+
+TEST_F(LayoutWindowTest, CueStartKeyPassesThroughWhenNothingSeeks) {
+    open(plainCue());
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_Left, Qt::MetaModifier | Qt::AltModifier);
+    EXPECT_FALSE(window->eventFilter(&canvas(), &key)); // no movie: the key is not consumed
+}
+
+TEST_F(LayoutWindowTest, PlayheadMoveRepaintsNoRow) {
+    open(plainCue());
+    canvas().repaint();
+    const int drawn = canvas().rowsDrawn();
+    NotificationCenter::defaultCenter().post(notification::playheadFrameUpdate, nullptr,
+                                             {{"absFrame", int64_t{frameOf(3)}}});
+    canvas().repaint();
+    EXPECT_EQ(canvas().rowsDrawn(), drawn);
+}
+
+// ---- golden images ----
+
+bool matchesGolden(const QImage& image, const char* name) {
+    const QString path = QString(TAVRINE_TEST_DATA) + "/timeline/" + name;
+    const QImage got = image.convertToFormat(QImage::Format_ARGB32);
+    if (qEnvironmentVariableIsSet("TAVRINE_WRITE_GOLDENS")) {
+        got.save(path, "PNG");
+        return true;
+    }
+    const QImage want = QImage(path).convertToFormat(QImage::Format_ARGB32);
+    if (want.size() != got.size()) {
+        ADD_FAILURE() << name << ": size differs";
+        return false;
+    }
+    for (int y = 0; y < got.height(); ++y)
+        for (int x = 0; x < got.width(); ++x) {
+            const QRgb a = got.pixel(x, y), b = want.pixel(x, y);
+            if (std::abs(qRed(a) - qRed(b)) > 2 || std::abs(qGreen(a) - qGreen(b)) > 2 ||
+                std::abs(qBlue(a) - qBlue(b)) > 2 || std::abs(qAlpha(a) - qAlpha(b)) > 2) {
+                ADD_FAILURE() << name << ": pixel " << x << "," << y << " differs";
+                return false;
+            }
+        }
+    return true;
+}
+
+QImage render(TimelineCanvas& canvas, int height) {
+    QImage image(1200, height, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    canvas.render(&image);
+    return image;
+}
+
+TEST(TimelineGoldenTest, SampleCue) {
+    resetProgramWide();
+    QApplication::setFont(QFont("DejaVu Sans"));
+    TimelineDataSource source;
+    TimelineInteraction root(source, nullptr, sampleCueData());
+    source.onChange = [&root] { root.dataChanged(); };
+    source.updateData(sampleCueData());
+    root.appear(1200);
+    TimelineCanvas canvas(root);
+    canvas.resize(1200, canvas.sizeHint().height());
+    EXPECT_TRUE(matchesGolden(render(canvas, canvas.height()), "sample.png"));
+    resetProgramWide();
+}
+
+TEST_F(LayoutWindowTest, GoldenZoomedSmoothRegionDuringACurveDrag) {
+    open(smoothCue());
+    window->host().root().smoothDragSelect(4, 8); // selects and zooms
+    RowGeometry g = geometry(0);
+    for (const TempoPoint& p : inputs.tempoPoints)
+        if (std::abs(p.beat - 6) < 1e-9) {
+            const QPointF dot = at(0, g.xForBeat(6), tempoBandTop + g.yForTempo(p.tempo, tempoBandHeight));
+            send(QEvent::MouseButtonPress, dot, Qt::LeftButton);
+            send(QEvent::MouseMove, dot + QPointF(0, -30), Qt::LeftButton);
+        }
+    canvas().resize(1200, 700);
+    EXPECT_TRUE(matchesGolden(render(canvas(), 700), "curve-drag.png"));
+}
+
+TEST_F(LayoutWindowTest, GoldenTripletCueWithPickupAndHitSlashes) {
+    tNA.isTripletMeterCues[1] = true;
+    tNA.showTripletHits = true;
+    TnEventList rows{event(frameOf(1), "M", "", "1", "6/8", "120"), event(frameOf(3.33), "T", "Slam", "3.33"),
+                     event(frameOf(5.67), "T", "Cut", "5.67"), event(frameOf(12), "T", "End", "12")};
+    open(rows);
+    // Mx In on the fifth eighth of the pickup bar, as "Add Pickup Bar" places it.
+    const auto pickup = tNA.pickupBeats(1, true, 5);
+    ASSERT_TRUE(pickup.beats);
+    ASSERT_EQ(tNA.setPickupBar(1, pickup.beats->pickupBeat, pickup.beats->firstBeat), "");
+    tNA.refreshTnCue(1, tNA.qsEvntsArraysArray[1]);
+    window->host().dataSource().hitsToShow = {{"", "3.33", "", "2"}, {"", "5.67", "", "3"}};
+    window->timelineChanged();
+    canvas().resize(1200, 700);
+    EXPECT_TRUE(matchesGolden(render(canvas(), 700), "triplet-pickup.png"));
+}
+
+TEST_F(LayoutWindowTest, GoldenPlayheadInRowTwo) {
+    TnEventList rows = plainCue();
+    rows.back() = event(frameOf(40), "T", "End", "40");
+    open(rows);
+    ASSERT_GE(window->host().root().layout().rowLayouts().size(), 2u);
+    const double beat = window->host().root().layout().rowLayouts()[1].startBeat + 2;
+    playheadState().beat = beat;
+    window->playheadMoved();
+    canvas().resize(1200, 760);
+    EXPECT_TRUE(matchesGolden(render(canvas(), 760), "playhead-row2.png"));
+    playheadState().beat.reset();
+}
+
+} // namespace
+} // namespace tavrine::timeline
