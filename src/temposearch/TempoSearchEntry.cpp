@@ -15,6 +15,7 @@
 #include "state/MxSwitches.h"
 #include "state/NotificationNames.h"
 #include "state/SpottingNotesArrays.h"
+#include "state/CueListFollowers.h"
 #include "state/StateOfTheOnion.h"
 #include "temposearch/TempoSearchArrays.h"
 #include "timingnotes/TimingNotesArrays.h"
@@ -47,6 +48,7 @@ struct EntryState {
     TnSnapshot timingNotes;
     int cue = 0;
     int otherCue = 0;
+    CueFollowerSnapshots followers; // task and session rows of the same moment
 };
 
 void registerEntryStep(UndoManager& undo, std::shared_ptr<const EntryState> state);
@@ -54,8 +56,10 @@ void registerEntryStep(UndoManager& undo, std::shared_ptr<const EntryState> stat
 void restoreEntryState(UndoManager& undo, const EntryState& state) {
     sOTO.undoRedoType = entryStepName;
     registerEntryStep(undo, std::make_shared<const EntryState>(
-                                EntryState{sNA.spNtArray, tNA.tnSnapshot(), state.otherCue, state.cue}));
+                                EntryState{sNA.spNtArray, tNA.tnSnapshot(), state.otherCue, state.cue,
+                                           CueFollowerSnapshots::take()}));
     sNA.sortSpNtArray(state.cueRows);
+    state.followers.restore();
     // The cue list is restored first: its sort moves the store, which the snapshot then replaces whole.
     tNA.restoreTnSnapshot(state.timingNotes);
     if (tSA.q == state.otherCue)
@@ -164,7 +168,7 @@ std::string TempoSearchArrays::enterSrchRslt(UndoManager* undo) {
         live.empty() || live[0].empty() ? std::nullopt : text::parseInt(live[0][tn::Frames]);
 
     auto before =
-        std::make_shared<EntryState>(EntryState{sNA.spNtArray, tNA.tnSnapshot(), searched, searched});
+        std::make_shared<EntryState>(EntryState{sNA.spNtArray, tNA.tnSnapshot(), searched, searched, CueFollowerSnapshots::take()});
     const std::vector<TnEventRow> events = enteredEvents(live, srchRsltArray);
 
     // Events and cue row are written together before the sort, so the store follows its cue.
