@@ -83,6 +83,7 @@ protected:
         ASSERT_TRUE(wf->enterBttnClkd());
     }
     void deleteCue(int row) {
+        alerts.answer(0); // the following IDs stay as they are
         vc.slctTbleRows(row * 5);
         vc.deleteSlctdCue();
     }
@@ -126,7 +127,8 @@ TEST_F(WfCueChangesTest, EveryCellStaysOnItsCueAndEveryStepGivesItsRowsBack) {
         view.undo.redo();
         EXPECT_EQ(cells(), states[static_cast<size_t>(step)]) << "redo to state " << step;
     }
-    EXPECT_TRUE(alerts.shown().empty());
+    ASSERT_EQ(alerts.shown().size(), 1u);
+    EXPECT_EQ(alerts.shown()[0].buttons.front(), "Stay");
 }
 
 TEST_F(WfCueChangesTest, AReSortMovesTheCellsAndItsUndoPutsThemBack) {
