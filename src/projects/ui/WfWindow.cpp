@@ -411,7 +411,7 @@ bool WfWindow::eventFilter(QObject* watched, QEvent* event) {
 void WfWindow::closeEvent(QCloseEvent* event) {
     // Closing only hides: the window lives as long as its document.
     event->ignore();
-    wfOrderOut();
+    controller_->wfOrderOut();
 }
 
 void WfWindow::hideEvent(QHideEvent* event) {

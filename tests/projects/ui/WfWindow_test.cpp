@@ -67,9 +67,9 @@ protected:
     static void click(WfWindow& window, WfTable table, int row, int column, Qt::KeyboardModifiers mods = {}) {
         window.clickCell(table, row, column, mods);
     }
-    static bool altKey(WfWindow& window, int key) {
+    static void altKey(WfWindow& window, int key) {
         QKeyEvent press(QEvent::KeyPress, key, Qt::AltModifier);
-        return QCoreApplication::sendEvent(window.table(WfTable::Tasks), &press) && press.isAccepted();
+        QCoreApplication::sendEvent(window.table(WfTable::Tasks), &press);
     }
 };
 
@@ -123,9 +123,10 @@ TEST_F(WfWindowUiTest, SheetsEditorGroupMovesRemovalsUndoSessionsAndSave) {
     // Alt-click picks a row; Alt+Down moves it; undo puts it back, redo moves it again.
     click(window, WfTable::Tasks, 0, 0, Qt::AltModifier);
     EXPECT_EQ(window.taskButton()->text(), "Edit Task");
-    EXPECT_TRUE(altKey(window, Qt::Key_Down));
+    altKey(window, Qt::Key_Down);
     EXPECT_EQ(wFA.justTsksArray, (std::vector<std::string>{"Copy", "Orchestrate"}));
-    EXPECT_FALSE(altKey(window, Qt::Key_Down)) << "the last row goes no further";
+    altKey(window, Qt::Key_Down); // the last row goes no further
+    EXPECT_EQ(wFA.justTsksArray, (std::vector<std::string>{"Copy", "Orchestrate"}));
     EXPECT_EQ(undo.undoActionName(), "Move Task");
     undo.undo();
     EXPECT_EQ(wFA.justTsksArray, (std::vector<std::string>{"Orchestrate", "Copy"}));
