@@ -41,8 +41,9 @@ bool InstrumentationArrays::ssnOrGlblNameUsed(const std::string& name, std::opti
 void InstrumentationArrays::nameInUseAlert(const std::string& name) const {
     Alert alert;
     alert.messageText = "\u201C" + name + "\u201D is already in use.";
-    alert.informativeText = "Session names and Global Task names must be unique, since a session stays linked to "
-                            "its Global Task by name.";
+    alert.informativeText =
+        "Session names and Global Task names must be unique, since a session stays linked to "
+        "its Global Task by name.";
     alert.buttons = {"OK"};
     AlertPresenter::current().runAlert(alert);
 }
@@ -75,8 +76,10 @@ void InstrumentationArrays::showSsnNmsDts() const {
     if (!inDelegate)
         return;
     for (size_t s = 0; s < SessionCount; ++s) {
-        inDelegate->setSsnNameField(static_cast<int>(s), s < ssnNmeArray.size() ? ssnNmeArray[s] : std::string());
-        inDelegate->setSsnDateField(static_cast<int>(s), s < ssnDateArray.size() ? ssnDateArray[s] : std::string());
+        inDelegate->setSsnNameField(static_cast<int>(s),
+                                    s < ssnNmeArray.size() ? ssnNmeArray[s] : std::string());
+        inDelegate->setSsnDateField(static_cast<int>(s),
+                                    s < ssnDateArray.size() ? ssnDateArray[s] : std::string());
     }
 }
 
@@ -118,7 +121,8 @@ bool InstrumentationArrays::nameSession(int s, const std::string& typed) {
 }
 
 void InstrumentationArrays::deleteSessionNameDate(int s) {
-    if (!validSession(s) || ssnNmeArray.size() <= static_cast<size_t>(s) || ssnNmeArray[static_cast<size_t>(s)].empty())
+    if (!validSession(s) || ssnNmeArray.size() <= static_cast<size_t>(s) ||
+        ssnNmeArray[static_cast<size_t>(s)].empty())
         return;
     const std::string name = ssnNmeArray[static_cast<size_t>(s)];
     sOTO.undoRedoType = "Delete Session Name/Date";

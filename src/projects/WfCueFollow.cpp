@@ -94,7 +94,8 @@ void WorkFlowArrays::syncTsksWithQs(const std::string& cueId, int code) {
     if (code == cueop::Added && inStep) {
         const size_t p = addedCuePlace(cueId, ids);
         for (size_t t = 0; t < tasks; ++t)
-            rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(t * n + p), blankTaskRow(ids[p], justTsksArray[t]));
+            rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(t * n + p),
+                        blankTaskRow(ids[p], justTsksArray[t]));
     } else if (code == cueop::Deleted && inStep) {
         const size_t p = sOTO.dltdArrRow >= 0 ? static_cast<size_t>(sOTO.dltdArrRow) : before;
         if (p < before)

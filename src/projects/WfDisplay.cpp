@@ -58,7 +58,8 @@ void doneHighlight(AttributedString& cell, const WfTaskRow& row) {
 
 bool WorkFlowArrays::cueCellsInStep() const {
     const size_t c = sNA.spNtArray.size(), tasks = static_cast<size_t>(std::max<int64_t>(qTaskCount, 0));
-    return c >= 1 && c == cueCount() && allQsTsksArray.size() >= tasks * c && tsksQsDisplayArray.size() >= tasks;
+    return c >= 1 && c == cueCount() && allQsTsksArray.size() >= tasks * c &&
+           tsksQsDisplayArray.size() >= tasks;
 }
 
 void WorkFlowArrays::makeQsTsksDsply() {
@@ -67,13 +68,15 @@ void WorkFlowArrays::makeQsTsksDsply() {
     if (allQsTsksArray.size() >= tasks * n)
         for (size_t t = 0; t < tasks; ++t)
             for (size_t c = 0; c < n; ++c)
-                tsksQsDisplayArray[t][c] = AttributedString(taskCell(allQsTsksArray[t * n + c], wftask::Name));
+                tsksQsDisplayArray[t][c] =
+                    AttributedString(taskCell(allQsTsksArray[t * n + c], wftask::Name));
     if (wfDelegate)
         wfDelegate->loadWfData();
 }
 
 void WorkFlowArrays::makeGlbTsksDsply() {
-    const size_t count = std::min(static_cast<size_t>(std::max<int64_t>(glbTskCount, 0)), mstrGlblTaskArray.size());
+    const size_t count =
+        std::min(static_cast<size_t>(std::max<int64_t>(glbTskCount, 0)), mstrGlblTaskArray.size());
     globTsksDsplyArray.assign(count, sNA.noS);
     for (size_t g = 0; g < count; ++g)
         globTsksDsplyArray[g] = AttributedString(taskCell(mstrGlblTaskArray[g], wftask::Name));
@@ -107,11 +110,13 @@ void WorkFlowArrays::styleGlbTsksDsply() {
 
 void WorkFlowArrays::hiliteMmbrQsTsks(size_t m) {
     if (cueCellsInStep())
-        eachCueCell(*this, [m](AttributedString& cell, const WfTaskRow& row) { memberHighlight(cell, row, m); });
+        eachCueCell(*this,
+                    [m](AttributedString& cell, const WfTaskRow& row) { memberHighlight(cell, row, m); });
 }
 
 void WorkFlowArrays::hiliteMmbrGlbTsks(size_t m) {
-    eachGlobalCell(*this, [m](AttributedString& cell, const WfTaskRow& row) { memberHighlight(cell, row, m); });
+    eachGlobalCell(*this,
+                   [m](AttributedString& cell, const WfTaskRow& row) { memberHighlight(cell, row, m); });
 }
 
 void WorkFlowArrays::hiliteDoneQsTsks() {

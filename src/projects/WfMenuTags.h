@@ -11,5 +11,5 @@ inline constexpr int CntxtRemoveMember = 49;
 inline constexpr int CntxtEditMember = 50;
 inline constexpr int CntxtRemoveTask = 51;
 inline constexpr int CntxtRemoveGlobal = 52;
-inline constexpr int EditTask = 117;   // the context menu's edit-task item
+inline constexpr int EditTask = 117; // the context menu's edit-task item
 } // namespace tavrine::wftag

@@ -36,9 +36,10 @@ void AddTaskSheet::viewDidLoad() {
                              : std::string();
             face_.globalOn = false;
         } else {
-            face_.name = within(wFA.wfOrGlbRow, wFA.mstrGlblTaskArray.size())
-                             ? taskCell(wFA.mstrGlblTaskArray[static_cast<size_t>(wFA.wfOrGlbRow)], wftask::Name)
-                             : std::string();
+            face_.name =
+                within(wFA.wfOrGlbRow, wFA.mstrGlblTaskArray.size())
+                    ? taskCell(wFA.mstrGlblTaskArray[static_cast<size_t>(wFA.wfOrGlbRow)], wftask::Name)
+                    : std::string();
             face_.globalOn = true;
         }
     } else {

@@ -11,8 +11,8 @@ namespace tavrine {
 
 struct WfSheetFace {
     std::string windowTitle;
-    std::string name;  // the task name / member name field
-    std::string role;  // member sheet only
+    std::string name;                            // the task name / member name field
+    std::string role;                            // member sheet only
     bool globalOn = false, globalEnabled = true; // task sheet only
     std::string commitTitle;
     std::string cancelTitle = "Cancel";

@@ -350,7 +350,8 @@ std::vector<std::string> WrkFloViewController::committedRow(const std::vector<st
     }
     if (touched_.done) {
         row[wftask::Completed] = cmpltdStrng;
-        row[wftask::CompletedDate] = editor_.doneOn ? WorkFlowArrays::dateToTxt(editor_.doneDate) : std::string();
+        row[wftask::CompletedDate] =
+            editor_.doneOn ? WorkFlowArrays::dateToTxt(editor_.doneDate) : std::string();
     }
     return row;
 }
@@ -370,7 +371,8 @@ std::string WrkFloViewController::editUndoName() const {
         assignment = assignment || members(cell(wftask::Assignment)) != members(now[wftask::Assignment]) ||
                      cell(wftask::Note) != now[wftask::Note];
         // An empty stored flag is "not due" / "not completed", as every reader of the flags takes it.
-        due = due || orEmptyFlag(cell(wftask::Due), wfflag::DueNo) != orEmptyFlag(now[wftask::Due], wfflag::DueNo) ||
+        due = due ||
+              orEmptyFlag(cell(wftask::Due), wfflag::DueNo) != orEmptyFlag(now[wftask::Due], wfflag::DueNo) ||
               cell(wftask::DueDate) != now[wftask::DueDate];
         done = done ||
                orEmptyFlag(cell(wftask::Completed), wfflag::DoneNo) !=

@@ -25,8 +25,9 @@ void stepSpentAlert() {
 } // namespace
 
 WfUndoSnapshot WfUndoSnapshot::take() {
-    return {sOTO.qsCount,          sOTO.undoRedoType,   wFA.teamArray,   wFA.justTsksArray, wFA.allQsTsksArray,
-            wFA.mstrGlblTaskArray, sOTO.hasTimingNotes, inA.ssnNmeArray, inA.ssnDateArray};
+    return {sOTO.qsCount,        sOTO.undoRedoType,  wFA.teamArray,
+            wFA.justTsksArray,   wFA.allQsTsksArray, wFA.mstrGlblTaskArray,
+            sOTO.hasTimingNotes, inA.ssnNmeArray,    inA.ssnDateArray};
 }
 
 WfUndoRegistrar::WfUndoRegistrar(UndoManager* undo) : undo_(undo) {

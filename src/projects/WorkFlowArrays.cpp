@@ -64,8 +64,9 @@ bool WorkFlowArrays::checkTaskLayout() {
     for (size_t t = 0; t < tasks; ++t)
         for (size_t c = 0; c < n; ++c) {
             const size_t i = t * n + c;
-            WfTaskRow row = i < allQsTsksArray.size() ? allQsTsksArray[i]
-                                                      : WfTaskRow{"", "", "", "", wfflag::DueNo, "", wfflag::DoneNo, ""};
+            WfTaskRow row = i < allQsTsksArray.size()
+                                ? allQsTsksArray[i]
+                                : WfTaskRow{"", "", "", "", wfflag::DueNo, "", wfflag::DoneNo, ""};
             row.resize(wftask::CellCount);
             row[wftask::CueId] = ids[c];
             row[wftask::Name] = justTsksArray[t];

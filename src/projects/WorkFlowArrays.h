@@ -57,9 +57,9 @@ inline const std::string kTimingNotesTask = "*Timing Notes*";
 
 // Highlights behind a task's text.
 namespace wfhilite {
-inline constexpr BackgroundColor Orange{1.0, 0.8, 0.0, 0.7}; // the picked member holds it, open
+inline constexpr BackgroundColor Orange{1.0, 0.8, 0.0, 0.7};   // the picked member holds it, open
 inline constexpr BackgroundColor Green{0.31, 0.76, 0.13, 1.0}; // completed
-inline constexpr BackgroundColor Red{1.0, 0.0, 0.0, 0.5};    // open in the task editor
+inline constexpr BackgroundColor Red{1.0, 0.0, 0.0, 0.5};      // open in the task editor
 } // namespace wfhilite
 
 // A row's cell, or the empty text when a row is short of it.
@@ -72,12 +72,12 @@ public:
     AttributedString qId;
     WfTeamRow mmbrArray;
     std::vector<WfTeamRow> teamArray; // saved
-    std::string bnryTeam; // assignment of the task open in the editor
+    std::string bnryTeam;             // assignment of the task open in the editor
     WfTaskRow oneTskArr;
-    std::vector<WfTaskRow> allQsTsksArray; // task-major, see above; saved
+    std::vector<WfTaskRow> allQsTsksArray;                         // task-major, see above; saved
     std::vector<std::vector<AttributedString>> tsksQsDisplayArray; // [task][cue]
-    std::vector<std::vector<std::string>> multTsksQsRowsArr;     // the editor's working rows (WfEditRow)
-    std::vector<std::string> justTsksArray;                      // saved
+    std::vector<std::vector<std::string>> multTsksQsRowsArr;       // the editor's working rows (WfEditRow)
+    std::vector<std::string> justTsksArray;                        // saved
     // Kept for the cue commands that store it; undo restores each step's own copy instead.
     std::vector<WfTaskRow> preEdtBigAllQsTsksArr;
     WfTaskRow oneGlbTskArray;

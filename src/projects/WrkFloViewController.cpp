@@ -34,8 +34,10 @@ void WrkFloViewController::viewDidLoad() {
     wFA.countTsks();
     wFA.zeroBnryTeam();
     auto& center = NotificationCenter::defaultCenter();
-    observers_.push_back(center.addObserver(notification::updateMe, [this](const Notification&) { updateWfVc(); }));
-    observers_.push_back(center.addObserver(notification::closingFile, [this](const Notification&) { wfClose(); }));
+    observers_.push_back(
+        center.addObserver(notification::updateMe, [this](const Notification&) { updateWfVc(); }));
+    observers_.push_back(
+        center.addObserver(notification::closingFile, [this](const Notification&) { wfClose(); }));
     blankEditor();
 }
 
@@ -163,7 +165,8 @@ AttributedString WrkFloViewController::cueHeader(int cue) const {
 }
 
 bool WrkFloViewController::isTimingNotesRow(int row) const {
-    return within(row, wFA.justTsksArray.size()) && wFA.justTsksArray[static_cast<size_t>(row)] == kTimingNotesTask;
+    return within(row, wFA.justTsksArray.size()) &&
+           wFA.justTsksArray[static_cast<size_t>(row)] == kTimingNotesTask;
 }
 
 bool WrkFloViewController::shouldSelectRow(WfTable table, int row, bool altHeld) const {

@@ -119,7 +119,7 @@ private:
         std::string name;
         std::vector<std::vector<std::string>> fileArray;
         bool hasNoteItems = false;
-        std::shared_ptr<const TnSnapshot> timingNotes;    // cue-timing steps only
+        std::shared_ptr<const TnSnapshot> timingNotes;         // cue-timing steps only
         std::shared_ptr<const CueFollowerSnapshots> followers; // steps that reach tasks and sessions
     };
     UndoSnapshot takeSnapshot() const;

@@ -2,9 +2,9 @@
 
 #include "platform/TextNumbers.h"
 #include "state/AtfCalcs.h"
+#include "state/CueListFollowers.h"
 #include "state/RelTimeCalcs.h"
 #include "state/StateOfTheOnion.h"
-#include "state/CueListFollowers.h"
 #include "state/TnStoreHooks.h"
 
 #include <algorithm>

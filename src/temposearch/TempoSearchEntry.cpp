@@ -12,10 +12,10 @@
 #include "platform/NotificationCenter.h"
 #include "platform/TextNumbers.h"
 #include "platform/UndoManager.h"
+#include "state/CueListFollowers.h"
 #include "state/MxSwitches.h"
 #include "state/NotificationNames.h"
 #include "state/SpottingNotesArrays.h"
-#include "state/CueListFollowers.h"
 #include "state/StateOfTheOnion.h"
 #include "temposearch/TempoSearchArrays.h"
 #include "timingnotes/TimingNotesArrays.h"
@@ -55,9 +55,9 @@ void registerEntryStep(UndoManager& undo, std::shared_ptr<const EntryState> stat
 
 void restoreEntryState(UndoManager& undo, const EntryState& state) {
     sOTO.undoRedoType = entryStepName;
-    registerEntryStep(undo, std::make_shared<const EntryState>(
-                                EntryState{sNA.spNtArray, tNA.tnSnapshot(), state.otherCue, state.cue,
-                                           CueFollowerSnapshots::take()}));
+    registerEntryStep(
+        undo, std::make_shared<const EntryState>(EntryState{sNA.spNtArray, tNA.tnSnapshot(), state.otherCue,
+                                                            state.cue, CueFollowerSnapshots::take()}));
     sNA.sortSpNtArray(state.cueRows);
     state.followers.restore();
     // The cue list is restored first: its sort moves the store, which the snapshot then replaces whole.
@@ -167,8 +167,8 @@ std::string TempoSearchArrays::enterSrchRslt(UndoManager* undo) {
     const auto oldFirst =
         live.empty() || live[0].empty() ? std::nullopt : text::parseInt(live[0][tn::Frames]);
 
-    auto before =
-        std::make_shared<EntryState>(EntryState{sNA.spNtArray, tNA.tnSnapshot(), searched, searched, CueFollowerSnapshots::take()});
+    auto before = std::make_shared<EntryState>(
+        EntryState{sNA.spNtArray, tNA.tnSnapshot(), searched, searched, CueFollowerSnapshots::take()});
     const std::vector<TnEventRow> events = enteredEvents(live, srchRsltArray);
 
     // Events and cue row are written together before the sort, so the store follows its cue.

@@ -53,7 +53,8 @@ protected:
     static std::vector<std::string> cells() {
         std::vector<std::string> out;
         for (const auto& row : wFA.allQsTsksArray)
-            out.push_back(row[wftask::CueId] + ":" + row[wftask::Note] + (row[wftask::Due] == "dYes" ? "!" : ""));
+            out.push_back(row[wftask::CueId] + ":" + row[wftask::Note] +
+                          (row[wftask::Due] == "dYes" ? "!" : ""));
         return out;
     }
     static void expectOnTheirCues() {
@@ -79,7 +80,8 @@ protected:
     void setDueDate(int task, int cue) {
         wf->clkdWfCell(task, cue, false, false);
         wf->dueChkBoxChngd(true);
-        wf->noteChngd(wFA.justTsksArray[static_cast<size_t>(task)] + "@" + wFA.cueIds()[static_cast<size_t>(cue)]);
+        wf->noteChngd(wFA.justTsksArray[static_cast<size_t>(task)] + "@" +
+                      wFA.cueIds()[static_cast<size_t>(cue)]);
         ASSERT_TRUE(wf->enterBttnClkd());
     }
     void deleteCue(int row) {

@@ -24,8 +24,9 @@ TEST_F(WfModelTest, AFreshModelAndOneAfterAClose) {
     // Task-major: every cue of task 0, then every cue of task 1; no member gives empty assignments.
     EXPECT_EQ(names(wFA.allQsTsksArray, wftask::CueId),
               (std::vector<std::string>{"1M01", "1M02", "1M03", "1M01", "1M02", "1M03"}));
-    EXPECT_EQ(names(wFA.allQsTsksArray, wftask::Name),
-              (std::vector<std::string>{"Orchestrate", "Orchestrate", "Orchestrate", "Copy", "Copy", "Copy"}));
+    EXPECT_EQ(
+        names(wFA.allQsTsksArray, wftask::Name),
+        (std::vector<std::string>{"Orchestrate", "Orchestrate", "Orchestrate", "Copy", "Copy", "Copy"}));
     EXPECT_EQ(names(wFA.allQsTsksArray, wftask::Assignment), std::vector<std::string>(6, ""));
 
     wFA.multTsksQsRowsArr = {{"0", ""}};
@@ -69,12 +70,14 @@ TEST_F(WfModelTest, AssignmentsFollowTheTeam) {
 TEST_F(WfModelTest, MovingATaskKeepsEveryRowOnItsCue) {
     setCueList({"1M01", "1M02"});
     wFA.justTsksArray = {"A", "B"};
-    wFA.allQsTsksArray = {task("1M01", "A", "", "dNo", "", "cNo", "", "a0"), task("1M02", "A", "", "dNo", "", "cNo", "", "a1"),
-                          task("1M01", "B", "", "dNo", "", "cNo", "", "b0"), task("1M02", "B", "", "dNo", "", "cNo", "", "b1")};
+    wFA.allQsTsksArray = {
+        task("1M01", "A", "", "dNo", "", "cNo", "", "a0"), task("1M02", "A", "", "dNo", "", "cNo", "", "a1"),
+        task("1M01", "B", "", "dNo", "", "cNo", "", "b0"), task("1M02", "B", "", "dNo", "", "cNo", "", "b1")};
     wFA.moveQsTask(0, +1);
     EXPECT_EQ(wFA.justTsksArray, (std::vector<std::string>{"B", "A"}));
     EXPECT_EQ(names(wFA.allQsTsksArray, wftask::Note), (std::vector<std::string>{"b0", "b1", "a0", "a1"}));
-    EXPECT_EQ(names(wFA.allQsTsksArray, wftask::CueId), (std::vector<std::string>{"1M01", "1M02", "1M01", "1M02"}));
+    EXPECT_EQ(names(wFA.allQsTsksArray, wftask::CueId),
+              (std::vector<std::string>{"1M01", "1M02", "1M01", "1M02"}));
 
     wFA.addGlblTask("X");
     EXPECT_EQ(wFA.mstrGlblTaskArray.back(), (WfTaskRow{"Global", "X", "", "", "", "", "", ""}));
@@ -88,7 +91,8 @@ TEST_F(WfModelTest, DateTextsAreGregorianAsciiAndAnUnreadableOneIsNoDate) {
     EXPECT_EQ(shown[2], '-');
     EXPECT_EQ(shown[5], '-');
     EXPECT_EQ(WorkFlowArrays::txtToDate(shown), when);
-    for (const char* bad : {"", "03/10/2025 09:00", "13-01-2025 09:00", "02-31-2025 09:00", "٠٣-١٠-٢٠٢٥ ٠٩:٠٠"})
+    for (const char* bad :
+         {"", "03/10/2025 09:00", "13-01-2025 09:00", "02-31-2025 09:00", "٠٣-١٠-٢٠٢٥ ٠٩:٠٠"})
         EXPECT_FALSE(WorkFlowArrays::txtToDate(bad).has_value()) << bad;
 }
 
@@ -108,7 +112,8 @@ TEST_F(WfModelTest, StylesByStateAndHighlights) {
         {"000", "dNo", "cNo", MxSwitches::oblique, none, none},
         {"010", "dYes", "cYes", MxSwitches::boldUnderlined, wfhilite::Green, wfhilite::Green},
         {"100", "dNo", "cNo", MxSwitches::boldText, none, none},
-        {"", "dNo", "cYes", MxSwitches::oblique, none, wfhilite::Green}, // never assigned: no member background
+        {"", "dNo", "cYes", MxSwitches::oblique, none,
+         wfhilite::Green}, // never assigned: no member background
     };
     for (const Case& c : cases) {
         wFA.justTsksArray = {"T"};
@@ -119,10 +124,12 @@ TEST_F(WfModelTest, StylesByStateAndHighlights) {
         EXPECT_EQ(wFA.globTsksDsplyArray[0], c.style("G")) << c.assignment << c.due;
         wFA.hiliteMmbrQsTsks(1);
         wFA.hiliteMmbrGlbTsks(1);
-        EXPECT_EQ(wFA.tsksQsDisplayArray[0][0].attributesAt(0).background, c.member1) << c.assignment << c.done;
+        EXPECT_EQ(wFA.tsksQsDisplayArray[0][0].attributesAt(0).background, c.member1)
+            << c.assignment << c.done;
         EXPECT_EQ(wFA.globTsksDsplyArray[0].attributesAt(0).background, c.member1) << c.assignment << c.done;
         wFA.hiliteDoneQsTsks();
-        EXPECT_EQ(wFA.tsksQsDisplayArray[0][0].attributesAt(0).background, c.completed) << c.assignment << c.done;
+        EXPECT_EQ(wFA.tsksQsDisplayArray[0][0].attributesAt(0).background, c.completed)
+            << c.assignment << c.done;
     }
     wFA.addGlblTask("new");
     wFA.cleanUpDisplays();
@@ -153,7 +160,8 @@ protected:
         wFA.addQsTask("A");
         wFA.addQsTask("B");
         for (size_t i = 0; i < wFA.allQsTsksArray.size(); ++i)
-            wFA.allQsTsksArray[i][wftask::Note] = wFA.allQsTsksArray[i][wftask::Name] + wFA.allQsTsksArray[i][0];
+            wFA.allQsTsksArray[i][wftask::Note] =
+                wFA.allQsTsksArray[i][wftask::Name] + wFA.allQsTsksArray[i][0];
         wFA.countTsks();
     }
     static void addCue(int64_t mxIn, const std::string& id) {
@@ -189,8 +197,10 @@ TEST_F(WfFollowTest, TwoCuesBearingOneIdGetTheNewRowsWhereTheNewOneWent) {
 
 TEST_F(WfFollowTest, ADeletedCueTakesItsRows) {
     deleteCue(0);
-    EXPECT_EQ(names(wFA.allQsTsksArray, wftask::Note), (std::vector<std::string>{"A1M02", "A1M03", "B1M02", "B1M03"}));
-    EXPECT_EQ(names(wFA.allQsTsksArray, wftask::CueId), (std::vector<std::string>{"1M02", "1M03", "1M02", "1M03"}));
+    EXPECT_EQ(names(wFA.allQsTsksArray, wftask::Note),
+              (std::vector<std::string>{"A1M02", "A1M03", "B1M02", "B1M03"}));
+    EXPECT_EQ(names(wFA.allQsTsksArray, wftask::CueId),
+              (std::vector<std::string>{"1M02", "1M03", "1M02", "1M03"}));
 }
 
 TEST_F(WfFollowTest, AnEditThatMovesACueMovesItsCellsAndARenumberRewritesOnlyIds) {
@@ -234,14 +244,16 @@ TEST_F(WfFollowTest, WithoutTasksOrWithTheFlagOffCueChangesLeaveTheRows) {
 }
 
 TEST_F(WfFollowTest, ADamagedLayoutIsRebuiltKeepingEveryRowAtItsPlace) {
-    wFA.allQsTsksArray.resize(4);             // two rows of task B lost
-    wFA.allQsTsksArray[1].resize(3);          // one row cut short
+    wFA.allQsTsksArray.resize(4);    // two rows of task B lost
+    wFA.allQsTsksArray[1].resize(3); // one row cut short
     EXPECT_TRUE(wFA.checkTaskLayout());
     ASSERT_EQ(wFA.allQsTsksArray.size(), 6u);
     for (const auto& row : wFA.allQsTsksArray)
         EXPECT_EQ(row.size(), wftask::CellCount);
-    EXPECT_EQ(names(wFA.allQsTsksArray, wftask::Note), (std::vector<std::string>{"A1M01", "", "A1M03", "B1M01", "", ""}));
-    EXPECT_EQ(names(wFA.allQsTsksArray, wftask::Name), (std::vector<std::string>{"A", "A", "A", "B", "B", "B"}));
+    EXPECT_EQ(names(wFA.allQsTsksArray, wftask::Note),
+              (std::vector<std::string>{"A1M01", "", "A1M03", "B1M01", "", ""}));
+    EXPECT_EQ(names(wFA.allQsTsksArray, wftask::Name),
+              (std::vector<std::string>{"A", "A", "A", "B", "B", "B"}));
     EXPECT_FALSE(wFA.checkTaskLayout());
 }
 

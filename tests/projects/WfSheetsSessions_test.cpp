@@ -41,7 +41,9 @@ TEST_F(WfSheetsTest, TaskNames) {
         {"Orchestrate", false, false, "Cue-based task names must be unique."},
         {"orchestrate", false, true, ""},
         {"Strings", false, true, ""}, // a cue-based task may bear a session's name
-        {"Brass", true, false, "Session names and Global Task names must be unique, since a session stays linked to its Global Task by name."},
+        {"Brass", true, false,
+         "Session names and Global Task names must be unique, since a session stays linked to its Global "
+         "Task by name."},
         {"Orchestrate", true, true, ""}, // and a global task a cue-based task's
     };
     for (const Case& c : cases) {
@@ -177,7 +179,8 @@ TEST_F(SessionNamesTest, DatesComeFromTheLinkedTask) {
 
 TEST_F(SessionNamesTest, RemovingTheLinkedTaskTakesNameAndDateWithNoWindowOpen) {
     inA.ssnNmeArray = {"", "", "Brass", ""};
-    wFA.mstrGlblTaskArray = {task("Global", "Strings"), task("Global", "Brass", "", "dYes", "03-10-2025 09:00")};
+    wFA.mstrGlblTaskArray = {task("Global", "Strings"),
+                             task("Global", "Brass", "", "dYes", "03-10-2025 09:00")};
     inA.ssnDatesFromGlbls();
     EXPECT_FALSE(dltSlctdGlbl(-1, GlobalRemoval::FromWindow));
     EXPECT_FALSE(undo.canUndo());

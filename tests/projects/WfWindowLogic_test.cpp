@@ -67,7 +67,8 @@ TEST_F(WfWindowTest, ANamedStepForEachKindOfCommitAndNoneForNoChange) {
     };
     const Case cases[] = {
         {"nothing", [](WrkFloViewController&) {}, ""},
-        {"due date", [&](WrkFloViewController& c) { c.dueDateChngd(view.clock + std::chrono::hours(2)); }, "Due Date"},
+        {"due date", [&](WrkFloViewController& c) { c.dueDateChngd(view.clock + std::chrono::hours(2)); },
+         "Due Date"},
         {"completed", [](WrkFloViewController& c) { c.cmpltdChkBoxChngd(true); }, "Completed"},
         {"member", [](WrkFloViewController& c) { c.doClkd(1, true); }, "Assignment"},
         {"note", [](WrkFloViewController& c) { c.noteChngd("brass"); }, "Assignment"},

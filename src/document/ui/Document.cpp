@@ -8,13 +8,13 @@
 #include "platform/AlertPresenter.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ProgramWide.h"
+#include "projects/WfUndo.h"
+#include "projects/ui/WfWindow.h"
 #include "spotting/ui/SnWindow.h"
 #include "state/HeaderRow.h"
 #include "state/NotificationNames.h"
 #include "state/SpottingNotesArrays.h"
 #include "state/StateOfTheOnion.h"
-#include "projects/WfUndo.h"
-#include "projects/ui/WfWindow.h"
 #include "timingwindows/ui/TnWindow.h"
 
 #include <QDir>

@@ -4,8 +4,8 @@
 #include "platform/ui/AttributedText.h"
 #include "platform/ui/KeyModifiers.h"
 #include "projects/WfMenuTags.h"
-#include "projects/ui/WfSheetDialogs.h"
 #include "projects/WorkFlowArrays.h"
+#include "projects/ui/WfSheetDialogs.h"
 #include "state/StateOfTheOnion.h"
 
 #include <QApplication>
@@ -58,8 +58,8 @@ QVariant cellBackground(const AttributedString& cell) {
     if (cell.runs().empty() || !cell.runs().front().attributes.background)
         return {};
     const BackgroundColor& c = *cell.runs().front().attributes.background;
-    return QColor::fromRgbF(static_cast<float>(c.red), static_cast<float>(c.green), static_cast<float>(c.blue),
-                            static_cast<float>(c.alpha));
+    return QColor::fromRgbF(static_cast<float>(c.red), static_cast<float>(c.green),
+                            static_cast<float>(c.blue), static_cast<float>(c.alpha));
 }
 
 // Task dates: Gregorian, ASCII digits, whatever the desktop's locale.
@@ -106,7 +106,8 @@ QVariant WfTableModel::data(const QModelIndex& index, int role) const {
                 return controller_.memberCheck(row).on ? Qt::Checked : Qt::Unchecked;
             return {};
         }
-        return role == Qt::DisplayRole ? QVariant(toQString(controller_.memberText(row, column))) : QVariant();
+        return role == Qt::DisplayRole ? QVariant(toQString(controller_.memberText(row, column)))
+                                       : QVariant();
     }
     const AttributedString cell =
         table_ == WfTable::Tasks ? controller_.taskCellText(row, column) : controller_.globalCellText(row);
@@ -144,7 +145,8 @@ QVariant WfTableModel::headerData(int section, Qt::Orientation orientation, int 
     if (role != Qt::DisplayRole)
         return {};
     if (orientation == Qt::Vertical)
-        return table_ == WfTable::Tasks && section >= 0 && static_cast<size_t>(section) < wFA.justTsksArray.size()
+        return table_ == WfTable::Tasks && section >= 0 &&
+                       static_cast<size_t>(section) < wFA.justTsksArray.size()
                    ? QVariant(toQString(wFA.justTsksArray[static_cast<size_t>(section)]))
                    : QVariant(section + 1);
     switch (table_) {
@@ -298,7 +300,8 @@ QWidget* WfWindow::buildEditor() {
     grid->setColumnStretch(3, 1);
 
     connect(dueChkBox_, &QCheckBox::clicked, this, [this](bool on) { controller_->dueChkBoxChngd(on); });
-    connect(cmpltdChkBox_, &QCheckBox::clicked, this, [this](bool on) { controller_->cmpltdChkBoxChngd(on); });
+    connect(cmpltdChkBox_, &QCheckBox::clicked, this,
+            [this](bool on) { controller_->cmpltdChkBoxChngd(on); });
     connect(dueDate_, &QDateTimeEdit::dateTimeChanged, this, [this](const QDateTime& when) {
         if (!showingEditor_)
             controller_->dueDateChngd(fromQDateTime(when));
@@ -387,7 +390,8 @@ void WfWindow::instantiate() {
 }
 
 void WfWindow::showForSpottingNotes() {
-    setWindowTitle(QString::fromStdString(WrkFloViewController::windowTitle(document_.displayName().toStdString())));
+    setWindowTitle(
+        QString::fromStdString(WrkFloViewController::windowTitle(document_.displayName().toStdString())));
     controller_->viewWillAppear();
     show();
     raise();
@@ -424,7 +428,8 @@ void WfWindow::hideEvent(QHideEvent* event) {
 
 void WfWindow::reloadTable(WfTable which) {
     models_[static_cast<int>(which)]->reload();
-    if (which == WfTable::Team)
+    // A reset model leaves columns at their default width: every cell and header is shown whole.
+    if (which != WfTable::Globals)
         table(which)->resizeColumnsToContents();
 }
 

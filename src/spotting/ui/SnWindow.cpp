@@ -496,7 +496,8 @@ void SnWindow::addTimingNotesCommands() {
                               this, [this] { controller_->showTimingNotesAndTimeline(); });
     both->setObjectName("showTimingNotesAndTimelineItem");
     // "showWrkFloSeg": the project-management window.
-    QAction* projects = windowMenu->addAction("&Project Management", this, [this] { document_.showWfWindow(); });
+    QAction* projects =
+        windowMenu->addAction("&Project Management", this, [this] { document_.showWfWindow(); });
     projects->setObjectName("showWrkFloSegItem");
 }
 

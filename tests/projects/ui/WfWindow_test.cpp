@@ -115,7 +115,8 @@ TEST_F(WfWindowUiTest, SheetsEditorGroupMovesRemovalsUndoSessionsAndSave) {
     ASSERT_TRUE(team->flags(team->index(1, 2)).testFlag(Qt::ItemIsEnabled));
     team->setData(team->index(1, 2), Qt::Checked, Qt::CheckStateRole);
     window.enterButton()->click();
-    EXPECT_EQ(wFA.allQsTsksArray[0], (WfTaskRow{"1M1", "Orchestrate", "01", "strings only", "dYes", dueText, "cNo", ""}));
+    EXPECT_EQ(wFA.allQsTsksArray[0],
+              (WfTaskRow{"1M1", "Orchestrate", "01", "strings only", "dYes", dueText, "cNo", ""}));
     EXPECT_EQ(wFA.allQsTsksArray[1][wftask::Assignment], "01");
     EXPECT_EQ(wFA.allQsTsksArray[5][wftask::Assignment], "01");
     EXPECT_EQ(wFA.allQsTsksArray[2][wftask::Assignment], "00");
