@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "instrumentation/AddEditCheckInst.h"
 #include "platform/ProgramWide.h"
 
 namespace tavrine {
@@ -43,6 +44,7 @@ using SessionRows = std::vector<InstSsnRow>;
 
 class InstrumentationArrays {
 public:
+    AddEditCheckInst* inDelegate = nullptr; // the instrumentation window, once its view has loaded
     // ---- saved with the document ----
     std::vector<InstMvRow> mvInstArray;
     std::vector<SessionRows> mainArraysArr; // no sessions at all until the first instrument or a read
@@ -53,8 +55,37 @@ public:
     std::vector<std::string> ssnNmeArray = std::vector<std::string>(SessionCount);
     std::vector<int64_t> whichOrderArr = std::vector<int64_t>(SessionCount, 0);
     int64_t ovrDbSsns = 0; // overdub sessions shown, 0 to 3
+
+    // ---- session names and dates ----
+    // A named session is linked to the global task of the same name and takes its date from it.
+    // Session names and global-task names are one name space, compared as exact text.
+    std::vector<std::string> ssnDateArray = std::vector<std::string>(SessionCount); // derived, not saved
+    int64_t ssnNmDtToDelete = -1; // the session whose name and date go with its removed global task
+
+    // True when `name` is borne by a session other than `skipSession` or a global task other than
+    // `skipGlobal`.
+    bool ssnOrGlblNameUsed(const std::string& name, std::optional<int> skipSession,
+                           std::optional<int> skipGlobal) const;
+    void nameInUseAlert(const std::string& name) const;
+    // The session bearing global task g's name (the last one), or -1.
+    int ssnForGlbl(int g) const;
+    // Each session's date from its linked task: the completed date when set, else the due date; a
+    // session linked to no task has no date.
+    void ssnDatesFromGlbls();
+    void showSsnNmsDts() const;
+
+    // Names or renames session s from its name field's text; false when nothing changed (an empty or
+    // unchanged name, or one in use, which the alert reports).
+    bool nameSession(int s, const std::string& typed);
+    // Deletes session s's name and date, with the global task linked to it, as one undo step.
+    void deleteSessionNameDate(int s);
 };
 
 TAVRINE_PROGRAM_WIDE(InstrumentationArrays, inA);
+
+// Installs the session rows as a follower of the cue list; every file that includes this header does
+// it once before `main`.
+void installSessionCueFollower();
+inline const bool sessionCueFollowerInstalled_ = (installSessionCueFollower(), true);
 
 } // namespace tavrine

@@ -43,6 +43,12 @@ struct NoteAttachment {
     bool operator==(const NoteAttachment&) const = default;
 };
 
+// A colour behind the text (highlights), components 0-1.
+struct BackgroundColor {
+    double red = 0, green = 0, blue = 0, alpha = 1;
+    bool operator==(const BackgroundColor&) const = default;
+};
+
 struct TextAttributes {
     double fontSize = 12;
     FontWeight weight = FontWeight::Regular;
@@ -54,6 +60,7 @@ struct TextAttributes {
     bool mxNoteLock = false;       // "MxNoteLock": a part of a note text not edited as text
     std::string attachment;        // name of the attached image; non-empty only on a U+FFFC unit
     NoteAttachment noteAttachment; // set only on a U+FFFC unit
+    std::optional<BackgroundColor> background;
 
     bool operator==(const TextAttributes&) const = default;
 };

@@ -1,18 +1,25 @@
 #pragma once
-// Project management of the open document: the team and the cue-based and global tasks. Only the fields
-// the document file carries are declared so far; they must survive open and save before the
-// project-management window exists.
+// Project management of the open document: the team, the cue-based and global tasks, their display
+// cells and the state of the window's editors.
 //
 //   cue-based task  one task for every cue of the picture: one task row per cue, stored task-major
 //                   (row of task t and cue c at t × cue count + c)
 //   global task     a task not tied to a cue; its row's [0] is "Global"
 //   assignment      one "0"/"1" per team member in team order, empty while the task was never assigned
+//
+// The names of the cue-based tasks (`justTsksArray`) are the list of tasks; the rows carry their cells.
+// With no cue a task has no rows but keeps its name, and gets its rows when cues come back.
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/AttributedString.h"
 #include "platform/ProgramWide.h"
+#include "platform/TextNumbers.h"
+#include "projects/PrjctMngmntStuff.h"
 
 namespace tavrine {
 
@@ -38,15 +45,119 @@ inline constexpr size_t CompletedDate = 7; // "MM-dd-yyyy HH:mm", empty when non
 inline constexpr size_t CellCount = 8;
 } // namespace wftask
 
+namespace wfflag {
+inline const std::string DueYes = "dYes";
+inline const std::string DueNo = "dNo";
+inline const std::string DoneYes = "cYes";
+inline const std::string DoneNo = "cNo";
+} // namespace wfflag
+
+// The task the timing notes stand for; only the timing-notes button adds it.
+inline const std::string kTimingNotesTask = "*Timing Notes*";
+
+// Highlights behind a task's text.
+namespace wfhilite {
+inline constexpr BackgroundColor Orange{1.0, 0.8, 0.0, 0.7};   // the picked member holds it, open
+inline constexpr BackgroundColor Green{0.31, 0.76, 0.13, 1.0}; // completed
+inline constexpr BackgroundColor Red{1.0, 0.0, 0.0, 0.5};      // open in the task editor
+} // namespace wfhilite
+
+// A row's cell, or the empty text when a row is short of it.
+const std::string& taskCell(const WfTaskRow& row, size_t index);
+
 class WorkFlowArrays {
 public:
-    // ---- saved with the document ----
-    std::vector<WfTeamRow> teamArray;
-    std::vector<WfTaskRow> allQsTsksArray; // task-major, see above
-    std::vector<WfTaskRow> mstrGlblTaskArray;
-    std::vector<std::string> justTsksArray; // names of the cue-based tasks in task order
+    PrjctMngmntStuff* wfDelegate = nullptr;
+    std::string prdctnID; // production identifier of calendar titles; nothing sets it
+    AttributedString qId;
+    WfTeamRow mmbrArray;
+    std::vector<WfTeamRow> teamArray; // saved
+    std::string bnryTeam;             // assignment of the task open in the editor
+    WfTaskRow oneTskArr;
+    std::vector<WfTaskRow> allQsTsksArray;                         // task-major, see above; saved
+    std::vector<std::vector<AttributedString>> tsksQsDisplayArray; // [task][cue]
+    std::vector<std::vector<std::string>> multTsksQsRowsArr;       // the editor's working rows (WfEditRow)
+    std::vector<std::string> justTsksArray;                        // saved
+    // Kept for the cue commands that store it; undo restores each step's own copy instead.
+    std::vector<WfTaskRow> preEdtBigAllQsTsksArr;
+    WfTaskRow oneGlbTskArray;
+    std::vector<WfTaskRow> mstrGlblTaskArray; // saved
+    std::vector<AttributedString> globTsksDsplyArray;
+    int64_t qTaskCount = 0;
+    int64_t glbTskCount = 0;
+    bool anyTskSlct = false;
+    bool mmbrCkBxOn = false;
+    bool dueCkBxOn = false;
+    bool tskRowSlctd = false;
+    bool glblRowSlctd = false;
+    std::string glbTtl = "Global";
+    bool mmbrEdit = false;
+    bool wftskEdit = false;
+    bool glbTskEdit = false;
+    int64_t tmRow = 0;
+    int64_t wfOrGlbRow = 0;
+    std::vector<std::vector<std::string>> tsksMeetsArr;
+
+    // ---- counts and names ----
+    void countTsks();
+    void reloadTskNames();
+    // Checks the rows against the task names and the cue list and rebuilds them when they disagree,
+    // keeping every row found at its place; says so on the console. Returns true when it rebuilt.
+    bool checkTaskLayout();
+
+    // ---- team and assignments ----
+    WfTeamRow makeMmbrArray(const std::string& name, const std::string& role);
+    void addMmbr(const WfTeamRow& ignored = {});
+    std::string zeroAssignment() const;
+    std::string fitToTeam(const std::string& assignment) const;
+    void fitAllToTeam();
+    void zeroBnryTeam();
+    void clearBnryTeam();
+    // Removes member m from the team and from every assignment string.
+    void removeMember(size_t m);
+    void callLoadTeamData();
+    void callChangeTmBttnTitle();
+    void callChangeTskBttnTitle();
+
+    // ---- tasks ----
+    void addQsTask(const std::string& name);
+    void addGlblTask(const std::string& name);
+    void moveQsTask(size_t t, int step);
+    void moveGlbTask(size_t r, int step);
+    static std::string dateToTxt(text::TimePoint date);
+    // A text that does not read as a date is no date.
+    static std::optional<text::TimePoint> txtToDate(const std::string& text);
+
+    // ---- display cells ----
+    void makeQsTsksDsply();
+    void makeGlbTsksDsply();
+    void styleQsTsksDsply();
+    void styleGlbTsksDsply();
+    void hiliteMmbrQsTsks(size_t m);
+    void hiliteMmbrGlbTsks(size_t m);
+    void hiliteDoneQsTsks();
+    void hiliteDoneGlbTsks();
+
+    // ---- cue changes ----
+    void syncTsksWithQs(const std::string& cueId, int code);
+
+    // Counts, displays and styles in step with the rows, then "updateScl": the clean-up without a window.
+    void cleanUpDisplays();
+
+    // The cue IDs of the cue list in order (cell 0 of each cue's first display line).
+    static std::vector<std::string> cueIds();
+    static size_t cueCount();
+
+private:
+    bool cueCellsInStep() const;
+    void refreshCueIds(std::vector<WfTaskRow>& rows, const std::vector<std::string>& ids) const;
 };
 
 TAVRINE_PROGRAM_WIDE(WorkFlowArrays, wFA);
+
+// Installs the task rows as a follower of the cue list and as the receiver of cue operations; every
+// file that includes this header does it once before `main`.
+void installTaskCueFollower();
+inline const bool taskCueFollowerInstalled_ = (installTaskCueFollower(), true);
 
 } // namespace tavrine

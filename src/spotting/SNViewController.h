@@ -10,6 +10,7 @@
 #include "platform/AttributedString.h"
 #include "platform/NotificationCenter.h"
 #include "spotting/SnView.h"
+#include "state/CueListFollowers.h"
 #include "state/SnVcStuff.h"
 #include "timingnotes/TimingNotesArrays.h"
 
@@ -23,13 +24,6 @@
 namespace tavrine {
 
 enum class SnHeaderField { Production, Workprint, Composer, Editor };
-
-// The task and session rows that follow the cue list, as one undo step keeps them.
-struct CueFollowerRows {
-    std::vector<std::vector<std::string>> tasks;
-    std::vector<std::vector<std::vector<std::string>>> sessions;
-    std::optional<std::vector<std::vector<std::string>>> customHeaders;
-};
 
 class SNViewController : public SnVcStuff {
 public:
@@ -125,8 +119,8 @@ private:
         std::string name;
         std::vector<std::vector<std::string>> fileArray;
         bool hasNoteItems = false;
-        std::shared_ptr<const TnSnapshot> timingNotes;    // cue-timing steps only
-        std::shared_ptr<const CueFollowerRows> followers; // steps that reach tasks and sessions
+        std::shared_ptr<const TnSnapshot> timingNotes;         // cue-timing steps only
+        std::shared_ptr<const CueFollowerSnapshots> followers; // steps that reach tasks and sessions
     };
     UndoSnapshot takeSnapshot() const;
     void registerStep(const UndoSnapshot& snapshot, bool asRedo);

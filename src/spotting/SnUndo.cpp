@@ -27,11 +27,10 @@ std::shared_ptr<const TnSnapshot> timingNotesFor(const std::string& name) {
     return std::make_shared<const TnSnapshot>(tNA.tnSnapshot());
 }
 
-std::shared_ptr<const CueFollowerRows> followersFor(const std::string& name) {
+std::shared_ptr<const CueFollowerSnapshots> followersFor(const std::string& name) {
     if (SpottingNotesArrays::isExmptXtraUnd(name))
         return nullptr;
-    return std::make_shared<const CueFollowerRows>(
-        CueFollowerRows{wFA.allQsTsksArray, inA.mainArraysArr, inA.flatCstmHdrArrays});
+    return std::make_shared<const CueFollowerSnapshots>(CueFollowerSnapshots::take());
 }
 
 bool isNoteItemStep(const std::string& name) {
@@ -103,13 +102,12 @@ void SNViewController::restoreStep(const UndoSnapshot& snapshot, bool isUndo) {
     if (snapshot.name == "Change Movie Start" || snapshot.name == "Set Movie PreRoll" ||
         snapshot.name == "Set Frame Address")
         center.post(notification::changeStart);
-    if (snapshot.followers) {
-        wFA.allQsTsksArray = snapshot.followers->tasks;
-        inA.mainArraysArr = snapshot.followers->sessions;
-        inA.flatCstmHdrArrays = snapshot.followers->customHeaders;
-    }
+    // After the cue rows: the task and session rows of the step's own moment, whatever the re-sort of
+    // the restored cue rows did to the present ones.
+    if (snapshot.followers)
+        snapshot.followers->restore();
     if (!SpottingNotesArrays::isExmptXtraUnd(snapshot.name)) {
-        // The task and session rows are back as the step kept them; the models only hear of it.
+        // The task and session rows are back as the step kept them; the models only refresh.
         sOTO.sendQOperation("", cueop::UndoneOrRedone);
         center.post(notification::updateMe);
     }

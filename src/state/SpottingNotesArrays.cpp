@@ -2,6 +2,7 @@
 
 #include "platform/TextNumbers.h"
 #include "state/AtfCalcs.h"
+#include "state/CueListFollowers.h"
 #include "state/RelTimeCalcs.h"
 #include "state/StateOfTheOnion.h"
 #include "state/TnStoreHooks.h"
@@ -111,6 +112,8 @@ std::vector<size_t> SpottingNotesArrays::sortSpNtArray(std::vector<CueRow> rows)
 
     if (sOTO.hasTimingNotes)
         tnStoreHooks().sortTnCues(order);
+    // Task and session rows move with their cues (before the count below changes for an added cue).
+    followCueOrder(order);
 
     sOTO.qsCount = static_cast<int>(spNtArray.size());
     sizeGrids();

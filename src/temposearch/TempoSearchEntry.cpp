@@ -12,6 +12,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/TextNumbers.h"
 #include "platform/UndoManager.h"
+#include "state/CueListFollowers.h"
 #include "state/MxSwitches.h"
 #include "state/NotificationNames.h"
 #include "state/SpottingNotesArrays.h"
@@ -47,15 +48,18 @@ struct EntryState {
     TnSnapshot timingNotes;
     int cue = 0;
     int otherCue = 0;
+    CueFollowerSnapshots followers; // task and session rows of the same moment
 };
 
 void registerEntryStep(UndoManager& undo, std::shared_ptr<const EntryState> state);
 
 void restoreEntryState(UndoManager& undo, const EntryState& state) {
     sOTO.undoRedoType = entryStepName;
-    registerEntryStep(undo, std::make_shared<const EntryState>(
-                                EntryState{sNA.spNtArray, tNA.tnSnapshot(), state.otherCue, state.cue}));
+    registerEntryStep(
+        undo, std::make_shared<const EntryState>(EntryState{sNA.spNtArray, tNA.tnSnapshot(), state.otherCue,
+                                                            state.cue, CueFollowerSnapshots::take()}));
     sNA.sortSpNtArray(state.cueRows);
+    state.followers.restore();
     // The cue list is restored first: its sort moves the store, which the snapshot then replaces whole.
     tNA.restoreTnSnapshot(state.timingNotes);
     if (tSA.q == state.otherCue)
@@ -163,8 +167,8 @@ std::string TempoSearchArrays::enterSrchRslt(UndoManager* undo) {
     const auto oldFirst =
         live.empty() || live[0].empty() ? std::nullopt : text::parseInt(live[0][tn::Frames]);
 
-    auto before =
-        std::make_shared<EntryState>(EntryState{sNA.spNtArray, tNA.tnSnapshot(), searched, searched});
+    auto before = std::make_shared<EntryState>(
+        EntryState{sNA.spNtArray, tNA.tnSnapshot(), searched, searched, CueFollowerSnapshots::take()});
     const std::vector<TnEventRow> events = enteredEvents(live, srchRsltArray);
 
     // Events and cue row are written together before the sort, so the store follows its cue.

@@ -9,6 +9,7 @@
 
 #include "platform/AttributedString.h"
 #include "platform/NotificationCenter.h"
+#include "state/CueListFollowers.h"
 #include "timingnotes/TimingNotesArrays.h"
 #include "timingwindows/TnView.h"
 
@@ -24,6 +25,7 @@ struct TnUndoSnapshot {
     std::vector<std::vector<std::string>> spNtArray;
     std::shared_ptr<const TnSnapshot> timingNotes;
     bool hasNoteItems = false;
+    CueFollowerSnapshots followers; // task and session rows that go with these cue rows
 };
 
 // How the table shows one row's picture-edit pop-up and hit check box.

@@ -20,6 +20,7 @@ std::shared_ptr<const TnUndoSnapshot> TimeNotesViewController::tnUndoSnapshot() 
     snapshot->spNtArray = sNA.spNtArray;
     snapshot->timingNotes = std::make_shared<const TnSnapshot>(tNA.tnSnapshot());
     snapshot->hasNoteItems = sOTO.hasNoteItems;
+    snapshot->followers = CueFollowerSnapshots::take();
     return snapshot;
 }
 
@@ -62,6 +63,7 @@ void TimeNotesViewController::restoreStep(const TnUndoSnapshot& snapshot, bool i
     // The restored rows and timing notes belong together; the re-sort moves both, rebuilds the body and
     // refreshes the spotting notes.
     sNA.sortSpNtArray(sNA.spNtArray);
+    snapshot.followers.restore();
     sOTO.fileArray = sOTO.buildFileArray(sNA.spNtArray);
 
     auto* window = dynamic_cast<TimeNotesViewController*>(tNA.tnDelegate);

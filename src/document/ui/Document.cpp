@@ -8,6 +8,8 @@
 #include "platform/AlertPresenter.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ProgramWide.h"
+#include "projects/WfUndo.h"
+#include "projects/ui/WfWindow.h"
 #include "spotting/ui/SnWindow.h"
 #include "state/HeaderRow.h"
 #include "state/NotificationNames.h"
@@ -24,13 +26,25 @@ namespace tavrine {
 Document::Document(MxDocumentController* controller, QObject* parent)
     : QObject(parent), controller_(controller) {
     undo_.onChange = [this] { emit stateChanged(); };
+    wfUndo_ = std::make_unique<WfUndoRegistrar>(&undo_);
 }
 
 Document::~Document() {
     updateMeWorkItem_.cancel();
     undo_.onChange = nullptr;
+    delete wfWindow_.data();
     delete tnWindow_.data();
     delete snWindow_.data();
+    wfUndo_.reset();
+}
+
+WfWindow* Document::wfWindow() const {
+    return wfWindow_.data();
+}
+
+void Document::showWfWindow() {
+    if (wfWindow_)
+        wfWindow_->showForSpottingNotes();
 }
 
 SnWindow* Document::snViewCntrlrDoc() const {
@@ -307,6 +321,12 @@ void Document::makeWindowControllers() {
     if (!tnWindow_) {
         tnWindow_ = new TnWindow(*this);
         tnWindow_->instantiate();
+    }
+    if (!wfWindow_) {
+        sOTO.instantiateWf = true;
+        sOTO.wfHasOpnd = false;
+        wfWindow_ = new WfWindow(*this);
+        wfWindow_->instantiate();
     }
 }
 

@@ -19,6 +19,8 @@ class DecodedDocument;
 class MxDocumentController;
 class SnWindow;
 class TnWindow;
+class WfUndoRegistrar;
+class WfWindow;
 
 enum class SaveOperation {
     Save,     // to the document's own file
@@ -40,6 +42,9 @@ public:
     MxDocumentController* myDocCntrlr() const { return controller_; }
     SnWindow* snViewCntrlrDoc() const;
     TnWindow* tnWindow() const;
+    WfWindow* wfWindow() const;
+    // The spotting notes' "showWrkFloSeg": shows the project-management window.
+    void showWfWindow();
 
     // The file the document was read from or last saved to; empty while untitled.
     const QString& fileUrl() const { return fileUrl_; }
@@ -101,7 +106,10 @@ private:
     std::optional<QString> prevUrl_;
     CancelHandle updateMeWorkItem_;
     UndoManager undo_;
+    // Registers project-management steps on "wfRegUndo", whether or not that window was ever shown.
+    std::unique_ptr<WfUndoRegistrar> wfUndo_;
     QPointer<SnWindow> snWindow_;
+    QPointer<WfWindow> wfWindow_;
     QPointer<TnWindow> tnWindow_;
     bool closed_ = false;
 };

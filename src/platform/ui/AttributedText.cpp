@@ -93,6 +93,9 @@ QTextCharFormat charFormatFor(const TextAttributes& attrs, const QFont& base, co
     QTextCharFormat format;
     format.setFont(font);
     format.setForeground(colorFor(attrs.color, palette));
+    if (const auto& bg = attrs.background)
+        format.setBackground(QColor::fromRgbF(static_cast<float>(bg->red), static_cast<float>(bg->green),
+                                              static_cast<float>(bg->blue), static_cast<float>(bg->alpha)));
     return format;
 }
 

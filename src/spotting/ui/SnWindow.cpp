@@ -495,6 +495,10 @@ void SnWindow::addTimingNotesCommands() {
         windowMenu->addAction("Timing Notes and Timeline", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T),
                               this, [this] { controller_->showTimingNotesAndTimeline(); });
     both->setObjectName("showTimingNotesAndTimelineItem");
+    // "showWrkFloSeg": the project-management window.
+    QAction* projects =
+        windowMenu->addAction("&Project Management", this, [this] { document_.showWfWindow(); });
+    projects->setObjectName("showWrkFloSegItem");
 }
 
 void SnWindow::showTimingNotesWindow() {

@@ -1,0 +1,148 @@
+// Session names and dates: a named recording session is linked by name to a global task of project
+// management, which carries its date; naming a session makes or renames that task, and removing the
+// task takes the session's name and date with it.
+
+#include "instrumentation/InstrumentationArrays.h"
+
+#include "platform/AlertPresenter.h"
+#include "platform/NotificationCenter.h"
+#include "projects/WfCommands.h"
+#include "projects/WorkFlowArrays.h"
+#include "state/NotificationNames.h"
+#include "state/StateOfTheOnion.h"
+
+namespace tavrine {
+
+namespace {
+std::string trimmed(const std::string& text) {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+bool validSession(int s) {
+    return s >= 0 && static_cast<size_t>(s) < SessionCount;
+}
+} // namespace
+
+bool InstrumentationArrays::ssnOrGlblNameUsed(const std::string& name, std::optional<int> skipSession,
+                                              std::optional<int> skipGlobal) const {
+    for (size_t s = 0; s < ssnNmeArray.size(); ++s)
+        if (!(skipSession && *skipSession == static_cast<int>(s)) && ssnNmeArray[s] == name)
+            return true;
+    const auto& globals = wFA.mstrGlblTaskArray;
+    for (size_t g = 0; g < globals.size(); ++g)
+        if (!(skipGlobal && *skipGlobal == static_cast<int>(g)) && globals[g].size() > wftask::Name &&
+            globals[g][wftask::Name] == name)
+            return true;
+    return false;
+}
+
+void InstrumentationArrays::nameInUseAlert(const std::string& name) const {
+    Alert alert;
+    alert.messageText = "\u201C" + name + "\u201D is already in use.";
+    alert.informativeText =
+        "Session names and Global Task names must be unique, since a session stays linked to "
+        "its Global Task by name.";
+    alert.buttons = {"OK"};
+    AlertPresenter::current().runAlert(alert);
+}
+
+int InstrumentationArrays::ssnForGlbl(int g) const {
+    if (g < 0 || static_cast<size_t>(g) >= wFA.mstrGlblTaskArray.size())
+        return -1;
+    const std::string& name = taskCell(wFA.mstrGlblTaskArray[static_cast<size_t>(g)], wftask::Name);
+    int session = -1;
+    for (size_t s = 0; s < ssnNmeArray.size(); ++s)
+        if (ssnNmeArray[s] == name)
+            session = static_cast<int>(s);
+    return session;
+}
+
+void InstrumentationArrays::ssnDatesFromGlbls() {
+    // Every date is derived afresh: a session whose task went (or that was never linked) has none.
+    ssnDateArray.assign(SessionCount, std::string());
+    for (const auto& task : wFA.mstrGlblTaskArray)
+        for (size_t s = 0; s < SessionCount && s < ssnNmeArray.size(); ++s) {
+            if (ssnNmeArray[s].empty() || ssnNmeArray[s] != taskCell(task, wftask::Name))
+                continue;
+            ssnDateArray[s] = taskCell(task, wftask::DueDate);
+            if (!taskCell(task, wftask::CompletedDate).empty())
+                ssnDateArray[s] = taskCell(task, wftask::CompletedDate);
+        }
+}
+
+void InstrumentationArrays::showSsnNmsDts() const {
+    if (!inDelegate)
+        return;
+    for (size_t s = 0; s < SessionCount; ++s) {
+        inDelegate->setSsnNameField(static_cast<int>(s),
+                                    s < ssnNmeArray.size() ? ssnNmeArray[s] : std::string());
+        inDelegate->setSsnDateField(static_cast<int>(s),
+                                    s < ssnDateArray.size() ? ssnDateArray[s] : std::string());
+    }
+}
+
+bool InstrumentationArrays::nameSession(int s, const std::string& typed) {
+    if (!validSession(s))
+        return false;
+    ssnNmeArray.resize(SessionCount);
+    const std::string oldName = ssnNmeArray[static_cast<size_t>(s)];
+    const std::string name = trimmed(typed);
+    auto putBack = [&] {
+        if (inDelegate)
+            inDelegate->setSsnNameField(s, oldName);
+    };
+    if (name.empty() || name == oldName) {
+        putBack();
+        return false;
+    }
+    std::optional<int> linked;
+    if (!oldName.empty())
+        for (size_t g = 0; g < wFA.mstrGlblTaskArray.size() && !linked; ++g)
+            if (taskCell(wFA.mstrGlblTaskArray[g], wftask::Name) == oldName)
+                linked = static_cast<int>(g);
+    if (ssnOrGlblNameUsed(name, s, linked)) {
+        putBack();
+        nameInUseAlert(name);
+        return false;
+    }
+    sOTO.undoRedoType = oldName.empty() ? "Name Session" : "Rename Session";
+    NotificationCenter::defaultCenter().post(notification::wfRegUndo);
+    ssnNmeArray[static_cast<size_t>(s)] = name;
+    if (inDelegate)
+        inDelegate->setSsnNameField(s, name);
+    if (linked)
+        wFA.mstrGlblTaskArray[static_cast<size_t>(*linked)][wftask::Name] = name;
+    else
+        wFA.addGlblTask(name);
+    wfCleanUpEverywhere();
+    return true;
+}
+
+void InstrumentationArrays::deleteSessionNameDate(int s) {
+    if (!validSession(s) || ssnNmeArray.size() <= static_cast<size_t>(s) ||
+        ssnNmeArray[static_cast<size_t>(s)].empty())
+        return;
+    const std::string name = ssnNmeArray[static_cast<size_t>(s)];
+    sOTO.undoRedoType = "Delete Session Name/Date";
+    bool linked = false;
+    for (const auto& task : wFA.mstrGlblTaskArray)
+        linked = linked || taskCell(task, wftask::Name) == name;
+    // Without a linked task the removal registers no step; the name still deserves one.
+    if (!linked)
+        NotificationCenter::defaultCenter().post(notification::wfRegUndo);
+    for (size_t g = wFA.mstrGlblTaskArray.size(); g-- > 0;)
+        if (taskCell(wFA.mstrGlblTaskArray[g], wftask::Name) == name)
+            dltSlctdGlbl(static_cast<int>(g), GlobalRemoval::BySessionDelete);
+    ssnNmeArray[static_cast<size_t>(s)].clear();
+    ssnDateArray.resize(SessionCount);
+    ssnDateArray[static_cast<size_t>(s)].clear();
+    if (inDelegate) {
+        inDelegate->setSsnNameField(s, "");
+        inDelegate->setSsnDateField(s, "");
+    }
+    ssnNmDtToDelete = -1;
+}
+
+} // namespace tavrine

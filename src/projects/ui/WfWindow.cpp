@@ -1,0 +1,511 @@
+#include "projects/ui/WfWindow.h"
+
+#include "document/ui/Document.h"
+#include "platform/ui/AttributedText.h"
+#include "platform/ui/KeyModifiers.h"
+#include "projects/WfMenuTags.h"
+#include "projects/WorkFlowArrays.h"
+#include "projects/ui/WfSheetDialogs.h"
+#include "state/StateOfTheOnion.h"
+
+#include <QApplication>
+#include <QCalendar>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDateTimeEdit>
+#include <QFont>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QSplitter>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace tavrine {
+
+namespace {
+
+constexpr int kMemberColumns = 3; // name, role, assigned
+
+QDateTime toQDateTime(text::TimePoint when) {
+    const auto secs = std::chrono::duration_cast<std::chrono::seconds>(when.time_since_epoch()).count();
+    return QDateTime::fromSecsSinceEpoch(secs);
+}
+
+text::TimePoint fromQDateTime(const QDateTime& when) {
+    return text::TimePoint(std::chrono::seconds(when.toSecsSinceEpoch()));
+}
+
+// A whole-cell style: the cell's first run decides font and background.
+QFont cellFont(const AttributedString& cell) {
+    QFont font;
+    if (cell.runs().empty())
+        return font;
+    const TextAttributes& attrs = cell.runs().front().attributes;
+    font.setBold(attrs.weight != FontWeight::Regular);
+    font.setUnderline(attrs.underline);
+    font.setItalic(attrs.obliqueness != 0);
+    return font;
+}
+
+QVariant cellBackground(const AttributedString& cell) {
+    if (cell.runs().empty() || !cell.runs().front().attributes.background)
+        return {};
+    const BackgroundColor& c = *cell.runs().front().attributes.background;
+    return QColor::fromRgbF(static_cast<float>(c.red), static_cast<float>(c.green),
+                            static_cast<float>(c.blue), static_cast<float>(c.alpha));
+}
+
+// Task dates: Gregorian, ASCII digits, whatever the desktop's locale.
+void setUpDateEdit(QDateTimeEdit* edit) {
+    edit->setDisplayFormat("MM-dd-yyyy HH:mm");
+    edit->setCalendar(QCalendar(QCalendar::System::Gregorian));
+    edit->setLocale(QLocale::c());
+}
+
+} // namespace
+
+// ---- table models -------------------------------------------------------------------------------------
+
+void WfTableModel::reload() {
+    beginResetModel();
+    if (table_ == WfTable::Tasks)
+        cues_ = controller_.cueColumns();
+    endResetModel();
+}
+
+int WfTableModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : controller_.rowCount(table_);
+}
+
+int WfTableModel::columnCount(const QModelIndex& parent) const {
+    if (parent.isValid())
+        return 0;
+    switch (table_) {
+    case WfTable::Team:
+        return kMemberColumns;
+    case WfTable::Tasks:
+        return static_cast<int>(cues_.size());
+    case WfTable::Globals:
+        return 1;
+    }
+    return 0;
+}
+
+QVariant WfTableModel::data(const QModelIndex& index, int role) const {
+    const int row = index.row(), column = index.column();
+    if (table_ == WfTable::Team) {
+        if (column == 2) {
+            if (role == Qt::CheckStateRole)
+                return controller_.memberCheck(row).on ? Qt::Checked : Qt::Unchecked;
+            return {};
+        }
+        return role == Qt::DisplayRole ? QVariant(toQString(controller_.memberText(row, column)))
+                                       : QVariant();
+    }
+    const AttributedString cell =
+        table_ == WfTable::Tasks ? controller_.taskCellText(row, column) : controller_.globalCellText(row);
+    switch (role) {
+    case Qt::DisplayRole:
+        return toQString(cell.string());
+    case Qt::FontRole:
+        return cellFont(cell);
+    case Qt::BackgroundRole:
+        return cellBackground(cell);
+    default:
+        return {};
+    }
+}
+
+bool WfTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (table_ != WfTable::Team || index.column() != 2 || role != Qt::CheckStateRole)
+        return false;
+    controller_.doClkd(index.row(), value.toInt() == Qt::Checked);
+    emit dataChanged(index, index);
+    return true;
+}
+
+Qt::ItemFlags WfTableModel::flags(const QModelIndex& index) const {
+    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (table_ == WfTable::Team && index.column() == 2) {
+        flags = Qt::ItemIsSelectable | Qt::ItemIsUserCheckable;
+        if (controller_.memberCheck(index.row()).enabled)
+            flags |= Qt::ItemIsEnabled;
+    }
+    return flags;
+}
+
+QVariant WfTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole)
+        return {};
+    if (orientation == Qt::Vertical)
+        return table_ == WfTable::Tasks && section >= 0 &&
+                       static_cast<size_t>(section) < wFA.justTsksArray.size()
+                   ? QVariant(toQString(wFA.justTsksArray[static_cast<size_t>(section)]))
+                   : QVariant(section + 1);
+    switch (table_) {
+    case WfTable::Team:
+        return QStringList{"Name", "Role", "Assigned"}.value(section);
+    case WfTable::Tasks:
+        return toQString(controller_.cueHeader(section).string());
+    case WfTable::Globals:
+        return QStringLiteral("Global Tasks");
+    }
+    return {};
+}
+
+// ---- the window ---------------------------------------------------------------------------------------
+
+WfWindow::WfWindow(Document& document)
+    : QMainWindow(nullptr), document_(document), controller_(std::make_unique<WrkFloViewController>(*this)) {
+    setObjectName("wfWindow");
+    runTaskSheet = [this] { runAddTaskSheet(this); };
+    runMemberSheet = [this] { runAddMmbrSheet(this); };
+    buildWindow();
+    const QByteArray frame = QSettings().value(kFrameName).toByteArray();
+    if (!frame.isEmpty())
+        restoreGeometry(frame);
+    else
+        resize(980, 640);
+    QSettings().setValue(kFrameName, saveGeometry());
+    controller_->viewDidLoad();
+}
+
+WfWindow::~WfWindow() {
+    controller_.reset();
+}
+
+QTableView* WfWindow::table(WfTable which) const {
+    return tables_[static_cast<int>(which)];
+}
+
+void WfWindow::buildWindow() {
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    wrkprntFld_ = new QLabel(central);
+    wrkprntFld_->setObjectName("wrkprntFld");
+    layout->addWidget(wrkprntFld_);
+
+    const char* names[3] = {"teamTableView", "wfTableView", "glblTableView"};
+    for (int i = 0; i < 3; ++i) {
+        models_[i] = std::make_unique<WfTableModel>(*controller_, static_cast<WfTable>(i));
+        auto* view = new QTableView(central);
+        view->setObjectName(names[i]);
+        view->setModel(models_[i].get());
+        // Plain clicks edit cells; rows are picked by Alt-click (or the context menu) only.
+        view->setSelectionMode(QAbstractItemView::NoSelection);
+        view->setSelectionBehavior(QAbstractItemView::SelectRows);
+        view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        view->setContextMenuPolicy(Qt::CustomContextMenu);
+        view->installEventFilter(this);
+        tables_[i] = view;
+        const auto which = static_cast<WfTable>(i);
+        connect(view, &QTableView::clicked, this, [this, which](const QModelIndex& index) {
+            if (which == WfTable::Team && index.column() == 2)
+                return; // the assignment box
+            clickCell(which, index.row(), index.column(), QApplication::keyboardModifiers());
+        });
+        // Return on the current cell is a plain click from the keyboard.
+        connect(view, &QTableView::activated, this, [this, which](const QModelIndex& index) {
+            if (QApplication::mouseButtons() == Qt::NoButton)
+                clickCell(which, index.row(), index.column(), Qt::NoModifier);
+        });
+        connect(view, &QTableView::customContextMenuRequested, this,
+                [this, which](const QPoint& pos) { contextAt(which, pos); });
+    }
+    table(WfTable::Team)->horizontalHeader()->setStretchLastSection(true);
+    table(WfTable::Globals)->horizontalHeader()->setStretchLastSection(true);
+
+    auto* buttons = new QHBoxLayout;
+    memberBttn_ = new QPushButton("Add Team Member", central);
+    memberBttn_->setObjectName("addMmbrBttn");
+    taskBttn_ = new QPushButton("Add Task", central);
+    taskBttn_->setObjectName("addEdtTskBttn");
+    connect(memberBttn_, &QPushButton::clicked, this, [this] { controller_->addTeamBttn(); });
+    connect(taskBttn_, &QPushButton::clicked, this, [this] { controller_->addTaskBttn(); });
+    buttons->addWidget(memberBttn_);
+    buttons->addWidget(taskBttn_);
+    buttons->addStretch();
+
+    auto* upper = new QSplitter(Qt::Horizontal, central);
+    auto* teamBox = new QWidget(upper);
+    auto* teamLayout = new QVBoxLayout(teamBox);
+    teamLayout->setContentsMargins(0, 0, 0, 0);
+    teamLayout->addWidget(new QLabel("Team", teamBox));
+    teamLayout->addWidget(table(WfTable::Team));
+    auto* globalBox = new QWidget(upper);
+    auto* globalLayout = new QVBoxLayout(globalBox);
+    globalLayout->setContentsMargins(0, 0, 0, 0);
+    globalLayout->addWidget(new QLabel("Global Tasks", globalBox));
+    globalLayout->addWidget(table(WfTable::Globals));
+    upper->addWidget(teamBox);
+    upper->addWidget(globalBox);
+
+    layout->addWidget(upper, 2);
+    layout->addWidget(new QLabel("Cue Tasks", central));
+    layout->addWidget(table(WfTable::Tasks), 3);
+    layout->addLayout(buttons);
+    layout->addWidget(buildEditor());
+    setCentralWidget(central);
+    installEventFilter(this);
+    buildContextMenu();
+}
+
+QWidget* WfWindow::buildEditor() {
+    auto* box = new QWidget(this);
+    auto* grid = new QGridLayout(box);
+    grid->setContentsMargins(0, 0, 0, 0);
+    cueIdFld_ = new QLabel(box);
+    cueIdFld_->setObjectName("cueIdFld");
+    titleFld_ = new QLabel(box);
+    titleFld_->setObjectName("titleFld");
+    taskFld_ = new QLabel(box);
+    taskFld_->setObjectName("taskFld");
+    dueChkBox_ = new QCheckBox("&Due", box);
+    dueChkBox_->setObjectName("dueChkBox");
+    dueDate_ = new QDateTimeEdit(box);
+    dueDate_->setObjectName("dueDate");
+    cmpltdChkBox_ = new QCheckBox("C&ompleted", box);
+    cmpltdChkBox_->setObjectName("cmpltdChkBox");
+    cmpltdDate_ = new QDateTimeEdit(box);
+    cmpltdDate_->setObjectName("cmpltdDate");
+    setUpDateEdit(dueDate_);
+    setUpDateEdit(cmpltdDate_);
+    noteFld_ = new QPlainTextEdit(box);
+    noteFld_->setObjectName("noteFld");
+    noteFld_->setTabChangesFocus(true);
+    noteFld_->setMaximumHeight(80);
+    entrBttn_ = new QPushButton("&Enter", box);
+    entrBttn_->setObjectName("entrBttn");
+
+    grid->addWidget(cueIdFld_, 0, 0);
+    grid->addWidget(titleFld_, 0, 1);
+    grid->addWidget(taskFld_, 0, 2, 1, 2);
+    grid->addWidget(dueChkBox_, 1, 0);
+    grid->addWidget(dueDate_, 1, 1);
+    grid->addWidget(cmpltdChkBox_, 1, 2);
+    grid->addWidget(cmpltdDate_, 1, 3);
+    auto* noteLabel = new QLabel("&Note:", box);
+    noteLabel->setBuddy(noteFld_);
+    grid->addWidget(noteLabel, 2, 0);
+    grid->addWidget(noteFld_, 2, 1, 1, 3);
+    grid->addWidget(entrBttn_, 3, 3);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+
+    connect(dueChkBox_, &QCheckBox::clicked, this, [this](bool on) { controller_->dueChkBoxChngd(on); });
+    connect(cmpltdChkBox_, &QCheckBox::clicked, this,
+            [this](bool on) { controller_->cmpltdChkBoxChngd(on); });
+    connect(dueDate_, &QDateTimeEdit::dateTimeChanged, this, [this](const QDateTime& when) {
+        if (!showingEditor_)
+            controller_->dueDateChngd(fromQDateTime(when));
+    });
+    connect(cmpltdDate_, &QDateTimeEdit::dateTimeChanged, this, [this](const QDateTime& when) {
+        if (!showingEditor_)
+            controller_->cmpltdDateChngd(fromQDateTime(when));
+    });
+    connect(noteFld_, &QPlainTextEdit::textChanged, this, [this] {
+        if (!showingEditor_)
+            controller_->noteChngd(noteFld_->toPlainText().toStdString());
+    });
+    connect(entrBttn_, &QPushButton::clicked, this, [this] { controller_->enterBttnClkd(); });
+    return box;
+}
+
+void WfWindow::buildContextMenu() {
+    wfCntxtMenu_ = new QMenu(this);
+    wfCntxtMenu_->setObjectName("wfCntxtMenu");
+    // What Alt-click and Shift-click do, for desktops that keep those clicks for themselves.
+    QAction* pick = wfCntxtMenu_->addAction("&Pick Row", this, [this] {
+        if (contextIndex_.isValid())
+            clickCell(contextTable_, contextIndex_.row(), contextIndex_.column(), keys::kOption);
+    });
+    pick->setObjectName("pickRowItem");
+    QAction* group = wfCntxtMenu_->addAction("Add Cell to &Group", this, [this] {
+        if (contextIndex_.isValid())
+            clickCell(WfTable::Tasks, contextIndex_.row(), contextIndex_.column(), keys::kShift);
+    });
+    group->setObjectName("addToGroupItem");
+    wfCntxtMenu_->addSeparator();
+    struct Item {
+        const char* title;
+        int tag;
+        std::function<void()> run;
+    };
+    const Item items[] = {
+        {"&Edit Task…", wftag::EditTask, [this] { controller_->cntxtEditTask(); }},
+        {"Edit Team &Member…", wftag::CntxtEditMember, [this] { controller_->addTeamBttn(); }},
+        {"Remove Team Mem&ber", wftag::CntxtRemoveMember, [this] { controller_->dltSlctdMmbr(); }},
+        {"&Remove Task", wftag::CntxtRemoveTask, [this] { controller_->dltSlctdTsk(); }},
+        {"Remove &Global Task", wftag::CntxtRemoveGlobal, [this] { controller_->dltSlctdGlbl(); }},
+    };
+    for (const Item& item : items) {
+        QAction* action = wfCntxtMenu_->addAction(item.title, this, item.run);
+        action->setData(item.tag);
+    }
+    connect(wfCntxtMenu_, &QMenu::aboutToShow, this, [this] { validateContextMenu(); });
+}
+
+void WfWindow::validateContextMenu() {
+    for (QAction* action : wfCntxtMenu_->actions()) {
+        bool ok = false;
+        const int tag = action->data().toInt(&ok);
+        if (ok && tag != 0)
+            action->setEnabled(controller_->validateMenuItem(tag));
+    }
+    wfCntxtMenu_->actions().at(0)->setEnabled(contextIndex_.isValid());
+    wfCntxtMenu_->actions().at(1)->setEnabled(contextIndex_.isValid() && contextTable_ == WfTable::Tasks);
+}
+
+void WfWindow::contextAt(WfTable which, const QPoint& pos) {
+    contextTable_ = which;
+    contextIndex_ = table(which)->indexAt(pos);
+    wfCntxtMenu_->popup(table(which)->viewport()->mapToGlobal(pos));
+}
+
+void WfWindow::clickCell(WfTable which, int row, int column, Qt::KeyboardModifiers modifiers) {
+    const bool alt = modifiers.testFlag(keys::kOption), shift = modifiers.testFlag(keys::kShift);
+    switch (which) {
+    case WfTable::Team:
+        controller_->teamTableClkd(row, alt && controller_->shouldSelectRow(which, row, alt));
+        break;
+    case WfTable::Tasks:
+        controller_->clkdWfCell(row, column, alt, shift && !alt);
+        break;
+    case WfTable::Globals:
+        controller_->clkdGlblCell(row, alt);
+        break;
+    }
+}
+
+void WfWindow::instantiate() {
+    controller_->viewWillAppear();
+    controller_->viewDidAppear();
+}
+
+void WfWindow::showForSpottingNotes() {
+    setWindowTitle(
+        QString::fromStdString(WrkFloViewController::windowTitle(document_.displayName().toStdString())));
+    controller_->viewWillAppear();
+    show();
+    raise();
+    activateWindow();
+    controller_->viewDidAppear();
+}
+
+bool WfWindow::eventFilter(QObject* watched, QEvent* event) {
+    // Alt+Up / Alt+Down move the picked task row while this window has the keyboard; any other key, or
+    // one that moves nothing, goes on.
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool alt = key->modifiers().testFlag(keys::kOption);
+        if (alt && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) &&
+            controller_->wfKeyDown(key->key() == Qt::Key_Up, key->key() == Qt::Key_Down, alt))
+            return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void WfWindow::closeEvent(QCloseEvent* event) {
+    // Closing only hides: the window lives as long as its document.
+    event->ignore();
+    controller_->wfOrderOut();
+}
+
+void WfWindow::hideEvent(QHideEvent* event) {
+    QMainWindow::hideEvent(event);
+    controller_->viewWillDisappear();
+    controller_->viewDidDisappear();
+}
+
+// ---- WfView -------------------------------------------------------------------------------------------
+
+void WfWindow::reloadTable(WfTable which) {
+    models_[static_cast<int>(which)]->reload();
+    // A reset model leaves columns at their default width: every cell and header is shown whole.
+    if (which != WfTable::Globals)
+        table(which)->resizeColumnsToContents();
+}
+
+void WfWindow::rebuildCueColumns() {
+    models_[static_cast<int>(WfTable::Tasks)]->reload();
+    // Each column wide enough for its widest cell and its header.
+    table(WfTable::Tasks)->resizeColumnsToContents();
+}
+
+void WfWindow::selectRow(WfTable which, int row) {
+    QTableView* view = table(which);
+    view->clearSelection();
+    if (row >= 0 && row < view->model()->rowCount())
+        view->selectionModel()->select(view->model()->index(row, 0),
+                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void WfWindow::setTaskButtonTitle(const std::string& title) {
+    taskBttn_->setText(QString::fromStdString(title));
+}
+
+void WfWindow::setMemberButtonTitle(const std::string& title) {
+    memberBttn_->setText(QString::fromStdString(title));
+}
+
+void WfWindow::setWorkprint(const std::string& text) {
+    wrkprntFld_->setText(toQString(text));
+}
+
+void WfWindow::showEditor(const WfEditorFace& face) {
+    showingEditor_ = true;
+    cueIdFld_->setText(toQString(face.cueId.string()));
+    titleFld_->setText(toQString(face.title.string()));
+    taskFld_->setText(toQString(face.task));
+    dueChkBox_->setChecked(face.dueOn);
+    dueChkBox_->setEnabled(face.dueEnabled);
+    dueDate_->setDateTime(toQDateTime(face.dueDate));
+    dueDate_->setVisible(face.dueDateShown);
+    dueDate_->setEnabled(face.dueDateShown);
+    cmpltdChkBox_->setChecked(face.doneOn);
+    cmpltdChkBox_->setEnabled(face.doneEnabled);
+    cmpltdDate_->setDateTime(toQDateTime(face.doneDate));
+    cmpltdDate_->setVisible(face.doneDateShown);
+    cmpltdDate_->setEnabled(face.doneDateShown);
+    if (noteFld_->toPlainText().toStdString() != face.note)
+        noteFld_->setPlainText(toQString(face.note));
+    noteFld_->setVisible(face.noteShown);
+    noteFld_->setReadOnly(!face.noteEditable);
+    entrBttn_->setEnabled(face.enterEnabled);
+    showingEditor_ = false;
+}
+
+void WfWindow::openTaskSheet() {
+    if (runTaskSheet)
+        runTaskSheet();
+}
+
+void WfWindow::openMemberSheet() {
+    if (runMemberSheet)
+        runMemberSheet();
+}
+
+void WfWindow::orderOut() {
+    hide();
+}
+
+void WfWindow::showAgain() {
+    document_.showWfWindow();
+}
+
+void WfWindow::closeWindow() {
+    hide();
+}
+
+void WfWindow::saveFrame() {
+    QSettings().setValue(kFrameName, saveGeometry());
+}
+
+} // namespace tavrine

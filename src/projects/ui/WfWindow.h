@@ -1,0 +1,122 @@
+#pragma once
+// The project-management window: the member, cue-task and global-task tables over the task editor. The
+// rules are WrkFloViewController's; this window shows what it says and hands it clicks and keys.
+
+#include "projects/WfView.h"
+#include "projects/WrkFloViewController.h"
+
+#include <QAbstractTableModel>
+#include <QMainWindow>
+#include <memory>
+
+class QCheckBox;
+class QDateTimeEdit;
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QTableView;
+
+namespace tavrine {
+
+class Document;
+
+class WfTableModel : public QAbstractTableModel {
+public:
+    WfTableModel(WrkFloViewController& controller, WfTable table) : controller_(controller), table_(table) {}
+    void reload();
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    WrkFloViewController& controller_;
+    WfTable table_;
+    std::vector<std::string> cues_;
+};
+
+class WfWindow : public QMainWindow, public WfView {
+    Q_OBJECT
+public:
+    static constexpr const char* kFrameName = "wfFrame";
+
+    explicit WfWindow(Document& document);
+    ~WfWindow() override;
+
+    WrkFloViewController& controller() { return *controller_; }
+    QTableView* table(WfTable table) const;
+    QPushButton* taskButton() const { return taskBttn_; }
+    QPushButton* memberButton() const { return memberBttn_; }
+    QPushButton* enterButton() const { return entrBttn_; }
+    QCheckBox* dueBox() const { return dueChkBox_; }
+    QCheckBox* doneBox() const { return cmpltdChkBox_; }
+    QDateTimeEdit* dueEdit() const { return dueDate_; }
+    QDateTimeEdit* doneEdit() const { return cmpltdDate_; }
+    QPlainTextEdit* noteEdit() const { return noteFld_; }
+    QMenu* contextMenu() const { return wfCntxtMenu_; }
+
+    // Made with the document: loaded, "shown" once while instantiating, hidden.
+    void instantiate();
+    // The spotting notes' "showWrkFloSeg".
+    void showForSpottingNotes();
+
+    // A click as the tables hand it on, with the modifiers held.
+    void clickCell(WfTable table, int row, int column, Qt::KeyboardModifiers modifiers);
+    // The sheets; a test may replace how they run (they are modal).
+    std::function<void()> runTaskSheet;
+    std::function<void()> runMemberSheet;
+
+    // ---- WfView ----
+    void reloadTable(WfTable table) override;
+    void rebuildCueColumns() override;
+    void selectRow(WfTable table, int row) override;
+    void setTaskButtonTitle(const std::string& title) override;
+    void setMemberButtonTitle(const std::string& title) override;
+    void setWorkprint(const std::string& text) override;
+    void showEditor(const WfEditorFace& face) override;
+    void openTaskSheet() override;
+    void openMemberSheet() override;
+    bool isVisible() const override { return QMainWindow::isVisible(); }
+    void orderOut() override;
+    void showAgain() override;
+    void closeWindow() override;
+    void saveFrame() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void buildWindow();
+    QWidget* buildEditor();
+    void buildContextMenu();
+    void validateContextMenu();
+    void contextAt(WfTable table, const QPoint& pos);
+
+    Document& document_;
+    std::unique_ptr<WrkFloViewController> controller_;
+    std::unique_ptr<WfTableModel> models_[3];
+    QTableView* tables_[3] = {};
+    QLabel* wrkprntFld_ = nullptr;
+    QPushButton* memberBttn_ = nullptr;
+    QPushButton* taskBttn_ = nullptr;
+    QLabel* cueIdFld_ = nullptr;
+    QLabel* titleFld_ = nullptr;
+    QLabel* taskFld_ = nullptr;
+    QCheckBox* dueChkBox_ = nullptr;
+    QDateTimeEdit* dueDate_ = nullptr;
+    QCheckBox* cmpltdChkBox_ = nullptr;
+    QDateTimeEdit* cmpltdDate_ = nullptr;
+    QPlainTextEdit* noteFld_ = nullptr;
+    QPushButton* entrBttn_ = nullptr;
+    QMenu* wfCntxtMenu_ = nullptr;
+    WfTable contextTable_ = WfTable::Tasks;
+    QModelIndex contextIndex_;
+    bool showingEditor_ = false; // the editor's own updates are not user edits
+};
+
+} // namespace tavrine

@@ -1,0 +1,53 @@
+#include "state/CueListFollowers.h"
+
+#include <algorithm>
+
+namespace tavrine {
+
+namespace {
+std::vector<CueListFollower*>& followers() {
+    static std::vector<CueListFollower*> list;
+    return list;
+}
+std::vector<size_t>& lastOrder() {
+    static std::vector<size_t> order;
+    return order;
+}
+} // namespace
+
+void addCueListFollower(CueListFollower* follower) {
+    auto& list = followers();
+    if (follower && std::find(list.begin(), list.end(), follower) == list.end())
+        list.push_back(follower);
+}
+
+void removeCueListFollower(CueListFollower* follower) {
+    auto& list = followers();
+    list.erase(std::remove(list.begin(), list.end(), follower), list.end());
+}
+
+void followCueOrder(const std::vector<size_t>& order) {
+    lastOrder() = order;
+    // A copy: a follower may install or remove another while it follows.
+    const std::vector<CueListFollower*> list = followers();
+    for (CueListFollower* follower : list)
+        follower->followCueOrder(order);
+}
+
+const std::vector<size_t>& lastCueOrder() {
+    return lastOrder();
+}
+
+CueFollowerSnapshots CueFollowerSnapshots::take() {
+    CueFollowerSnapshots snapshots;
+    for (CueListFollower* follower : followers())
+        snapshots.entries_.emplace_back(follower, follower->cueRowsSnapshot());
+    return snapshots;
+}
+
+void CueFollowerSnapshots::restore() const {
+    for (const auto& [follower, rows] : entries_)
+        follower->restoreCueRows(rows);
+}
+
+} // namespace tavrine

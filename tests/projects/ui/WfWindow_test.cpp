@@ -1,0 +1,200 @@
+// The project-management window end to end, offscreen: members and tasks through the sheets, the task
+// editor, a group, Alt+Down, removals with undo and redo, a session named and unnamed through its
+// global task, save and reopen.
+
+#include "../../document/ui/ShellFixture.h"
+
+#include "instrumentation/InstrumentationArrays.h"
+#include "projects/WfCommands.h"
+#include "projects/WorkFlowArrays.h"
+#include "projects/ui/WfSheetDialogs.h"
+#include "projects/ui/WfWindow.h"
+
+#include <QCheckBox>
+#include <QDateTimeEdit>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+
+using namespace tavrine;
+using namespace tavrine::testing;
+
+namespace {
+
+class WfWindowUiTest : public ShellTest {
+protected:
+    WfWindow& windowOf(Document& document) {
+        document.showWfWindow();
+        return *document.wfWindow();
+    }
+    // Runs a sheet as the window does, filling it in from a timer once it is modal.
+    template <class Dialog> static void runSheet(QWidget* parent, const std::function<void(Dialog&)>& fill) {
+        Dialog dialog(parent);
+        QTimer::singleShot(0, &dialog, [&] {
+            fill(dialog);
+            if (dialog.isVisible())
+                dialog.reject();
+        });
+        dialog.exec();
+    }
+    static void addMembers(WfWindow& window, const std::vector<std::pair<QString, QString>>& members) {
+        window.runMemberSheet = [&window, members] {
+            runSheet<AddMmbrDialog>(&window, [&](AddMmbrDialog& sheet) {
+                for (const auto& [name, role] : members) {
+                    sheet.nameField()->setText(name);
+                    sheet.roleField()->setText(role);
+                    sheet.commitButton()->click();
+                }
+                EXPECT_EQ(sheet.cancelButton()->text(), "Done");
+            });
+        };
+        window.memberButton()->click();
+    }
+    static void addTask(WfWindow& window, const QString& name, bool global) {
+        window.runTaskSheet = [&window, name, global] {
+            runSheet<AddTaskDialog>(&window, [&](AddTaskDialog& sheet) {
+                sheet.nameField()->setText(name);
+                sheet.globalBox()->setChecked(global);
+                sheet.commitButton()->click();
+            });
+        };
+        window.taskButton()->click();
+    }
+    static void click(WfWindow& window, WfTable table, int row, int column, Qt::KeyboardModifiers mods = {}) {
+        window.clickCell(table, row, column, mods);
+    }
+    static void altKey(WfWindow& window, int key) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::AltModifier);
+        QCoreApplication::sendEvent(window.table(WfTable::Tasks), &press);
+    }
+};
+
+} // namespace
+
+TEST_F(WfWindowUiTest, SheetsEditorGroupMovesRemovalsUndoSessionsAndSave) {
+    Document* document = open(makeDocument("picture.tavrine", 3));
+    ASSERT_NE(document, nullptr);
+    WfWindow& window = windowOf(*document);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.windowTitle(), "Picture: Project Management");
+    UndoManager& undo = document->undoManager();
+
+    addMembers(window, {{"Ann", "orchestrator"}, {"Ben", "copyist"}});
+    addTask(window, "Orchestrate", false);
+    addTask(window, "Copy", false);
+    addTask(window, "Orchestra Day", true);
+    ASSERT_EQ(wFA.teamArray.size(), 2u);
+    ASSERT_EQ(wFA.justTsksArray, (std::vector<std::string>{"Orchestrate", "Copy"}));
+    ASSERT_EQ(wFA.mstrGlblTaskArray.size(), 1u);
+    QTableView* tasks = window.table(WfTable::Tasks);
+    EXPECT_EQ(tasks->model()->rowCount(), 2);
+    EXPECT_EQ(tasks->model()->columnCount(), 3);
+
+    // Load a cell, give it a note and a due date.
+    click(window, WfTable::Tasks, 0, 0);
+    ASSERT_TRUE(window.enterButton()->isEnabled());
+    window.noteEdit()->setPlainText("strings only");
+    window.dueBox()->click();
+    EXPECT_TRUE(window.dueEdit()->isVisible());
+    EXPECT_EQ(window.dueEdit()->displayFormat(), "MM-dd-yyyy HH:mm");
+    window.enterButton()->click();
+    EXPECT_EQ(wFA.allQsTsksArray[0][wftask::Note], "strings only");
+    EXPECT_EQ(wFA.allQsTsksArray[0][wftask::Due], "dYes");
+    const std::string dueText = wFA.allQsTsksArray[0][wftask::DueDate];
+    EXPECT_EQ(undo.undoActionName(), "Assignment");
+
+    // A group of three: only a member is set; notes and dates stay each cell's own.
+    click(window, WfTable::Tasks, 0, 0);
+    click(window, WfTable::Tasks, 0, 1, Qt::ShiftModifier);
+    click(window, WfTable::Tasks, 1, 2, Qt::ShiftModifier);
+    QAbstractItemModel* team = window.table(WfTable::Team)->model();
+    ASSERT_TRUE(team->flags(team->index(1, 2)).testFlag(Qt::ItemIsEnabled));
+    team->setData(team->index(1, 2), Qt::Checked, Qt::CheckStateRole);
+    window.enterButton()->click();
+    EXPECT_EQ(wFA.allQsTsksArray[0],
+              (WfTaskRow{"1M1", "Orchestrate", "01", "strings only", "dYes", dueText, "cNo", ""}));
+    EXPECT_EQ(wFA.allQsTsksArray[1][wftask::Assignment], "01");
+    EXPECT_EQ(wFA.allQsTsksArray[5][wftask::Assignment], "01");
+    EXPECT_EQ(wFA.allQsTsksArray[2][wftask::Assignment], "00");
+
+    // Alt-click picks a row; Alt+Down moves it; undo puts it back, redo moves it again.
+    click(window, WfTable::Tasks, 0, 0, Qt::AltModifier);
+    EXPECT_EQ(window.taskButton()->text(), "Edit Task");
+    altKey(window, Qt::Key_Down);
+    EXPECT_EQ(wFA.justTsksArray, (std::vector<std::string>{"Copy", "Orchestrate"}));
+    altKey(window, Qt::Key_Down); // the last row goes no further
+    EXPECT_EQ(wFA.justTsksArray, (std::vector<std::string>{"Copy", "Orchestrate"}));
+    EXPECT_EQ(undo.undoActionName(), "Move Task");
+    undo.undo();
+    EXPECT_EQ(wFA.justTsksArray, (std::vector<std::string>{"Orchestrate", "Copy"}));
+    undo.redo();
+    EXPECT_EQ(wFA.justTsksArray, (std::vector<std::string>{"Copy", "Orchestrate"}));
+
+    // Remove a member, a task and a global task; undo and redo each.
+    click(window, WfTable::Team, 0, 0, Qt::AltModifier);
+    window.controller().dltSlctdMmbr();
+    EXPECT_EQ(wFA.teamArray.size(), 1u);
+    undo.undo();
+    EXPECT_EQ(wFA.teamArray.size(), 2u);
+    undo.redo();
+    EXPECT_EQ(wFA.teamArray.size(), 1u);
+    click(window, WfTable::Tasks, 1, 0, Qt::AltModifier);
+    window.controller().dltSlctdTsk();
+    EXPECT_EQ(wFA.justTsksArray, (std::vector<std::string>{"Copy"}));
+    undo.undo();
+    EXPECT_EQ(wFA.justTsksArray.size(), 2u);
+    undo.redo();
+    EXPECT_EQ(wFA.justTsksArray, (std::vector<std::string>{"Copy"}));
+    click(window, WfTable::Globals, 0, 0, Qt::AltModifier);
+    window.controller().dltSlctdGlbl();
+    EXPECT_TRUE(wFA.mstrGlblTaskArray.empty());
+    undo.undo();
+    EXPECT_EQ(wFA.mstrGlblTaskArray.size(), 1u);
+    undo.redo();
+    EXPECT_TRUE(wFA.mstrGlblTaskArray.empty());
+
+    // The context menu reaches what Alt-click does.
+    QMenu* menu = window.contextMenu();
+    ASSERT_NE(menu->findChild<QAction*>("pickRowItem"), nullptr);
+
+    // Closing hides the window; it keeps its state.
+    window.close();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(document->wfWindow(), &window);
+
+    // Save and reopen.
+    ASSERT_TRUE(document->writeToFile(path("picture.tavrine"), SaveOperation::Save, nullptr));
+    const auto rows = wFA.allQsTsksArray;
+    const auto teamRows = wFA.teamArray;
+    document->close();
+    flushDeletes();
+    Document* again = open(path("picture.tavrine"));
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(wFA.allQsTsksArray, rows);
+    EXPECT_EQ(wFA.teamArray, teamRows);
+}
+
+TEST_F(WfWindowUiTest, ASessionsGlobalTaskRemovedWithTheWindowNeverShown) {
+    Document* document = open(makeDocument("sessions.tavrine", 2));
+    ASSERT_NE(document, nullptr);
+    UndoManager& undo = document->undoManager();
+    ASSERT_TRUE(inA.nameSession(2, "Brass"));
+    ASSERT_EQ(wFA.mstrGlblTaskArray.size(), 1u);
+    wFA.mstrGlblTaskArray[0][wftask::Due] = "dYes";
+    wFA.mstrGlblTaskArray[0][wftask::DueDate] = "03-10-2025 09:00";
+    inA.ssnDatesFromGlbls();
+    EXPECT_EQ(inA.ssnDateArray[2], "03-10-2025 09:00");
+    EXPECT_FALSE(document->wfWindow()->isVisible());
+
+    ASSERT_TRUE(dltSlctdGlbl(0, GlobalRemoval::FromWindow));
+    EXPECT_EQ(inA.ssnNmeArray[2], "");
+    EXPECT_EQ(inA.ssnDateArray[2], "");
+    undo.undo();
+    EXPECT_EQ(inA.ssnNmeArray[2], "Brass");
+    EXPECT_EQ(inA.ssnDateArray[2], "03-10-2025 09:00");
+    EXPECT_EQ(wFA.mstrGlblTaskArray.size(), 1u);
+}
