@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 // The application's environment: offscreen, with a home, configuration and data folders of its own,
@@ -29,12 +31,18 @@ QProcessEnvironment ownFolders(const QTemporaryDir& folders, QProcessEnvironment
 
 // Starts the application with `arguments` in `env`, lets it run, then asks it to quit the way a session
 // logging out does; it must still be running until then and leave cleanly.
-void runAndQuit(const QStringList& arguments, const QProcessEnvironment& env, int runMs = 1500) {
+// With `ready`, it runs until that holds (on a loaded machine start-up can take seconds), at most 30 s.
+void runAndQuit(const QStringList& arguments, const QProcessEnvironment& env,
+                const std::function<bool()>& ready = {}) {
     QProcess app;
     app.setProcessEnvironment(env);
     app.start(TAVRINE_APP_PATH, arguments);
     ASSERT_TRUE(app.waitForStarted(10000));
-    EXPECT_FALSE(app.waitForFinished(runMs)) << "the application should keep running until asked to quit";
+    EXPECT_FALSE(app.waitForFinished(1500)) << "the application should keep running until asked to quit";
+    for (int waited = 0; ready && !ready() && waited < 30000; waited += 100)
+        EXPECT_FALSE(app.waitForFinished(100)) << "the application ended before it was ready";
+    if (ready)
+        EXPECT_TRUE(ready()) << "the application was not ready within 30 s";
     app.terminate(); // SIGTERM: the application's quit path
     ASSERT_TRUE(app.waitForFinished(10000)) << "the application did not end on SIGTERM";
     EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
@@ -114,9 +122,11 @@ TEST(AppStart, ARunLeavesTheUsersConfigurationFolderUntouched) {
     users.insert("XDG_CONFIG_HOME", user.filePath(".config"));
     users.insert("XDG_DATA_HOME", user.filePath(".local/share"));
     QTemporaryDir own, dir;
-    runAndQuit({writeDocument(dir, "Start.tavrine")}, ownFolders(own, users));
+    const QString ownSettings = own.filePath("config/Tavrine/Tavrine.conf");
+    runAndQuit({writeDocument(dir, "Start.tavrine")}, ownFolders(own, users),
+               [&] { return QFile::exists(ownSettings); });
 
     EXPECT_EQ(contents(user.path()), before);
-    EXPECT_TRUE(QFile::exists(own.filePath("config/Tavrine/Tavrine.conf")))
+    EXPECT_TRUE(QFile::exists(ownSettings))
         << "the run kept its recent files and window frame in its own folder";
 }
