@@ -285,13 +285,14 @@ bool XmlPlistReader::entity(std::string& out) {
             out += c;
             return true;
         }
+    if (name.empty() || name[0] != '#')
+        return unreadable("the character reference \"&" + std::string(name) + ";\" is not known");
     uint32_t cp = 0;
-    const bool hex = name.size() > 1 && name[0] == '#' && (name[1] == 'x' || name[1] == 'X');
+    const bool hex = name.size() > 1 && (name[1] == 'x' || name[1] == 'X');
     const std::string_view digits = name.substr(hex ? 2 : 1);
     const auto parsed = std::from_chars(digits.data(), digits.data() + digits.size(), cp, hex ? 16 : 10);
-    if (name.empty() || name[0] != '#' || digits.empty() || parsed.ec != std::errc() ||
-        parsed.ptr != digits.data() + digits.size() || cp == 0 || cp > 0x10FFFF ||
-        (cp >= 0xD800 && cp <= 0xDFFF))
+    if (digits.empty() || parsed.ec != std::errc() || parsed.ptr != digits.data() + digits.size() ||
+        cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
         return unreadable("the character reference \"&" + std::string(name) + ";\" is not known");
     appendUtf8(out, cp);
     return true;

@@ -116,6 +116,8 @@ TEST(XmlPlistReader, TextThatIsNotAPropertyListIsRefusedWithWhereItWentWrong) {
         {"<array>loose text</array>", "text stands where an element belongs"},
         {"<string>&nbsp;</string>", "the character reference \"&nbsp;\" is not known"},
         {"<string>&#0;</string>", "is not known"},
+        {"<string>&;</string>", "the character reference \"&;\" is not known"},
+        {"<string>&#;</string>", "is not known"},
         {"<integer>12x</integer>", "an <integer> is not a whole number"},
         {"<integer>18446744073709551616</integer>", "an <integer> is not a whole number"},
         {"<real>fast</real>", "a <real> is not a number"},
