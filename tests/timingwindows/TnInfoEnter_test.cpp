@@ -65,7 +65,7 @@ TEST_F(TnInfoTest, TimingCheckComparesFramesAndAcceptsTheCueEnds) {
 }
 
 TEST_F(TnInfoTest, LockMessagesName) {
-    tNA.qsEvntsArraysArray[1].insert(tNA.qsEvntsArraysArray[1].begin() + 1,
+    tNA.qsEvntsArraysArray[1].insert(tNA.qsEvntsArraysArray[1].begin() + 2,
                                      event(1096, "M", " \xF0\x9F\x94\x92", "9.0", "", "100.0"));
     open();
     sheet->setText(tnctl::Beat, "5");
@@ -92,7 +92,7 @@ TEST_F(TnInfoTest, MEventWithTempoCleansLaterTemposAndResyncs) {
     EXPECT_EQ((*added)[tn::Tempo], "90");
     const auto* later = mAtBeat(rows(), 11.0); // a bare tempo change after it is gone
     EXPECT_EQ(later, nullptr);
-    EXPECT_EQ(rows().back()[tn::Beat], "15.5"); // 104 frames at 90 BPM after beat 9
+    EXPECT_EQ(rows().back()[tn::Beat], "15.50"); // 104 frames at 90 BPM after beat 9
 }
 
 TEST_F(TnInfoTest, MEventWithMeterLaysItOverItsBarsAndClampsThemToMxOut) {
@@ -120,7 +120,7 @@ TEST_F(TnInfoTest, TempoEditOfTheFirstEventClosesTheSheetAndUndoes) {
     type(tnctl::Tempo, "60");
     EXPECT_EQ(sheet->enterBttnClicked(), TnEnterResult::Closed);
     EXPECT_EQ(rows()[0][tn::Tempo], "60");
-    EXPECT_EQ(rows()[1][tn::Beat], "3.0"); // 48 frames at 60 BPM
+    EXPECT_EQ(rows()[1][tn::Beat], "3.00"); // 48 frames at 60 BPM
     EXPECT_EQ(sheetView.closes, 1);
     EXPECT_FALSE(sOTO.editingEvent);
     view.undo.undo();
@@ -201,7 +201,7 @@ TEST_F(TnInfoRefusalTest, EachRefusalLeavesStoresAndUndoUnchanged) {
     const Refusal cases[] = {
         {"lock",
          [](TnInfoTest& t) {
-             tNA.qsEvntsArraysArray[1].insert(tNA.qsEvntsArraysArray[1].begin() + 1,
+             tNA.qsEvntsArraysArray[1].insert(tNA.qsEvntsArraysArray[1].begin() + 2,
                                               event(1096, "M", " \xF0\x9F\x94\x92", "9.0", "", "100.0"));
              t.open();
              t.type(tnctl::Beat, "5");
@@ -213,7 +213,6 @@ TEST_F(TnInfoRefusalTest, EachRefusalLeavesStoresAndUndoUnchanged) {
              tNA.addTnVersion(1);
              t.open();
              t.type(tnctl::Timecode, tc(1036));
-             t.alerts.answer(1);
          },
          "Adding a T event removes this cue's other Timing Notes versions."},
         {"timing",
@@ -227,7 +226,7 @@ TEST_F(TnInfoRefusalTest, EachRefusalLeavesStoresAndUndoUnchanged) {
         {"beat at the first event", addM("1.0", "90"), "The beat doesn't work."},
         {"beat on an M event",
          [](TnInfoTest& t) {
-             tNA.qsEvntsArraysArray[1].insert(tNA.qsEvntsArraysArray[1].begin() + 1,
+             tNA.qsEvntsArraysArray[1].insert(tNA.qsEvntsArraysArray[1].begin() + 2,
                                               event(1096, "M", "", "9.0", "", "100.0"));
              t.open();
              t.type(tnctl::Beat, "9.0005");
@@ -239,8 +238,8 @@ TEST_F(TnInfoRefusalTest, EachRefusalLeavesStoresAndUndoUnchanged) {
         {"tempo inf", addM("5", "inf"), "The tempo must be a number from 4 to 999."},
         {"Mx Out",
          [](TnInfoTest& t) {
-             tNA.qsEvntsArraysArray[1].insert(tNA.qsEvntsArraysArray[1].begin() + 1,
-                                              event(1096, "M", "", "9.0", "", ""));
+             tNA.qsEvntsArraysArray[1].insert(tNA.qsEvntsArraysArray[1].begin() + 2,
+                                              event(1096, "M", "bar 9", "9.0", "", ""));
              t.open({0});
              t.type(tnctl::Tempo, "30");
          },
@@ -273,6 +272,7 @@ TEST_F(TnInfoRefusalTest, EachRefusalLeavesStoresAndUndoUnchanged) {
         const auto& shown = alerts.shown().back();
         EXPECT_TRUE(shown.messageText == k.alert || shown.informativeText == k.alert) << shown.messageText;
         sheet->closeTnInfo();
+        tNA.sizeTnVersionArrays();
         tNA.tnVersions[1].clear();
         tNA.activeTnVersion[1] = 0;
     }

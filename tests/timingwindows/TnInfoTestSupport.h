@@ -2,6 +2,8 @@
 // An event sheet without a display, opened from a Timing Notes window without a display on the middle
 // cue of TnWindowTest (M at 1000 beat 1 at 120 BPM, the sync-point T event at 1048, Mx Out at 1200).
 
+#include <cmath>
+
 #include "state/AtfCalcs.h"
 #include "timingwindows/TnInfoViewController.h"
 #include "timingwindows/TnWindowTestSupport.h"
@@ -37,6 +39,8 @@ protected:
         sheet.reset();
         TnWindowTest::TearDown();
     }
+
+public: // the refusal tables arrange their cases through these
     // The window's Add/Edit button with rows `rows` selected (none: add mode), then the sheet's life.
     TnInfoViewController& open(std::vector<int> rows = {}) {
         select(std::move(rows));

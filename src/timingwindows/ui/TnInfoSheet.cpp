@@ -73,6 +73,12 @@ TnInfoSheet::TnInfoSheet(QWidget* parent, const QString& title)
 }
 
 TnInfoSheet::~TnInfoSheet() {
+    // The fields outlive the controller while the widget tree is taken down; they may not reach it.
+    closed_ = true;
+    for (QLineEdit* line : lines_)
+        if (line)
+            line->disconnect(this);
+    description_->disconnect(this);
     tapPad_->tap().onTap = nullptr;
 }
 
