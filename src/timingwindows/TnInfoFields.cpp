@@ -294,9 +294,8 @@ void TnInfoViewController::endEditingAddMode(size_t control) {
         c(tnctl::Bars).enabled = !empty;
         if (!empty)
             c(tnctl::Bars).text = "1";
-    } else {
-        return;
     }
+    // Whichever field was left, Enter follows the two fields that decide the kind of event.
     c(tnctl::Enter).enabled = !c(tnctl::Timecode).text.empty() || !c(tnctl::Beat).text.empty();
 }
 

@@ -91,11 +91,12 @@ QLineEdit* TnInfoSheet::addLine(size_t control, const char* name) {
     line->setObjectName(name);
     lines_[control] = line;
     connect(line, &QLineEdit::textEdited, this, [this, control](const QString& text) {
+        // The controller holds the text first: beginning to edit redraws the sheet from it.
+        controller_->setText(control, text.toStdString());
         if (!typing_[control]) {
             typing_[control] = true;
             controller_->controlTextDidBeginEditing(control);
         }
-        controller_->setText(control, text.toStdString());
     });
     connect(line, &QLineEdit::editingFinished, this, [this, control] { commit(control); });
     return line;

@@ -188,19 +188,18 @@ TEST_F(TnInfoSheetUiTest, EveryKindOfEntryThenUndoFourLevelsAndRedo) {
 
     UndoManager& undo = document->undoManager();
     ASSERT_EQ(undo.undoCount(), 4u); // four levels
-    for (size_t k = 4; k >= 2; --k) {
+    for (size_t k = 5; k >= 2; --k) {
         undo.undo();
         queue.drain();
         EXPECT_EQ(stores().notes, states[k - 1].notes) << k;
         EXPECT_EQ(stores().cues, states[k - 1].cues) << k;
     }
-    undo.undo();
-    queue.drain();
-    EXPECT_EQ(stores().notes, states[1].notes);
+    EXPECT_FALSE(undo.canUndo());
     for (size_t k = 2; k <= 5; ++k) {
         undo.redo();
         queue.drain();
         EXPECT_EQ(stores().notes, states[k].notes) << k;
+        EXPECT_EQ(stores().cues, states[k].cues) << k;
     }
 }
 
