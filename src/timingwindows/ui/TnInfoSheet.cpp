@@ -2,6 +2,8 @@
 
 #include "timingwindows/ui/TnWindow.h"
 
+#include <algorithm>
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -35,7 +37,7 @@ QString toQ(const std::string& s) {
 
 TempoTapPad::TempoTapPad(QWidget* parent) : QWidget(parent) {
     setObjectName("tempoTapView");
-    setMinimumSize(96, 40);
+    setMinimumWidth(96);
     setToolTip("Click in time with the music, then move the pointer off the pad.");
 }
 
@@ -156,6 +158,7 @@ void TnInfoSheet::build() {
     auto* tempo = addLine(tnctl::Tempo, "tempoFld");
     tempoRow->addWidget(tempo);
     tapPad_ = new TempoTapPad;
+    tapPad_->setFixedHeight(std::max(tempo->sizeHint().height(), 24));
     tempoRow->addWidget(tapPad_);
     form->addRow(label("Temp&o:", tempo), tempoRow);
 
