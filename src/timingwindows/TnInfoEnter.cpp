@@ -84,40 +84,44 @@ bool TnInfoViewController::refuse(const std::string& message, const std::string&
     return false;
 }
 
-TnEnterResult TnInfoViewController::enterBttnClicked() {
+// Everything that may refuse the entry, before anything changes.
+bool TnInfoViewController::planEntry(EnterPlan& plan) {
     // The events the sheet loaded are the ones it changes; when they changed underneath it (an undo, a
     // timeline edit), it shows them afresh instead of writing stale fields over them.
     if (!loadedRowsStand()) {
         reloadTnInfo();
-        return TnEnterResult::Refused;
+        return false;
     }
     if (editing_) {
         tNA.slctdEvent = loadedEvent_;
         if (loadedPair_.size() == 2)
             tNA.tnSlctdArray = loadedPair_;
     }
-    EnterPlan plan;
     const auto type = editing_ ? editEntryTypeIdx() : addEntryTypeIdx();
-    if (!type) {
-        alertText("Nothing to enter.", "Type a timecode for a T event, or a beat for an M event.");
-        return TnEnterResult::Refused;
-    }
+    if (!type)
+        return refuse("Nothing to enter.", "Type a timecode for a T event, or a beat for an M event.");
     plan.type = *type;
     tNA.entryTypeIdx = *type;
     if (errCtch.tempoLockedAlert(tempoLockMsg(plan.type)))
-        return TnEnterResult::Refused;
+        return false;
     plan.tEntry = editing_ ? plan.type == 5 : plan.type <= 1;
     if (plan.tEntry && !tcEvntTimingOk())
-        return TnEnterResult::Refused;
+        return false;
     plan.dropVersions = plan.tEntry && tNA.tnVersionNumbers(q_).size() > 1;
     if (plan.dropVersions &&
         !errCtch.rmvOthrVrsnsAlert(q_, editing_ ? "Moving a T event" : "Adding a T event"))
-        return TnEnterResult::Refused;
+        return false;
     if (!validate(plan))
-        return TnEnterResult::Refused;
+        return false;
     plan.syncDescriptions = editing_ && (slctdIsFirstEvnt() || slctdIsSpEvnt() || slctdIsLastEvnt());
     plan.pastOutBefore = beatsPastOut(*events());
+    return true;
+}
 
+TnEnterResult TnInfoViewController::enterBttnClicked() {
+    EnterPlan plan;
+    if (!planEntry(plan))
+        return TnEnterResult::Refused;
     sOTO.undoRedoType = editing_ ? "Edit Event" : "Add Event";
     Before before{tNA.tnSnapshot(), sNA.spNtArray, sOTO.hasNoteItems};
     auto undo = tNA.tnDelegate ? tNA.tnDelegate->tnUndoSnapshot() : nullptr;

@@ -163,6 +163,7 @@ private:
 
     // Enter, in TnInfoEnter.cpp.
     struct EnterPlan;
+    bool planEntry(EnterPlan& plan);
     bool validate(EnterPlan& plan);
     bool validateBeatAndTempo(EnterPlan& plan);
     bool validateMeterAndBars(EnterPlan& plan);

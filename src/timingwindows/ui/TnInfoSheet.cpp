@@ -174,6 +174,13 @@ void TnInfoSheet::build() {
     boxes->addStretch();
     form->addRow(boxes);
 
+    auto* outer = new QVBoxLayout(this);
+    outer->addLayout(form);
+    outer->addLayout(buildButtons());
+    setMinimumWidth(380);
+}
+
+QHBoxLayout* TnInfoSheet::buildButtons() {
     leeway_ = new QPushButton("&Leeway\u2026");
     leeway_->setObjectName("useLeewayBttn");
     connect(leeway_, &QPushButton::clicked, this, [this] { controller_->leewayBttnClicked(); });
@@ -195,11 +202,7 @@ void TnInfoSheet::build() {
     buttons->addStretch();
     buttons->addWidget(cancel_);
     buttons->addWidget(enter_);
-
-    auto* outer = new QVBoxLayout(this);
-    outer->addLayout(form);
-    outer->addLayout(buttons);
-    setMinimumWidth(380);
+    return buttons;
 }
 
 void TnInfoSheet::commit(size_t control) {

@@ -18,6 +18,7 @@
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
+class QHBoxLayout;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -72,6 +73,7 @@ protected:
 
 private:
     void build();
+    QHBoxLayout* buildButtons();
     QLineEdit* addLine(size_t control, const char* name);
     void commit(size_t control);
     void refresh();
