@@ -78,6 +78,9 @@ void SNViewController::followSelectedCue() {
         if (tSA.tempoSearchVisible && tSA.tmpSrchDlgt)
             tSA.tmpSrchDlgt->tmpSrchClose();
     }
+    // An open event sheet follows in add mode for the newly selected cue.
+    if (sOTO.tnInfoVisible && tNA.tnInfoDlgt && tNA.tnInfoDlgt->q() != r && isCueIndex(r))
+        tNA.tnInfoDlgt->chngTnInfoQ(r);
 }
 
 } // namespace tavrine

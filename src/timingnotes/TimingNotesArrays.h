@@ -73,6 +73,7 @@ struct PendingTempoCalcParams {
     bool endBeatExists = false;
     int64_t strtFrm = 0;
     int strtIdx = 0;
+    bool operator==(const PendingTempoCalcParams&) const = default;
 };
 
 // The values of a cue edit that the stored versions follow (the cue editor's frames before and after).

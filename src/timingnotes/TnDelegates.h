@@ -3,6 +3,8 @@
 // windows set these non-owning pointers when they are created and clear them when they go; every caller
 // skips its call while a pointer is null, and the store works the same without them.
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -27,6 +29,8 @@ public:
     virtual void changeAddEdtBttnBackToAdd() {}
     virtual void deselectTnEvnts() {}
     virtual void showLeewayModal() {}
+    // The event sheet's leeway button: the dialog's OK hands its offset to `onOk` and resumes nothing.
+    virtual void showLeewayModalForSheet(std::function<void(int64_t offset)> onOk) { (void)onOk; }
     virtual void tempoCalcErrorAlert(const std::string& message) { (void)message; }
     virtual void performSegueForBeatDoubleClick() {}
     virtual void dragTooFarAlert() {}
@@ -49,10 +53,23 @@ public:
     virtual void registerTnUndo(std::shared_ptr<const TnUndoSnapshot> snapshot) { (void)snapshot; }
 };
 
-// The event sheet; the store itself asks nothing of it.
+// The event sheet, reached by the Timing Notes window, the spotting notes and the movie window while it
+// is open; the store itself asks nothing of it.
 class TnInfoItems {
 public:
     virtual ~TnInfoItems() = default;
+    // Takes the movie's frame address (`sOTO.tempISOadrs`) into the timecode field.
+    virtual void enterEvntAdrs() {}
+    // The cue the sheet works on.
+    virtual int q() const { return 0; }
+    virtual void setQ(int q) { (void)q; }
+    virtual void closeTnInfo() {}
+    virtual void mEvntPreEntry(const std::string& beatText) { (void)beatText; }
+    virtual void addTnEvnt() {}
+    // Empties the sheet and loads it again for the present selection or a handed-over beat.
+    virtual void reloadTnInfo() {}
+    // Switches the open sheet to add mode for cue q.
+    virtual void chngTnInfoQ(int q) { (void)q; }
 };
 
 } // namespace tavrine

@@ -85,7 +85,9 @@ void TimeNotesViewController::viewDidDisappear() {
     if (services_.hasMovieWindow())
         services_.resetMovieButtons();
     sOTO.doingTimngNotes = false;
-    // The event sheet closes with the window once it exists (it answers through `tnInfoDlgt`).
+    // The event sheet belongs to the window's cue: it closes with the window.
+    if (tNA.tnInfoDlgt && sOTO.tnInfoVisible)
+        tNA.tnInfoDlgt->closeTnInfo();
 }
 
 void TimeNotesViewController::tnOrderOut() {

@@ -11,6 +11,7 @@
 #include "platform/NotificationCenter.h"
 #include "state/CueListFollowers.h"
 #include "timingnotes/TimingNotesArrays.h"
+#include "timingwindows/LeewayVC.h"
 #include "timingwindows/TnView.h"
 
 #include <memory>
@@ -97,6 +98,26 @@ public:
     void loadTnVersionBttn();
     void updateTnSubtitle();
 
+    // ---- the event sheet and the leeway dialog ----
+    void addOrEditEvnt();
+    void cntxtAddEvnt();
+    void editTnEvent();
+    void cntxtEdtTnEvnt();
+    void performSegueForBeatDoubleClick() override;
+    void showLeewayModal() override;
+    void showLeewayModalForSheet(std::function<void(int64_t offset)> onOk) override;
+    // The preparation of a segue: "tnInfoSeg" hands the sheet the window's cue.
+    void prepareForSegue(const std::string& identifier);
+    // The dialog for the request that performed "leewaySeg" last.
+    std::unique_ptr<LeewayVC> makeLeewayVC();
+    // Resumes a parked beat-drag calculation after its leeway dialog's OK. Until the tempo calculation
+    // is wired here it ends the park as the calculation's every way out does.
+    LeewayVC::Resumer resumeTempoCalc = [](const PendingTempoCalcParams&) {
+        tNA.pendingTempoCalcParams.reset();
+        tNA.leewayUsed = false;
+        tNA.frmOfst = 0;
+    };
+
     // The window's full title: Qt has no subtitle, so the subtitle follows the title.
     static std::string titleWithSubtitle(const std::string& title, const std::string& subtitle);
 
@@ -123,6 +144,7 @@ private:
     int tnRowsPickupOffset_ = 0;
     std::string shownCueId_;
     std::vector<ObserverToken> observers_;
+    LeewayRequest leewayRequest_;
     // Work queued for later checks it before it runs: the window may have gone by then.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

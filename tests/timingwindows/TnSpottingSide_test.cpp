@@ -2,7 +2,7 @@
 
 #include "spotting/SNViewController.h"
 #include "state/NotificationNames.h"
-#include "timingwindows/TnWindowTestSupport.h"
+#include "timingwindows/TnInfoTestSupport.h"
 
 using namespace tavrine;
 using namespace tavrine::tnwtest;
@@ -104,6 +104,32 @@ TEST_F(TnSpottingSideTest, TimelineOpensAfterTheWindowOnALaterTurn) {
     EXPECT_TRUE(services.segues.empty());
     queue.drain();
     EXPECT_EQ(services.segues, std::vector<std::string>{"showTnLayoutSeg"});
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TnSpottingSideTest, OpenEventSheetFollowsTheSelectedCueInAddMode) {
+    clickCue(1);
+    sn.showTimingNotes();
+    select({2});
+    tNA.tnQ = 1;
+    sOTO.tnSlctnExsts = true;
+    FakeSheetView sheetView;
+    TnInfoViewController sheet(sheetView);
+    sheetView.vc = &sheet;
+    sheet.viewDidLoad();
+    sheet.viewWillAppear();
+    sheet.viewDidAppear();
+    ASSERT_TRUE(sheet.editing());
+    clickCue(1); // the sheet's own cue: nothing changes
+    EXPECT_TRUE(sheet.editing());
+    clickCue(2);
+    EXPECT_EQ(sheet.q(), 2);
+    EXPECT_FALSE(sheet.editing());
+    EXPECT_EQ(sheet.state().subtitle, "3M01");
+    sheet.closeTnInfo();
 }
 
 } // namespace

@@ -177,6 +177,7 @@ TnWindow::TnWindow(Document& document)
             controller_->selectEvent();
     });
     connect(tempoSearchBttn_, &QPushButton::clicked, this, [this] { controller_->showTempoSearch(); });
+    connect(addEditBttn_, &QPushButton::clicked, this, [this] { controller_->addOrEditEvnt(); });
     buildContextMenu();
     connect(table_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { contextMenu_->popup(table_->viewport()->mapToGlobal(at)); });

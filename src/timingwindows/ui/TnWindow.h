@@ -90,6 +90,9 @@ public:
     bool optionHeld() const override;
     UndoManager* undoManager() override;
 
+    // ---- TnWindowServices ----
+    void performSegue(const std::string& identifier) override;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void hideEvent(QHideEvent* event) override;

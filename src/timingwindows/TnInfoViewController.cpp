@@ -1,0 +1,438 @@
+// The event sheet's life, loaders and shared operations. Typed-text handlers are in TnInfoFields.cpp,
+// Enter in TnInfoEnter.cpp.
+
+#include "timingwindows/TnInfoViewController.h"
+
+#include "platform/TextNumbers.h"
+#include "state/CueRow.h"
+#include "state/NotificationNames.h"
+#include "state/RelTimeCalcs.h"
+#include "state/SpottingNotesArrays.h"
+#include "state/StateOfTheOnion.h"
+
+namespace tavrine {
+
+namespace {
+
+const std::string smoothPrefix = "tmpoBt ";
+
+std::string cellOf(const TnEventRow& row, size_t i) {
+    return i < row.size() ? row[i] : std::string();
+}
+
+bool isSmooth(const TnEventRow& row) {
+    return cellOf(row, tn::Type) == "M" && cellOf(row, tn::Description).starts_with(smoothPrefix);
+}
+
+} // namespace
+
+TnInfoViewController::TnInfoViewController(TnInfoView& view) : view_(view) {
+    // The states the sheet is created with: ready for a timecode or a beat, nothing to enter yet.
+    c(tnctl::Meter).enabled = false;
+    c(tnctl::Tempo).enabled = false;
+    c(tnctl::Enter).enabled = false;
+    c(tnctl::Conform).enabled = false;
+    c(tnctl::TapPad).shown = false;
+    c(tnctl::Leeway).shown = false;
+    c(tnctl::MeterStack).shown = false;
+    c(tnctl::Bars).enabled = false;
+}
+
+TnInfoViewController::~TnInfoViewController() {
+    if (tNA.tnInfoDlgt == this)
+        tNA.tnInfoDlgt = nullptr;
+}
+
+void TnInfoViewController::viewDidLoad() {
+    tNA.tnInfoDlgt = this;
+    auto& center = NotificationCenter::defaultCenter();
+    observers_.push_back(
+        center.addObserver(notification::closingFile, [this](const auto&) { closeTnInfo(); }));
+    observers_.push_back(
+        center.addObserver(notification::closePerCueWindows, [this](const auto&) { closeTnInfo(); }));
+    rtCl.setFrPsec();
+    tNA.frPsec = rtCl.frPsec;
+}
+
+const TnEventList* TnInfoViewController::events() const {
+    if (q_ < 0 || static_cast<size_t>(q_) >= tNA.qsEvntsArraysArray.size())
+        return nullptr;
+    return &tNA.qsEvntsArraysArray[static_cast<size_t>(q_)];
+}
+
+const TnEventRow* TnInfoViewController::loadedRow() const {
+    const auto* rows = events();
+    if (!rows || loadedEvent_ < 0 || static_cast<size_t>(loadedEvent_) >= rows->size())
+        return nullptr;
+    return &(*rows)[static_cast<size_t>(loadedEvent_)];
+}
+
+// The sheet edits the events it loaded, whatever the table's selection has become since.
+void TnInfoViewController::rememberLoaded() {
+    loadedRows_.clear();
+    loadedPair_.clear();
+    loadedSelectedRows_ = 0;
+    loadedEvent_ = tNA.slctdEvent;
+    if (!editing_)
+        return;
+    loadedSelectedRows_ = tNA.nmbrTnSlctRows;
+    if (tNA.tnSlctdArray.size() == 2)
+        loadedPair_ = tNA.tnSlctdArray;
+    const auto* rows = events();
+    if (!rows)
+        return;
+    std::vector<int> indexes{loadedEvent_};
+    indexes.insert(indexes.end(), loadedPair_.begin(), loadedPair_.end());
+    for (int i : indexes)
+        loadedRows_.push_back(
+            i >= 0 && static_cast<size_t>(i) < rows->size() ? (*rows)[static_cast<size_t>(i)] : TnEventRow{});
+}
+
+bool TnInfoViewController::loadedRowsStand() const {
+    if (!editing_)
+        return events() != nullptr;
+    const auto* rows = events();
+    if (!rows)
+        return false;
+    std::vector<int> indexes{loadedEvent_};
+    indexes.insert(indexes.end(), loadedPair_.begin(), loadedPair_.end());
+    for (size_t k = 0; k < indexes.size(); ++k) {
+        const int i = indexes[k];
+        if (i < 0 || static_cast<size_t>(i) >= rows->size() || k >= loadedRows_.size() ||
+            (*rows)[static_cast<size_t>(i)] != loadedRows_[k])
+            return false;
+    }
+    return true;
+}
+
+// ---- opening and loading ----
+
+void TnInfoViewController::loadEditedRow() {
+    const auto* r = loadedRow();
+    if (!r)
+        return;
+    const TnEventRow& row = *r;
+    c(tnctl::Timecode).text = cellOf(row, tn::Timecode);
+    const auto item = text::parseInt(cellOf(row, tn::PicEdtType));
+    s_.picEdtItem = item && *item >= 0 && *item < 5 ? static_cast<int>(*item) : 0;
+    c(tnctl::Description).text = dscrptWithAnchr();
+    c(tnctl::Beat).text = cellOf(row, tn::Beat);
+    c(tnctl::Meter).text = cellOf(row, tn::Meter);
+    c(tnctl::Tempo).text = cellOf(row, tn::Tempo);
+    s_.hitOn = cellOf(row, tn::Hit) == "1";
+    tNA.isHit = s_.hitOn ? 1 : 0;
+    tNA.picEdtType = s_.picEdtItem;
+}
+
+void TnInfoViewController::loadHandedBeat() {
+    c(tnctl::Beat).text = tNA.beatStr;
+    c(tnctl::Timecode).enabled = false;
+    c(tnctl::Meter).enabled = true;
+    c(tnctl::Tempo).enabled = true;
+    c(tnctl::TapPad).shown = true;
+    c(tnctl::Description).editable = true;
+    c(tnctl::PicEdit).enabled = false;
+    c(tnctl::Hit).enabled = false;
+    s_.focus = tnctl::Description;
+    c(tnctl::Enter).enabled = true;
+}
+
+void TnInfoViewController::viewWillAppear(bool optionHeld) {
+    (void)optionHeld; // the movie follows through the Timing Notes window's movie services
+    q_ = tNA.tnQ;
+    // The mode comes from the table's selection as the sheet opens, in both directions: a flag left
+    // from an Option-click in the table must not turn an addition into an edit.
+    editing_ = sOTO.tnSlctnExsts;
+    sOTO.editingEvent = editing_;
+    rememberLoaded();
+    if (editing_) {
+        loadEditedRow();
+        const auto* r = loadedRow();
+        if (r) {
+            const bool isM = cellOf(*r, tn::Type) == "M";
+            if (isM && loadedEvent_ != 0)
+                c(tnctl::PicEdit).enabled = false;
+            if (isM)
+                c(tnctl::Hit).enabled = false;
+            if (slctdIsFirstEvnt() || slctdIsLastEvnt()) {
+                evntTcOk_ = true;
+                if (!isSmooth(*r))
+                    s_.focus = tnctl::Description;
+                c(tnctl::Timecode).editable = false;
+            } else if (isM) {
+                c(tnctl::Timecode).editable = false;
+                c(tnctl::Beat).editable = false;
+                c(tnctl::Meter).editable = true;
+                c(tnctl::Tempo).editable = true;
+            }
+            c(tnctl::Description).editable = !isSmooth(*r);
+        }
+    } else if (!tNA.beatStr.empty()) {
+        loadHandedBeat();
+    }
+    changed();
+}
+
+void TnInfoViewController::viewDidAppear() {
+    sOTO.tnInfoVisible = true;
+    visible_ = true;
+    if (q_ >= 0 && static_cast<size_t>(q_) < sNA.spNtArray.size())
+        s_.subtitle = sNA.spNtArray[static_cast<size_t>(q_)][cue::CueId];
+    if (editing_)
+        setFldsForSlctn();
+    NotificationCenter::defaultCenter().post(notification::qInfOrEditOpnCls);
+    changed();
+}
+
+void TnInfoViewController::emptyControls() {
+    tcEntered_ = btEntered_ = meterEntered_ = tempoEntered_ = false;
+    for (size_t i : {tnctl::Timecode, tnctl::Beat, tnctl::Meter, tnctl::Tempo, tnctl::Description})
+        c(i).text.clear();
+    s_.picEdtItem = 0;
+    s_.hitOn = false;
+    c(tnctl::Enter).enabled = false;
+    c(tnctl::MeterStack).shown = false;
+    c(tnctl::Bars).enabled = false;
+}
+
+void TnInfoViewController::reloadTnInfo() {
+    emptyControls();
+    q_ = tNA.tnQ;
+    editing_ = sOTO.tnSlctnExsts;
+    sOTO.editingEvent = editing_;
+    leeway_.reset();
+    rememberLoaded();
+    if (editing_) {
+        loadEditedRow();
+        c(tnctl::Timecode).enabled = false;
+        c(tnctl::Beat).enabled = false;
+        c(tnctl::Meter).enabled = true;
+        c(tnctl::Tempo).enabled = true;
+        c(tnctl::PicEdit).enabled = false;
+        c(tnctl::Hit).enabled = false;
+        const auto* r = loadedRow();
+        const bool smooth = r && isSmooth(*r);
+        c(tnctl::Description).editable = !smooth;
+        if (!smooth)
+            s_.focus = tnctl::Description;
+        setFldsForSlctn();
+    } else if (!tNA.beatStr.empty()) {
+        loadHandedBeat();
+    }
+    view_.bringToFront();
+    changed();
+}
+
+void TnInfoViewController::chngTnInfoQ(int q) {
+    if (q < 0 || static_cast<size_t>(q) >= sNA.spNtArray.size() ||
+        static_cast<size_t>(q) >= tNA.qsEvntsArraysArray.size())
+        return;
+    q_ = q;
+    editing_ = false;
+    sOTO.editingEvent = false;
+    sOTO.tnSlctnExsts = false;
+    if (tNA.tnDelegate)
+        tNA.tnDelegate->deselectTnEvnts();
+    tNA.beatStr.clear();
+    leeway_.reset();
+    emptyControls();
+    rememberLoaded();
+    for (size_t i : {tnctl::Timecode, tnctl::Beat}) {
+        c(i).enabled = true;
+        c(i).editable = true;
+    }
+    c(tnctl::Meter).enabled = false;
+    c(tnctl::Tempo).enabled = false;
+    c(tnctl::TapPad).shown = false;
+    c(tnctl::Leeway).shown = false;
+    c(tnctl::Description).editable = true;
+    c(tnctl::PicEdit).enabled = true;
+    c(tnctl::Hit).enabled = true;
+    if (view_.hasWindow())
+        s_.subtitle = sNA.spNtArray[static_cast<size_t>(q)][cue::CueId];
+    changed();
+}
+
+// ---- closing ----
+
+void TnInfoViewController::closeTnInfo() {
+    if (view_.hasWindow())
+        view_.closeWindow();
+}
+
+void TnInfoViewController::viewWillDisappear() {
+    sOTO.tnSlctnExsts = false;
+    sOTO.editingEvent = false;
+    tNA.beatStr.clear();
+    if (tNA.tnSlctdArray.size() == 2)
+        tNA.tnSlctdArray.clear();
+    // A leeway chosen for this sheet serves only its own next calculation.
+    leeway_.reset();
+    if (tNA.tnDelegate) {
+        tNA.tnDelegate->deselectTnEvnts();
+        tNA.tnDelegate->changeAddEdtBttnBackToAdd();
+    }
+    if (view_.hasWindow())
+        view_.saveFrame();
+}
+
+void TnInfoViewController::viewDidDisappear() {
+    sOTO.tnInfoVisible = false;
+    visible_ = false;
+    NotificationCenter::defaultCenter().post(notification::qInfOrEditOpnCls);
+}
+
+// ---- which event is selected ----
+
+bool TnInfoViewController::slctdIsFirstEvnt() const {
+    return loadedEvent_ == 0;
+}
+
+bool TnInfoViewController::slctdIsLastEvnt() const {
+    const auto* rows = events();
+    return rows && static_cast<size_t>(loadedEvent_) + 1 == rows->size();
+}
+
+bool TnInfoViewController::slctdIsSpEvnt() const {
+    if (q_ < 0 || static_cast<size_t>(q_) >= sNA.spNtArray.size())
+        return false;
+    const auto& cueRow = sNA.spNtArray[static_cast<size_t>(q_)];
+    const auto* r = loadedRow();
+    if (!r || cueRow[cue::HasSp] != "yesSp" || cellOf(*r, tn::Type) != "T")
+        return false;
+    const auto frame = text::parseInt(cellOf(*r, tn::Frames));
+    const auto sync = text::parseInt(cueRow[cue::SpFrames]);
+    return frame && sync && *frame == *sync;
+}
+
+std::string TnInfoViewController::dscrptWithAnchr() const {
+    const auto* r = loadedRow();
+    const std::string description = r ? cellOf(*r, tn::Description) : std::string();
+    return slctdIsSpEvnt() ? SpottingNotesArrays::anchr + " " + description : description;
+}
+
+std::string TnInfoViewController::dscrptWithoutAnchr(const std::string& text) {
+    const std::string& anchor = SpottingNotesArrays::anchr;
+    if (text.starts_with(anchor + " "))
+        return text.substr(anchor.size() + 1);
+    if (text.starts_with(anchor))
+        return text.substr(anchor.size());
+    return text;
+}
+
+void TnInfoViewController::setTempoFldForBt() {
+    const auto beat = text::parseDouble(c(tnctl::Beat).text);
+    // A beat outside the integer range has no whole part to test; it cannot take a tempo here.
+    const bool on = beat && *beat > -1e9 && *beat < 1e9 && tNA.isWholeOrHalfBt(q_, *beat);
+    c(tnctl::Tempo).enabled = on;
+    c(tnctl::TapPad).shown = on;
+}
+
+void TnInfoViewController::setFldsForSlctn() {
+    const auto* r = loadedRow();
+    if (loadedSelectedRows_ == 2) {
+        c(tnctl::Timecode).editable = false;
+        c(tnctl::Description).editable = true;
+        c(tnctl::Beat).enabled = true;
+        c(tnctl::Meter).enabled = false;
+        c(tnctl::Tempo).enabled = false;
+        c(tnctl::TapPad).shown = false;
+        c(tnctl::Hit).enabled = true;
+        c(tnctl::PicEdit).enabled = true;
+        c(tnctl::Leeway).shown = true;
+        changed();
+        return;
+    }
+    if (loadedSelectedRows_ != 1 || !r)
+        return;
+    c(tnctl::Leeway).shown = false;
+    const bool smooth = isSmooth(*r);
+    auto set = [this](bool tc, bool meter, bool tempo, bool pic) {
+        c(tnctl::Timecode).enabled = tc;
+        c(tnctl::Beat).enabled = false;
+        c(tnctl::Meter).enabled = meter;
+        c(tnctl::Tempo).enabled = tempo;
+        c(tnctl::TapPad).shown = tempo;
+        c(tnctl::PicEdit).enabled = pic;
+        c(tnctl::Hit).enabled = pic;
+    };
+    if (slctdIsFirstEvnt()) {
+        set(false, true, false, true);
+        c(tnctl::Description).editable = !cellOf(*r, tn::Description).starts_with(smoothPrefix);
+        setTempoFldForBt();
+        if (tNA.pickupEvents.count(q_)) {
+            c(tnctl::Meter).enabled = false;
+            c(tnctl::Tempo).enabled = false;
+            c(tnctl::TapPad).shown = false;
+        }
+    } else if (slctdIsSpEvnt() || slctdIsLastEvnt()) {
+        set(false, false, false, true);
+        c(tnctl::Description).editable = true;
+    } else if (cellOf(*r, tn::Type) == "T") {
+        set(true, false, false, true);
+        c(tnctl::Description).editable = true;
+    } else if (cellOf(*r, tn::Type) == "M") {
+        set(false, true, false, false);
+        // A generated quarter beat keeps the description the smooth region gave it.
+        c(tnctl::Description).editable = !smooth;
+        setTempoFldForBt();
+    }
+    changed();
+}
+
+void TnInfoViewController::syncQDscrpts() {
+    if (q_ < 0 || static_cast<size_t>(q_) >= sNA.spNtArray.size() || !events())
+        return;
+    const auto& rows = *events();
+    if (rows.size() < 2)
+        return;
+    auto& cueRow = sNA.spNtArray[static_cast<size_t>(q_)];
+    const std::string first = cellOf(rows.front(), tn::Description);
+    if (!first.starts_with(smoothPrefix))
+        cueRow[cue::InDescription] = first;
+    cueRow[cue::OutDescription] = cellOf(rows.back(), tn::Description);
+    if (cueRow[cue::HasSp] != "yesSp")
+        return;
+    const auto sync = text::parseInt(cueRow[cue::SpFrames]);
+    for (const auto& row : rows) {
+        const auto frame = text::parseInt(cellOf(row, tn::Frames));
+        if (cellOf(row, tn::Type) == "T" && frame && sync && *frame == *sync) {
+            cueRow[cue::SpDescription] = cellOf(row, tn::Description);
+            return;
+        }
+    }
+}
+
+// ---- entry types ----
+
+std::optional<int> TnInfoViewController::addEntryTypeIdx() {
+    if (const auto* rows = events(); rows && !rows->empty())
+        tNA.tempoStr = cellOf(rows->front(), tn::Tempo);
+    tcEntered_ = !c(tnctl::Timecode).text.empty();
+    btEntered_ = !c(tnctl::Beat).text.empty() && c(tnctl::Beat).text != "1";
+    meterEntered_ = !c(tnctl::Meter).text.empty();
+    tempoEntered_ = !c(tnctl::Tempo).text.empty();
+    if (tcEntered_ && !btEntered_ && !tempoEntered_)
+        return 1;
+    if (btEntered_ && !tcEntered_ && !tempoEntered_)
+        return 2;
+    if (btEntered_ && tempoEntered_ && !tcEntered_)
+        return 3;
+    return std::nullopt;
+}
+
+std::optional<int> TnInfoViewController::editEntryTypeIdx() {
+    if (const auto* rows = events(); rows && !rows->empty())
+        tNA.tempoStr = cellOf(rows->front(), tn::Tempo);
+    if (editing_ && tcEntered_ && !btEntered_ && !tempoEntered_)
+        return 5;
+    if (!tcEntered_ && !btEntered_ && (tempoEntered_ || meterEntered_))
+        return 6;
+    if (loadedPair_.size() == 2)
+        return 7;
+    if (!tcEntered_ && !btEntered_ && !tempoEntered_)
+        return 8;
+    return std::nullopt;
+}
+
+} // namespace tavrine

@@ -1,0 +1,201 @@
+#pragma once
+// The event sheet's logic: adding a T event at a timecode or an M event at a beat, or editing the event
+// (or the two events) selected in the Timing Notes window. It holds the state of every control of the
+// sheet, the handlers of typed text, the loaders, the checks and Enter; the Qt sheet draws `state()` and
+// forwards its controls' actions.
+//
+// The sheet keeps what it loaded: its mode, its cue and the events it edits are fixed when it opens or
+// is loaded again, so a click in the Timing Notes table while the sheet is open never redirects an Enter.
+//
+// Enter validates everything first, takes the undo copy, changes the stores, checks Mx Out, and
+// registers the copy only when the change stands; a late refusal puts the whole copy back.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/NotificationCenter.h"
+#include "timingnotes/TimingNotesArrays.h"
+
+namespace tavrine {
+
+// The sheet's controls, as positions in `TnInfoSheetState::controls`.
+namespace tnctl {
+inline constexpr size_t Timecode = 0;
+inline constexpr size_t PicEdit = 1;
+inline constexpr size_t Description = 2;
+inline constexpr size_t Beat = 3;
+inline constexpr size_t Meter = 4;
+inline constexpr size_t Tempo = 5;
+inline constexpr size_t Hit = 6;
+inline constexpr size_t Cancel = 7;
+inline constexpr size_t Enter = 8;
+inline constexpr size_t Conform = 9;
+inline constexpr size_t TapPad = 10;
+inline constexpr size_t Leeway = 11;
+inline constexpr size_t MeterStack = 12; // the controls offered with a new meter
+inline constexpr size_t Bars = 13;       // bars the new meter lasts
+inline constexpr size_t Count = 14;
+inline constexpr size_t None = Count; // no control has the focus
+} // namespace tnctl
+
+struct TnInfoControl {
+    std::string text;
+    bool enabled = true;
+    bool editable = true;
+    bool shown = true;
+    bool operator==(const TnInfoControl&) const = default;
+};
+
+struct TnInfoSheetState {
+    std::array<TnInfoControl, tnctl::Count> controls{};
+    int picEdtItem = 0;
+    bool hitOn = false;
+    bool conformOn = false;
+    size_t focus = tnctl::None;
+    bool timecodeKeepsFocus = false; // a refused timecode keeps Tab in its field
+    std::string subtitle;            // the cue ID
+};
+
+// What the sheet asks of its window. Tests implement it with plain fields.
+class TnInfoView {
+public:
+    virtual ~TnInfoView() = default;
+    virtual bool hasWindow() const = 0;
+    virtual void closeWindow() = 0; // runs the disappearance steps of the controller
+    virtual void bringToFront() = 0;
+    virtual void saveFrame() = 0;
+    // The controller's state changed; the window shows it again.
+    virtual void stateChanged() = 0;
+};
+
+enum class TnEnterResult { StaysOpen, Closed, Refused };
+
+class TnInfoViewController : public TnInfoItems {
+public:
+    static constexpr const char* frameName = "tnInfoFrame";
+    static constexpr double minTempo = 4.0;   // a Standard MIDI File cannot hold a slower tempo
+    static constexpr double maxTempo = 999.0; // the widest tempo the sheet's field is meant for
+    static constexpr int maxMeterNumerator = 255;
+
+    explicit TnInfoViewController(TnInfoView& view);
+    ~TnInfoViewController() override;
+    TnInfoViewController(const TnInfoViewController&) = delete;
+    TnInfoViewController& operator=(const TnInfoViewController&) = delete;
+
+    // ---- life of the sheet ----
+    void viewDidLoad();
+    void viewWillAppear(bool optionHeld = false);
+    void viewDidAppear();
+    void viewWillDisappear();
+    void viewDidDisappear();
+    const TnInfoSheetState& state() const { return s_; }
+    bool editing() const { return editing_; }
+
+    // ---- tnInfoItems ----
+    void enterEvntAdrs() override;
+    int q() const override { return q_; }
+    void setQ(int q) override { q_ = q; }
+    void closeTnInfo() override;
+    void mEvntPreEntry(const std::string& beatText) override;
+    void addTnEvnt() override;
+    void reloadTnInfo() override;
+    void chngTnInfoQ(int q) override;
+
+    // ---- typed text and controls ----
+    void setText(size_t control, const std::string& text); // typing, no handler runs
+    void controlTextDidBeginEditing(size_t control);
+    void controlTextDidEndEditing(size_t control);
+    void evntSmpteEntry();
+    void meterEntry();
+    bool checkMeterEntry();
+    void chngCnfrmChkBox(bool on);
+    void picEditChange(int item);
+    void hitChkBxChange(bool on);
+    void textDidChange(const std::string& description);
+    void tapTempo(const std::string& tempoText); // the tap pad's tempo
+    void leewayBttnClicked();
+    // The leeway dialog opened by this sheet answered OK with `offset` frames; its next type-7 Enter
+    // uses it.
+    void takeLeeway(int64_t offset) { leeway_ = offset; }
+    std::optional<int64_t> leeway() const { return leeway_; }
+
+    TnEnterResult enterBttnClicked();
+    void cancelAddEdit() { closeTnInfo(); }
+
+    // ---- shared operations ----
+    bool slctdIsFirstEvnt() const;
+    bool slctdIsLastEvnt() const;
+    bool slctdIsSpEvnt() const;
+    std::string dscrptWithAnchr() const;
+    static std::string dscrptWithoutAnchr(const std::string& text);
+    void setFldsForSlctn();
+    void setTempoFldForBt();
+    void syncQDscrpts();
+    // The entry type the fields ask for, none when no rule applies (no entry then).
+    std::optional<int> addEntryTypeIdx();
+    std::optional<int> editEntryTypeIdx();
+    // The lock refusal of the pending entry of `type`, none when it may go on.
+    std::optional<std::string> tempoLockMsg(int type) const;
+    bool tcEvntTimingOk();
+    // The frame of the typed timecode; none when it does not read.
+    std::optional<int64_t> typedFrame() const;
+
+private:
+    using Control = TnInfoControl;
+    Control& c(size_t i) { return s_.controls[i]; }
+    const Control& c(size_t i) const { return s_.controls[i]; }
+    const TnEventList* events() const;
+    const TnEventRow* loadedRow() const; // the edited row as it stands in the store
+    bool loadedRowsStand() const;
+    void rememberLoaded();
+    void emptyControls();
+    void loadEditedRow();
+    void loadHandedBeat();
+    void endEditingEditMode(size_t control);
+    void endEditingAddMode(size_t control);
+    void refuseMeter();
+    void changed() { view_.stateChanged(); }
+
+    // Enter, in TnInfoEnter.cpp.
+    struct EnterPlan;
+    bool planEntry(EnterPlan& plan);
+    bool validate(EnterPlan& plan);
+    bool validateBeatAndTempo(EnterPlan& plan);
+    bool validateMeterAndBars(EnterPlan& plan);
+    bool runCase(EnterPlan& plan);
+    void caseTEvent(EnterPlan& plan);
+    void caseMEvent(EnterPlan& plan);
+    void caseMEventEdit(EnterPlan& plan);
+    bool caseTempoFromPair(EnterPlan& plan);
+    void caseDescription(EnterPlan& plan);
+    void dottedQuarterRule(const std::string& newMeter);
+    void closingSteps(const EnterPlan& plan);
+    void beatAtFrame(int64_t frame);
+    void moveTEvent(const EnterPlan& plan);
+    bool refuse(const std::string& message, const std::string& informative);
+
+    TnInfoView& view_;
+    TnInfoSheetState s_;
+    int q_ = 0;
+    bool editing_ = false;
+    // What the sheet loaded: the edited event (or the two events of a tempo calculation) and their rows.
+    int loadedEvent_ = 0;
+    std::vector<int> loadedPair_;
+    std::vector<TnEventRow> loadedRows_;
+    int loadedSelectedRows_ = 0;
+    bool tcEntered_ = false, btEntered_ = false, meterEntered_ = false, tempoEntered_ = false;
+    bool evntTcOk_ = false;
+    int64_t evntAtf_ = 0;
+    std::string evntAdrs_;
+    std::optional<int64_t> leeway_;
+    bool visible_ = false;
+    std::vector<ObserverToken> observers_;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0); // answers that arrive later check it
+};
+
+} // namespace tavrine

@@ -1,0 +1,333 @@
+#include "timingwindows/ui/TnInfoSheet.h"
+
+#include "timingwindows/ui/TnWindow.h"
+
+#include <algorithm>
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QShortcut>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace tavrine {
+
+namespace {
+
+QString toQ(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+} // namespace
+
+// ---- the tap pad ----
+
+TempoTapPad::TempoTapPad(QWidget* parent) : QWidget(parent) {
+    setObjectName("tempoTapView");
+    setMinimumWidth(96);
+    setToolTip("Click in time with the music, then move the pointer off the pad.");
+}
+
+void TempoTapPad::enterEvent(QEnterEvent*) {
+    tap_.mouseEntered(window() && window()->isActiveWindow());
+}
+
+void TempoTapPad::leaveEvent(QEvent*) {
+    tap_.mouseExited();
+}
+
+void TempoTapPad::mousePressEvent(QMouseEvent*) {
+    tap_.mouseDown();
+}
+
+void TempoTapPad::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(52, 168, 83));
+    painter.setPen(Qt::white);
+    painter.drawText(rect(), Qt::AlignCenter, "Tap");
+}
+
+// ---- the sheet ----
+
+TnInfoSheet::TnInfoSheet(QWidget* parent, const QString& title)
+    : QWidget(parent, Qt::Window), title_(title), controller_(std::make_unique<TnInfoViewController>(*this)) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName("tnInfoSheet");
+    build();
+    const QByteArray frame = QSettings().value(TnInfoViewController::frameName).toByteArray();
+    if (!frame.isEmpty())
+        restoreGeometry(frame);
+    controller_->viewDidLoad();
+    tapPad_->tap().onTap = [this](const std::string& tempo) { controller_->tapTempo(tempo); };
+}
+
+TnInfoSheet::~TnInfoSheet() {
+    // The fields outlive the controller while the widget tree is taken down; they may not reach it.
+    closed_ = true;
+    for (QLineEdit* line : lines_)
+        if (line)
+            line->disconnect(this);
+    description_->disconnect(this);
+    tapPad_->tap().onTap = nullptr;
+}
+
+QLineEdit* TnInfoSheet::field(size_t control) const {
+    return control < lines_.size() ? lines_[control] : nullptr;
+}
+
+QLineEdit* TnInfoSheet::addLine(size_t control, const char* name) {
+    auto* line = new QLineEdit;
+    line->setObjectName(name);
+    lines_[control] = line;
+    connect(line, &QLineEdit::textEdited, this, [this, control](const QString& text) {
+        // The controller holds the text first: beginning to edit redraws the sheet from it.
+        controller_->setText(control, text.toStdString());
+        if (!typing_[control]) {
+            typing_[control] = true;
+            controller_->controlTextDidBeginEditing(control);
+        }
+    });
+    connect(line, &QLineEdit::editingFinished, this, [this, control] { commit(control); });
+    return line;
+}
+
+void TnInfoSheet::build() {
+    auto* form = new QFormLayout;
+    form->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
+    auto label = [](const char* text, QWidget* buddy) {
+        auto* l = new QLabel(text);
+        l->setBuddy(buddy);
+        return l;
+    };
+
+    auto* timecode = addLine(tnctl::Timecode, "smpteFld");
+    timecode->setPlaceholderText("hh:mm:ss:ff");
+    form->addRow(label("&Timecode:", timecode), timecode);
+
+    picEdit_ = new QComboBox;
+    picEdit_->setObjectName("picEdtBttn");
+    for (int i = 0; i < TnTableModel::picEditItemCount; ++i)
+        picEdit_->addItem(TnTableModel::picEditTitle(i));
+    connect(picEdit_, &QComboBox::activated, this, [this](int item) { controller_->picEditChange(item); });
+    form->addRow(label("&Picture edit:", picEdit_), picEdit_);
+
+    description_ = new QPlainTextEdit;
+    description_->setObjectName("dscrptFld");
+    description_->setTabChangesFocus(true);
+    description_->setMinimumHeight(56);
+    description_->setMaximumHeight(80);
+    connect(description_, &QPlainTextEdit::textChanged, this, [this] {
+        if (!refreshing_)
+            controller_->textDidChange(description_->toPlainText().toStdString());
+    });
+    form->addRow(label("&Description:", description_), description_);
+
+    auto* beat = addLine(tnctl::Beat, "beatFld");
+    form->addRow(label("&Beat:", beat), beat);
+
+    auto* meterRow = new QHBoxLayout;
+    auto* meter = addLine(tnctl::Meter, "meterFld");
+    meter->setPlaceholderText("4/4");
+    meterRow->addWidget(meter);
+    meterStack_ = new QWidget;
+    meterStack_->setObjectName("newMrtrStackVu");
+    auto* stack = new QHBoxLayout(meterStack_);
+    stack->setContentsMargins(0, 0, 0, 0);
+    auto* bars = addLine(tnctl::Bars, "mtrDuratnFld");
+    bars->setMaximumWidth(64);
+    stack->addWidget(label("fo&r", bars));
+    stack->addWidget(bars);
+    stack->addWidget(new QLabel("bars"));
+    meterRow->addWidget(meterStack_);
+    form->addRow(label("&Meter:", meter), meterRow);
+
+    auto* tempoRow = new QHBoxLayout;
+    auto* tempo = addLine(tnctl::Tempo, "tempoFld");
+    tempoRow->addWidget(tempo);
+    tapPad_ = new TempoTapPad;
+    tapPad_->setFixedHeight(std::max(tempo->sizeHint().height(), 24));
+    tempoRow->addWidget(tapPad_);
+    form->addRow(label("Temp&o:", tempo), tempoRow);
+
+    hit_ = new QCheckBox("&Hit");
+    hit_->setObjectName("hitChkBox");
+    connect(hit_, &QCheckBox::clicked, this, [this](bool on) { controller_->hitChkBxChange(on); });
+    conform_ = new QCheckBox("&Conform later events");
+    conform_->setObjectName("cnfrmChkBox");
+    connect(conform_, &QCheckBox::clicked, this, [this](bool on) { controller_->chngCnfrmChkBox(on); });
+    auto* boxes = new QHBoxLayout;
+    boxes->addWidget(hit_);
+    boxes->addWidget(conform_);
+    boxes->addStretch();
+    form->addRow(boxes);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->addLayout(form);
+    outer->addLayout(buildButtons());
+    setMinimumWidth(380);
+}
+
+QHBoxLayout* TnInfoSheet::buildButtons() {
+    leeway_ = new QPushButton("&Leeway\u2026");
+    leeway_->setObjectName("useLeewayBttn");
+    connect(leeway_, &QPushButton::clicked, this, [this] { controller_->leewayBttnClicked(); });
+    cancel_ = new QPushButton("Cancel");
+    cancel_->setObjectName("cancelBttn");
+    connect(cancel_, &QPushButton::clicked, this, [this] { controller_->cancelAddEdit(); });
+    enter_ = new QPushButton("&Enter");
+    enter_->setObjectName("enterBttn");
+    connect(enter_, &QPushButton::clicked, this, [this] {
+        for (size_t i = 0; i < tnctl::Count; ++i)
+            if (typing_[i])
+                commit(i);
+        controller_->enterBttnClicked();
+    });
+    auto* escape = new QShortcut(QKeySequence::Cancel, this);
+    connect(escape, &QShortcut::activated, cancel_, &QPushButton::click);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(leeway_);
+    buttons->addStretch();
+    buttons->addWidget(cancel_);
+    buttons->addWidget(enter_);
+    return buttons;
+}
+
+void TnInfoSheet::commit(size_t control) {
+    if (committing_ || closed_)
+        return;
+    committing_ = true;
+    controller_->setText(control, lines_[control]->text().toStdString());
+    if (control == tnctl::Timecode)
+        controller_->evntSmpteEntry();
+    else if (control == tnctl::Meter)
+        controller_->meterEntry();
+    typing_[control] = false;
+    controller_->controlTextDidEndEditing(control);
+    committing_ = false;
+    if (control == tnctl::Timecode && controller_->state().timecodeKeepsFocus &&
+        controller_->state().controls[tnctl::Timecode].text.empty())
+        QTimer::singleShot(0, lines_[tnctl::Timecode],
+                           [line = lines_[tnctl::Timecode]] { line->setFocus(); });
+}
+
+void TnInfoSheet::refresh() {
+    if (closed_)
+        return;
+    refreshing_ = true;
+    const TnInfoSheetState& s = controller_->state();
+    for (size_t i = 0; i < tnctl::Count; ++i) {
+        QLineEdit* line = lines_[i];
+        if (!line)
+            continue;
+        const auto& c = s.controls[i];
+        if (line->text() != toQ(c.text))
+            line->setText(toQ(c.text));
+        line->setEnabled(c.enabled);
+        line->setReadOnly(!c.editable);
+        if (i != tnctl::Bars)
+            line->setVisible(c.shown);
+    }
+    const auto& d = s.controls[tnctl::Description];
+    if (description_->toPlainText() != toQ(d.text))
+        description_->setPlainText(toQ(d.text));
+    description_->setReadOnly(!d.editable);
+    picEdit_->setCurrentIndex(s.picEdtItem);
+    picEdit_->setEnabled(s.controls[tnctl::PicEdit].enabled);
+    hit_->setChecked(s.hitOn);
+    hit_->setEnabled(s.controls[tnctl::Hit].enabled);
+    conform_->setChecked(s.conformOn);
+    conform_->setEnabled(s.controls[tnctl::Conform].enabled);
+    tapPad_->setVisible(s.controls[tnctl::TapPad].shown);
+    leeway_->setVisible(s.controls[tnctl::Leeway].shown);
+    meterStack_->setVisible(s.controls[tnctl::MeterStack].shown);
+    enter_->setEnabled(s.controls[tnctl::Enter].enabled);
+    refreshing_ = false;
+    applyTitle();
+}
+
+void TnInfoSheet::applyTitle() {
+    const std::string& subtitle = controller_->state().subtitle;
+    setWindowTitle(subtitle.empty() ? title_ : title_ + " \u2014 " + toQ(subtitle));
+}
+
+void TnInfoSheet::showSheet(bool optionHeld) {
+    controller_->viewWillAppear(optionHeld);
+    show();
+    controller_->viewDidAppear();
+    bringToFront();
+}
+
+void TnInfoSheet::bringToFront() {
+    raise();
+    activateWindow();
+    const size_t focus = controller_->state().focus;
+    if (focus == tnctl::Description)
+        description_->setFocus();
+    else if (focus < tnctl::Count && lines_[focus])
+        lines_[focus]->setFocus();
+}
+
+void TnInfoSheet::saveFrame() {
+    QSettings().setValue(TnInfoViewController::frameName, saveGeometry());
+}
+
+void TnInfoSheet::closeEvent(QCloseEvent* event) {
+    if (!closed_) {
+        closed_ = true;
+        controller_->viewWillDisappear();
+        controller_->viewDidDisappear();
+    }
+    event->accept();
+}
+
+// ---- the leeway dialog ----
+
+LeewayDialog::LeewayDialog(std::unique_ptr<LeewayVC> vc, QWidget* parent)
+    : QDialog(parent), vc_(std::move(vc)) {
+    setObjectName("leewayDialog");
+    setWindowTitle("Leeway");
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel("Let the tempo land its end point:"));
+    group_ = new QButtonGroup(this);
+    const std::pair<int, const char*> offsets[] = {{85, "&2 frames early"}, {86, "&1 frame early"},
+                                                   {87, "&Right on"},       {88, "1 frame &late"},
+                                                   {89, "2 frames la&te"},  {90, "&3 frames late"}};
+    for (const auto& [tag, title] : offsets) {
+        auto* button = new QRadioButton(title);
+        group_->addButton(button, tag);
+        layout->addWidget(button);
+    }
+    vc_->viewDidLoad();
+    group_->button(vc_->slctdLeewayBttn())->setChecked(true);
+    connect(group_, &QButtonGroup::idClicked, this, [this](int tag) { vc_->useLeeway(tag); });
+    auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    connect(box, &QDialogButtonBox::accepted, this, &LeewayDialog::ok);
+    connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(box);
+}
+
+void LeewayDialog::ok() {
+    vc_->okLeeway();
+    accept();
+}
+
+void LeewayDialog::done(int result) {
+    if (result != QDialog::Accepted)
+        vc_->windowClosed();
+    QDialog::done(result);
+}
+
+} // namespace tavrine

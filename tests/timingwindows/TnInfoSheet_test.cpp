@@ -1,0 +1,336 @@
+// The event sheet before Enter: entry types, control states per selection, field rules and loaders.
+
+#include "timingwindows/TnInfoTestSupport.h"
+
+namespace tavrine::tnwtest {
+namespace {
+
+struct AddTypeCase {
+    const char* timecode;
+    const char* beat;
+    const char* tempo;
+    std::optional<int> type;
+};
+
+TEST_F(TnInfoTest, AddModeEntryTypesFollowTheFilledFields) {
+    const AddTypeCase cases[] = {
+        {"00:00:42:00", "", "", 1},
+        {"00:00:42:00", "1", "", 1},
+        {"00:00:42:00", "2", "", std::nullopt},
+        {"", "5", "", 2},
+        {"", "5", "90", 3},
+        {"", "", "", std::nullopt},
+        {"", "", "90", std::nullopt},
+        {"00:00:42:00", "5", "90", std::nullopt},
+    };
+    open();
+    for (const auto& k : cases) {
+        sheet->setText(tnctl::Timecode, k.timecode);
+        sheet->setText(tnctl::Beat, k.beat);
+        sheet->setText(tnctl::Tempo, k.tempo);
+        EXPECT_EQ(sheet->addEntryTypeIdx(), k.type) << k.timecode << " | " << k.beat << " | " << k.tempo;
+    }
+}
+
+TEST_F(TnInfoTest, EditModeEntryTypes) {
+    // Only a meter typed on the Mx In M event: a tempo-or-meter edit.
+    open({0});
+    type(tnctl::Meter, "3/4");
+    EXPECT_EQ(sheet->editEntryTypeIdx(), 6);
+    sheet->closeTnInfo();
+    // Nothing typed on one event: description, picture edit, hit.
+    open({1});
+    EXPECT_EQ(sheet->editEntryTypeIdx(), 8);
+    sheet->closeTnInfo();
+    // Two events and nothing typed: a tempo between them.
+    open({0, 2});
+    EXPECT_EQ(sheet->editEntryTypeIdx(), 7);
+}
+
+struct ControlStates {
+    bool timecode, beat, meter, tempo, tap, pic, hit, leeway;
+};
+
+void expectStates(const TnInfoSheetState& s, const ControlStates& e, const std::string& what) {
+    EXPECT_EQ(s.controls[tnctl::Timecode].enabled, e.timecode) << what;
+    EXPECT_EQ(s.controls[tnctl::Beat].enabled, e.beat) << what;
+    EXPECT_EQ(s.controls[tnctl::Meter].enabled, e.meter) << what;
+    EXPECT_EQ(s.controls[tnctl::Tempo].enabled, e.tempo) << what;
+    EXPECT_EQ(s.controls[tnctl::TapPad].shown, e.tap) << what;
+    EXPECT_EQ(s.controls[tnctl::PicEdit].enabled, e.pic) << what;
+    EXPECT_EQ(s.controls[tnctl::Hit].enabled, e.hit) << what;
+    EXPECT_EQ(s.controls[tnctl::Leeway].shown, e.leeway) << what;
+}
+
+TEST_F(TnInfoTest, ControlStatesFollowTheSelectedEvent) {
+    using tntest::event;
+    tNA.qsEvntsArraysArray[1] = {event(1000, "M", "in", "1.0", "4/4", "120.0"),
+                                 event(1012, "T", "hit", "2.0"),
+                                 event(1024, "M", "", "3.5"),
+                                 event(1030, "M", "", "3.25"),
+                                 event(1048, "T", "sync", "5.0"),
+                                 event(1200, "T", "out", "17.67")};
+    tNA.refreshTnCue(1, tNA.qsEvntsArraysArray[1]);
+    const std::pair<int, ControlStates> cases[] = {
+        {0, {false, false, true, true, true, true, true, false}},     // first event, whole beat
+        {4, {false, false, false, false, false, true, true, false}},  // sync point
+        {5, {false, false, false, false, false, true, true, false}},  // Mx Out
+        {1, {true, false, false, false, false, true, true, false}},   // another T event
+        {2, {false, false, true, true, true, false, false, false}},   // M on a half beat
+        {3, {false, false, true, false, false, false, false, false}}, // M on a quarter beat
+    };
+    for (const auto& [row, expected] : cases) {
+        open({row});
+        expectStates(sheet->state(), expected, "row " + std::to_string(row));
+        sheet->closeTnInfo();
+    }
+    open({0, 5});
+    expectStates(sheet->state(), {true, true, false, false, false, true, true, true}, "two rows");
+    EXPECT_FALSE(ctl(tnctl::Timecode).editable);
+}
+
+TEST_F(TnInfoTest, FirstEventOfACueWithAPickupKeepsMeterAndTempoDisabled) {
+    tNA.pickupEvents[1] = tntest::event(990, "M", "Pickup Bar", "0.0", "4/4", "120.0");
+    open({0});
+    EXPECT_FALSE(ctl(tnctl::Meter).enabled);
+    EXPECT_FALSE(ctl(tnctl::Tempo).enabled);
+    EXPECT_FALSE(ctl(tnctl::TapPad).shown);
+}
+
+struct MeterCase {
+    const char* typed;
+    bool accepted;
+    const char* kept; // the field's text afterwards
+    const char* alert;
+};
+
+TEST_F(TnInfoTest, MeterRuleOnANewEventAtBeat1) {
+    const MeterCase cases[] = {
+        {"3/4", true, "3/4", nullptr},
+        {"3//4", true, "3/4", nullptr},
+        {"6/8", true, "6/8", nullptr},
+        {"7/16", false, "", "Unsupported meter."},
+        {"0/4", false, "", "Unsupported meter."},
+        {"256/4", false, "", "Unsupported meter."},
+        {"255/4", true, "255/4", nullptr},
+        {"x/4", false, "", "Unsupported meter."},
+    };
+    open();
+    for (const auto& k : cases) {
+        alerts.clear();
+        sheet->setText(tnctl::Beat, "");
+        sheet->setText(tnctl::Meter, k.typed);
+        EXPECT_EQ(sheet->checkMeterEntry(), k.accepted) << k.typed;
+        EXPECT_EQ(ctl(tnctl::Meter).text, k.kept) << k.typed;
+        if (k.alert) {
+            ASSERT_EQ(alerts.shown().size(), 1u) << k.typed;
+            EXPECT_EQ(alerts.shown()[0].messageText, k.alert);
+        } else {
+            EXPECT_TRUE(alerts.shown().empty()) << k.typed;
+        }
+    }
+}
+
+TEST_F(TnInfoTest, RefusedMeterPutsTheStoredMeterBackSoEnterSeesNoDeletion) {
+    open({0});
+    type(tnctl::Meter, "7/16");
+    EXPECT_EQ(ctl(tnctl::Meter).text, "4/4");
+    EXPECT_EQ(sheet->editEntryTypeIdx(), 8); // nothing changed, so no meter deletion either
+}
+
+TEST_F(TnInfoTest, TripletCueRefusesAQuarterMeterAfterBeat1) {
+    tNA.qsEvntsArraysArray[1][0][tn::Meter] = "6/8";
+    tNA.isTripletMeterCues[1] = true;
+    open();
+    sheet->setText(tnctl::Beat, "5");
+    sheet->setText(tnctl::Meter, "4/8");
+    EXPECT_FALSE(sheet->checkMeterEntry());
+    ASSERT_EQ(alerts.shown().size(), 1u);
+    EXPECT_EQ(alerts.shown()[0].messageText, "This cue uses dotted 1/4 note beats.");
+}
+
+TEST_F(TnInfoTest, MeterOffADownbeatIsEmptiedAndDisabledSilently) {
+    open();
+    sheet->setText(tnctl::Beat, "2.5");
+    sheet->setText(tnctl::Meter, "3/4");
+    EXPECT_FALSE(sheet->checkMeterEntry());
+    EXPECT_EQ(ctl(tnctl::Meter).text, "");
+    EXPECT_FALSE(ctl(tnctl::Meter).enabled);
+    EXPECT_TRUE(alerts.shown().empty());
+}
+
+TEST_F(TnInfoTest, TEventMeterStaysDisabledWhenAnyFieldIsLeft) {
+    open({1});
+    type(tnctl::Timecode, tc(1050));
+    EXPECT_FALSE(ctl(tnctl::Meter).enabled);
+    EXPECT_EQ(ctl(tnctl::Meter).text, "");
+}
+
+TEST_F(TnInfoTest, AddModeFieldRules) {
+    open();
+    type(tnctl::Timecode, tc(1010));
+    EXPECT_FALSE(ctl(tnctl::Beat).enabled);
+    EXPECT_FALSE(ctl(tnctl::Meter).enabled);
+    EXPECT_FALSE(ctl(tnctl::TapPad).shown);
+    EXPECT_TRUE(ctl(tnctl::Enter).enabled);
+    type(tnctl::Timecode, "");
+    type(tnctl::Beat, "5");
+    EXPECT_FALSE(ctl(tnctl::Timecode).enabled);
+    EXPECT_TRUE(ctl(tnctl::Meter).enabled);
+    EXPECT_TRUE(ctl(tnctl::Tempo).enabled);
+    EXPECT_FALSE(ctl(tnctl::PicEdit).enabled);
+    EXPECT_TRUE(ctl(tnctl::Enter).enabled);
+    type(tnctl::Meter, "3/4");
+    EXPECT_TRUE(ctl(tnctl::MeterStack).shown);
+    EXPECT_EQ(ctl(tnctl::Bars).text, "1");
+    type(tnctl::Beat, "");
+    EXPECT_TRUE(ctl(tnctl::Timecode).enabled);
+    EXPECT_FALSE(ctl(tnctl::Tempo).enabled);
+    EXPECT_FALSE(ctl(tnctl::Enter).enabled);
+}
+
+TEST_F(TnInfoTest, InvalidTimecodeIsEmptiedAndKeepsTheFocus) {
+    open();
+    type(tnctl::Timecode, "25:00:00:00");
+    ASSERT_EQ(alerts.shown().size(), 1u);
+    EXPECT_EQ(alerts.shown()[0].messageText, "Invalid Timecode Address");
+    EXPECT_EQ(ctl(tnctl::Timecode).text, "");
+    EXPECT_TRUE(sheet->state().timecodeKeepsFocus);
+    EXPECT_FALSE(ctl(tnctl::Enter).enabled);
+}
+
+TEST_F(TnInfoTest, DropFrameSeparatorIsPutInAndShortTextGoesToValidationUnchanged) {
+    sOTO.tcType = 3;
+    open();
+    sheet->setText(tnctl::Timecode, "01:00:00:02");
+    sheet->evntSmpteEntry();
+    EXPECT_EQ(ctl(tnctl::Timecode).text, "01:00:00;02");
+    sheet->setText(tnctl::Timecode, "1:0:0");
+    sheet->evntSmpteEntry();
+    EXPECT_EQ(alerts.shown().back().messageText, "Invalid Timecode Address");
+}
+
+TEST_F(TnInfoTest, ConformBoxFollowsWhetherTheTimecodeMoved) {
+    open({1});
+    sheet->setText(tnctl::Timecode, tc(1048));
+    sheet->evntSmpteEntry();
+    EXPECT_FALSE(ctl(tnctl::Conform).enabled);
+    sheet->setText(tnctl::Timecode, tc(1040));
+    sheet->evntSmpteEntry();
+    EXPECT_TRUE(ctl(tnctl::Conform).enabled);
+}
+
+TEST_F(TnInfoTest, TapAndDescriptionAndCheckBoxes) {
+    open();
+    sheet->tapTempo("120.00");
+    EXPECT_EQ(ctl(tnctl::Tempo).text, "120.00");
+    EXPECT_FALSE(ctl(tnctl::Enter).enabled); // the pad changes the text only
+    sheet->textDidChange("door slam");
+    EXPECT_TRUE(tNA.dscrptChngd);
+    EXPECT_TRUE(ctl(tnctl::Enter).enabled);
+    sheet->chngCnfrmChkBox(true);
+    EXPECT_EQ(tNA.cnfrmTnEvnts, 1);
+}
+
+// ---- loaders ----
+
+TEST_F(TnInfoTest, OpeningInEditModeFillsTheFieldsFromTheEvent) {
+    tNA.qsEvntsArraysArray[1][1][tn::Hit] = "1";
+    tNA.qsEvntsArraysArray[1][1][tn::PicEdtType] = "2";
+    open({1});
+    EXPECT_TRUE(sheet->editing());
+    EXPECT_TRUE(sOTO.editingEvent);
+    EXPECT_EQ(ctl(tnctl::Timecode).text, rows()[1][tn::Timecode]);
+    EXPECT_EQ(ctl(tnctl::Description).text, SpottingNotesArrays::anchr + " 2M01 sync");
+    EXPECT_EQ(ctl(tnctl::Beat).text, "5.0");
+    EXPECT_TRUE(sheet->state().hitOn);
+    EXPECT_EQ(sheet->state().picEdtItem, 2);
+    EXPECT_EQ(sheet->state().subtitle, "2M01");
+    EXPECT_TRUE(sOTO.tnInfoVisible);
+}
+
+TEST_F(TnInfoTest, AnchorSignComesOffTheStoredDescription) {
+    const std::string a = SpottingNotesArrays::anchr;
+    EXPECT_EQ(TnInfoViewController::dscrptWithoutAnchr(a + " Hit"), "Hit");
+    EXPECT_EQ(TnInfoViewController::dscrptWithoutAnchr(a + "Hit"), "Hit");
+    EXPECT_EQ(TnInfoViewController::dscrptWithoutAnchr("Hit " + a), "Hit " + a);
+}
+
+TEST_F(TnInfoTest, SmoothQuarterBeatDescriptionIsReadOnly) {
+    tNA.qsEvntsArraysArray[1].insert(tNA.qsEvntsArraysArray[1].begin() + 1,
+                                     tntest::event(1003, "M", "tmpoBt 1.25", "1.25", "", "118.0"));
+    open({1});
+    EXPECT_FALSE(ctl(tnctl::Description).editable);
+    EXPECT_NE(sheet->state().focus, tnctl::Description);
+}
+
+TEST_F(TnInfoTest, HandedOverBeatOpensAnMEventEntry) {
+    tNA.beatStr = "17.50";
+    open();
+    EXPECT_EQ(ctl(tnctl::Beat).text, "17.50");
+    EXPECT_FALSE(ctl(tnctl::Timecode).enabled);
+    EXPECT_TRUE(ctl(tnctl::Meter).enabled);
+    EXPECT_FALSE(ctl(tnctl::Hit).enabled);
+    EXPECT_TRUE(ctl(tnctl::Enter).enabled);
+    EXPECT_EQ(sheet->state().focus, tnctl::Description);
+}
+
+TEST_F(TnInfoTest, ReloadWithNothingSelectedEmptiesTheSheetAndBringsItForward) {
+    open({1});
+    type(tnctl::Timecode, tc(1040));
+    sOTO.tnSlctnExsts = false;
+    sheet->reloadTnInfo();
+    EXPECT_FALSE(sheet->editing());
+    EXPECT_FALSE(sOTO.editingEvent);
+    EXPECT_EQ(ctl(tnctl::Timecode).text, "");
+    EXPECT_FALSE(ctl(tnctl::Enter).enabled);
+    EXPECT_EQ(sheetView.fronts, 1);
+}
+
+TEST_F(TnInfoTest, BeatDoubleClickReloadsAnOpenSheetInsteadOfOpeningAnother) {
+    open();
+    services.segues.clear();
+    tNA.beatStr = "9.00";
+    vc->performSegueForBeatDoubleClick();
+    EXPECT_TRUE(services.segues.empty());
+    EXPECT_EQ(ctl(tnctl::Beat).text, "9.00");
+    sheet->closeTnInfo();
+    vc->performSegueForBeatDoubleClick();
+    EXPECT_EQ(services.segues, std::vector<std::string>{"tnInfoSeg"});
+}
+
+TEST_F(TnInfoTest, SwitchingCueEmptiesTheSheetIntoAddMode) {
+    open({1});
+    sheet->chngTnInfoQ(2);
+    EXPECT_EQ(sheet->q(), 2);
+    EXPECT_FALSE(sheet->editing());
+    EXPECT_EQ(sheet->state().subtitle, "3M01");
+    EXPECT_TRUE(ctl(tnctl::Timecode).enabled && ctl(tnctl::Timecode).editable);
+    EXPECT_TRUE(ctl(tnctl::Beat).enabled && ctl(tnctl::Beat).editable);
+    EXPECT_FALSE(ctl(tnctl::Meter).enabled);
+    EXPECT_FALSE(sOTO.tnSlctnExsts);
+    sheet->chngTnInfoQ(7); // no such cue
+    EXPECT_EQ(sheet->q(), 2);
+}
+
+TEST_F(TnInfoTest, ClosingForgetsTheTwoEventSelectionAndHidingTheWindowClosesTheSheet) {
+    open({0, 2});
+    EXPECT_EQ(tNA.tnSlctdArray.size(), 2u);
+    vc->viewWillDisappear();
+    vc->viewDidDisappear();
+    EXPECT_EQ(sheetView.closes, 1);
+    EXPECT_FALSE(sOTO.tnInfoVisible);
+    EXPECT_TRUE(tNA.tnSlctdArray.empty());
+}
+
+TEST_F(TnInfoTest, EditCommandWhileTheSheetIsOpenReopensItForTheSelection) {
+    open({1});
+    services.segues.clear();
+    vc->editTnEvent();
+    EXPECT_EQ(sheetView.closes, 1);
+    EXPECT_EQ(services.segues, std::vector<std::string>{"tnInfoSeg"});
+    EXPECT_EQ(tNA.tnQ, 1);
+}
+
+} // namespace
+} // namespace tavrine::tnwtest

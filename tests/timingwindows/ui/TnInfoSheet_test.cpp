@@ -1,0 +1,277 @@
+// The event sheet through its window: a cue from 01:00:00:00 at 24 fps, every kind of entry, undo and
+// redo, the refusals, and the sheet's life beside the Timing Notes window.
+
+#include "../../document/ui/ShellFixture.h"
+
+#include "platform/UndoManager.h"
+#include "spotting/ui/SnWindow.h"
+#include "state/AtfCalcs.h"
+#include "timingwindows/ui/TnInfoSheet.h"
+#include "timingwindows/ui/TnWindow.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableView>
+#include <cmath>
+
+using namespace tavrine;
+using namespace tavrine::testing;
+
+namespace {
+
+constexpr int64_t kHour = 86400;
+
+struct Stores {
+    std::vector<CueRow> cues;
+    TnSnapshot notes;
+    size_t undoCount = 0;
+    bool operator==(const Stores&) const = default;
+};
+
+class TnInfoSheetUiTest : public ShellTest {
+protected:
+    void openCue() {
+        resetProgramWide();
+        sOTO.tcType = rate::Fps24;
+        sOTO.prdctnInfo = "Picture";
+        std::vector<CueRow> rows;
+        const int64_t ins[] = {kHour - 2000, kHour, kHour + 2000};
+        for (int k = 0; k < 3; ++k) {
+            sNA.buildCueArray(ins[k], ins[k] + 600, "1M0" + std::to_string(k + 1), "Cue", "in", "out", "",
+                              "BI", ins[k] + 48, "hit", true, "cU", 3);
+            rows.push_back(sNA.cueArray);
+        }
+        sNA.sortSpNtArray(rows);
+        sOTO.hasTimingNotes = true;
+        tNA.makeAllDefaultTn();
+        sOTO.buildFileArray(sNA.spNtArray);
+        writeBytes(path("cue.tavrine"), *aTSL.encode().bytes);
+        resetProgramWide();
+        document = open(path("cue.tavrine"));
+        ASSERT_NE(document, nullptr);
+        tn = document->tnWindow();
+        SnWindow* sn = document->snViewCntrlrDoc();
+        sn->controller().slctTbleRows(5); // the middle cue
+        for (QAction* a : sn->findChildren<QAction*>())
+            if (a->objectName() == "showTimingNotesItem")
+                a->trigger();
+        ASSERT_TRUE(tn->isVisible());
+    }
+    const TnEventList& rows() const { return tNA.qsEvntsArraysArray[1]; }
+    Stores stores() { return {sNA.spNtArray, tNA.tnSnapshot(), document->undoManager().undoCount()}; }
+    void selectRows(std::vector<int> r) {
+        QTableView* table = tn->table();
+        table->clearSelection();
+        for (int row : r)
+            table->selectionModel()->select(table->model()->index(row, 0),
+                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    int rowOfFrame(int64_t frame) const {
+        for (size_t i = 0; i < rows().size(); ++i)
+            if (text::parseInt(rows()[i][tn::Frames]) == frame)
+                return static_cast<int>(i) + (tNA.pickupEvents.count(1) ? 1 : 0);
+        return -1;
+    }
+    const TnEventRow* mAtBeat(double beat) const {
+        for (const auto& r : rows()) {
+            const auto b = text::parseDouble(r[tn::Beat]);
+            if (r[tn::Type] == "M" && b && std::fabs(*b - beat) < 0.001)
+                return &r;
+        }
+        return nullptr;
+    }
+    TnInfoSheet* openSheet(std::vector<int> selected = {}) {
+        selectRows(std::move(selected));
+        tn->addEditButton()->click();
+        sheet = tn->findChild<TnInfoSheet*>();
+        return sheet;
+    }
+    // Typing into a field and leaving it.
+    static void type(QLineEdit* field, const QString& text) {
+        field->setText(text);
+        emit field->textEdited(text);
+        emit field->editingFinished();
+    }
+    void closeSheet() {
+        if (sheet)
+            sheet->close();
+        flushDeletes();
+    }
+
+    Document* document = nullptr;
+    TnWindow* tn = nullptr;
+    QPointer<TnInfoSheet> sheet;
+};
+
+TEST_F(TnInfoSheetUiTest, EveryKindOfEntryThenUndoFourLevelsAndRedo) {
+    openCue();
+    std::vector<Stores> states{stores()};
+
+    // A T event at 01:00:01:12: 1.5 s after the 120 BPM start, beat 4.0; the sheet stays open.
+    ASSERT_NE(openSheet(), nullptr);
+    EXPECT_EQ(sheet->windowTitle(), "Event \u2014 1M02");
+    type(sheet->field(tnctl::Timecode), "01:00:01:12");
+    sheet->enterButton()->click();
+    ASSERT_GE(rowOfFrame(kHour + 36), 0);
+    EXPECT_EQ(rows()[static_cast<size_t>(rowOfFrame(kHour + 36))][tn::Beat], "4.0");
+    ASSERT_TRUE(sheet);
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_FALSE(sheet->enterButton()->isEnabled());
+    states.push_back(stores());
+
+    // An M event at beat 9, tempo 90, meter 3/4 for 2 bars.
+    type(sheet->field(tnctl::Beat), "9");
+    type(sheet->field(tnctl::Tempo), "90");
+    type(sheet->field(tnctl::Meter), "3/4");
+    EXPECT_TRUE(sheet->meterStack()->isVisible());
+    type(sheet->field(tnctl::Bars), "2");
+    sheet->enterButton()->click();
+    ASSERT_NE(mAtBeat(9.0), nullptr);
+    EXPECT_EQ((*mAtBeat(9.0))[tn::Tempo], "90");
+    EXPECT_EQ((*mAtBeat(9.0))[tn::Meter], "3/4");
+    ASSERT_NE(mAtBeat(15.0), nullptr);
+    EXPECT_EQ((*mAtBeat(15.0))[tn::Meter], "4/4");
+    EXPECT_TRUE(sheet->isVisible());
+    states.push_back(stores());
+    closeSheet();
+
+    // The M event's tempo changes; the sheet closes after an edit.
+    const int row9 = static_cast<int>(mAtBeat(9.0) - rows().data());
+    ASSERT_NE(openSheet({row9}), nullptr);
+    type(sheet->field(tnctl::Tempo), "100");
+    sheet->enterButton()->click();
+    flushDeletes();
+    EXPECT_FALSE(sheet);
+    EXPECT_EQ((*mAtBeat(9.0))[tn::Tempo], "100");
+    states.push_back(stores());
+
+    // The T event moves 10 frames earlier, the later events with it.
+    const int64_t outBefore = *text::parseInt(rows().back()[tn::Frames]);
+    ASSERT_NE(openSheet({rowOfFrame(kHour + 36)}), nullptr);
+    type(sheet->field(tnctl::Timecode), "01:00:01:02");
+    EXPECT_TRUE(sheet->conformBox()->isEnabled());
+    sheet->conformBox()->click();
+    sheet->enterButton()->click();
+    flushDeletes();
+    EXPECT_GE(rowOfFrame(kHour + 26), 0);
+    EXPECT_EQ(*text::parseInt(rows().back()[tn::Frames]), outBefore - 10);
+    EXPECT_EQ(sNA.spNtArray[1][cue::MxOutFrames], text::frameText(outBefore - 10));
+    EXPECT_EQ(sNA.spNtArray[1][cue::SpFrames], text::frameText(kHour + 38));
+    states.push_back(stores());
+
+    // A tempo between the first event and Mx Out, with a leeway of one frame late.
+    const int last = static_cast<int>(rows().size()) - 1;
+    ASSERT_NE(openSheet({0, last}), nullptr);
+    EXPECT_TRUE(sheet->leewayButton()->isVisible());
+    sheet->leewayButton()->click();
+    auto* dialog = tn->findChild<LeewayDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->buttons()->button(87)->isChecked());
+    dialog->buttons()->button(88)->click();
+    dialog->ok();
+    queue.drain();
+    EXPECT_EQ(sheet->controller().leeway(), 1);
+    type(sheet->field(tnctl::Beat), "40");
+    const int64_t endFrame = *text::parseInt(rows().back()[tn::Frames]);
+    sheet->enterButton()->click();
+    flushDeletes();
+    const double seconds = static_cast<double>(endFrame + 1 - kHour) / 24.0;
+    EXPECT_EQ(rows()[0][tn::Tempo], text::fixed2(text::r2(39 * 60.0 / seconds)));
+    EXPECT_EQ(tNA.frmOfst, 0);
+    EXPECT_FALSE(tNA.leewayUsed);
+    states.push_back(stores());
+
+    UndoManager& undo = document->undoManager();
+    ASSERT_EQ(undo.undoCount(), 4u); // four levels
+    for (size_t k = 5; k >= 2; --k) {
+        undo.undo();
+        queue.drain();
+        EXPECT_EQ(stores().notes, states[k - 1].notes) << k;
+        EXPECT_EQ(stores().cues, states[k - 1].cues) << k;
+    }
+    EXPECT_FALSE(undo.canUndo());
+    for (size_t k = 2; k <= 5; ++k) {
+        undo.redo();
+        queue.drain();
+        EXPECT_EQ(stores().notes, states[k].notes) << k;
+        EXPECT_EQ(stores().cues, states[k].cues) << k;
+    }
+}
+
+TEST_F(TnInfoSheetUiTest, RefusalsLeaveStoresAndUndoUnchanged) {
+    openCue();
+    // A locked tempo at beat 9, and a second version.
+    tNA.qsEvntsArraysArray[1].insert(tNA.qsEvntsArraysArray[1].begin() + 1,
+                                     TnEventRow{text::frameText(kHour + 96), atfCl.backToSmpte(kHour + 96),
+                                                "", "0", " \xF0\x9F\x94\x92", "9.0", "", "100.0", "0", "M"});
+    tNA.qsEvntsArraysArray[1].insert(tNA.qsEvntsArraysArray[1].begin() + 3,
+                                     TnEventRow{text::frameText(kHour + 348), atfCl.backToSmpte(kHour + 348),
+                                                "", "0", "bar 30", "30.0", "", "", "0", "M"});
+    tNA.refreshTnCue(1, tNA.qsEvntsArraysArray[1]);
+    tNA.addTnVersion(1);
+    tn->controller().loadTnData();
+    struct Case {
+        const char* name;
+        std::vector<int> selected;
+        std::vector<std::pair<size_t, QString>> typed;
+        std::vector<int> answers;
+        const char* alert;
+    };
+    const Case cases[] = {
+        {"lock", {}, {{tnctl::Beat, "5"}, {tnctl::Tempo, "90"}}, {}, "Tempo Locked"},
+        {"versions cancel", {}, {{tnctl::Timecode, "01:00:00:12"}}, {1}, nullptr},
+        {"timing", {}, {{tnctl::Timecode, "00:59:59:00"}}, {}, "Your timing doesn't work."},
+        {"beat", {}, {{tnctl::Beat, "nine"}, {tnctl::Tempo, "90"}}, {}, "The beat must be a number."},
+        {"tempo",
+         {},
+         {{tnctl::Beat, "20"}, {tnctl::Tempo, "2"}},
+         {},
+         "The tempo must be a number from 4 to 999."},
+        {"Mx Out",
+         {},
+         {{tnctl::Beat, "20"}, {tnctl::Tempo, "4"}},
+         {},
+         "Because of the projected tempo change, one or more of your beat events will occur after Mx Out."},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        ASSERT_NE(openSheet(k.selected), nullptr);
+        for (const auto& [control, text] : k.typed)
+            type(sheet->field(control), text);
+        const Stores before = stores();
+        alerts.clear();
+        for (int a : k.answers)
+            alerts.answer(a);
+        sheet->enterButton()->click();
+        EXPECT_EQ(stores(), before);
+        ASSERT_FALSE(alerts.shown().empty());
+        if (k.alert)
+            EXPECT_EQ(alerts.shown().back().messageText, k.alert);
+        closeSheet();
+    }
+}
+
+TEST_F(TnInfoSheetUiTest, SheetClosesWhenTheTimingNotesWindowHides) {
+    openCue();
+    ASSERT_NE(openSheet(), nullptr);
+    EXPECT_TRUE(sOTO.tnInfoVisible);
+    tn->hide();
+    flushDeletes();
+    EXPECT_FALSE(sheet);
+    EXPECT_FALSE(sOTO.tnInfoVisible);
+}
+
+TEST_F(TnInfoSheetUiTest, TapPadArmsOnlyInAnActiveWindow) {
+    openCue();
+    ASSERT_NE(openSheet(), nullptr);
+    TempoTap& tap = sheet->tapPad()->tap();
+    tap.mouseEntered(false);
+    EXPECT_FALSE(tap.readyForTempoTap());
+}
+
+} // namespace
