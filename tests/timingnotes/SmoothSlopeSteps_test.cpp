@@ -190,6 +190,37 @@ TEST_F(SmoothCurveDrags, PinsGrowFromLeftToRightAndLoseThoseAfterANewDrag) {
     EXPECT_EQ(tNA.smoothCurvePins.at("0_1.0"), (std::vector<double>{1.75}));
 }
 
+// A region from beat 10 with pins at 12 and 14: each drag anchors at the last pin more than an eighth of
+// a beat before it (or at the start) and drops the pins at or after it.
+TEST_F(SmoothCurveDrags, AnchorsAtTheLastEarlierPin) {
+    TnEventList rows{mEvent("10", "120", G, "4/4", "tmpoBt 10.00")};
+    for (int k = 1; k < 32; ++k) {
+        const std::string beat = text::fixed2(10.0 + k / 4.0);
+        rows.push_back(mEvent(beat, "", G, "", "tmpoBt " + beat));
+    }
+    rows.push_back(tEvent(G + 120, "18", "Hit"));
+    rows.push_back(mEvent("18", "", G + 120));
+    rows.push_back(tEvent(G + 400, "40.00", "Mx Out"));
+    struct Case {
+        double beat;
+        std::vector<double> pins;
+    };
+    const Case cases[] = {{15.0, {12.0, 14.0, 15.0}}, {13.0, {12.0, 13.0}}, {12.0, {12.0}}};
+    for (const auto& c : cases) {
+        tNA.qsEvntsArraysArray = {rows};
+        ASSERT_EQ(tNA.populateSmoothSectionTempos(0, 0, 32), "");
+        tNA.smoothCurvePins = {{"0_10.0", {12.0, 14.0}}};
+        // The tempo the curve already has there: the drag keeps the ritardando's direction.
+        double tempo = 0;
+        for (const auto& row : tNA.qsEvntsArraysArray[0])
+            if (row[tn::Type] == "M" && text::parseDouble(row[tn::Beat]) == c.beat)
+                tempo = *text::parseDouble(row[tn::Tempo]) - 0.5;
+        EXPECT_EQ(tNA.applySmoothRegionCurveDrag(0, 32, 10.0, 18.0, 18.0, c.beat, tempo), Edit::Applied)
+            << c.beat;
+        EXPECT_EQ(tNA.smoothCurvePins.at("0_10.0"), c.pins) << c.beat;
+    }
+}
+
 // Refused drags change no row and no pin, and report so: the caller registers no undo step.
 TEST_F(SmoothCurveDrags, RefusedAndOutOfLimitDrags) {
     struct Case {
