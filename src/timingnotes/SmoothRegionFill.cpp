@@ -18,6 +18,7 @@
 #include "platform/TextNumbers.h"
 #include "state/AtfCalcs.h"
 #include "state/RelTimeCalcs.h"
+#include "timingnotes/SmoothRegionParts.h"
 #include "timingnotes/TempoMapHelpers.h"
 #include "timingnotes/TempoMapRows.h"
 #include "timingnotes/TimingNotesArrays.h"
@@ -28,8 +29,7 @@ using namespace tmap;
 
 namespace {
 
-constexpr double defaultStartTempo = 120.0;
-constexpr double microsPerMinute = 60000000.0;
+using smooth::microsPerMinute;
 constexpr double anchorReach = 2.0;    // frames between the stored and the exact frame of a beat
 constexpr double slopePointGap = 0.51; // two quarter beats of one slope, or one quarter missing between
 constexpr const char* generatedPrefix = "tmpoBt ";
@@ -41,17 +41,6 @@ bool isGenerated(const TnEventRow& row) {
 bool isHitRow(const TnEventRow& row) {
     const auto hit = cell(row, tn::Hit);
     return hit == "1" || hit == "true";
-}
-
-// The tempo in force at the start: the nearest earlier event's, else the start event's own, else 120.
-double startTempoOf(const TnEventList& rows, int startIdx) {
-    for (int i = startIdx - 1; i >= 0; --i) {
-        if (cell(rows[i], tn::Tempo).empty())
-            continue;
-        if (const auto t = tempoOf(rows[i]))
-            return *t;
-    }
-    return tempoOf(rows[startIdx]).value_or(defaultStartTempo);
 }
 
 } // namespace
@@ -216,7 +205,7 @@ std::string TimingNotesArrays::populateSmoothSectionTempos(int q, int startIdx, 
     if (n < 2)
         return "A smooth tempo change needs at least two quarter beats between its start and its end. "
                "Nothing was changed.";
-    double startTempo = startTempoOf(rows, startIdx);
+    double startTempo = smooth::tempoBeforeRegion(rows, startIdx);
     if (const auto locked = lockedTempoAt(q, startIdx))
         startTempo = *locked;
     if (overrideStartTempo)

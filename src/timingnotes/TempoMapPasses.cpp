@@ -1,7 +1,9 @@
 // The two passes that keep a cue's axes in step after an edit: M events are fixed at beats and get their
 // frames from the tempos in force, then T events are fixed at frames and get their beats. Both measure
-// from the nearest earlier event that sets a tempo outside a smooth region (the reference); the frames of
-// a smooth region's own events belong to the region's filling and are left alone.
+// from the nearest earlier event that sets a tempo outside a smooth region (the reference), or from a
+// region's last quarter event for what lies at or after the region's end; the frames of a smooth region's
+// own events belong to the region's filling and are left alone, and T events on a slope take the slope's
+// beats after a pass over the whole cue.
 
 #include <algorithm>
 #include <cmath>
@@ -92,13 +94,36 @@ std::vector<char> regionRows(const TnEventList& rows) {
     return inRegion;
 }
 
-// Rows with a tempo outside smooth regions whose position (beat or frame) reads, placed by it.
+// The last quarter event of each smooth region: a region row with a tempo and no region row with a
+// tempo a quarter beat after it. Its tempo holds from its beat to the next tempo change, so it is the
+// reference for what lies at or after the region's end; measured from before the region instead, every
+// event after an accelerando or ritardando would land where the tempo before it would have put it.
+std::vector<char> regionEnds(const TnEventList& rows, const std::vector<char>& inRegion) {
+    std::vector<double> beats;
+    for (size_t j = 0; j < rows.size(); ++j)
+        if (inRegion[j] && hasTempoText(rows[j]))
+            if (const auto b = beatOf(rows[j]))
+                beats.push_back(*b);
+    std::sort(beats.begin(), beats.end());
+    std::vector<char> ends(rows.size());
+    for (size_t j = 0; j < rows.size(); ++j) {
+        const auto b = inRegion[j] && hasTempoText(rows[j]) ? beatOf(rows[j]) : std::nullopt;
+        if (!b)
+            continue;
+        const auto next = std::lower_bound(beats.begin(), beats.end(), *b + 0.25 - sameBeat);
+        ends[j] = next == beats.end() || *next >= *b + 0.25 + sameBeat;
+    }
+    return ends;
+}
+
+// Rows with a tempo outside smooth regions (and the regions' last quarter events) whose position (beat or
+// frame) reads, placed by it.
 template <class Position, class PositionOf>
 Anchors<Position> anchorsBy(const TnEventList& rows, const std::vector<char>& inRegion,
-                            PositionOf positionOf) {
+                            const std::vector<char>& ends, PositionOf positionOf) {
     Anchors<Position> anchors;
     for (size_t j = 0; j < rows.size(); ++j) {
-        if (!hasTempoText(rows[j]) || inRegion[j])
+        if (!hasTempoText(rows[j]) || (inRegion[j] && !ends[j]))
             continue;
         if (const auto position = positionOf(rows[j]))
             anchors.add(j, *position);
@@ -140,7 +165,8 @@ std::string TimingNotesArrays::giveMeAllFrmSyncsFromBt(int q, bool tempoSearch, 
 
     // Beats, types and descriptions do not change in this pass, so neither do the smooth regions.
     const std::vector<char> inRegion = regionRows(rows);
-    const auto anchors = anchorsBy<double>(rows, inRegion, beatOf);
+    const std::vector<char> ends = regionEnds(rows, inRegion);
+    const auto anchors = anchorsBy<double>(rows, inRegion, ends, beatOf);
 
     PassProblems problems;
     for (size_t i = firstIndex(start); i < rows.size(); ++i) {
@@ -156,15 +182,23 @@ std::string TimingNotesArrays::giveMeAllFrmSyncsFromBt(int q, bool tempoSearch, 
         if (inRegion[i] || isGeneratedBeat(rows[i]))
             continue;
         // The reference's frame is read now: an anchor moved earlier in this pass carries its new frame.
-        const auto ref = readReference(rows[anchors.before(*beat)]);
+        const size_t refIdx = anchors.before(*beat);
+        const auto ref = readReference(rows[refIdx]);
         if (!ref) {
             consoleLine("Warning: No valid previous tempo found for Musical event at index " +
                         text::integer(int64_t(i)) + ", beat " + text::shortest(*beat));
             problems.noTempo = true;
             continue;
         }
-        const double seconds = text::r2((*beat - ref->beat) * 60.0 / ref->tempo);
-        const auto frame = shiftedFrame(ref->frame, seconds * frPsec);
+        std::optional<int64_t> frame;
+        if (ends[refIdx]) {
+            // Timed from the region's anchor as the filling timed the region, so the end stays where it was.
+            const double anchor = tempoSearch ? double(ref->frame) : dawStartFrame(q, ref->frame, ref->beat);
+            frame = wholeFrames(anchor + (*beat - ref->beat) * 60.0 / ref->tempo * frPsec);
+        } else {
+            const double seconds = text::r2((*beat - ref->beat) * 60.0 / ref->tempo);
+            frame = shiftedFrame(ref->frame, seconds * frPsec);
+        }
         if (!frame) {
             problems.unreadable = true;
             continue;
@@ -173,6 +207,8 @@ std::string TimingNotesArrays::giveMeAllFrmSyncsFromBt(int q, bool tempoSearch, 
         rows[i][tn::Timecode] = atfCl.backToSmpte(*frame);
         rows[i][tn::RelTime] = rtCl.giveMeRelT(qMxInTf, *frame);
     }
+    if (!tempoSearch && start <= 0)
+        resyncTEventBeatsInsideSlopes(q);
     return problems.refusal();
 }
 
@@ -188,7 +224,9 @@ std::string TimingNotesArrays::giveMeAllBtSyncsFromFrame(int q, bool tempoSearch
 
     // Only T-event beats change here; smooth regions are made of M events, so they stay as they are.
     const QuarteredBeats quartered(rows);
-    const auto anchors = anchorsBy<int64_t>(rows, regionRows(rows), frameOf);
+    const std::vector<char> inRegion = regionRows(rows);
+    const std::vector<char> ends = regionEnds(rows, inRegion);
+    const auto anchors = anchorsBy<int64_t>(rows, inRegion, ends, frameOf);
 
     PassProblems problems;
     for (size_t i = firstIndex(start); i < rows.size(); ++i) {
@@ -207,7 +245,8 @@ std::string TimingNotesArrays::giveMeAllBtSyncsFromFrame(int q, bool tempoSearch
                         text::integer(int64_t(i)));
             continue;
         }
-        const auto ref = readReference(rows[anchors.before(*frame)]);
+        const size_t refIdx = anchors.before(*frame);
+        const auto ref = readReference(rows[refIdx]);
         if (!ref) {
             consoleLine("Warning: No valid previous tempo found for Time event at index " +
                         text::integer(int64_t(i)) + ", frame " + text::integer(*frame));
@@ -219,14 +258,23 @@ std::string TimingNotesArrays::giveMeAllBtSyncsFromFrame(int q, bool tempoSearch
             problems.unreadable = true;
             continue;
         }
-        const double seconds = static_cast<double>(distance) / frPsec;
-        const double beat = ref->beat + text::r2(ref->tempo * seconds / 60.0);
+        double beat = 0;
+        if (ends[refIdx]) {
+            // As the in-slope resynchronisation measures: from the region's anchor, unrounded.
+            const double anchor = tempoSearch ? double(ref->frame) : dawStartFrame(q, ref->frame, ref->beat);
+            beat = ref->beat + ref->tempo * (static_cast<double>(*frame) - anchor) / frPsec / 60.0;
+        } else {
+            beat = ref->beat + text::r2(ref->tempo * (static_cast<double>(distance) / frPsec) / 60.0);
+        }
         if (!std::isfinite(beat)) {
             problems.unreadable = true;
             continue;
         }
         rows[i][tn::Beat] = text::fixed2(beat);
     }
+    // The pass measures T events inside a slope from before the slope; they take the slope's beats again.
+    if (!tempoSearch && start <= 1)
+        resyncTEventBeatsInsideSlopes(q);
     return problems.refusal();
 }
 

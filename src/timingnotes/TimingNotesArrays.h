@@ -481,7 +481,100 @@ public:
     // clean-up deleted it.
     std::string giveMeTempoFromSlctArray(int q, double endBeat);
 
+    // ---- slope steps and curve drags of smooth regions ----
+    // What a smooth-region gesture did. Only `Applied` changed rows (and committed the cue): the caller
+    // registers its undo step for that outcome alone.
+    enum class SmoothEdit {
+        Applied,  // rows changed, the cue committed and the window reloaded
+        NoChange, // no region, too short, at the step limit, or a drag outside its limits
+        Beep,     // the region starts on a locked tempo: the window sounds the alert sound
+        TooFar,   // the curve would reverse or need quarters of no length: "Drag Too Far" was asked for
+    };
+    // The number of "Less Slope" steps in force on the region that starts at `startBeat` (0 to 3).
+    int giveMeSlopeState(int q, int fallbackIdx, double startBeat);
+    // One "Less Slope" (+1) or "More Slope" (-1) step on the region.
+    SmoothEdit adjustSmoothRegionSlope(int q, int fallbackIdx, int direction, double startBeat,
+                                       double selEndBeat, double targetBeat);
+    // Gives the quarter beat at `draggedBeat` the dragged tempo and reshapes the region around it.
+    SmoothEdit applySmoothRegionCurveDrag(int q, int fallbackIdx, double startBeat, double selEndBeat,
+                                          double targetBeat, double draggedBeat, double draggedTempo);
+
+    // ---- tempo from dragged beats and the completion of a tempo calculation ----
+    // What a tempo calculation came to. `Committed`: the cue's rows changed and were committed (register
+    // the undo step now). `Parked`: the range is prepared on a copy and waits for the leeway; the live rows
+    // are untouched until `resumeTempoCalculation` with `request`. `Refused`: the rows are exactly as
+    // before the call; `refusal` is the text the timing-notes window has shown.
+    struct TempoCalcResult {
+        enum class Status { Committed, Parked, Refused };
+        Status status = Status::Refused;
+        std::string refusal;
+        uint64_t request = 0;
+    };
+    // The beat at `endBt` (the last beat of the selection) is to fall on the frame of the event at
+    // `endIdx` (an index into the cue's own rows, the pickup row not counted). Reads `useSmooth` and
+    // `showLeeway`: without the leeway the calculation completes at once.
+    TempoCalcResult giveMeTempoFromDraggedBeats(int q, double startBt, double endBt, int endIdx);
+    // The leeway dialog's OK: completes the parked request with the chosen offset. Refused, with nothing
+    // changed, when the request is not the one parked, or its cue or rows changed in the meantime.
+    TempoCalcResult resumeTempoCalculation(uint64_t request, int64_t leewayFrames);
+    // The leeway dialog closed without OK: the parked request and its prepared rows are dropped.
+    void cancelTempoCalculation(uint64_t request);
+    // The request waiting for the leeway dialog, which the dialog resumes or cancels; absent when none is.
+    std::optional<uint64_t> parkedTempoCalcRequest() const {
+        return parkedTempoCalc_ ? std::optional<uint64_t>(parkedTempoCalc_->request) : std::nullopt;
+    }
+    // The rows a parked request would complete from (for a preview); null when nothing is parked.
+    const TnEventList* parkedTempoCalcRows() const {
+        return parkedTempoCalc_ ? &parkedTempoCalc_->prepared : nullptr;
+    }
+    // The index into cue q's own rows of row `timelineRow` of the timeline, which lists the pickup row
+    // first; absent for the pickup row itself and for rows beyond the cue's.
+    std::optional<int> tnRowOfTimelineRow(int q, int timelineRow) const;
+    // Finishes a prepared calculation on the cue's live rows: one constant tempo, or a smooth region when
+    // `useSmooth`. Empty on success (committed); else the refusal, shown, with the rows as they were at the
+    // call. Always ends with the calculation's scratch state reset.
+    std::string completeTempoCalculation(int q, double startBt, double endBt, int endIdx, bool endBeatExists,
+                                         int64_t strtFrm, int strtIdx);
+
 private:
+    // A smooth region found from a gesture's start beat and target beat.
+    struct SmoothRegionSpan {
+        int startIdx = 0;
+        int endIdx = 0;
+        double startTempo = 0;
+        SmoothGridEnd grid;
+    };
+    std::optional<SmoothRegionSpan> smoothRegionLookup(int q, int fallbackIdx, double startBeat,
+                                                       double targetBeat);
+    // Places the M event nearest the selection's end after the region's end.
+    void placeFinalAnchor(int q, int startIdx, int endIdx, double selEndBeat);
+    // A beat-drag calculation prepared on a copy, waiting for the leeway dialog.
+    struct ParkedTempoCalc {
+        uint64_t request = 0;
+        int q = 0;
+        TnEventList before;   // the cue's live rows when the drag began
+        TnEventList prepared; // the same rows with the range prepared
+        PendingTempoCalcParams params;
+    };
+    std::optional<ParkedTempoCalc> parkedTempoCalc_;
+    uint64_t lastTempoCalcRequest_ = 0;
+    void resetTempoCalcState();
+    std::string refuseTempoCalc(const std::string& refusal);
+    void reframeRow(TnEventRow& row, int64_t frame);
+    void plainTempoRewrite(int q, double startBt, double endBt, const std::string& tempoText);
+    std::string smoothTempoCompletion(int q, double startBt, double endBt, int endIdx, int64_t strtFrm,
+                                      int strtIdx, const std::string& tempoText);
+    void placeEndingTempo(int q, double startBt, double endBt, int endIdx, int64_t strtFrm,
+                          const std::string& tempoText);
+    // Prepares the range of a beat drag in the cue's live rows; a refusal text, or the completion's
+    // arguments.
+    struct DragPrepared {
+        std::string refusal;
+        PendingTempoCalcParams params;
+    };
+    DragPrepared prepareDraggedBeats(int q, double startBt, double endBt, int endIdx);
+    void forgetSmoothShapes(int q);
+
     struct PickupGeometry {
         int64_t mxInFrame = 0;
         double pickupBeat = 0;

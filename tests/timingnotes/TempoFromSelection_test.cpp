@@ -23,10 +23,18 @@ protected:
 };
 
 TEST_F(TempoFromSelection, WorkedTempos) {
-    const std::pair<int64_t, const char*> cases[] = {{1240, "48.00"}, {1233, "49.44"}};
-    for (const auto& [endFrame, tempo] : cases) {
-        select(plain(endFrame), 1, 2);
-        EXPECT_EQ(tNA.giveMeTempoFromSlctArray(0, 13), "");
+    struct Case {
+        int64_t endFrame;
+        double endBeat;
+        const char* tempo;
+    };
+    // 481 beats in 480 seconds: exactly 60.125, rounded to hundredths half away from zero.
+    const Case cases[] = {{1240, 13, "48.00"}, {1233, 13, "49.44"}, {1000 + 480 * 24, 486, "60.13"}};
+    for (const auto& [endFrame, endBeat, tempo] : cases) {
+        TnEventList rows = plain(endFrame);
+        rows[3] = tEvent(endFrame + 160, "", "Mx Out");
+        select(rows, 1, 2);
+        EXPECT_EQ(tNA.giveMeTempoFromSlctArray(0, endBeat), "");
         EXPECT_EQ(tNA.qsEvntsArraysArray[0][1][tn::Tempo], tempo) << endFrame;
         EXPECT_EQ(tNA.tnSlctdArray[1], 2);
     }

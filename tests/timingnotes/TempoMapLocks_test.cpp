@@ -176,6 +176,20 @@ TEST_F(TempoMapLocks, CleaningAfterABeatStopsAtTheNextLock) {
                                               "17.75:95:", "18.00::", "4.00:97:"}));
 }
 
+// Without a locked tempo after the beat the clean-up reaches the end of the cue; the event at the beat
+// itself is never touched.
+TEST_F(TempoMapLocks, CleaningAfterABeatWithoutALockReachesTheEnd) {
+    tNA.qsEvntsArraysArray = {{mEvent("1.0", "120", 1000), mEvent("5", "100", frameAt(5), "", "At five"),
+                               mEvent("7", "95"), mEvent("20", "90", 0, "", "Horns"),
+                               mEvent("30.25", "85", 0, "", "tmpoBt 30.25"), mEvent("40", "80", 0, "2/4"),
+                               tEvent(9000, "50.00")}};
+    tNA.cleanAfterBeat(0, 5);
+    std::vector<std::string> left;
+    for (const auto& row : tNA.qsEvntsArraysArray[0])
+        left.push_back(row[tn::Beat] + ":" + row[tn::Tempo] + ":" + row[tn::Meter]);
+    EXPECT_EQ(left, (std::vector<std::string>{"1.0:120:", "5:100:", "20::", "40::2/4", "50.00::"}));
+}
+
 TEST_F(TempoMapLocks, TheEndOfASlopeAnchorsOnALockedEvent) {
     TnEventList rows{mEvent("1.0", "120", 1000)};
     for (int b = 2; b <= 8; ++b)

@@ -99,8 +99,9 @@ TEST_F(TempoMapPasses, SmoothRegionsKeepTheirOwnFramesAndClosingBeat) {
         const char* why;
     };
     const Case cases[] = {
-        {false, "0001060", "5 beats at 120 from event 0: the region's events are no references"},
-        {true, "0001063", "0.5 beat at 80 (0.38 s) after the M event at 5.5, itself at 1054"},
+        {false, "0005573", "1.25 beats at 100 (0.75 s) from the region's last quarter beat at 4.75"},
+        {true, "0005575",
+         "0.5 beat at 80 (0.38 s) after the M event at 5.5, itself 0.75 beat at 100 after 4.75"},
     };
     for (const auto& c : cases) {
         TnEventList rows = {mEvent("1", "120", 1000), mEvent("3.0", "100", 5555, "", "Accel")};

@@ -1,0 +1,43 @@
+#pragma once
+// Arithmetic that the smooth-region gestures share: the tempo in force before a region, the tempo a
+// steady change reaches at its last quarter beat, and the slope step that a region's start tempo shows.
+//
+//   a   duration of the first quarter beat in microseconds
+//   n   number of quarter intervals of the region
+//   S   the region's duration in microseconds
+
+#include <optional>
+
+#include "timingnotes/TimingNotesArrays.h"
+
+namespace tavrine::smooth {
+
+inline constexpr double microsPerMinute = 60000000.0;
+inline constexpr double defaultStartTempo = 120.0;
+inline constexpr int maxSlopeStep = 3;
+
+// The nearest earlier row's tempo, whatever its type; else the start row's own; else 120.
+double tempoBeforeRegion(const TnEventList& rows, int startIdx);
+
+// The tempo of the last of n quarter beats that start at `startTempo`, change by equal amounts and add
+// up to S microseconds. Absent when the last quarter would last no time (or n is below 2).
+std::optional<double> derivedEndTempo(double startTempo, double n, double micros);
+
+// How many "Less Slope" steps the start row's own tempo shows, between the tempo before the region and
+// the region's end tempo; 0 for a flat region.
+int detectedSlopeStep(double startTempo, double endTempo, std::optional<double> startRowTempo);
+
+// The start tempo of step `step` of a region that ran from `originalStart` to `originalEnd` at step 0:
+// each step moves the start beat's duration an eighth of the way towards the end beat's.
+double slopeStepTempo(double originalStart, double originalEnd, int step);
+
+// The beat of the M event that carries a smooth region's ending tempo, and whether that beat is the end
+// point itself: the end beat when it lies on the start's grid (whole beats, or half beats for a region
+// that starts on a half beat) and the end event still stands at it, else the next such beat.
+struct Ending {
+    double beat = 0;
+    bool onEnd = false;
+};
+Ending endingBeat(double startBt, double endBt, double endBeatNow);
+
+} // namespace tavrine::smooth

@@ -1,0 +1,236 @@
+// Slope steps of a smooth region: "Less Slope" moves the region's start beat duration an eighth of the
+// way towards its end beat duration (three steps at most), "More Slope" moves it back; the region is
+// refilled to end on the same frame and the M event after it (the final anchor) is placed again. Also the
+// region lookup and the final anchor that the curve drags share.
+//
+//   start event    the first generated M event at the region's start beat
+//   end event      the T event at the target beat, else the row the caller points at
+//   final anchor   the M event nearest the selection's end: it carries the tempo after the region
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/TextNumbers.h"
+#include "state/AtfCalcs.h"
+#include "state/RelTimeCalcs.h"
+#include "timingnotes/SmoothRegionParts.h"
+#include "timingnotes/TempoMapHelpers.h"
+#include "timingnotes/TempoMapMeterRows.h"
+#include "timingnotes/TimingNotesArrays.h"
+#include "timingnotes/TnStoreCells.h"
+
+namespace tavrine {
+
+using namespace tmap;
+
+namespace smooth {
+
+double tempoBeforeRegion(const TnEventList& rows, int startIdx) {
+    for (int i = startIdx - 1; i >= 0; --i) {
+        if (cell(rows[i], tn::Tempo).empty())
+            continue;
+        if (const auto t = tempoOf(rows[i]))
+            return *t;
+    }
+    return tempoOf(rows[startIdx]).value_or(defaultStartTempo);
+}
+
+std::optional<double> derivedEndTempo(double startTempo, double n, double micros) {
+    if (!(n > 1) || !(startTempo > 0))
+        return std::nullopt;
+    const double a = microsPerMinute / startTempo / 4.0;
+    const double d = (2.0 * micros / n - 2.0 * a) / (n - 1.0);
+    const double last = a + (n - 1.0) * d;
+    if (!(last > 0) || !std::isfinite(last))
+        return std::nullopt;
+    return microsPerMinute / (last * 4.0);
+}
+
+int detectedSlopeStep(double startTempo, double endTempo, std::optional<double> startRowTempo) {
+    const double dS = microsPerMinute / startTempo;
+    const double dF = startRowTempo && *startRowTempo > 0 ? microsPerMinute / *startRowTempo : dS;
+    const double unit = (dS - microsPerMinute / endTempo) * 0.125;
+    if (!(std::fabs(unit) >= 1.0))
+        return 0;
+    return static_cast<int>(std::clamp<double>(std::round((dS - dF) / unit), 0, maxSlopeStep));
+}
+
+double slopeStepTempo(double originalStart, double originalEnd, int step) {
+    const double dS = microsPerMinute / originalStart;
+    const double dE = microsPerMinute / originalEnd;
+    const double unit = (dS - (dS + dE) * 0.5) * 0.25;
+    return microsPerMinute / (dS - step * unit);
+}
+
+} // namespace smooth
+
+namespace {
+
+constexpr double unreadableBeat = -999.0;
+constexpr double anchorReach = 0.125;
+
+// The region's start event: a generated M event at the start beat.
+std::optional<int> startEventIdx(const TnEventList& rows, double startBeat) {
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (isM(rows[i]) && cell(rows[i], tn::Description).starts_with("tmpoBt") &&
+            std::fabs(beatOf(rows[i]).value_or(unreadableBeat) - startBeat) < sameBeat)
+            return static_cast<int>(i);
+    }
+    return std::nullopt;
+}
+
+std::optional<int> endEventIdx(const TnEventList& rows, int fallbackIdx, double targetBeat) {
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (isT(rows[i]) && std::fabs(beatOf(rows[i]).value_or(unreadableBeat) - targetBeat) < sameBeat)
+            return static_cast<int>(i);
+    }
+    if (fallbackIdx >= 0 && static_cast<size_t>(fallbackIdx) < rows.size())
+        return fallbackIdx;
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<TimingNotesArrays::SmoothRegionSpan>
+TimingNotesArrays::smoothRegionLookup(int q, int fallbackIdx, double startBeat, double targetBeat) {
+    if (q < 0 || static_cast<size_t>(q) >= qsEvntsArraysArray.size())
+        return std::nullopt;
+    const auto& rows = qsEvntsArraysArray[q];
+    const auto startIdx = startEventIdx(rows, startBeat);
+    const auto endIdx = startIdx ? endEventIdx(rows, fallbackIdx, targetBeat) : std::nullopt;
+    // Without a frame rate a region has no durations to shape.
+    if (!endIdx || *endIdx <= *startIdx || !refreshFrPsec()) {
+        consoleLine("smoothRegionLookup: no region at beat " + text::shortest(startBeat));
+        return std::nullopt;
+    }
+    SmoothRegionSpan span;
+    span.startIdx = *startIdx;
+    span.endIdx = *endIdx;
+    span.startTempo = lockedTempoAt(q, *startIdx).value_or(smooth::tempoBeforeRegion(rows, *startIdx));
+    span.grid = giveMeSmoothGridEnd(q, *startIdx, *endIdx);
+    return span;
+}
+
+void TimingNotesArrays::placeFinalAnchor(int q, int startIdx, int endIdx, double selEndBeat) {
+    auto& rows = qsEvntsArraysArray[q];
+    std::optional<std::string> finalText;
+    for (int i = endIdx - 1; i >= startIdx && !finalText; --i) {
+        const auto b = isM(rows[i]) ? beatOf(rows[i]) : std::nullopt;
+        if (b && *b < selEndBeat - anchorReach && !cell(rows[i], tn::Tempo).empty())
+            finalText = std::string(cell(rows[i], tn::Tempo));
+    }
+    const auto finalTempo = finalText ? text::parseDouble(*finalText) : std::nullopt;
+    if (!finalTempo || !(*finalTempo > 0))
+        return;
+    const int64_t endFrame = frameOf(rows[endIdx]).value_or(0);
+    const double endBeat = beatOf(rows[endIdx]).value_or(0.0);
+    qMxInTf = frameOf(rows[0]).value_or(0);
+    std::optional<size_t> anchor;
+    double nearest = anchorReach;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const auto b = isM(rows[i]) ? beatOf(rows[i]) : std::nullopt;
+        if (b && std::fabs(*b - selEndBeat) < nearest) {
+            nearest = std::fabs(*b - selEndBeat);
+            anchor = i;
+        }
+    }
+    if (!anchor)
+        return;
+    auto& row = rows[*anchor];
+    const bool locked = isTempoLocked(std::string(cell(row, tn::Description)));
+    const auto own = tempoOf(row);
+    // A locked tempo of 0 cannot time anything; the region's final tempo does.
+    const double tempo = locked && own && *own > 0 ? *own : *finalTempo;
+    const auto frame = shiftedFrame(endFrame, (selEndBeat - endBeat) * 60.0 / tempo * frPsec);
+    if (!frame)
+        return;
+    row[tn::Frames] = text::frameText(*frame);
+    row[tn::Timecode] = atfCl.backToSmpte(*frame);
+    row[tn::RelTime] = rtCl.giveMeRelT(qMxInTf, *frame);
+    if (!locked)
+        row[tn::Tempo] = *finalText;
+    consoleLine("placeFinalAnchor: the event at beat " + std::string(cell(row, tn::Beat)) + " placed at " +
+                text::integer(*frame));
+}
+
+int TimingNotesArrays::giveMeSlopeState(int q, int fallbackIdx, double startBeat) {
+    const auto stored = smoothSlopeStates.find(tnstore::smoothKey(q, text::shortest(startBeat)));
+    if (stored != smoothSlopeStates.end())
+        return stored->second.step;
+    if (q < 0 || static_cast<size_t>(q) >= qsEvntsArraysArray.size())
+        return 0;
+    const auto& rows = qsEvntsArraysArray[q];
+    const auto startIdx = startEventIdx(rows, startBeat);
+    if (!startIdx || fallbackIdx < 0 || static_cast<size_t>(fallbackIdx) >= rows.size() || !refreshFrPsec())
+        return 0;
+    const auto startFrame = frameOf(rows[*startIdx]);
+    const auto startBt = beatOf(rows[*startIdx]);
+    const auto endFrame = frameOf(rows[fallbackIdx]);
+    const auto endBt = beatOf(rows[fallbackIdx]);
+    if (!startFrame || !startBt || !endFrame || !endBt)
+        return 0;
+    const double n = std::round((*endBt - *startBt) * 4.0);
+    const double startTempo = smooth::tempoBeforeRegion(rows, *startIdx);
+    const auto endTempo =
+        smooth::derivedEndTempo(startTempo, n, static_cast<double>(*endFrame - *startFrame) / frPsec * 1e6);
+    if (!endTempo)
+        return 0;
+    return smooth::detectedSlopeStep(startTempo, *endTempo, tempoOf(rows[*startIdx]));
+}
+
+TimingNotesArrays::SmoothEdit TimingNotesArrays::adjustSmoothRegionSlope(int q, int fallbackIdx,
+                                                                         int direction, double startBeat,
+                                                                         double selEndBeat,
+                                                                         double targetBeat) {
+    if (isTempoLockedAtBt(q, startBeat))
+        return SmoothEdit::Beep;
+    const auto span = smoothRegionLookup(q, fallbackIdx, startBeat, targetBeat);
+    if (!span)
+        return SmoothEdit::NoChange;
+    auto& rows = qsEvntsArraysArray[q];
+    const auto startFrame = frameOf(rows[span->startIdx]);
+    const auto startBt = beatOf(rows[span->startIdx]);
+    const auto endFrame = span->grid.gridEndFrm ? span->grid.gridEndFrm : frameOf(rows[span->endIdx]);
+    if (!startFrame || !startBt || !endFrame)
+        return SmoothEdit::NoChange;
+    const double n = std::round((roundToQuarterBt(span->grid.gridEndBt) - roundToQuarterBt(*startBt)) * 4.0);
+    const double micros =
+        (static_cast<double>(*endFrame) - dawStartFrame(q, *startFrame, *startBt)) / frPsec * 1e6;
+    const auto endTempo = smooth::derivedEndTempo(span->startTempo, n, micros);
+    if (!endTempo) {
+        consoleLine("adjustSmoothRegionSlope: fewer than two quarter beats, or no time for them");
+        return SmoothEdit::NoChange;
+    }
+    const std::string key = tnstore::smoothKey(q, text::shortest(startBeat));
+    auto state = smoothSlopeStates.find(key);
+    if (state == smoothSlopeStates.end()) {
+        const int detected =
+            smooth::detectedSlopeStep(span->startTempo, *endTempo, tempoOf(rows[span->startIdx]));
+        state = smoothSlopeStates.emplace(key, SmoothSlopeState{span->startTempo, *endTempo, detected}).first;
+    }
+    const int step = std::clamp(state->second.step + direction, 0, smooth::maxSlopeStep);
+    if (step == state->second.step)
+        return SmoothEdit::NoChange;
+    const double newStart =
+        smooth::slopeStepTempo(state->second.originalStartBpm, state->second.originalEndBpm, step);
+
+    const TnEventList before = rows;
+    rows[span->endIdx][tn::Beat] = text::fixed2(span->grid.gridEndBt);
+    const std::string refusal =
+        populateSmoothSectionTempos(q, span->startIdx, span->endIdx, span->grid.gridEndFrm, newStart);
+    if (!refusal.empty()) {
+        consoleLine("adjustSmoothRegionSlope: " + refusal);
+        qsEvntsArraysArray[q] = before;
+        return SmoothEdit::NoChange;
+    }
+    placeFinalAnchor(q, span->startIdx, span->endIdx, selEndBeat);
+    state->second.step = step;
+    smoothCurvePins.erase(key);
+    resyncAfterSlopeEnd(q, span->endIdx, selEndBeat);
+    refreshTnCue(q, qsEvntsArraysArray[q]);
+    if (tnDelegate)
+        tnDelegate->loadTnData();
+    return SmoothEdit::Applied;
+}
+
+} // namespace tavrine

@@ -1,0 +1,184 @@
+// The smooth branch of a tempo calculation: the range from the start event to the end event becomes an
+// accelerando or ritardando whose quarter-beat durations change by equal amounts, ending on the end
+// frame; the tempo in force after the region goes on an M event at (or just after) the end beat, and the
+// events after the region are brought in step. The caller restores the rows when this refuses.
+//
+//   E       the beat of the M event that carries the ending tempo
+//   onEnd   E is the end point itself, so that event takes the end frame
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/TextNumbers.h"
+#include "timingnotes/SmoothRegionParts.h"
+#include "timingnotes/TempoMapHelpers.h"
+#include "timingnotes/TempoMapMeterRows.h"
+#include "timingnotes/TimingNotesArrays.h"
+#include "timingnotes/TnStoreCells.h"
+
+namespace tavrine {
+
+using namespace tmap;
+
+namespace {
+
+// The tempo in force at the start: the nearest earlier row's that reads, else the start row's own, else
+// 120. A real tempo of exactly 120 before the start counts as found.
+double regionStartTempo(const TnEventList& rows, int strtIdx) {
+    for (int i = strtIdx - 1; i >= 0; --i) {
+        if (cell(rows[i], tn::Tempo).empty())
+            continue;
+        if (const auto t = tempoOf(rows[i]))
+            return *t;
+    }
+    return tempoOf(rows[strtIdx]).value_or(smooth::defaultStartTempo);
+}
+
+std::string leewayRefusal(int64_t leeway, double n, int64_t frames, double startTempo) {
+    return "Leeway of " + text::integer(leeway < 0 ? -leeway : leeway) + " frame(s) " +
+           (leeway < 0 ? "early" : "late") +
+           " is too large for this smooth section. The accelerando cannot compress " +
+           text::integer(static_cast<int64_t>(n)) + " quarter beats into " + text::integer(frames) +
+           " frames starting at " + text::fixed(startTempo, 1) + " BPM. Try a smaller leeway.";
+}
+
+} // namespace
+
+namespace smooth {
+
+Ending endingBeat(double startBt, double endBt, double endBeatNow) {
+    const bool halfStart = std::fabs(std::fmod(startBt, 1.0) - 0.5) < sameBeat;
+    const double fraction = endBt - std::floor(endBt);
+    const bool reached = endBeatNow <= endBt + 0.001;
+    if (halfStart) {
+        if (std::fabs(fraction - 0.5) < sameBeat)
+            return reached ? Ending{endBt, true} : Ending{endBt + 1.0, false};
+        return {endBt + 0.5, false};
+    }
+    if (fraction < sameBeat)
+        return reached ? Ending{endBt, true} : Ending{endBt + 1.0, false};
+    return {std::floor(endBt) + 1.0, false};
+}
+
+} // namespace smooth
+
+std::string TimingNotesArrays::smoothTempoCompletion(int q, double startBt, double endBt, int endIdx,
+                                                     int64_t strtFrm, int strtIdx,
+                                                     const std::string& tempoText) {
+    auto& rows = qsEvntsArraysArray[q];
+    rows[endIdx][tn::Beat] = text::fixed2(endBt);
+    const double n = std::round((endBt - startBt) * 4.0);
+    // n - 1 divides the fill's step: one quarter beat has no progression.
+    if (n <= 1)
+        return "Cannot calculate tempo: a smooth tempo change needs at least two quarter beats between its "
+               "start and its end.";
+    const double startTempo = regionStartTempo(rows, strtIdx);
+    const double a = smooth::microsPerMinute / startTempo / 4.0;
+    const double micros = static_cast<double>(endFrm - strtFrm) / frPsec * 1e6;
+    if (a * n * n / (2.0 * n - 1.0) > micros)
+        return leewayRefusal(frmOfst, n, endFrm - strtFrm, startTempo);
+    const std::string refusal = populateSmoothSectionTempos(
+        q, strtIdx, endIdx, leewayUsed ? std::optional<int64_t>(endFrm) : std::nullopt, std::nullopt);
+    if (!refusal.empty())
+        return refusal;
+    placeEndingTempo(q, startBt, endBt, endIdx, strtFrm, tempoText);
+    return {};
+}
+
+void TimingNotesArrays::placeEndingTempo(int q, double startBt, double endBt, int endIdx, int64_t strtFrm,
+                                         const std::string& tempoText) {
+    auto& rows = qsEvntsArraysArray[q];
+    // Other M events at the end beat move onto the new time line.
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const auto b = isM(rows[i]) ? beatOf(rows[i]) : std::nullopt;
+        if (static_cast<int>(i) == endIdx || !b || std::fabs(*b - endBt) >= sameBeat)
+            continue;
+        for (size_t k = i; k-- > 0;) {
+            const auto kBeat = beatOf(rows[k]);
+            if (cell(rows[k], tn::Tempo).empty() || !kBeat || *kBeat > *b)
+                continue;
+            const auto kTempo = tempoOf(rows[k]);
+            const auto kFrame = frameOf(rows[k]);
+            if (kTempo && *kTempo > 0 && kFrame)
+                if (const auto frame = shiftedFrame(*kFrame, (*b - *kBeat) * 60.0 / *kTempo * frPsec))
+                    reframeRow(rows[i], *frame);
+            break;
+        }
+    }
+    std::string endingTempo;
+    for (int i = endIdx - 1; i >= 0 && endingTempo.empty(); --i)
+        if (isM(rows[i]) && !cell(rows[i], tn::Tempo).empty())
+            endingTempo = std::string(cell(rows[i], tn::Tempo));
+    const double endBeatNow = beatOf(rows[endIdx]).value_or(endBt);
+    const int64_t endFrameNow = frameOf(rows[endIdx]).value_or(endFrm);
+    const smooth::Ending ending = smooth::endingBeat(startBt, endBt, endBeatNow);
+    const std::string endingText = text::fixed2(ending.beat);
+    int64_t frame = endFrameNow;
+    if (ending.onEnd) {
+        frame = endFrm;
+    } else if (const auto t = text::parseDouble(endingTempo); t && *t > 0) {
+        frame =
+            shiftedFrame(endFrameNow, (ending.beat - endBeatNow) * 60.0 / *t * frPsec).value_or(endFrameNow);
+    }
+    if (endingTempo.empty()) {
+        const double secs = static_cast<double>(endFrm - strtFrm) / frPsec;
+        const double beats = endBt - startBt;
+        endingTempo = secs > 0 && beats > 0 ? text::fixed2(beats * 60.0 / secs) : tempoText;
+    }
+    std::optional<size_t> existing;
+    for (size_t i = 0; i < rows.size() && !existing; ++i) {
+        const auto b = isM(rows[i]) ? beatOf(rows[i]) : std::nullopt;
+        if (static_cast<int>(i) != endIdx && b && std::fabs(*b - ending.beat) < 0.001)
+            existing = i;
+    }
+    const std::string label = "tmpoBt " + endingText;
+    bool lockedEnding = false;
+    int endingIdx = -1;
+    int tIdx = endIdx;
+    if (existing) {
+        auto& row = rows[*existing];
+        const std::string description(cell(row, tn::Description));
+        lockedEnding = isTempoLocked(description);
+        if (lockedEnding) {
+            // A locked ending keeps its tempo; it only moves onto the end point.
+            if (removeLockMarker(description).empty())
+                row[tn::Description] = label + " " + std::string(tempoLockMarker);
+            if (ending.onEnd)
+                reframeRow(row, frame);
+        } else {
+            row[tn::Tempo] = endingTempo;
+            if (description.empty())
+                row[tn::Description] = label;
+        }
+        endingIdx = static_cast<int>(*existing);
+    } else {
+        picEdtType = 0; // a new event has no picture edit behind it
+        rows.push_back(makeTnEventRow(qMxInTf, frame, 0, label, endingText, "", endingTempo, 0, "M"));
+        tnstore::sortRowsByFrame(rows);
+        for (size_t i = 0; i < rows.size(); ++i) {
+            if (isT(rows[i]) && frameOf(rows[i]) == endFrameNow)
+                tIdx = static_cast<int>(i);
+            if (isM(rows[i]) && frameOf(rows[i]) == frame && cell(rows[i], tn::Description) == label)
+                endingIdx = static_cast<int>(i);
+        }
+    }
+    const int from = std::max(endingIdx, tIdx) + 1;
+    if (static_cast<size_t>(from) < rows.size()) {
+        giveMeAllFrmSyncsFromBt(q, false, from);
+        giveMeAllBtSyncsFromFrame(q, false, from);
+    }
+    if (lockedEnding)
+        return;
+    cleanAfterBeat(q, ending.beat);
+    const auto& after = qsEvntsArraysArray[q];
+    for (size_t j = 0; j < after.size(); ++j) {
+        const auto b = beatOf(after[j]);
+        if (b && *b > ending.beat) {
+            giveMeAllFrmSyncsFromBt(q, false, static_cast<int>(j));
+            giveMeAllBtSyncsFromFrame(q, false, static_cast<int>(j));
+            break;
+        }
+    }
+}
+
+} // namespace tavrine

@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+
+#include "platform/TextNumbers.h"
+#include "timingnotes/SmoothRegionParts.h"
+#include "timingnotes/TempoMapHelpers.h"
+#include "timingnotes/TempoMapTestRows.h"
+#include "timingnotes/TimingNotesArrays.h"
+
+using namespace tavrine;
+using namespace tavrine::testrows;
+
+namespace {
+
+struct RecordingWindow : TimingNotesStuff {
+    int reloads = 0;
+    std::vector<std::string> alerts;
+    void loadTnData() override { ++reloads; }
+    void tempoCalcErrorAlert(const std::string& message) override { alerts.push_back(message); }
+};
+
+class TempoCalcCompletion : public TempoMapTest {
+protected:
+    void SetUp() override {
+        TempoMapTest::SetUp();
+        tNA.tnDelegate = &window;
+    }
+    void TearDown() override { tNA.tnDelegate = nullptr; }
+    static void expectReset() {
+        EXPECT_FALSE(tNA.pendingTempoCalcParams);
+        EXPECT_FALSE(tNA.leewayUsed);
+        EXPECT_EQ(tNA.frmOfst, 0);
+        EXPECT_FALSE(tNA.showLeeway);
+        EXPECT_FALSE(tNA.useSmooth);
+    }
+    static const TnEventRow& rowAtBeat(const std::string& beat, const std::string& type = "M") {
+        for (const auto& row : tNA.qsEvntsArraysArray[0])
+            if (row[tn::Beat] == beat && row[tn::Type] == type)
+                return row;
+        static const TnEventRow none;
+        ADD_FAILURE() << "no " << type << " event at " << beat;
+        return none;
+    }
+    RecordingWindow window;
+};
+
+// Beat 1 at frame 1000 (120 BPM), the end event at `endFrame` on beat 5, Mx Out later.
+TnEventList plainCue(int64_t endFrame) {
+    return {mEvent("1", "120", 1000, "4/4"), tEvent(endFrame, "5", "Hit"), tEvent(1400, "", "Mx Out")};
+}
+
+TEST_F(TempoCalcCompletion, AverageTempoAtTheFrameRate) {
+    struct Case {
+        int code;
+        const char* tempo;
+    };
+    for (const Case c : {Case{code23976, "119.88"}, Case{code24, "120.00"}}) {
+        setRate(c.code);
+        tNA.qsEvntsArraysArray = {plainCue(1048)};
+        EXPECT_EQ(tNA.completeTempoCalculation(0, 1, 5, 1, false, 1000, 0), "");
+        EXPECT_EQ(tNA.qsEvntsArraysArray[0][0][tn::Tempo], c.tempo) << c.code;
+    }
+    EXPECT_EQ(window.reloads, 2);
+    EXPECT_TRUE(window.alerts.empty());
+}
+
+// Every refusal leaves the rows as they were, shows its text and resets the scratch state.
+TEST_F(TempoCalcCompletion, Refusals) {
+    struct Case {
+        TnEventList rows;
+        double startBt, endBt;
+        int64_t strtFrm;
+        int strtIdx;
+        bool noRate;
+        const char* text;
+    };
+    // The MIDI tempo map puts beat 2 on frame 1012, the start event's stored frame is 1011: one frame to
+    // the end event, but no time from the start beat's anchor.
+    TnEventList anchored{mEvent("1", "120", 1000, "4/4"), mEvent("2", "", 1011, "", "Two"),
+                         tEvent(1012, "2.1"), tEvent(1400, "", "Mx Out")};
+    const Case cases[] = {
+        {plainCue(1000), 1, 5, 1000, 0, false,
+         "Cannot calculate tempo: start and end points are at the same timecode."},
+        {plainCue(990), 1, 5, 1000, 0, false,
+         "Cannot calculate tempo: the end point lies before the start point."},
+        {anchored, 2, 2.1, 1011, 1, false, "Cannot calculate tempo: invalid time duration."},
+        {plainCue(1048), 1, 1, 1000, 0, false,
+         "Cannot calculate tempo: start and end beats must be different."},
+        {plainCue(1048), 1, 5, 1000, 0, true,
+         "Cannot calculate tempo: no frame rate is set for this document. Choose one and try again."},
+    };
+    for (const auto& c : cases) {
+        setRate(c.noRate ? 0 : code24);
+        if (c.noRate)
+            rtCl.frPsec = 0;
+        tNA.qsEvntsArraysArray = {c.rows};
+        tNA.useSmooth = true;
+        tNA.showLeeway = true;
+        window.alerts.clear();
+        const int endIdx = c.strtIdx + 1;
+        EXPECT_EQ(tNA.completeTempoCalculation(0, c.startBt, c.endBt, endIdx, false, c.strtFrm, c.strtIdx),
+                  c.text);
+        EXPECT_EQ(window.alerts, std::vector<std::string>{c.text});
+        EXPECT_EQ(tNA.qsEvntsArraysArray[0], c.rows) << c.text;
+        expectReset();
+    }
+    EXPECT_EQ(window.reloads, 0) << "a refusal commits nothing";
+}
+
+TEST_F(TempoCalcCompletion, LeewayMovesTheEndFrame) {
+    tNA.qsEvntsArraysArray = {plainCue(1046)};
+    tNA.leewayUsed = true;
+    tNA.frmOfst = 2;
+    EXPECT_EQ(tNA.completeTempoCalculation(0, 1, 5, 1, false, 1000, 0), "");
+    EXPECT_EQ(tNA.endFrm, 1048);
+    EXPECT_EQ(tNA.qsEvntsArraysArray[0][0][tn::Tempo], "120.00");
+    expectReset();
+}
+
+TEST_F(TempoCalcCompletion, PlainRewrite) {
+    const std::string lock(tempoLockMarker);
+    tNA.qsEvntsArraysArray = {{mEvent("1", "120", 1000, "4/4"), mEvent("2", "100", 1012, "", "Two"),
+                               mEvent("3", "90", 1024, "", "Three"), tEvent(1048, "5", "Hit"),
+                               mEvent("5", "", 1050, "", "Five"), mEvent("6", "80", 1060, "", "Six " + lock),
+                               tEvent(1400, "", "Mx Out")}};
+    EXPECT_EQ(tNA.completeTempoCalculation(0, 1, 5, 3, false, 1000, 0), "");
+    EXPECT_EQ(rowAtBeat("1")[tn::Tempo], "120.00");
+    EXPECT_EQ(rowAtBeat("2")[tn::Tempo], "");
+    EXPECT_EQ(rowAtBeat("3")[tn::Tempo], "");
+    EXPECT_EQ(rowAtBeat("5")[tn::Frames], text::frameText(1048)) << "re-framed from the start event";
+    EXPECT_EQ(rowAtBeat("6")[tn::Tempo], "80") << "after the range, behind a lock";
+}
+
+TEST(SmoothEnding, EndingBeatTable) {
+    struct Case {
+        double startBt, endBt, endBeatNow, beat;
+        bool onEnd;
+    };
+    const Case cases[] = {
+        {1, 5, 5, 5, true},         {1, 5, 5.01, 6, false},  {1, 5.5, 5.5, 6, false},
+        {1.5, 5.5, 5.5, 5.5, true}, {1.5, 5, 5, 5.5, false}, {1.5, 5.5, 5.6, 6.5, false},
+    };
+    for (const auto& c : cases) {
+        const auto e = smooth::endingBeat(c.startBt, c.endBt, c.endBeatNow);
+        EXPECT_DOUBLE_EQ(e.beat, c.beat) << c.startBt << " " << c.endBt;
+        EXPECT_EQ(e.onEnd, c.onEnd) << c.startBt << " " << c.endBt;
+    }
+}
+
+// A region from beat 1 (frame 1000) to the T event at beat 3, with its quarter beats in place.
+TnEventList smoothCue(int64_t endFrame, const std::string& before = "") {
+    TnEventList rows;
+    if (!before.empty())
+        rows.push_back(mEvent("0", before, 988, "4/4"));
+    rows.push_back(mEvent("1", "120", 1000, before.empty() ? "4/4" : "", "tmpoBt 1.00"));
+    for (int k = 1; k < 8; ++k) {
+        const std::string beat = text::fixed2(1.0 + k / 4.0);
+        rows.push_back(mEvent(beat, "", 1000 + 3 * k, "", "tmpoBt " + beat));
+    }
+    rows.push_back(tEvent(endFrame, "3", "Hit"));
+    rows.push_back(tEvent(1400, "", "Mx Out"));
+    return rows;
+}
+
+TEST_F(TempoCalcCompletion, SmoothRegionFilledAndEndingTempoPlaced) {
+    tNA.qsEvntsArraysArray = {smoothCue(1030)};
+    tNA.useSmooth = true;
+    EXPECT_EQ(tNA.completeTempoCalculation(0, 1, 3, 8, false, 1000, 0), "");
+    EXPECT_EQ(rowAtBeat("2.75")[tn::Frames], text::frameText(1026));
+    EXPECT_EQ(rowAtBeat("2.75")[tn::Tempo], "80.00");
+    const auto& ending = rowAtBeat("3.00");
+    EXPECT_EQ(ending[tn::Frames], text::frameText(1030)) << "on the end point";
+    EXPECT_EQ(ending[tn::Tempo], "80.00");
+    EXPECT_EQ(ending[tn::Description], "tmpoBt 3.00");
+    EXPECT_EQ(ending[tn::PicEdtType], "0");
+    EXPECT_EQ(rowAtBeat("3.00", "T")[tn::Frames], text::frameText(1030));
+    expectReset();
+}
+
+TEST_F(TempoCalcCompletion, SmoothRefusalsRestoreTheRows) {
+    struct Case {
+        TnEventList rows;
+        double endBt;
+        int endIdx;
+        int64_t leeway;
+        const char* text;
+    };
+    const Case cases[] = {
+        {smoothCue(1014), 3, 8, -2,
+         "Leeway of 2 frame(s) early is too large for this smooth section. The accelerando cannot compress 8 "
+         "quarter beats into 12 frames starting at 120.0 BPM. Try a smaller leeway."},
+        // A real 120 before the start is the start tempo, not "none found" (the start event's 90 would be).
+        {smoothCue(1012, "120"), 3, 9, 0,
+         "Leeway of 0 frame(s) late is too large for this smooth section. The accelerando cannot compress 8 "
+         "quarter beats into 12 frames starting at 120.0 BPM. Try a smaller leeway."},
+        {smoothCue(1003), 1.25, 1, 0,
+         "Cannot calculate tempo: a smooth tempo change needs at least two quarter beats between its start "
+         "and its end."},
+    };
+    for (const auto& c : cases) {
+        TnEventList rows = c.rows;
+        if (c.endIdx == 9)
+            rows[1][tn::Tempo] = "90";
+        tNA.qsEvntsArraysArray = {rows};
+        tNA.useSmooth = true;
+        tNA.leewayUsed = c.leeway != 0;
+        tNA.frmOfst = c.leeway;
+        const int strtIdx = c.endIdx == 9 ? 1 : 0;
+        const int64_t strtFrm = 1000;
+        EXPECT_EQ(tNA.completeTempoCalculation(0, 1, c.endBt, c.endIdx, false, strtFrm, strtIdx), c.text);
+        EXPECT_EQ(tNA.qsEvntsArraysArray[0], rows) << "the end beat and the quarter beats are put back";
+        expectReset();
+    }
+}
+
+} // namespace

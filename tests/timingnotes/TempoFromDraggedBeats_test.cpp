@@ -1,0 +1,237 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "platform/TextNumbers.h"
+#include "timingnotes/TempoMapHelpers.h"
+#include "timingnotes/TempoMapTestRows.h"
+#include "timingnotes/TimingNotesArrays.h"
+
+using namespace tavrine;
+using namespace tavrine::testrows;
+
+namespace {
+
+using Status = TimingNotesArrays::TempoCalcResult::Status;
+
+struct RecordingWindow : TimingNotesStuff {
+    int reloads = 0;
+    int leewayDialogs = 0;
+    std::vector<std::string> alerts;
+    void loadTnData() override { ++reloads; }
+    void showLeewayModal() override { ++leewayDialogs; }
+    void tempoCalcErrorAlert(const std::string& message) override { alerts.push_back(message); }
+};
+
+// 24 fps, 120 BPM from beat 1 at frame 1000: beat 4 at 1036, beat 8 at 1084.
+TnEventList dragCue(const std::string& targetBeat, int64_t targetFrame = 1090) {
+    return {mEvent("1", "120", 1000, "4/4"), mEvent("4", "", 1036, "", "Four"),
+            tEvent(targetFrame, targetBeat, "Hit"), tEvent(1400, "", "Mx Out")};
+}
+
+class TempoFromDraggedBeats : public TempoMapTest {
+protected:
+    void SetUp() override {
+        TempoMapTest::SetUp();
+        tNA.tnDelegate = &window;
+    }
+    void TearDown() override { tNA.tnDelegate = nullptr; }
+    static TimingNotesArrays::TempoCalcResult drag(double startBt, double endBt, int endIdx, bool leeway,
+                                                   bool smooth = false) {
+        tNA.showLeeway = leeway;
+        tNA.useSmooth = smooth;
+        return tNA.giveMeTempoFromDraggedBeats(0, startBt, endBt, endIdx);
+    }
+    static std::vector<std::string> parkedBeats() {
+        std::vector<std::string> out;
+        for (const auto& row : *tNA.parkedTempoCalcRows())
+            if (row[tn::Type] == "M")
+                out.push_back(row[tn::Beat]);
+        return out;
+    }
+    static const TnEventRow* parkedM(const std::string& beat) {
+        for (const auto& row : *tNA.parkedTempoCalcRows())
+            if (row[tn::Type] == "M" && row[tn::Beat] == beat)
+                return &row;
+        return nullptr;
+    }
+    RecordingWindow window;
+};
+
+TEST_F(TempoFromDraggedBeats, DragLimits) {
+    struct Case {
+        const char* targetBeat;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"6", nullptr},
+        {"12", nullptr},
+        {"", nullptr}, // tested at the end beat
+        {"5.99", "Beat drag limited: Cannot drag beyond 50% of the original beat distance (would more than "
+                 "double the tempo)."},
+        {"12.01", "Beat drag limited: Cannot drag beyond 200% of the original beat distance (would reduce "
+                  "tempo to less than half)."},
+    };
+    for (const auto& c : cases) {
+        tNA.qsEvntsArraysArray = {dragCue(c.targetBeat), dragCue("9")};
+        tNA.smoothSlopeStates = {{"0_4.0", {100, 140, 1}}, {"1_4.0", {100, 140, 1}}};
+        tNA.smoothCurvePins = {{"0_4.0", {5.0}}, {"1_4.0", {5.0}}};
+        const auto before = tNA.qsEvntsArraysArray;
+        const auto result = drag(4, 8, 2, true);
+        if (c.refusal) {
+            EXPECT_EQ(result.status, Status::Refused);
+            EXPECT_EQ(result.refusal, c.refusal);
+            EXPECT_EQ(tNA.smoothSlopeStates.size(), 2u) << "a refused drag keeps every region's shape";
+            EXPECT_EQ(tNA.smoothCurvePins.size(), 2u);
+        } else {
+            EXPECT_EQ(result.status, Status::Parked) << c.targetBeat;
+        }
+        EXPECT_EQ(tNA.qsEvntsArraysArray, before) << "nothing is committed before the leeway";
+        tNA.cancelTempoCalculation(result.request);
+    }
+    tNA.qsEvntsArraysArray = {dragCue("9"), dragCue("9")};
+    EXPECT_EQ(drag(8, 4, 2, false).status, Status::Refused) << "an end below the start";
+}
+
+TEST_F(TempoFromDraggedBeats, InteriorMEventsAndTheEndIndex) {
+    const std::string lock(tempoLockMarker);
+    for (bool lockedAtEnd : {false, true}) {
+        tNA.qsEvntsArraysArray = {
+            {mEvent("1", "120", 1000, "4/4"), mEvent("4", "", 1036, "", "Four"), mEvent("5", "", 1048),
+             mEvent("6", "", 1060, "3/4"), mEvent("7", "", 1072, "", lockedAtEnd ? "" : "Seven"),
+             tEvent(1078, "7.5", "Hit"), mEvent("8", "", 1084, "", lockedAtEnd ? "Eight " + lock : ""),
+             tEvent(1090, "8.5", "Target"), mEvent("8.5", "", 1090, "", "After"),
+             tEvent(1400, "", "Mx Out")}};
+        ASSERT_EQ(drag(4, 8, 7, true).status, Status::Parked);
+        const std::vector<std::string> kept = lockedAtEnd
+                                                  ? std::vector<std::string>{"1", "4", "6", "8", "8.5"}
+                                                  : std::vector<std::string>{"1", "4", "6", "8.5"};
+        EXPECT_EQ(parkedBeats(), kept);
+        EXPECT_EQ(tNA.pendingTempoCalcParams->endIdx, lockedAtEnd ? 5 : 4);
+        EXPECT_EQ(tNA.pendingTempoCalcParams->strtIdx, 1);
+        EXPECT_EQ(tNA.pendingTempoCalcParams->strtFrm, 1036);
+        EXPECT_FALSE(tNA.pendingTempoCalcParams->endBeatExists) << "the target is a T event";
+    }
+}
+
+TEST_F(TempoFromDraggedBeats, SmoothQuarterBeats) {
+    struct Case {
+        double endBt;
+        const char* meterEventDescription;
+        std::vector<std::string> quarters;
+    };
+    const Case cases[] = {
+        {6, "", {"4.25", "4.50", "4.75", "5", "5.25", "5.50", "5.75"}},
+        {6, "Accent", {"4.25", "4.50", "4.75", "5", "5.25", "5.50", "5.75"}},
+        {6.1, "", {"4.25", "4.50", "4.75", "5", "5.25", "5.50", "5.75", "6.00"}},
+    };
+    for (const auto& c : cases) {
+        tNA.qsEvntsArraysArray = {{mEvent("4", "120", 1000, "4/4"),
+                                   mEvent("5", "", 1030, "3/4", c.meterEventDescription),
+                                   tEvent(1100, "6", "Target"), tEvent(1400, "", "Mx Out")}};
+        ASSERT_EQ(drag(4, c.endBt, 2, true, true).status, Status::Parked);
+        auto beats = parkedBeats();
+        EXPECT_EQ(beats.front(), "4");
+        beats.erase(beats.begin());
+        EXPECT_EQ(beats, c.quarters) << c.endBt;
+        EXPECT_EQ((*parkedM("4"))[tn::Description], "tmpoBt 4.00");
+        const auto* five = parkedM("5");
+        ASSERT_TRUE(five);
+        EXPECT_EQ((*five)[tn::Description],
+                  *c.meterEventDescription ? c.meterEventDescription : "tmpoBt 5.00");
+        if (c.endBt == 6) {
+            EXPECT_EQ((*five)[tn::Frames], text::frameText(1050)) << "provisional frame";
+        }
+        EXPECT_EQ((*parkedM("4.25"))[tn::Description], "tmpoBt 4.25");
+        EXPECT_EQ((*parkedM("4.25"))[tn::PicEdtType], "0");
+    }
+}
+
+TEST_F(TempoFromDraggedBeats, SmoothStartLabels) {
+    const std::string lock(tempoLockMarker);
+    for (const std::string& description : {std::string(), lock}) {
+        tNA.qsEvntsArraysArray = {{mEvent("4", "120", 1000, "4/4", description),
+                                   tEvent(1004, "4.25", "Target"), tEvent(1400, "", "Mx Out")}};
+        ASSERT_EQ(drag(4, 4.25, 1, true, true).status, Status::Parked);
+        EXPECT_EQ(parkedBeats(), std::vector<std::string>{"4"}) << "no quarter beat inside";
+        EXPECT_EQ((*parkedM("4"))[tn::Description],
+                  description.empty() ? "tmpoBt 4.00" : "tmpoBt 4.00 " + lock);
+    }
+}
+
+TEST_F(TempoFromDraggedBeats, AStartEventIsInsertedNextToATEvent) {
+    tNA.qsEvntsArraysArray = {{mEvent("1", "120", 1000, "4/4"), tEvent(1036, "4", "Hit at 4"),
+                               tEvent(1090, "8.5", "Target"), tEvent(1400, "", "Mx Out")}};
+    ASSERT_EQ(drag(4, 8, 2, true).status, Status::Parked);
+    EXPECT_EQ(parkedBeats(), (std::vector<std::string>{"1", "4.0"}));
+    EXPECT_EQ((*parkedM("4.0"))[tn::Frames], text::frameText(1036));
+    EXPECT_EQ(tNA.qsEvntsArraysArray[0].size(), 4u) << "not committed before the leeway";
+}
+
+TEST_F(TempoFromDraggedBeats, WithoutLeewayTheCalculationCommitsAtOnce) {
+    tNA.qsEvntsArraysArray = {dragCue("8", 1084), dragCue("9")};
+    tNA.smoothSlopeStates = {{"0_4.0", {100, 140, 1}}, {"1_4.0", {100, 140, 1}}};
+    tNA.smoothCurvePins = {{"0_4.0", {5.0}}, {"1_4.0", {5.0}}};
+    const auto result = drag(4, 8, 2, false);
+    EXPECT_EQ(result.status, Status::Committed);
+    EXPECT_EQ(tNA.qsEvntsArraysArray[0][1][tn::Tempo], "120.00");
+    EXPECT_EQ(window.reloads, 1);
+    EXPECT_EQ(window.leewayDialogs, 0);
+    EXPECT_EQ(tNA.smoothSlopeStates.count("0_4.0"), 0u) << "the dragged cue's shapes go";
+    EXPECT_EQ(tNA.smoothSlopeStates.count("1_4.0"), 1u) << "other cues keep theirs";
+    EXPECT_EQ(tNA.smoothCurvePins.count("0_4.0"), 0u);
+    EXPECT_EQ(tNA.smoothCurvePins.count("1_4.0"), 1u);
+}
+
+// With the leeway, nothing is committed until OK; Cancel leaves the rows exactly as they were; a park
+// belongs to one request, and a resume checks that its cue still holds the rows it was prepared from.
+TEST_F(TempoFromDraggedBeats, LeewayRequests) {
+    tNA.qsEvntsArraysArray = {dragCue("8", 1082)};
+    const auto before = tNA.qsEvntsArraysArray;
+    const auto first = drag(4, 8, 2, true);
+    ASSERT_EQ(first.status, Status::Parked);
+    EXPECT_EQ(tNA.parkedTempoCalcRequest(), first.request);
+    EXPECT_EQ(window.leewayDialogs, 1);
+    EXPECT_EQ(tNA.qsEvntsArraysArray, before);
+    tNA.cancelTempoCalculation(first.request);
+    EXPECT_EQ(tNA.qsEvntsArraysArray, before);
+    EXPECT_FALSE(tNA.pendingTempoCalcParams);
+    EXPECT_FALSE(tNA.parkedTempoCalcRequest());
+    EXPECT_EQ(tNA.resumeTempoCalculation(first.request, 2).status, Status::Refused) << "cancelled";
+    EXPECT_EQ(tNA.qsEvntsArraysArray, before);
+
+    const auto second = drag(4, 8, 2, true);
+    const auto third = drag(4, 8, 2, true);
+    EXPECT_EQ(tNA.resumeTempoCalculation(second.request, 2).status, Status::Refused) << "replaced";
+    EXPECT_EQ(tNA.qsEvntsArraysArray, before);
+
+    const auto fourth = drag(4, 8, 2, true);
+    tNA.qsEvntsArraysArray[0][0][tn::Description] = "edited meanwhile";
+    const auto edited = tNA.qsEvntsArraysArray;
+    EXPECT_EQ(tNA.resumeTempoCalculation(fourth.request, 2).status, Status::Refused);
+    EXPECT_EQ(tNA.qsEvntsArraysArray, edited);
+    (void)third;
+
+    tNA.qsEvntsArraysArray = before;
+    const auto fifth = drag(4, 8, 2, true);
+    EXPECT_EQ(window.reloads, 0);
+    EXPECT_EQ(tNA.resumeTempoCalculation(fifth.request, 2).status, Status::Committed);
+    EXPECT_EQ(tNA.endFrm, 1084) << "the target frame 1082 two frames late";
+    EXPECT_EQ(tNA.qsEvntsArraysArray[0][1][tn::Tempo], "120.00");
+    EXPECT_EQ(window.reloads, 1);
+    EXPECT_FALSE(tNA.leewayUsed);
+    EXPECT_EQ(tNA.frmOfst, 0);
+}
+
+TEST_F(TempoFromDraggedBeats, TimelineRowsAndThePickupRow) {
+    tNA.qsEvntsArraysArray = {dragCue("8")};
+    EXPECT_EQ(tNA.tnRowOfTimelineRow(0, 2), 2);
+    tNA.pickupEvents[0] = mEvent("0", "120", 976, "4/4", "Pickup Bar");
+    EXPECT_EQ(tNA.tnRowOfTimelineRow(0, 3), 2);
+    EXPECT_EQ(tNA.tnRowOfTimelineRow(0, 0), std::nullopt) << "the pickup row itself";
+    EXPECT_EQ(tNA.tnRowOfTimelineRow(0, 5), std::nullopt);
+    EXPECT_EQ(tNA.tnRowOfTimelineRow(1, 0), std::nullopt);
+    EXPECT_EQ(drag(4, 8, -1, false).status, Status::Refused) << "an index below the rows";
+}
+
+} // namespace
