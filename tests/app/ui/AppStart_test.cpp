@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <functional>
 
 namespace {
@@ -31,6 +32,18 @@ QProcessEnvironment ownFolders(const QTemporaryDir& folders, QProcessEnvironment
 
 // Starts the application with `arguments` in `env`, lets it run, then asks it to quit the way a session
 // logging out does; it must still be running until then and leave cleanly.
+// True once the process catches SIGTERM, as /proc tells: before that (loading its libraries on a busy
+// machine) a termination request would end it the default way, which no program can prevent.
+bool catchesSigterm(qint64 pid) {
+    QFile status(QString("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("SigCgt:"))
+            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGTERM - 1)) & 1;
+    return false;
+}
+
 // With `ready`, it runs until that holds (on a loaded machine start-up can take seconds), at most 30 s.
 void runAndQuit(const QStringList& arguments, const QProcessEnvironment& env,
                 const std::function<bool()>& ready = {}) {
@@ -39,6 +52,8 @@ void runAndQuit(const QStringList& arguments, const QProcessEnvironment& env,
     app.start(TAVRINE_APP_PATH, arguments);
     ASSERT_TRUE(app.waitForStarted(10000));
     EXPECT_FALSE(app.waitForFinished(1500)) << "the application should keep running until asked to quit";
+    for (int waited = 0; !catchesSigterm(app.processId()) && waited < 30000; waited += 100)
+        EXPECT_FALSE(app.waitForFinished(100)) << "the application ended before it was ready";
     for (int waited = 0; ready && !ready() && waited < 30000; waited += 100)
         EXPECT_FALSE(app.waitForFinished(100)) << "the application ended before it was ready";
     if (ready)
