@@ -80,6 +80,9 @@ void setUp(TnEventList rows) {
 template <TnEventList (*Make)(int)> void BM_Commit(benchmark::State& state) {
     setUp(Make(static_cast<int>(state.range(0))));
     const TnEventList rows = tNA.qsEvntsArraysArray[0];
+    // A user commits the cue whose table is on screen: its table was built when the cue was opened. The
+    // first commit after loading, which takes the table's memory from the system, is BM_FirstCommit.
+    tNA.refreshTnCue(0, rows);
     for (auto _ : state) {
         tNA.refreshTnCue(0, rows);
         benchmark::DoNotOptimize(tNA.tnDsplyArray);
@@ -92,6 +95,29 @@ BENCHMARK_TEMPLATE(BM_Commit, halfBeatAccentCue)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oNLogN);
 BENCHMARK_TEMPLATE(BM_Commit, packedGeneratedCue)
+    ->RangeMultiplier(10)
+    ->Range(1000, 100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oNLogN);
+
+// The first commit after loading: the table's rows and cells are new, their memory comes from the system.
+template <TnEventList (*Make)(int)> void BM_FirstCommit(benchmark::State& state) {
+    const TnEventList rows = Make(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        setUp(rows);
+        state.ResumeTiming();
+        tNA.refreshTnCue(0, rows);
+        benchmark::DoNotOptimize(tNA.tnDsplyArray);
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK_TEMPLATE(BM_FirstCommit, halfBeatAccentCue)
+    ->RangeMultiplier(10)
+    ->Range(1000, 100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oNLogN);
+BENCHMARK_TEMPLATE(BM_FirstCommit, packedGeneratedCue)
     ->RangeMultiplier(10)
     ->Range(1000, 100000)
     ->Unit(benchmark::kMillisecond)

@@ -6,8 +6,23 @@ namespace tavrine {
 
 std::u16string AttributedString::toUtf16(std::string_view utf8) {
     std::u16string out;
-    out.reserve(utf8.size());
+    appendUtf16(out, utf8);
+    return out;
+}
+
+void AttributedString::appendUtf16(std::u16string& out, std::string_view utf8) {
+    // Geometric growth is left to the string when it already holds text: exact reserves on every append
+    // would copy a growing text over and over.
+    if (out.empty())
+        out.reserve(utf8.size());
+    // Cell texts are mostly ASCII: their leading run goes over in one stretch, one unit a byte.
     size_t i = 0;
+    while (i < utf8.size() && static_cast<unsigned char>(utf8[i]) < 0x80)
+        ++i;
+    const size_t at = out.size();
+    out.resize(at + i);
+    std::copy(utf8.begin(), utf8.begin() + static_cast<std::ptrdiff_t>(i),
+              out.begin() + static_cast<std::ptrdiff_t>(at));
     while (i < utf8.size()) {
         unsigned char c = static_cast<unsigned char>(utf8[i]);
         char32_t cp;
@@ -56,7 +71,6 @@ std::u16string AttributedString::toUtf16(std::string_view utf8) {
         }
         i += extra + 1;
     }
-    return out;
 }
 
 std::string AttributedString::toUtf8(std::u16string_view utf16) {
@@ -104,9 +118,27 @@ void AttributedString::appendRun(size_t length, const TextAttributes& attrs) {
 }
 
 void AttributedString::append(std::string_view utf8, const TextAttributes& attrs) {
-    std::u16string units = toUtf16(utf8);
-    text_ += units;
-    appendRun(units.size(), attrs);
+    // Decoded straight into the text: no text of its own per call, which a table of many cells would pay.
+    const size_t before = text_.size();
+    appendUtf16(text_, utf8);
+    appendRun(text_.size() - before, attrs);
+}
+
+void AttributedString::assign(std::string_view utf8, const TextAttributes& attrs) {
+    text_.clear();
+    appendUtf16(text_, utf8);
+    if (text_.empty()) {
+        runs_.clear();
+        return;
+    }
+    // A cell refilled in the style it had keeps its run; only the length changes.
+    if (runs_.size() == 1 && runs_.front().attributes == attrs) {
+        runs_.front().location = 0;
+        runs_.front().length = text_.size();
+        return;
+    }
+    runs_.clear();
+    runs_.push_back({0, text_.size(), attrs});
 }
 
 void AttributedString::append(const AttributedString& other) {

@@ -73,6 +73,9 @@ public:
     explicit AttributedString(std::string_view utf8, const TextAttributes& attrs = {});
 
     void append(std::string_view utf8, const TextAttributes& attrs = {});
+    // The same value as AttributedString(utf8, attrs), built in the storage this string already holds:
+    // tables rebuilt at every edit refill their cells without allocating.
+    void assign(std::string_view utf8, const TextAttributes& attrs = {});
     void append(const AttributedString& other);
     void appendAttachment(const std::string& name, const TextAttributes& attrs = {});
 
@@ -105,6 +108,8 @@ public:
 
     static std::u16string toUtf16(std::string_view utf8);
     static std::string toUtf8(std::u16string_view utf16);
+    // toUtf16 appended to `out`.
+    static void appendUtf16(std::u16string& out, std::string_view utf8);
 
 private:
     // The end of [location, location + length) within the text, without wrapping round for huge lengths.

@@ -14,15 +14,20 @@ constexpr double kCellFontSize = 12;
 constexpr double kLargeCellFontSize = 14;
 constexpr double kSlant = 0.2;
 
-AttributedString styled(const std::string& text, FontWeight weight, bool underline, double obliqueness,
-                        TextAlignment alignment, double fontSize = kCellFontSize) {
+TextAttributes styleOf(FontWeight weight, bool underline, double obliqueness, TextAlignment alignment,
+                       double fontSize = kCellFontSize) {
     TextAttributes attrs;
     attrs.fontSize = fontSize;
     attrs.weight = weight;
     attrs.underline = underline;
     attrs.obliqueness = obliqueness;
     attrs.alignment = alignment;
-    return AttributedString(text, attrs);
+    return attrs;
+}
+
+AttributedString styled(const std::string& text, FontWeight weight, bool underline, double obliqueness,
+                        TextAlignment alignment, double fontSize = kCellFontSize) {
+    return AttributedString(text, styleOf(weight, underline, obliqueness, alignment, fontSize));
 }
 
 // The colour of a type's cells; composed underscore keeps the grid's own text colour.
@@ -119,6 +124,9 @@ AttributedString MxSwitches::plainCentered(const std::string& text) {
 }
 AttributedString MxSwitches::semiBoldCentered(const std::string& text) {
     return styled(text, FontWeight::Semibold, false, 0, TextAlignment::Center);
+}
+TextAttributes MxSwitches::cellStyle(FontWeight weight, TextAlignment alignment) {
+    return styleOf(weight, false, 0, alignment);
 }
 
 void MxSwitches::colorSnDsply() {

@@ -46,6 +46,9 @@ public:
     static AttributedString plainRight14(const std::string& text);
     static AttributedString plainCentered(const std::string& text);
     static AttributedString semiBoldCentered(const std::string& text);
+    // The attributes of the upright, not underlined 12-point styles above (semiBold, plainText,
+    // plainCentered, semiBoldCentered), for grids that refill their cells in place.
+    static TextAttributes cellStyle(FontWeight weight, TextAlignment alignment);
 
     // Colour every cell of each cue in `sNA.snDsplyArray` / `sNA.mqlArray` by the cue's type. Positions
     // a grid lacks are skipped.

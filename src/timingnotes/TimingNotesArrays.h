@@ -206,6 +206,8 @@ public:
 
     // ---- display rows ----
     std::vector<TnDisplayRow> makeTnDsplyArray(int q) const;
+    // The same rows written over `table`, reusing its rows and cells (empty for a q outside the cues).
+    void fillTnDsplyArray(int q, std::vector<TnDisplayRow>& table) const;
 
     // ---- pre-edit snapshot ----
     void saveTnSnapshot();    // the eight stores into the pre-edit copies

@@ -52,39 +52,68 @@ bool isSmoothQuarterRow(const TnEventRow& row, const tmap::QuarteredBeats& quart
            (tmap::isQuarterPosition(*beat) && quartered.isQuartered(std::floor(*beat)));
 }
 
+// The four cell styles of an event row, made once per table.
+struct EventRowStyles {
+    TextAttributes semiBold = MxSwitches::cellStyle(FontWeight::Semibold, TextAlignment::Natural);
+    TextAttributes plain = MxSwitches::cellStyle(FontWeight::Regular, TextAlignment::Natural);
+    TextAttributes semiBoldCentered = MxSwitches::cellStyle(FontWeight::Semibold, TextAlignment::Center);
+    TextAttributes plainCentered = MxSwitches::cellStyle(FontWeight::Regular, TextAlignment::Center);
+};
+
+// Refills one display row in place. A long cue's table is rebuilt at every commit: cells that keep their
+// buffers spare the allocator hundreds of thousands of short-lived blocks and the system as many fresh
+// pages.
+void fillEventRow(TnDisplayRow& row, const TnEventRow& event, bool smoothQuarter, bool atSync,
+                  const EventRowStyles& styles) {
+    row.resize(tnd::CellCount);
+    row[tnd::Timecode].assign(cell(event, tn::Timecode), styles.semiBold);
+    // Generated quarter beats of a smooth region show no time of their own.
+    row[tnd::RelTime].assign(smoothQuarter ? std::string_view() : std::string_view(cell(event, tn::RelTime)),
+                             styles.semiBold);
+    row[tnd::PicEdit] = sNA.noS;
+    if (atSync)
+        row[tnd::Description] =
+            MxSwitches::plainText(SpottingNotesArrays::anchr + " " + cell(event, tn::Description));
+    else
+        row[tnd::Description].assign(cell(event, tn::Description), styles.plain);
+    row[tnd::Beat].assign(cell(event, tn::Beat), styles.semiBold);
+    row[tnd::Meter].assign(cell(event, tn::Meter), styles.semiBoldCentered);
+    row[tnd::Tempo].assign(cell(event, tn::Tempo), styles.plainCentered);
+    row[tnd::Hit] = sNA.noS;
+    row[tnd::Type].assign(cell(event, tn::Type), styles.plainCentered);
+}
+
 } // namespace
 
 std::vector<TnDisplayRow> TimingNotesArrays::makeTnDsplyArray(int q) const {
     std::vector<TnDisplayRow> table;
-    if (q < 0 || static_cast<size_t>(q) >= qsEvntsArraysArray.size())
-        return table;
-    if (auto pickup = pickupEvents.find(q); pickup != pickupEvents.end()) {
+    fillTnDsplyArray(q, table);
+    return table;
+}
+
+void TimingNotesArrays::fillTnDsplyArray(int q, std::vector<TnDisplayRow>& table) const {
+    if (q < 0 || static_cast<size_t>(q) >= qsEvntsArraysArray.size()) {
+        table.clear();
+        return;
+    }
+    const auto& events = qsEvntsArraysArray[q];
+    const auto pickup = pickupEvents.find(q);
+    const size_t first = pickup != pickupEvents.end() ? 1 : 0;
+    table.resize(first + events.size());
+    if (first) {
         auto start = pickupStartFrm(q);
-        table.push_back(pickupDisplayRow(pickup->second, start ? start->timecode + "." +
-                                                                     text::zeroPadded(start->eightieths, 2)
-                                                               : cell(pickup->second, tn::Timecode)));
+        table[0] = pickupDisplayRow(pickup->second,
+                                    start ? start->timecode + "." + text::zeroPadded(start->eightieths, 2)
+                                          : cell(pickup->second, tn::Timecode));
     }
     const auto syncFrame = syncFrameOf(q);
-    const auto& events = qsEvntsArraysArray[q];
     const tmap::QuarteredBeats quartered(events);
+    const EventRowStyles styles;
     for (size_t i = 0; i < events.size(); ++i) {
         const auto& event = events[i];
-        TnDisplayRow row(tnd::CellCount, sNA.noS);
-        row[tnd::Timecode] = MxSwitches::semiBold(cell(event, tn::Timecode));
-        // Generated quarter beats of a smooth region show no time of their own.
-        row[tnd::RelTime] =
-            MxSwitches::semiBold(isSmoothQuarterRow(event, quartered) ? "" : cell(event, tn::RelTime));
         const bool atSync = syncFrame && tnstore::isType(event, "T") && tnstore::rowFrame(event) == syncFrame;
-        row[tnd::Description] =
-            MxSwitches::plainText(atSync ? SpottingNotesArrays::anchr + " " + cell(event, tn::Description)
-                                         : cell(event, tn::Description));
-        row[tnd::Beat] = MxSwitches::semiBold(cell(event, tn::Beat));
-        row[tnd::Meter] = MxSwitches::semiBoldCentered(cell(event, tn::Meter));
-        row[tnd::Tempo] = MxSwitches::plainCentered(cell(event, tn::Tempo));
-        row[tnd::Type] = MxSwitches::plainCentered(cell(event, tn::Type));
-        table.push_back(std::move(row));
+        fillEventRow(table[first + i], event, isSmoothQuarterRow(event, quartered), atSync, styles);
     }
-    return table;
 }
 
 } // namespace tavrine

@@ -1,5 +1,5 @@
 #include <algorithm>
-#include <numeric>
+#include <utility>
 
 #include "platform/NotificationCenter.h"
 #include "state/AtfCalcs.h"
@@ -12,22 +12,63 @@ namespace tavrine {
 
 namespace tnstore {
 
-void sortRowsByFrame(std::vector<TnEventRow>& rows) {
-    // Each frame text is read once, not at every comparison: commits of long cues sort often.
-    std::vector<std::optional<int64_t>> frames(rows.size());
-    std::transform(rows.begin(), rows.end(), frames.begin(),
-                   [](const TnEventRow& row) { return rowFrame(row); });
-    auto before = [&](size_t a, size_t b) { return frames[b] && (!frames[a] || *frames[a] < *frames[b]); };
-    std::vector<size_t> order(rows.size());
-    std::iota(order.begin(), order.end(), size_t{0});
-    if (std::is_sorted(order.begin(), order.end(), before))
+namespace {
+
+// Sort key of a row: rows whose frame does not read first, then by frame, ties in their old order.
+struct FrameKey {
+    bool readable = false;
+    int64_t frame = 0;
+    size_t index = 0;
+    bool operator<(const FrameKey& other) const {
+        if (readable != other.readable)
+            return other.readable;
+        if (readable && frame != other.frame)
+            return frame < other.frame;
+        return index < other.index;
+    }
+};
+
+// Whether [first, end) is already in frame order, reading each frame text once: most commits store rows
+// that are sorted, and need no key table for them.
+bool sortedByFrame(const std::vector<TnEventRow>& rows, size_t first) {
+    std::optional<int64_t> previous;
+    for (size_t i = first; i < rows.size(); ++i) {
+        const auto frame = rowFrame(rows[i]);
+        if (previous && (!frame || *frame < *previous))
+            return false;
+        previous = frame;
+    }
+    return true;
+}
+
+} // namespace
+
+void sortRowsByFrame(std::vector<TnEventRow>& rows, size_t first) {
+    if (first >= rows.size() || sortedByFrame(rows, first))
         return;
-    std::stable_sort(order.begin(), order.end(), before);
-    std::vector<TnEventRow> sorted;
-    sorted.reserve(rows.size());
-    for (size_t from : order)
-        sorted.push_back(std::move(rows[from]));
-    rows = std::move(sorted);
+    // Each frame text is read once, not at every comparison; the index in the key keeps ties in order
+    // without the buffer a stable sort would take.
+    std::vector<FrameKey> keys(rows.size() - first);
+    for (size_t k = 0; k < keys.size(); ++k) {
+        const auto frame = rowFrame(rows[first + k]);
+        keys[k] = FrameKey{frame.has_value(), frame.value_or(0), k};
+    }
+    std::sort(keys.begin(), keys.end());
+    // The rows follow their keys cycle by cycle, moved in place: a long cue's rows are never copied.
+    for (size_t start = 0; start < keys.size(); ++start) {
+        if (keys[start].index == start)
+            continue;
+        TnEventRow held = std::move(rows[first + start]);
+        size_t at = start;
+        while (keys[at].index != start) {
+            const size_t from = keys[at].index;
+            rows[first + at] = std::move(rows[first + from]);
+            keys[at].index = at;
+            at = from;
+        }
+        rows[first + at] = std::move(held);
+        keys[at].index = at;
+    }
 }
 
 std::optional<SmoothKey> splitSmoothKey(const std::string& key) {
@@ -76,21 +117,18 @@ void TimingNotesArrays::refreshTnCue(int q, TnEventList rows) {
         tnstore::padRow(row);
     // The cue's first M event is its Mx In: every conversion measures from row 0, so no other row may
     // take its place, even one whose frame reads lower or not at all.
-    if (!rows.empty() && tnstore::isType(rows.front(), "M")) {
-        TnEventList rest(std::make_move_iterator(rows.begin() + 1), std::make_move_iterator(rows.end()));
-        tnstore::sortRowsByFrame(rest);
-        rows.resize(1);
-        rows.insert(rows.end(), std::make_move_iterator(rest.begin()), std::make_move_iterator(rest.end()));
-    } else {
-        tnstore::sortRowsByFrame(rows);
+    tnstore::sortRowsByFrame(rows, !rows.empty() && tnstore::isType(rows.front(), "M") ? 1 : 0);
+    {
+        // The rows replaced go back to the allocator only once the table has its memory. Freed before,
+        // their place would be taken by a first table of the cue, and the rows of every later commit would
+        // have to come from fresh pages instead of the place the rows before them left.
+        TnEventList replaced = std::exchange(qsEvntsArraysArray[q], std::move(rows));
+        updatePickupEvent(q);
+        // The table is written over the one of the last commit, row by row and cell by cell, so that a
+        // long cue's table does not go back to the allocator and the system at every commit only to be
+        // built anew.
+        fillTnDsplyArray(q, tnDsplyArray);
     }
-    qsEvntsArraysArray[q] = std::move(rows);
-    updatePickupEvent(q);
-    // The old table goes before the new one is built, so that the allocator reuses its cells: a long
-    // cue's table holds hundreds of thousands of them.
-    tnDsplyArray.clear();
-    tnDsplyArray.shrink_to_fit();
-    tnDsplyArray = makeTnDsplyArray(q);
     notifyTimelineDataDidChange(q);
 }
 

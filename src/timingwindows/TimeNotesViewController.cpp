@@ -208,7 +208,9 @@ size_t TimeNotesViewController::numberOfRows() {
         tnRows_.clear();
         return 0;
     }
-    tnRows_ = tNA.makeTnDsplyArray(mSR_);
+    // Refilled in place: the table is asked for after every commit, and a long cue's rows would otherwise
+    // go back to the allocator each time only to be built again.
+    tNA.fillTnDsplyArray(mSR_, tnRows_);
     tnRowsPickupOffset_ = pickupRowOffset();
     return tnRows_.size();
 }

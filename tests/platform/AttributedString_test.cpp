@@ -101,3 +101,41 @@ TEST(AttributedString, AppendingToItselfDoublesIt) {
     EXPECT_EQ(s.attributesAt(4).weight, FontWeight::Bold);
     EXPECT_EQ(s.attributesAt(7).weight, FontWeight::Regular);
 }
+
+TEST(AttributedString, AssigningOverAnyStringGivesTheConstructedOne) {
+    TextAttributes bold;
+    bold.weight = FontWeight::Bold;
+    TextAttributes centred;
+    centred.alignment = TextAlignment::Center;
+    AttributedString twoRuns("1M01", bold);
+    twoRuns.append(" Opening");
+    AttributedString attached("Hit ");
+    attached.appendAttachment("anchor");
+    const AttributedString before[] = {AttributedString(), AttributedString("01:00:00:00", bold), twoRuns,
+                                       attached, AttributedString("a much longer text than any cell")};
+    struct Case {
+        std::string utf8;
+        TextAttributes attrs;
+    };
+    const Case cases[] = {
+        {"", bold},
+        {"01:00:04:12", bold},
+        {"1.25", centred},
+        {"tempo é", {}},                // ASCII first, then two-byte UTF-8
+        {"a🔒b", bold},                  // outside the BMP: two units
+        {std::string("ok\xC3", 3), {}}, // cut short at the end
+        {std::string("\xFF"
+                     "ab",
+                     3),
+         {}}, // stray byte first
+    };
+    for (const auto& old : before) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(old.string() + " <- " + c.utf8);
+            AttributedString s = old;
+            s.assign(c.utf8, c.attrs);
+            EXPECT_EQ(s, AttributedString(c.utf8, c.attrs));
+            EXPECT_EQ(s.runs(), AttributedString(c.utf8, c.attrs).runs());
+        }
+    }
+}

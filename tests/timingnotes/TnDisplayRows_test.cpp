@@ -105,5 +105,26 @@ TEST_F(TnDisplayRows, NoEventsNoTableAndACueOutsideTheStoreIsEmpty) {
     EXPECT_TRUE(tNA.makeTnDsplyArray(-1).empty());
 }
 
+TEST_F(TnDisplayRows, ATableFilledOverAnotherIsTheTableBuiltAfresh) {
+    // A long cue with a pickup bar, a sync point and smooth quarter beats, and a short plain one: each
+    // table written over the other, and over itself, is the one built from nothing.
+    setCues({{1000, 1480, 1240, "1M01"}, {2000, 2480, {}, "1M02"}});
+    sNA.spNtArray[0][cue::HasSp] = "yesSp";
+    auto quarter = event(1006, "M", "tmpoBt 1.25", "1.25", "", "118.00");
+    quarter[tn::RelTime] = "0:00.25";
+    tNA.qsEvntsArraysArray = {{event(1000, "M", "in", "1", "4/4", "120"), quarter, event(1240, "T", "sync é"),
+                               event(1300, "M", "accent", "9.5"), event(1480, "T", "out", "41.00")},
+                              {event(2000, "M", "", "1", "3/4", "90"), event(2480, "T", "out")}};
+    tNA.pickupEvents[0] = event(988, "M", "Pickup Bar", "0.5", "4/4", "120.0");
+    for (int from : {0, 1}) {
+        for (int to : {0, 1, 2}) {
+            SCOPED_TRACE(std::to_string(from) + " -> " + std::to_string(to));
+            auto table = tNA.makeTnDsplyArray(from);
+            tNA.fillTnDsplyArray(to, table);
+            EXPECT_EQ(table, tNA.makeTnDsplyArray(to));
+        }
+    }
+}
+
 } // namespace
 } // namespace tavrine

@@ -90,6 +90,38 @@ TEST_F(TnStoreCommit, FramesSortAsNumbersNotAsText) {
     EXPECT_EQ(rows[2][tn::Description], "eight digits");
 }
 
+TEST_F(TnStoreCommit, RowsWhoseFrameDoesNotReadGoFirstButNeverBeforeMxIn) {
+    // Rows are (frame text, type, description); the order is that of the descriptions after the commit.
+    struct Row {
+        std::string frame, type, description;
+    };
+    struct Case {
+        std::vector<Row> rows;
+        std::vector<std::string> order;
+    };
+    const Case cases[] = {
+        {{{"1000", "M", "in"}, {"x", "T", "bad"}, {"500", "T", "early"}}, {"in", "bad", "early"}},
+        {{{"0000300", "T", "a"}, {"", "T", "u1"}, {"100", "M", "b"}, {"zz", "T", "u2"}, {"100", "T", "c"}},
+         {"u1", "u2", "b", "c", "a"}},
+        {{{"1000", "M", "in"}, {"1200", "T", "p"}, {"?", "T", "q"}}, {"in", "q", "p"}},
+        {{{"5", "T", "a"}, {"5", "T", "b"}, {"4", "T", "c"}, {"5", "T", "d"}}, {"c", "a", "b", "d"}},
+        {{{"1000", "M", "in"}, {"1000", "T", "same"}, {"1001", "T", "next"}}, {"in", "same", "next"}},
+    };
+    for (const auto& c : cases) {
+        TnEventList rows;
+        for (const auto& r : c.rows) {
+            rows.push_back(event(0, r.type, r.description));
+            rows.back()[tn::Frames] = r.frame;
+        }
+        tNA.qsEvntsArraysArray = {{}};
+        tNA.refreshTnCue(0, rows);
+        std::vector<std::string> order;
+        for (const auto& row : tNA.qsEvntsArraysArray[0])
+            order.push_back(row[tn::Description]);
+        EXPECT_EQ(order, c.order);
+    }
+}
+
 TEST_F(TnStoreCommit, AnEmptyListIsStoredAndStillAnnounced) {
     tNA.qsEvntsArraysArray = {{event(1, "M")}};
     tNA.refreshTnCue(0, {});
