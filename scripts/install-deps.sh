@@ -9,6 +9,7 @@ packages=(
     qt6-base-dev libgl-dev
     libplist-dev libical-dev libmpv-dev libavutil-dev
     locales-all clang clang-format xdg-utils
+    ffmpeg xvfb xauth libgl1-mesa-dri
 )
 
 missing=()

@@ -53,6 +53,9 @@ public:
 class TnInfoItems {
 public:
     virtual ~TnInfoItems() = default;
+    // The movie window hands `sOTO.tempISOadrs` over as the timecode of the event being added or
+    // edited (the beat, meter and tempo fields empty, the timecode checked).
+    virtual void takeIsoAdrs() {}
 };
 
 } // namespace tavrine

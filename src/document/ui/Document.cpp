@@ -13,6 +13,7 @@
 #include "state/NotificationNames.h"
 #include "state/SpottingNotesArrays.h"
 #include "state/StateOfTheOnion.h"
+#include "movie/ui/MvWindow.h"
 #include "timingwindows/ui/TnWindow.h"
 
 #include <QDir>
@@ -30,6 +31,7 @@ Document::~Document() {
     updateMeWorkItem_.cancel();
     undo_.onChange = nullptr;
     delete tnWindow_.data();
+    delete mvWindow_.data();
     delete snWindow_.data();
 }
 
@@ -39,6 +41,10 @@ SnWindow* Document::snViewCntrlrDoc() const {
 
 TnWindow* Document::tnWindow() const {
     return tnWindow_.data();
+}
+
+MvWindow* Document::mvWindow() const {
+    return mvWindow_.data();
 }
 
 void Document::setFileUrl(const QString& path) {
@@ -308,6 +314,9 @@ void Document::makeWindowControllers() {
         tnWindow_ = new TnWindow(*this);
         tnWindow_->instantiate();
     }
+    // The movie window too: hidden until a movie is shown.
+    if (!mvWindow_)
+        mvWindow_ = new MvWindow(*this);
 }
 
 void Document::showWindows() {
@@ -328,6 +337,9 @@ void Document::close() {
     // "closingFile" has closed the Timing Notes window; later notices are for the next document.
     if (tnWindow_)
         tnWindow_->closeForDocument();
+    // "closingFile" has made the movie window let go of its player; the header stays as it is.
+    if (mvWindow_)
+        mvWindow_->closeForDocument();
     // Every model goes back to its defaults, so the next document, new or read, starts clean; nothing
     // is registered with the undo manager while closing.
     undo_.onChange = nullptr;

@@ -19,6 +19,7 @@ class DecodedDocument;
 class MxDocumentController;
 class SnWindow;
 class TnWindow;
+class MvWindow;
 
 enum class SaveOperation {
     Save,     // to the document's own file
@@ -40,6 +41,7 @@ public:
     MxDocumentController* myDocCntrlr() const { return controller_; }
     SnWindow* snViewCntrlrDoc() const;
     TnWindow* tnWindow() const;
+    MvWindow* mvWindow() const;
 
     // The file the document was read from or last saved to; empty while untitled.
     const QString& fileUrl() const { return fileUrl_; }
@@ -103,6 +105,7 @@ private:
     UndoManager undo_;
     QPointer<SnWindow> snWindow_;
     QPointer<TnWindow> tnWindow_;
+    QPointer<MvWindow> mvWindow_;
     bool closed_ = false;
 };
 

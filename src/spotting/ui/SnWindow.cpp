@@ -8,6 +8,7 @@
 #include "spotting/ui/SnCueTable.h"
 #include "state/SpottingNotesArrays.h"
 #include "state/StateOfTheOnion.h"
+#include "movie/ui/MvWindow.h"
 #include "timingwindows/ui/TnWindow.h"
 
 #include <QAction>
@@ -495,6 +496,18 @@ void SnWindow::addTimingNotesCommands() {
         windowMenu->addAction("Timing Notes and Timeline", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T),
                               this, [this] { controller_->showTimingNotesAndTimeline(); });
     both->setObjectName("showTimingNotesAndTimelineItem");
+    QAction* movie = windowMenu->addAction("Show Movie", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_M), this,
+                                           [this] { controller_->showMvView(); });
+    movie->setObjectName("showMvView");
+}
+
+std::string SnWindow::documentPath() const {
+    return document_.fileUrl().toStdString();
+}
+
+void SnWindow::showMovieWindow() {
+    if (MvWindow* window = document_.mvWindow())
+        window->orderFront();
 }
 
 void SnWindow::showTimingNotesWindow() {

@@ -82,6 +82,11 @@ public:
     bool optionHeld() const override;
     UndoManager* undoManager() override;
 
+    // ---- TnWindowServices: the movie window ----
+    bool hasMovieWindow() const override;
+    void startPlayHereWithPreRoll(int preRollSeconds) override;
+    void resetMovieButtons() override;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void hideEvent(QHideEvent* event) override;
