@@ -129,10 +129,10 @@ void MovieFindAndOpen::chooseMv() {
         return;
     const auto checked = moviefile::checkedPath(*chosen);
     if (!checked) {
-        AlertPresenter::current().runAlert({"\u201c" + moviefile::displayName(*chosen) +
-                                                "\u201d can\u2019t be opened as a movie.",
-                                            "It isn\u2019t a readable file.",
-                                            {"OK"}});
+        AlertPresenter::current().runAlert(
+            {"\u201c" + moviefile::displayName(*chosen) + "\u201d can\u2019t be opened as a movie.",
+             "It isn\u2019t a readable file.",
+             {"OK"}});
         return;
     }
     fileURL = *checked;
@@ -142,7 +142,8 @@ void MovieFindAndOpen::chooseMv() {
 
 void MovieFindAndOpen::chkForOldUrl() {
     const auto& body = sOTO.fileArray;
-    oldUrl = !body.empty() && body.front().size() > header::MovieUrl && !body.front()[header::MovieUrl].empty();
+    oldUrl =
+        !body.empty() && body.front().size() > header::MovieUrl && !body.front()[header::MovieUrl].empty();
 }
 
 void MovieFindAndOpen::openOrFindMv() {
@@ -178,10 +179,10 @@ void MovieFindAndOpen::locateMissingMv() {
     const auto checked = chosen ? moviefile::checkedPath(*chosen) : std::nullopt;
     if (!checked) {
         if (chosen)
-            AlertPresenter::current().runAlert({"\u201c" + moviefile::displayName(*chosen) +
-                                                    "\u201d can\u2019t be opened as a movie.",
-                                                "It isn\u2019t a readable file.",
-                                                {"OK"}});
+            AlertPresenter::current().runAlert(
+                {"\u201c" + moviefile::displayName(*chosen) + "\u201d can\u2019t be opened as a movie.",
+                 "It isn\u2019t a readable file.",
+                 {"OK"}});
         return;
     }
     // The located file keeps the document's movie start and program start; only its place changes,

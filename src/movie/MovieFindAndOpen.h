@@ -49,7 +49,7 @@ std::string displayName(const std::string& pathOrUrl);
 
 class MovieFindAndOpen {
 public:
-    DoMovieStuff* mvDelegate = nullptr; // the movie window's logic; it sets and clears it
+    DoMovieStuff* mvDelegate = nullptr;  // the movie window's logic; it sets and clears it
     MovieFileChooser* chooser = nullptr; // the open panel; without one nothing can be chosen
     std::string documentFile;            // the open document's file, empty while untitled
 

@@ -62,9 +62,10 @@ void MvViewLogic::setPrgrmStrt() {
         return;
     }
     changed();
-    AlertPresenter::current().runAlert({"Play the movie and use the arrow keys to find the program start frame.",
-                                        "Then choose 'Set Program Start' again.",
-                                        {"OK"}});
+    AlertPresenter::current().runAlert(
+        {"Play the movie and use the arrow keys to find the program start frame.",
+         "Then choose 'Set Program Start' again.",
+         {"OK"}});
     c_.prgStrtOrFrmTc.shown = false;
     changed();
 }

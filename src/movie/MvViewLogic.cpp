@@ -199,9 +199,10 @@ void MvViewLogic::playerFailed(const std::string& reason) {
     failed_ = true;
     playing_ = false;
     frmRt_ = 0;
-    AlertPresenter::current().runAlert({"The movie \u201c" + moviefile::displayName(loadedPath_) +
-                                            "\u201d can\u2019t be played.",
-                                        reason, {"OK"}});
+    AlertPresenter::current().runAlert(
+        {"The movie \u201c" + moviefile::displayName(loadedPath_) + "\u201d can\u2019t be played.",
+         reason,
+         {"OK"}});
 }
 
 void MvViewLogic::mvFrontAndPlay() {

@@ -21,10 +21,10 @@ TEST(MovieFile, OnlyAReadableRegularFileIsAMovie) {
         {dir + "/a b.mov", dir + "/a b.mov"},
         {dir + "/link.mov", dir + "/a b.mov"}, // resolved
         {dir + "/../" + std::filesystem::path(dir).filename().string() + "/a b.mov", dir + "/a b.mov"},
-        {dir, std::nullopt},                // a folder
-        {"/dev/null", std::nullopt},        // a device
+        {dir, std::nullopt},         // a folder
+        {"/dev/null", std::nullopt}, // a device
         {dir + "/missing.mov", std::nullopt},
-        {"a b.mov", std::nullopt},          // relative
+        {"a b.mov", std::nullopt}, // relative
         {"", std::nullopt},
     };
     for (const auto& c : cases)
@@ -96,7 +96,8 @@ TEST_F(LocatorTest, APanelAnswerThatIsNoFileLoadsNothing) {
         EXPECT_EQ(loads.count, 0) << answer;
         EXPECT_TRUE(sOTO.mvUrlStr.empty());
         ASSERT_FALSE(alerts.shown().empty());
-        EXPECT_NE(alerts.shown().back().messageText.find("can\u2019t be opened as a movie"), std::string::npos);
+        EXPECT_NE(alerts.shown().back().messageText.find("can\u2019t be opened as a movie"),
+                  std::string::npos);
     }
     EXPECT_TRUE(player.loads.empty());
 }
@@ -191,12 +192,10 @@ TEST_F(LocatorTest, LoseMvRegistersOneStepBeforeClearingAndTellsTheMovieLast) {
     readDocumentWithMovie(movieFile("Reel 1.mov"));
     const auto before = sOTO.fileArray;
     std::vector<std::string> order;
-    auto t1 = NotificationCenter::defaultCenter().addObserver(notification::regUndo, [&](const Notification&) {
-        order.push_back("regUndo:" + sOTO.mvSmpteStrt);
-    });
-    auto t2 = NotificationCenter::defaultCenter().addObserver(notification::tellMv, [&](const Notification&) {
-        order.push_back("tellMv:" + sOTO.mvSmpteStrt);
-    });
+    auto t1 = NotificationCenter::defaultCenter().addObserver(
+        notification::regUndo, [&](const Notification&) { order.push_back("regUndo:" + sOTO.mvSmpteStrt); });
+    auto t2 = NotificationCenter::defaultCenter().addObserver(
+        notification::tellMv, [&](const Notification&) { order.push_back("tellMv:" + sOTO.mvSmpteStrt); });
     mFAO.loseMv();
     EXPECT_EQ(order, (std::vector<std::string>{"regUndo:01:00:00:00", "tellMv:"}));
     EXPECT_EQ(view.undo.undoActionName(), "Remove Movie");

@@ -17,9 +17,9 @@ protected:
         chooseFirstMovie(movieFile("m.mov"));
         enterStart("01:00:00:00");
         iso = std::make_unique<std::vector<std::pair<int, std::string>>>();
-        token = NotificationCenter::defaultCenter().addObserver(notification::doISOadrs, [this](const Notification&) {
-            iso->emplace_back(sOTO.whichOfISO, sOTO.tempISOadrs);
-        });
+        token = NotificationCenter::defaultCenter().addObserver(
+            notification::doISOadrs,
+            [this](const Notification&) { iso->emplace_back(sOTO.whichOfISO, sOTO.tempISOadrs); });
     }
     void clickAt(double seconds) {
         player.seekExact(seconds);
@@ -85,7 +85,8 @@ TEST_F(AddressTest, EventModeHandsTheTimecodeToTheEventSheetOnly) {
     mv.chngBttnTitle();
     EXPECT_EQ(mv.controls().tcAdrsBtn.title, "Event");
     EXPECT_TRUE(mv.controls().tcAdrsBtn.enabled);
-    EXPECT_FALSE(mv.controls().mxInBtn.enabled || mv.controls().syncPtBtn.enabled || mv.controls().mxOutBtn.enabled);
+    EXPECT_FALSE(mv.controls().mxInBtn.enabled || mv.controls().syncPtBtn.enabled ||
+                 mv.controls().mxOutBtn.enabled);
     clickAt(4.0); // no event sheet attached: nothing more
     tNA.tnInfoDlgt = &sheet;
     clickAt(5.0);
@@ -102,10 +103,14 @@ TEST_F(AddressTest, MenuItemsByTag) {
         int tag;
         bool atZero;
         bool later;
-    } cases[] = {{mvtag::RemoveMovie, true, true},      {mvtag::ChangeMovieStart, true, true},
-                 {mvtag::SetPreRoll, true, true},       {46, true, true},
-                 {mvtag::SetFrameAddress, false, true}, {mvtag::SetProgramStart, false, true},
-                 {mvtag::ShowProgramStart, true, true}, {mvtag::HideProgramStart, false, false},
+    } cases[] = {{mvtag::RemoveMovie, true, true},
+                 {mvtag::ChangeMovieStart, true, true},
+                 {mvtag::SetPreRoll, true, true},
+                 {46, true, true},
+                 {mvtag::SetFrameAddress, false, true},
+                 {mvtag::SetProgramStart, false, true},
+                 {mvtag::ShowProgramStart, true, true},
+                 {mvtag::HideProgramStart, false, false},
                  {5, true, true}};
     player.seekExact(0);
     for (const auto& c : cases)

@@ -76,7 +76,8 @@ struct PlayheadRecorder {
 
 struct NoticeCounter {
     explicit NoticeCounter(const char* name)
-        : token(NotificationCenter::defaultCenter().addObserver(name, [this](const Notification&) { ++count; })) {}
+        : token(NotificationCenter::defaultCenter().addObserver(name,
+                                                                [this](const Notification&) { ++count; })) {}
     int count = 0;
     ObserverToken token;
 };

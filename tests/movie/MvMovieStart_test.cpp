@@ -202,7 +202,8 @@ TEST_F(MovieStartTest, FrameAddressEntriesThatAreRefusedLeaveNoStep) {
     struct Case {
         std::string typed;
         int answer;
-    } cases[] = {{"", kConform}, {"01:00:99:00", kConform}, {"00:00:05:00", kConform}, {"01:00:20:00", kStay}};
+    } cases[] = {
+        {"", kConform}, {"01:00:99:00", kConform}, {"00:00:05:00", kConform}, {"01:00:20:00", kStay}};
     for (const auto& c : cases) {
         const auto before = sOTO.fileArray;
         alerts.clear();
@@ -225,8 +226,8 @@ TEST_F(MovieStartTest, ProgramStartBetweenMovieStartAndFirstCue) {
         struct Case {
             std::string tc;
             bool accepted;
-        } cases[] = {{"00:59:59:23", false}, {"01:00:00:00", true}, {"01:00:25:00", true},
-                     {"01:00:25:01", !withCue}};
+        } cases[] = {
+            {"00:59:59:23", false}, {"01:00:00:00", true}, {"01:00:25:00", true}, {"01:00:25:01", !withCue}};
         for (const auto& c : cases) {
             alerts.clear();
             player.seekExact(1);
@@ -238,9 +239,10 @@ TEST_F(MovieStartTest, ProgramStartBetweenMovieStartAndFirstCue) {
                 ASSERT_EQ(alerts.shown().size(), 1u);
                 EXPECT_EQ(alerts.shown()[0].messageText, "The program start can't be set to " + c.tc + ".");
                 EXPECT_EQ(alerts.shown()[0].informativeText,
-                          withCue ? "It must be between the movie start (01:00:00:00) and the first cue's MX In "
-                                    "(01:00:25:00)."
-                                  : "It can't be earlier than the movie start (01:00:00:00).");
+                          withCue
+                              ? "It must be between the movie start (01:00:00:00) and the first cue's MX In "
+                                "(01:00:25:00)."
+                              : "It can't be earlier than the movie start (01:00:00:00).");
                 EXPECT_EQ(mv.controls().defineFrFld.text, "01:00:01:00");
             } else {
                 EXPECT_EQ(mv.controls().prgStrtOrFrmTc.text, "Prgrm Start:");
@@ -259,7 +261,8 @@ TEST_F(MovieStartTest, ProgramStartNeedsAFrameFirst) {
     mv.controls().tmcdFld.text.clear();
     mv.setPrgrmStrt();
     ASSERT_EQ(alerts.shown().size(), 1u);
-    EXPECT_EQ(alerts.shown()[0].messageText, "Play the movie and use the arrow keys to find the program start frame.");
+    EXPECT_EQ(alerts.shown()[0].messageText,
+              "Play the movie and use the arrow keys to find the program start frame.");
     EXPECT_FALSE(mv.controls().prgStrtOrFrmTc.shown);
 }
 
@@ -283,8 +286,8 @@ TEST_F(MovieStartTest, PreRollTexts) {
         std::string typed;
         int64_t stored;
         bool refused;
-    } cases[] = {{"5", 5, false}, {"00", 0, false}, {"7", 7, false}, {"", 0, false},
-                 {"abc", 0, false}, {"-3", 0, true}, {"2", 2, false}};
+    } cases[] = {{"5", 5, false},   {"00", 0, false}, {"7", 7, false}, {"", 0, false},
+                 {"abc", 0, false}, {"-3", 0, true},  {"2", 2, false}};
     for (const auto& c : cases) {
         alerts.clear();
         mv.setPreRoll();

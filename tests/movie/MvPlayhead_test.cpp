@@ -23,8 +23,10 @@ TEST_F(PlayheadTest, MovieFramesRoundHalvesAwayFromZero) {
         double seconds;
         int64_t frame;
     } cases[] = {
-        {24, 1.0 / 48, 1},  {24, 3.0 / 48, 2},          {25, 60.0 / 600, 3},  {24, 0, 0},
-        {24000.0 / 1001, 10, 240}, {24000.0 / 1001, 3600, 86314}, {30000.0 / 1001, 1, 30},
+        {24, 1.0 / 48, 1},         {24, 3.0 / 48, 2},
+        {25, 60.0 / 600, 3},       {24, 0, 0},
+        {24000.0 / 1001, 10, 240}, {24000.0 / 1001, 3600, 86314},
+        {30000.0 / 1001, 1, 30},
     };
     for (const auto& c : cases) {
         player.fileRate = c.fps;
@@ -94,8 +96,11 @@ TEST_F(PlayheadTest, PulledDownMoviesAreNoMismatch) {
     struct Case {
         int tcType;
         double fps;
-    } cases[] = {{rate::Fps24, 24000.0 / 1001}, {rate::Fps30, 30000.0 / 1001}, {rate::Fps23976, 24},
-                 {rate::Fps2997Df, 30000.0 / 1001}, {rate::Fps25, 25}};
+    } cases[] = {{rate::Fps24, 24000.0 / 1001},
+                 {rate::Fps30, 30000.0 / 1001},
+                 {rate::Fps23976, 24},
+                 {rate::Fps2997Df, 30000.0 / 1001},
+                 {rate::Fps25, 25}};
     for (const auto& c : cases) {
         sOTO.tcType = c.tcType;
         player.fileRate = c.fps;
@@ -165,7 +170,9 @@ TEST_F(PlayheadTest, AFileWithoutVideoRateOrThatCannotPlayIsNamedAndLosesNothing
     for (bool noRate : {true, false}) {
         alerts.clear();
         player.fileRate = noRate ? 0.0 : 24.0;
-        player.failReason = noRate ? std::nullopt : std::optional<std::string>("The player reports: unrecognized file format.");
+        player.failReason = noRate
+                                ? std::nullopt
+                                : std::optional<std::string>("The player reports: unrecognized file format.");
         makeCues({{86640, 87000}});
         sOTO.mvUrlStr.clear();
         mFAO.oldUrl = false;

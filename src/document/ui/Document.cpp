@@ -5,6 +5,7 @@
 #include "document/ui/MxDocumentController.h"
 #include "document/ui/ShellRules.h"
 #include "document/ui/ShellServices.h"
+#include "movie/ui/MvWindow.h"
 #include "platform/AlertPresenter.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ProgramWide.h"
@@ -13,7 +14,6 @@
 #include "state/NotificationNames.h"
 #include "state/SpottingNotesArrays.h"
 #include "state/StateOfTheOnion.h"
-#include "movie/ui/MvWindow.h"
 #include "timingwindows/ui/TnWindow.h"
 
 #include <QDir>

@@ -29,10 +29,18 @@ MpvPlayer::MpvPlayer(Output output, QObject* parent) : QObject(parent) {
         return;
     }
     const std::pair<const char*, const char*> options[] = {
-        {"config", "no"},        {"load-scripts", "no"},         {"ytdl", "no"},
-        {"input-default-bindings", "no"}, {"input-vo-keyboard", "no"}, {"osc", "no"},
-        {"keep-open", "yes"},    {"hr-seek", "yes"},             {"pause", "yes"},
-        {"idle", "yes"},         {"terminal", "no"},             {"msg-level", "all=no"},
+        {"config", "no"},
+        {"load-scripts", "no"},
+        {"ytdl", "no"},
+        {"input-default-bindings", "no"},
+        {"input-vo-keyboard", "no"},
+        {"osc", "no"},
+        {"keep-open", "yes"},
+        {"hr-seek", "yes"},
+        {"pause", "yes"},
+        {"idle", "yes"},
+        {"terminal", "no"},
+        {"msg-level", "all=no"},
         {"vo", output == Output::Headless ? "null" : "libmpv"},
         {"ao", output == Output::Headless ? "null" : "pulse,alsa,null"},
     };
@@ -76,7 +84,12 @@ void MpvPlayer::load(const std::string& path) {
     if (!handle_) {
         const std::string reason = startError_;
         QMetaObject::invokeMethod(
-            this, [this, reason] { if (events_) events_->playerFailed(reason); }, Qt::QueuedConnection);
+            this,
+            [this, reason] {
+                if (events_)
+                    events_->playerFailed(reason);
+            },
+            Qt::QueuedConnection);
         return;
     }
     setPauseProperty(true);
@@ -185,7 +198,8 @@ void MpvPlayer::handleEvent(const mpv_event& event) {
             fileOpen_ = false;
             fps_ = 0;
             if (events_)
-                events_->playerFailed(std::string("The player reports: ") + mpv_error_string(end->error) + ".");
+                events_->playerFailed(std::string("The player reports: ") + mpv_error_string(end->error) +
+                                      ".");
         }
         break;
     }

@@ -161,9 +161,8 @@ QWidget* MvWindow::buildTransport() {
     h->addWidget(positionSlider_, 1);
     h->addWidget(timeLbl_);
     connect(playBttn_, &QPushButton::clicked, this, [this] { logic_->mvFrontAndPlay(); });
-    connect(positionSlider_, &QSlider::sliderMoved, this, [this](int frame) {
-        logic_->seekToAbsFrame(logic_->mvStrtTotFr() + frame);
-    });
+    connect(positionSlider_, &QSlider::sliderMoved, this,
+            [this](int frame) { logic_->seekToAbsFrame(logic_->mvStrtTotFr() + frame); });
     connect(positionSlider_, &QSlider::actionTriggered, this, [this](int action) {
         if (action != QAbstractSlider::SliderMove)
             QTimer::singleShot(0, this, [this] {
@@ -251,7 +250,8 @@ void MvWindow::buildContextMenu() {
     };
     const Item items[] = {
         {"Change Movie Start\u2026", "cntxtMvStart", mvtag::ChangeMovieStart, &MvViewLogic::enterNewMvStart},
-        {"Set Frame Address\u2026", "cntxtSetFrameAddress", mvtag::SetFrameAddress, &MvViewLogic::setFrameAddress},
+        {"Set Frame Address\u2026", "cntxtSetFrameAddress", mvtag::SetFrameAddress,
+         &MvViewLogic::setFrameAddress},
         {"Set Program Start\u2026", "cntxtSetPrgrmStrt", mvtag::SetProgramStart, &MvViewLogic::setPrgrmStrt},
         {"Show Program Start", "ShowProgramStart", mvtag::ShowProgramStart, &MvViewLogic::showProgramStart},
         {"Hide Program Start", "hideProgramStart", mvtag::HideProgramStart, &MvViewLogic::hidePrgrmStuff},

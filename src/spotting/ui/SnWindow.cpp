@@ -4,11 +4,11 @@
 
 #include "document/ui/AppDelegate.h"
 #include "document/ui/Document.h"
+#include "movie/ui/MvWindow.h"
 #include "platform/ui/AttributedText.h"
 #include "spotting/ui/SnCueTable.h"
 #include "state/SpottingNotesArrays.h"
 #include "state/StateOfTheOnion.h"
-#include "movie/ui/MvWindow.h"
 #include "timingwindows/ui/TnWindow.h"
 
 #include <QAction>

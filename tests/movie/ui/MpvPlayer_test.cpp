@@ -93,7 +93,8 @@ protected:
 
     // Waits for the next playhead notice with a frame.
     bool waitForNotice(size_t before) {
-        return waitFor([&] { return playhead.notices.size() > before && playhead.notices.back().has_value(); });
+        return waitFor(
+            [&] { return playhead.notices.size() > before && playhead.notices.back().has_value(); });
     }
 
     // The frame shown, the logic's frame, the timecode field and the last notice all name frame `h`.

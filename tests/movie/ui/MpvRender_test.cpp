@@ -70,7 +70,8 @@ TEST(MpvRender, DrawsTheMovieIntoTheWidget) {
     if (!widget.hasRenderContext())
         GTEST_SKIP() << "no GL render context can be made here: " << widget.glError().toStdString();
     player.load(*movie);
-    ASSERT_TRUE(waitFor([&] { return events.loaded || !events.failure.empty(); })) << "the movie did not load";
+    ASSERT_TRUE(waitFor([&] { return events.loaded || !events.failure.empty(); }))
+        << "the movie did not load";
     ASSERT_TRUE(events.failure.empty()) << events.failure;
     ASSERT_TRUE(waitFor([&] { return widget.framesDrawn() > 0; })) << "nothing was drawn";
     // Frame 0: every bar dark.

@@ -81,9 +81,7 @@ protected:
         ASSERT_NE(a, nullptr) << name;
         a->trigger();
     }
-    void showMovie(Document& doc) {
-        doc.snViewCntrlrDoc()->findChild<QAction*>("showMvView")->trigger();
-    }
+    void showMovie(Document& doc) { doc.snViewCntrlrDoc()->findChild<QAction*>("showMvView")->trigger(); }
     void enterStart(MvWindow& w, const QString& tc) {
         type(field(w, "mvStartFld"), tc);
         w.findChild<QPushButton*>("tcAdrsBtn")->click();
@@ -247,7 +245,8 @@ TEST_F(MvWindowTest, AltArrowsStepAndTheContextMenuFollowsTheTags) {
     emit w.contextMenu()->aboutToShow();
     for (QAction* a : w.contextMenu()->actions()) {
         if (!a->isSeparator()) {
-            EXPECT_EQ(a->isEnabled(), w.logic().validateMenuItem(a->data().toInt())) << a->text().toStdString();
+            EXPECT_EQ(a->isEnabled(), w.logic().validateMenuItem(a->data().toInt()))
+                << a->text().toStdString();
         }
     }
 }

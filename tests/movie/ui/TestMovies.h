@@ -36,10 +36,11 @@ inline std::optional<std::string> barMovie(const QString& rate) {
     if (auto it = made.find(rate); it != made.end())
         return it->second;
     const QString path = testMovieDir().filePath("bars-" + QString(rate).replace('/', '_') + ".mp4");
-    const bool ok = runFfmpeg({"-f", "lavfi", "-i", "color=c=black:s=320x64:r=" + rate + ":d=5", "-vf",
-                               "format=gray,geq=lum='255*mod(floor(N/pow(2\\,floor(X/20)))\\,2)',format=yuv420p",
-                               "-c:v", "libx264", "-preset", "veryfast", "-crf", "4", "-x264-params",
-                               "bframes=3:b-adapt=0:keyint=12:min-keyint=12:scenecut=0", path});
+    const bool ok =
+        runFfmpeg({"-f", "lavfi", "-i", "color=c=black:s=320x64:r=" + rate + ":d=5", "-vf",
+                   "format=gray,geq=lum='255*mod(floor(N/pow(2\\,floor(X/20)))\\,2)',format=yuv420p", "-c:v",
+                   "libx264", "-preset", "veryfast", "-crf", "4", "-x264-params",
+                   "bframes=3:b-adapt=0:keyint=12:min-keyint=12:scenecut=0", path});
     auto result = ok ? std::optional<std::string>(path.toStdString()) : std::nullopt;
     made[rate] = result;
     return result;
