@@ -104,16 +104,41 @@ int64_t MvViewLogic::mvStrtFldAtf() {
 }
 
 bool MvViewLogic::conformPossible(int64_t previous, int64_t newStart) const {
-    // A dry run on the live cue list and timing notes, put back whatever it answers: the conform moves
-    // everything or nothing, and it must be known before the undo step is registered.
-    const auto cues = sNA.spNtArray;
-    const TnSnapshot notes = tNA.tnSnapshot();
-    const EditCalcs flags = edCl;
-    const bool ok = edCl.shiftAllQs(sat::sub(previous, newStart));
-    sNA.spNtArray = cues;
-    tNA.restoreTnSnapshot(notes);
-    edCl = flags;
-    return ok;
+    // The conform moves every cue, event and stored version by newStart - previous, or nothing when one
+    // of them would fall before frame 0; this is known before the undo step is registered.
+    const int64_t shift = sat::sub(newStart, previous);
+    const auto stays = [shift](std::optional<int64_t> frame) {
+        int64_t moved = 0;
+        return !__builtin_add_overflow(frame.value_or(0), shift, &moved) && moved >= 0;
+    };
+    for (const auto& row : sNA.spNtArray) {
+        const auto in = text::parseInt(cueCell(row, cue::MxInFrames));
+        const auto out = text::parseInt(cueCell(row, cue::MxOutFrames));
+        if (!in || !out || !stays(in) || !stays(out))
+            return false;
+        if (cueCell(row, cue::HasSp) == "yesSp" && !stays(text::parseInt(cueCell(row, cue::SpFrames))))
+            return false;
+    }
+    if (!sOTO.hasTimingNotes)
+        return true;
+    const auto eventStays = [&stays](const TnEventRow& event) {
+        return event.empty() || !text::parseInt(event[tn::Frames]) ||
+               stays(text::parseInt(event[tn::Frames]));
+    };
+    for (const auto& events : tNA.qsEvntsArraysArray)
+        for (const auto& event : events)
+            if (!eventStays(event))
+                return false;
+    for (const auto& versions : tNA.tnVersions)
+        for (const auto& version : versions) {
+            if (version.pickup &&
+                !stays(text::parseInt(version.pickup->empty() ? "" : (*version.pickup)[tn::Frames])))
+                return false;
+            for (const auto& event : version.events)
+                if (!stays(text::parseInt(event.empty() ? "" : event[tn::Frames])))
+                    return false;
+        }
+    return true;
 }
 
 void MvViewLogic::conformRefusedAlert() const {

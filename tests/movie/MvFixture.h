@@ -122,6 +122,7 @@ protected:
     // Chooses `path` as the document's first movie and shows it; the player answers at once.
     void chooseFirstMovie(const std::string& path) {
         chooser.answers.push_back(path);
+        mvView.orderFront(); // as the spotting notes bring the movie window forward
         vc.showMvView();
     }
 

@@ -50,7 +50,7 @@ protected:
 TEST_F(MovieStartTest, FirstMovieStartSetsStartAndProgramStartWithOneUndoStep) {
     startWith({87000});
     EXPECT_EQ(mv.mvStrtTotFr(), 86400);
-    EXPECT_EQ(sOTO.mvStartAbsTotFrms, "86400");
+    EXPECT_EQ(text::parseInt(sOTO.mvStartAbsTotFrms), 86400);
     EXPECT_EQ(headerCell(header::MovieStartFrames), "0086400");
     EXPECT_EQ(sOTO.mvPrgrmStrt, "01:00:00:00");
     EXPECT_EQ(headerCell(header::ProgramStartFrames), "0086400");
@@ -107,7 +107,7 @@ TEST_F(MovieStartTest, ConformMovesCuesEventsAndProgramStart) {
     EXPECT_EQ(cueIn(0), 87240);
     EXPECT_EQ(cueIn(1), 88240);
     EXPECT_EQ(eventFrame(), event + 240);
-    EXPECT_EQ(sOTO.mvPrgrmStrtAbsTotFrms, "86640");
+    EXPECT_EQ(text::parseInt(sOTO.mvPrgrmStrtAbsTotFrms), 86640);
     EXPECT_EQ(sOTO.mvPrgrmStrt, "01:00:10:00");
     EXPECT_EQ(view.undo.undoActionName(), "Change Movie Start");
     expectBodyIsCurrent();
@@ -142,7 +142,7 @@ TEST_F(MovieStartTest, StayAtTheFirstCueIsAcceptedAndTheProgramStartFollows) {
     EXPECT_EQ(mv.mvStrtTotFr(), 86640);
     EXPECT_EQ(cueIn(0), 86640); // stays
     EXPECT_EQ(sOTO.mvPrgrmStrt, "01:00:10:00");
-    EXPECT_EQ(sOTO.mvPrgrmStrtAbsTotFrms, "86640");
+    EXPECT_EQ(text::parseInt(sOTO.mvPrgrmStrtAbsTotFrms), 86640);
     expectBodyIsCurrent();
 }
 
@@ -304,14 +304,14 @@ TEST_F(MovieStartTest, PreRollTexts) {
         }
         expectBodyIsCurrent();
     }
-    // "5", "00", "7", "", "2" changed it; "abc" after "" and the refused "-3" did not.
-    int steps = 0;
+    // "5", "00", "7", "", "2" changed it; "abc" after "" and the refused "-3" did not. Four levels of
+    // undo keep the last four changes.
+    std::vector<int64_t> undone;
     while (view.undo.canUndo() && view.undo.undoActionName() == "Set Movie PreRoll") {
         view.undo.undo();
-        ++steps;
+        undone.push_back(sOTO.preRollSecs);
     }
-    EXPECT_EQ(sOTO.preRollSecs, 0);
-    EXPECT_EQ(steps, 4); // four levels of undo
+    EXPECT_EQ(undone, (std::vector<int64_t>{0, 7, 0, 5}));
 }
 
 TEST_F(MovieStartTest, CueUpWithPreRollShowsTheFrameTheFieldNames) {
