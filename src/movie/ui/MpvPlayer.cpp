@@ -93,6 +93,7 @@ void MpvPlayer::load(const std::string& path) {
         return;
     }
     setPauseProperty(true);
+    loadRestartPending_ = false;
     command({"loadfile", path, "replace"});
 }
 
@@ -188,8 +189,7 @@ void MpvPlayer::handleEvent(const mpv_event& event) {
         if (mpv_get_property(handle_, "container-fps", MPV_FORMAT_DOUBLE, &fps) < 0)
             fps = 0;
         fps_ = fps;
-        if (events_)
-            events_->playerLoaded();
+        loadRestartPending_ = true;
         break;
     }
     case MPV_EVENT_END_FILE: {
@@ -204,6 +204,14 @@ void MpvPlayer::handleEvent(const mpv_event& event) {
         break;
     }
     case MPV_EVENT_PLAYBACK_RESTART:
+        // The first restart of a new file shows its first frame: only then is the movie loaded, so every
+        // later restart ends the seek that was asked for (mpv folds seeks queued meanwhile into the last).
+        if (loadRestartPending_) {
+            loadRestartPending_ = false;
+            if (events_)
+                events_->playerLoaded();
+            break;
+        }
         if (seekPending_) {
             seekPending_ = false;
             if (events_)

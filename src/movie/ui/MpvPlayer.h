@@ -63,6 +63,7 @@ private:
     double fps_ = 0;
     bool fileOpen_ = false;
     bool seekPending_ = false;
+    bool loadRestartPending_ = false; // the first frame of a newly loaded file is on its way
     bool stepPending_ = false;
     std::optional<double> stepFrom_;
     std::optional<double> observedTime_;

@@ -44,6 +44,10 @@ struct RateCase {
     int tcType;
 };
 
+void PrintTo(const RateCase& c, std::ostream* os) {
+    *os << c.rate << " fps";
+}
+
 class MpvMovieTest : public ::testing::TestWithParam<RateCase> {
 protected:
     void SetUp() override {
@@ -174,7 +178,9 @@ TEST_P(MpvMovieTest, PlayingReportsEveryFrameRisingAndPausingOnceWithout) {
     ASSERT_GE(frames.size(), static_cast<size_t>(GetParam().fps)); // at least a second's worth
     for (size_t i = 1; i < frames.size(); ++i)
         EXPECT_EQ(frames[i], frames[i - 1] + 1) << "notice " << i;
-    EXPECT_EQ(frames.front(), start);
+    // The first report is the frame on screen when playback has begun: the first or the next.
+    EXPECT_GE(frames.front(), start);
+    EXPECT_LE(frames.front(), start + 1);
     EXPECT_EQ(mv->crrntMvFrame(), shownIndex());
 }
 
