@@ -53,6 +53,7 @@ MpvPlayer::MpvPlayer(Output output, QObject* parent) : QObject(parent) {
         handle_ = nullptr;
         return;
     }
+    waitForRenderer_ = output == Output::Widget;
     mpv_observe_property(handle_, TimePos, "time-pos", MPV_FORMAT_DOUBLE);
     mpv_observe_property(handle_, Pause, "pause", MPV_FORMAT_FLAG);
     mpv_observe_property(handle_, Duration, "duration", MPV_FORMAT_DOUBLE);
@@ -94,10 +95,28 @@ void MpvPlayer::load(const std::string& path) {
     }
     setPauseProperty(true);
     loadRestartPending_ = false;
+    if (waitForRenderer_) {
+        deferredLoad_ = path;
+        return;
+    }
     command({"loadfile", path, "replace"});
 }
 
+void MpvPlayer::rendererReady(bool drawing) {
+    if (!handle_ || !waitForRenderer_)
+        return;
+    waitForRenderer_ = false;
+    if (!drawing)
+        mpv_set_property_string(handle_, "vo", "null");
+    if (deferredLoad_) {
+        const std::string path = *deferredLoad_;
+        deferredLoad_.reset();
+        command({"loadfile", path, "replace"});
+    }
+}
+
 void MpvPlayer::unload() {
+    deferredLoad_.reset();
     fileOpen_ = false;
     fps_ = 0;
     if (handle_)

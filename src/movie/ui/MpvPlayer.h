@@ -47,6 +47,11 @@ public:
     // The frame on screen as 8-bit grey values, row by row; empty when there is none. For checks.
     std::vector<unsigned char> currentFrameGrey(int* width, int* height) const;
 
+    // In the widget mode a file is loaded once the widget's renderer exists (mpv draws nothing for a
+    // file opened before it). The widget calls this when its renderer is ready, or with false when no
+    // renderer can be made: the movie then plays without pictures.
+    void rendererReady(bool drawing);
+
     // Drains every pending mpv event (queued from mpv's wakeup callback).
     Q_INVOKABLE void drainEvents();
 
@@ -70,6 +75,8 @@ private:
     bool paused_ = true;         // as last observed
     bool reportedPaused_ = true; // as last told to the events
     bool draining_ = false;
+    bool waitForRenderer_ = false;
+    std::optional<std::string> deferredLoad_;
 };
 
 } // namespace tavrine

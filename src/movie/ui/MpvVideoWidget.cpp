@@ -4,6 +4,7 @@
 
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
+#include <QTimer>
 #include <mpv/client.h>
 #include <mpv/render_gl.h>
 
@@ -61,9 +62,23 @@ void MpvVideoWidget::initializeGL() {
     if (status < 0) {
         render_ = nullptr;
         glError_ = QString::fromUtf8(mpv_error_string(status));
+        player_->rendererReady(false);
         return;
     }
     mpv_render_context_set_update_callback(render_, onRenderUpdate, this);
+    player_->rendererReady(true);
+}
+
+void MpvVideoWidget::showEvent(QShowEvent* event) {
+    QOpenGLWidget::showEvent(event);
+    // Where no GL context can be made, initializeGL never runs: the movie then plays without pictures
+    // rather than waiting for a renderer that never comes.
+    QTimer::singleShot(3000, this, [this] {
+        if (!isValid() && player_) {
+            glError_ = "No OpenGL context could be made for the movie picture.";
+            player_->rendererReady(false);
+        }
+    });
 }
 
 void MpvVideoWidget::renderUpdate() {

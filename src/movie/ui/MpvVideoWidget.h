@@ -29,6 +29,7 @@ public:
 protected:
     void initializeGL() override;
     void paintGL() override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void freeRenderContext();
