@@ -312,6 +312,12 @@ void MvViewLogic::reportPlayhead() {
         return;
     if (playing_ && lastReported_ == report->absFrame)
         return;
+    // While playing, a frame whose report the player folded into the next one (a busy moment) is still
+    // passed: the timeline and the click track follow every frame.
+    if (playing_ && lastReported_ && report->absFrame > *lastReported_ + 1 &&
+        report->absFrame - *lastReported_ <= 4)
+        for (int64_t f = *lastReported_ + 1; f < report->absFrame; ++f)
+            postPlayhead(f);
     lastReported_ = report->absFrame;
     postPlayhead(report->absFrame);
 }

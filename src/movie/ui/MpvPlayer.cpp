@@ -22,11 +22,21 @@ std::string secondsText(double seconds) {
 
 } // namespace
 
-MpvPlayer::MpvPlayer(Output output, QObject* parent) : QObject(parent) {
+MpvPlayer::MpvPlayer(Output output, QObject* parent) : QObject(parent), output_(output) {
+    waitForRenderer_ = output == Output::Widget;
+}
+
+bool MpvPlayer::ensureStarted() {
+    // mpv starts with the first movie (or the first picture widget), so a document without a movie
+    // runs no player at all.
+    if (handle_ || started_)
+        return handle_ != nullptr;
+    started_ = true;
+    const Output output = output_;
     handle_ = mpv_create();
     if (!handle_) {
         startError_ = "The movie player could not be started.";
-        return;
+        return false;
     }
     const std::pair<const char*, const char*> options[] = {
         {"config", "no"},
@@ -51,13 +61,13 @@ MpvPlayer::MpvPlayer(Output output, QObject* parent) : QObject(parent) {
         startError_ = mpv_error_string(status);
         mpv_terminate_destroy(handle_);
         handle_ = nullptr;
-        return;
+        return false;
     }
-    waitForRenderer_ = output == Output::Widget;
     mpv_observe_property(handle_, TimePos, "time-pos", MPV_FORMAT_DOUBLE);
     mpv_observe_property(handle_, Pause, "pause", MPV_FORMAT_FLAG);
     mpv_observe_property(handle_, Duration, "duration", MPV_FORMAT_DOUBLE);
     mpv_set_wakeup_callback(handle_, wakeup, this);
+    return true;
 }
 
 MpvPlayer::~MpvPlayer() {
@@ -82,7 +92,7 @@ void MpvPlayer::load(const std::string& path) {
     fileOpen_ = false;
     seekPending_ = stepPending_ = false;
     observedTime_.reset();
-    if (!handle_) {
+    if (!ensureStarted()) {
         const std::string reason = startError_;
         QMetaObject::invokeMethod(
             this,

@@ -28,7 +28,9 @@ public:
     ~MpvPlayer() override;
 
     // Whether mpv could be created and initialised; when not, `startError()` says why and every load fails.
-    bool isUsable() const { return handle_ != nullptr; }
+    bool isUsable() { return ensureStarted(); }
+    // Starts mpv once; false when it cannot run here.
+    bool ensureStarted();
     const std::string& startError() const { return startError_; }
     mpv_handle* handle() const { return handle_; }
 
@@ -62,6 +64,8 @@ private:
     void setPauseProperty(bool paused);
     bool command(const std::vector<std::string>& args);
 
+    Output output_;
+    bool started_ = false;
     mpv_handle* handle_ = nullptr;
     std::string startError_;
     MoviePlayerEvents* events_ = nullptr;

@@ -47,6 +47,8 @@ void MpvVideoWidget::freeRenderContext() {
 }
 
 void MpvVideoWidget::initializeGL() {
+    if (player_)
+        player_->ensureStarted();
     if (render_ || !player_ || !player_->handle()) {
         if (!player_ || !player_->handle())
             glError_ = "The movie player is not running.";
