@@ -6,9 +6,10 @@ set -euo pipefail
 packages=(
     build-essential cmake pkg-config python3 python3-mido
     libgtest-dev libgmock-dev libbenchmark-dev
-    qt6-base-dev libgl-dev
+    qt6-base-dev libqt6opengl6-dev libgl-dev
     libplist-dev libical-dev libmpv-dev libavutil-dev
     locales-all clang clang-format xdg-utils
+    ffmpeg xvfb xauth libgl1-mesa-dri
 )
 
 missing=()

@@ -1,5 +1,6 @@
 #include "spotting/SNViewController.h"
 
+#include "movie/MovieFindAndOpen.h"
 #include "platform/AlertPresenter.h"
 #include "platform/TextNumbers.h"
 #include "state/CueId.h"
@@ -32,6 +33,21 @@ void SNViewController::viewDidLoad() {
     // The cue info window opens again after each cue entered, for the next one.
     observers_.push_back(
         center.addObserver(notification::mvWndOpnd, [this](const Notification&) { showView(); }));
+    observers_.push_back(
+        center.addObserver(notification::loadTheMovie, [this](const Notification&) { nowShowMv(); }));
+}
+
+void SNViewController::showMvView() {
+    mFAO.documentFile = view_.documentPath();
+    mFAO.openOrFindMv();
+}
+
+void SNViewController::nowShowMv() {
+    sOTO.instantiateMv = false;
+    mFAO.readyToDsply = true;
+    view_.showMovieWindow();
+    if (mFAO.mvDelegate)
+        mFAO.mvDelegate->showAndLoadMovie();
 }
 
 void SNViewController::viewDidAppear() {
@@ -108,6 +124,7 @@ void SNViewController::parseAllData() {
         if (text::parseInt(cueCell(row, cue::EventCount)).value_or(0) > 2)
             sOTO.tnAdded = true;
     sOTO.fileOpening = false;
+    mFAO.chkForOldUrl();
 }
 
 void SNViewController::showCurrentState() {

@@ -65,6 +65,12 @@ public:
     // ---- the Timing Notes window ----
     void showTimingNotes();
     void showTimingNotesAndTimeline();
+
+    // ---- the movie ----
+    // "Show Movie": the movie locator asks for a movie or finds the document's.
+    void showMvView() override;
+    // A movie was chosen or found ("loadTheMovie"): the movie window shows and loads it.
+    void nowShowMv();
     // Whether the Timing Notes window may open for the selection; hands it the selected cue.
     bool showTmNtSegAllowed();
     // The windows that show one cue follow the selected cue.

@@ -3,6 +3,8 @@
 
 #include "spotting/SNViewController.h"
 
+#include "movie/MovieFindAndOpen.h"
+
 #include "state/SpottingNotesArrays.h"
 #include "state/StateOfTheOnion.h"
 
@@ -69,6 +71,9 @@ void SNViewController::slctTbleRows(int clickedRow) {
         sOTO.slctnExsts = true;
         sOTO.slctdArrRow = slctdArrRow;
         followSelectedCue();
+        // The movie, when shown, cues up to the selected cue ahead of the pre-roll.
+        if (sOTO.mvVisible && mFAO.mvDelegate)
+            mFAO.mvDelegate->startPlayHereWithPreRoll(sOTO.preRollSecs);
         return;
     }
     // A click while a cue is selected only clears the selection, whichever row it hits.

@@ -47,6 +47,11 @@ public:
     // Shows the Timing Notes window for `sOTO`'s cue (nothing while the document has none).
     virtual void showTimingNotesWindow() {}
 
+    // The document's file, empty while untitled; a movie is also looked for beside it.
+    virtual std::string documentPath() const { return {}; }
+    // Brings the movie window to the front (nothing while there is none).
+    virtual void showMovieWindow() {}
+
     // Window-level actions.
     virtual void closeWindow() = 0;
     // Another writer changed the frame rate: the only way on is to quit and reopen.

@@ -70,6 +70,9 @@ public:
     virtual void reloadTnInfo() {}
     // Switches the open sheet to add mode for cue q.
     virtual void chngTnInfoQ(int q) { (void)q; }
+    // The movie window hands `sOTO.tempISOadrs` over as the timecode of the event being added or
+    // edited (the beat, meter and tempo fields empty, the timecode checked).
+    virtual void takeIsoAdrs() { enterEvntAdrs(); }
 };
 
 } // namespace tavrine

@@ -5,6 +5,7 @@
 #include "document/ui/MxDocumentController.h"
 #include "document/ui/ShellRules.h"
 #include "document/ui/ShellServices.h"
+#include "movie/ui/MvWindow.h"
 #include "platform/AlertPresenter.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ProgramWide.h"
@@ -34,6 +35,7 @@ Document::~Document() {
     undo_.onChange = nullptr;
     delete wfWindow_.data();
     delete tnWindow_.data();
+    delete mvWindow_.data();
     delete snWindow_.data();
     wfUndo_.reset();
 }
@@ -53,6 +55,10 @@ SnWindow* Document::snViewCntrlrDoc() const {
 
 TnWindow* Document::tnWindow() const {
     return tnWindow_.data();
+}
+
+MvWindow* Document::mvWindow() const {
+    return mvWindow_.data();
 }
 
 void Document::setFileUrl(const QString& path) {
@@ -328,6 +334,9 @@ void Document::makeWindowControllers() {
         wfWindow_ = new WfWindow(*this);
         wfWindow_->instantiate();
     }
+    // The movie window too: hidden until a movie is shown.
+    if (!mvWindow_)
+        mvWindow_ = new MvWindow(*this);
 }
 
 void Document::showWindows() {
@@ -348,6 +357,9 @@ void Document::close() {
     // "closingFile" has closed the Timing Notes window; later notices are for the next document.
     if (tnWindow_)
         tnWindow_->closeForDocument();
+    // "closingFile" has made the movie window let go of its player; the header stays as it is.
+    if (mvWindow_)
+        mvWindow_->closeForDocument();
     // Every model goes back to its defaults, so the next document, new or read, starts clean; nothing
     // is registered with the undo manager while closing.
     undo_.onChange = nullptr;

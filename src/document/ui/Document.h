@@ -21,6 +21,7 @@ class SnWindow;
 class TnWindow;
 class WfUndoRegistrar;
 class WfWindow;
+class MvWindow;
 
 enum class SaveOperation {
     Save,     // to the document's own file
@@ -45,6 +46,7 @@ public:
     WfWindow* wfWindow() const;
     // The spotting notes' "showWrkFloSeg": shows the project-management window.
     void showWfWindow();
+    MvWindow* mvWindow() const;
 
     // The file the document was read from or last saved to; empty while untitled.
     const QString& fileUrl() const { return fileUrl_; }
@@ -111,6 +113,7 @@ private:
     QPointer<SnWindow> snWindow_;
     QPointer<WfWindow> wfWindow_;
     QPointer<TnWindow> tnWindow_;
+    QPointer<MvWindow> mvWindow_;
     bool closed_ = false;
 };
 

@@ -4,6 +4,7 @@
 
 #include "document/ui/AppDelegate.h"
 #include "document/ui/Document.h"
+#include "movie/ui/MvWindow.h"
 #include "platform/ui/AttributedText.h"
 #include "spotting/ui/SnCueTable.h"
 #include "state/SpottingNotesArrays.h"
@@ -499,6 +500,18 @@ void SnWindow::addTimingNotesCommands() {
     QAction* projects =
         windowMenu->addAction("&Project Management", this, [this] { document_.showWfWindow(); });
     projects->setObjectName("showWrkFloSegItem");
+    QAction* movie = windowMenu->addAction("Show Movie", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_M), this,
+                                           [this] { controller_->showMvView(); });
+    movie->setObjectName("showMvView");
+}
+
+std::string SnWindow::documentPath() const {
+    return document_.fileUrl().toStdString();
+}
+
+void SnWindow::showMovieWindow() {
+    if (MvWindow* window = document_.mvWindow())
+        window->orderFront();
 }
 
 void SnWindow::showTimingNotesWindow() {

@@ -63,6 +63,8 @@ public:
     void quitTavrine() override;
     void openCueInfo() override;
     void openAddNoteItem() override;
+    std::string documentPath() const override;
+    void showMovieWindow() override;
 
     // The window's commands (SnWindowCommands.cpp).
     QInfoWindow* cueInfoWindow() const;

@@ -2,6 +2,7 @@
 
 #include "document/ui/AppDelegate.h"
 #include "document/ui/Document.h"
+#include "movie/MovieFindAndOpen.h"
 #include "platform/ui/AttributedText.h"
 #include "platform/ui/KeyModifiers.h"
 #include "state/StateOfTheOnion.h"
@@ -349,6 +350,22 @@ void TnWindow::performSegue(const std::string& identifier) {
 
 UndoManager* TnWindow::undoManager() {
     return &document_.undoManager();
+}
+
+// ---- the movie window ---------------------------------------------------------------------------------
+
+bool TnWindow::hasMovieWindow() const {
+    return mFAO.mvDelegate != nullptr;
+}
+
+void TnWindow::startPlayHereWithPreRoll(int preRollSeconds) {
+    if (mFAO.mvDelegate)
+        mFAO.mvDelegate->startPlayHereWithPreRoll(preRollSeconds);
+}
+
+void TnWindow::resetMovieButtons() {
+    if (mFAO.mvDelegate)
+        mFAO.mvDelegate->resetBttnTitle();
 }
 
 } // namespace tavrine

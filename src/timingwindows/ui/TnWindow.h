@@ -92,6 +92,10 @@ public:
 
     // ---- TnWindowServices ----
     void performSegue(const std::string& identifier) override;
+    // ---- TnWindowServices: the movie window ----
+    bool hasMovieWindow() const override;
+    void startPlayHereWithPreRoll(int preRollSeconds) override;
+    void resetMovieButtons() override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -1,0 +1,86 @@
+#pragma once
+// The movie player on libmpv. mpv runs its own threads; its wakeup and render-update callbacks only
+// queue a call to the GUI thread, which drains mpv's events and turns them into MoviePlayerEvents.
+// Pictures go through mpv's render API into MpvVideoWidget; the headless mode (tests, machines without
+// a display) uses mpv's null video and audio outputs.
+
+#include "movie/MoviePlayer.h"
+
+#include <QObject>
+#include <QPointer>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct mpv_handle;
+struct mpv_event;
+
+namespace tavrine {
+
+class MpvVideoWidget;
+
+class MpvPlayer : public QObject, public MoviePlayer {
+    Q_OBJECT
+public:
+    enum class Output { Widget, Headless };
+
+    explicit MpvPlayer(Output output, QObject* parent = nullptr);
+    ~MpvPlayer() override;
+
+    // Whether mpv could be created and initialised; when not, `startError()` says why and every load fails.
+    bool isUsable() { return ensureStarted(); }
+    // Starts mpv once; false when it cannot run here.
+    bool ensureStarted();
+    const std::string& startError() const { return startError_; }
+    mpv_handle* handle() const { return handle_; }
+
+    void setEvents(MoviePlayerEvents* events) override { events_ = events; }
+    void load(const std::string& path) override;
+    void unload() override;
+    void play() override;
+    void pause() override;
+    bool isPaused() const override;
+    void seekExact(double seconds) override;
+    void step(int direction) override;
+    std::optional<double> time() const override;
+    std::optional<double> duration() const override;
+    double frameRate() const override { return fps_; }
+
+    // The frame on screen as 8-bit grey values, row by row; empty when there is none. For checks.
+    std::vector<unsigned char> currentFrameGrey(int* width, int* height) const;
+
+    // In the widget mode a file is loaded once the widget's renderer exists (mpv draws nothing for a
+    // file opened before it). The widget calls this when its renderer is ready, or with false when no
+    // renderer can be made: the movie then plays without pictures.
+    void rendererReady(bool drawing);
+
+    // Drains every pending mpv event (queued from mpv's wakeup callback).
+    Q_INVOKABLE void drainEvents();
+
+private:
+    void handleEvent(const mpv_event& event);
+    void propertyChanged(const mpv_event& event);
+    void finishStepIfDone();
+    void setPauseProperty(bool paused);
+    bool command(const std::vector<std::string>& args);
+
+    Output output_;
+    bool started_ = false;
+    mpv_handle* handle_ = nullptr;
+    std::string startError_;
+    MoviePlayerEvents* events_ = nullptr;
+    double fps_ = 0;
+    bool fileOpen_ = false;
+    bool seekPending_ = false;
+    bool loadRestartPending_ = false; // the first frame of a newly loaded file is on its way
+    bool stepPending_ = false;
+    std::optional<double> stepFrom_;
+    std::optional<double> observedTime_;
+    bool paused_ = true;         // as last observed
+    bool reportedPaused_ = true; // as last told to the events
+    bool draining_ = false;
+    bool waitForRenderer_ = false;
+    std::optional<std::string> deferredLoad_;
+};
+
+} // namespace tavrine

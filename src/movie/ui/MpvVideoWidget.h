@@ -1,0 +1,43 @@
+#pragma once
+// The movie picture: mpv's render API draws into this OpenGL widget. mpv's render-update callback only
+// queues a repaint on the GUI thread. Without a GL context (no display, no GL driver) the widget stays
+// black and says so in `glError()`.
+
+#include <QOpenGLWidget>
+#include <QPointer>
+#include <QString>
+
+struct mpv_render_context;
+
+namespace tavrine {
+
+class MpvPlayer;
+
+class MpvVideoWidget : public QOpenGLWidget {
+    Q_OBJECT
+public:
+    MpvVideoWidget(MpvPlayer& player, QWidget* parent = nullptr);
+    ~MpvVideoWidget() override;
+
+    bool hasRenderContext() const { return render_ != nullptr; }
+    const QString& glError() const { return glError_; }
+    // Frames drawn so far.
+    int framesDrawn() const { return framesDrawn_; }
+
+    Q_INVOKABLE void renderUpdate();
+
+protected:
+    void initializeGL() override;
+    void paintGL() override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void freeRenderContext();
+
+    QPointer<MpvPlayer> player_;
+    mpv_render_context* render_ = nullptr;
+    QString glError_;
+    int framesDrawn_ = 0;
+};
+
+} // namespace tavrine

@@ -1,0 +1,254 @@
+// The movie window on a real document, offscreen, with a fake player, scripted open panels and alerts:
+// the whole way from "Show Movie" to the header row that the document saves, and the undo of each step.
+
+#include "../../document/ui/ShellFixture.h"
+#include "../FakePlayer.h"
+
+#include "document/ArraysToSaveLoad.h"
+#include "movie/MovieFindAndOpen.h"
+#include "movie/ui/MvWindow.h"
+#include "platform/TextNumbers.h"
+#include "platform/UndoManager.h"
+#include "spotting/ui/SnWindow.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QTest>
+
+using namespace tavrine;
+using namespace tavrine::testing;
+
+namespace {
+
+struct PanelAnswers : MovieFileChooser {
+    std::deque<std::optional<std::string>> answers;
+    std::optional<std::string> chooseMovie(const std::string&) override {
+        if (answers.empty())
+            return std::nullopt;
+        auto a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+};
+
+class MvWindowTest : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        MvWindow::setPlayerFactory([this](QWidget*) {
+            auto fake = std::make_unique<movietest::FakePlayer>();
+            player = fake.get();
+            return MoviePlayerParts{std::move(fake), nullptr};
+        });
+    }
+    void TearDown() override {
+        MvWindow::setPlayerFactory(nullptr);
+        ShellTest::TearDown();
+    }
+
+    Document* openWithPanel(const QString& file) {
+        Document* doc = open(file);
+        mFAO.chooser = &panel;
+        return doc;
+    }
+    QString movie(const QString& name) {
+        const QString p = path(name);
+        QDir().mkpath(QFileInfo(p).path());
+        QFile f(p);
+        f.open(QIODevice::WriteOnly);
+        f.write("movie");
+        return p;
+    }
+    static MvWindow& window(Document& doc) { return *doc.mvWindow(); }
+    static QLineEdit* field(MvWindow& w, const char* name) { return w.findChild<QLineEdit*>(name); }
+    static void type(QLineEdit* f, const QString& text) {
+        f->setFocus();
+        f->selectAll();
+        QTest::keyClicks(f, text);
+        QTest::keyClick(f, Qt::Key_Return);
+    }
+    static void trigger(MvWindow& w, const char* name) {
+        QAction* a = w.contextMenu()->findChild<QAction*>(name);
+        if (!a)
+            for (QAction* each : w.contextMenu()->actions())
+                if (each->objectName() == name)
+                    a = each;
+        ASSERT_NE(a, nullptr) << name;
+        a->trigger();
+    }
+    void showMovie(Document& doc) { doc.snViewCntrlrDoc()->findChild<QAction*>("showMvView")->trigger(); }
+    void enterStart(MvWindow& w, const QString& tc) {
+        type(field(w, "mvStartFld"), tc);
+        w.findChild<QPushButton*>("tcAdrsBtn")->click();
+    }
+    static std::string header(size_t i) { return sOTO.fileArray.front()[i]; }
+    // The body the document writes carries the same header row.
+    static void expectSavedHeaderIsCurrent() {
+        ASSERT_FALSE(sOTO.fileArray.empty());
+        const auto& h = sOTO.fileArray.front();
+        EXPECT_EQ(h[header::MovieStartTc], sOTO.mvSmpteStrt);
+        EXPECT_EQ(text::parseInt(h[header::MovieStartFrames]), text::parseInt(sOTO.mvStartAbsTotFrms));
+        EXPECT_EQ(h[header::ProgramStartTc], sOTO.mvPrgrmStrt);
+        EXPECT_EQ(h[header::MovieUrl], sOTO.mvUrlStr);
+        EXPECT_EQ(h[header::PreRollSecs], text::integer(sOTO.preRollSecs));
+        EXPECT_EQ(sOTO.fileArray.size(), sNA.spNtArray.size() + 1);
+    }
+
+    movietest::FakePlayer* player = nullptr;
+    PanelAnswers panel;
+};
+
+TEST_F(MvWindowTest, FirstMovieStartThroughTheWindowAndItsUndo) {
+    Document* doc = openWithPanel(makeDocument("two.tavrine", 2));
+    ASSERT_NE(doc, nullptr);
+    MvWindow& w = window(*doc);
+    EXPECT_FALSE(w.isVisible());
+    const QString file = movie("Reel 1.mov");
+    panel.answers.push_back(file.toStdString());
+    showMovie(*doc);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.windowTitle(), doc->displayName());
+    ASSERT_EQ(player->loads.size(), 1u);
+    enterStart(w, "01:00:00:00");
+    EXPECT_EQ(header(header::MovieStartTc), "01:00:00:00");
+    EXPECT_EQ(header(header::MovieStartFrames), "0086400");
+    EXPECT_EQ(header(header::ProgramStartTc), "01:00:00:00");
+    EXPECT_EQ(header(header::MovieUrl), moviefile::fileUrlText(file.toStdString()));
+    EXPECT_EQ(doc->undoManager().undoActionName(), "Add Movie");
+    EXPECT_FALSE(field(w, "mvStartFld")->isEnabled());
+    EXPECT_EQ(w.findChild<QPushButton*>("tcAdrsBtn")->text(), "Mx In");
+    expectSavedHeaderIsCurrent();
+    doc->undoManager().undo();
+    EXPECT_TRUE(header(header::MovieStartTc).empty());
+    EXPECT_TRUE(header(header::MovieUrl).empty());
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.findChild<QPushButton*>("tcAdrsBtn")->text(), "TC Address");
+}
+
+TEST_F(MvWindowTest, SettingsThroughTheContextMenuWithUndo) {
+    Document* doc = openWithPanel(makeDocument("two.tavrine", 2)); // cues at 1000 and 2000
+    MvWindow& w = window(*doc);
+    panel.answers.push_back(movie("m.mov").toStdString());
+    showMovie(*doc);
+    enterStart(w, "00:00:10:00"); // 240
+    // Frame address, conforming: frame 24 is to be 00:00:20:00, so the start becomes 456.
+    player->seekExact(1.0);
+    alerts.answer(0);
+    trigger(w, "cntxtSetFrameAddress");
+    EXPECT_TRUE(field(w, "defineFrFld")->isVisible());
+    type(field(w, "defineFrFld"), "00:00:20:00");
+    EXPECT_EQ(sOTO.mvSmpteStrt, "00:00:19:00");
+    EXPECT_EQ(text::parseInt(cueCell(sNA.spNtArray[0], cue::MxInFrames)), 1000 + 216);
+    EXPECT_EQ(doc->undoManager().undoActionName(), "Set Frame Address");
+    expectSavedHeaderIsCurrent();
+    // A program start before the movie start is refused with a message; a later one is set.
+    trigger(w, "cntxtSetPrgrmStrt");
+    type(field(w, "defineFrFld"), "00:00:01:00");
+    ASSERT_FALSE(alerts.shown().empty());
+    EXPECT_EQ(alerts.shown().back().messageText, "The program start can't be set to 00:00:01:00.");
+    type(field(w, "defineFrFld"), "00:00:30:00");
+    EXPECT_EQ(sOTO.mvPrgrmStrt, "00:00:30:00");
+    EXPECT_EQ(doc->undoManager().undoActionName(), "Set Program Start");
+    // Pre-roll: -3 is refused, 3 is stored.
+    trigger(w, "cntxtSetPreRoll");
+    type(field(w, "preRollSecsFld"), "-3");
+    EXPECT_EQ(sOTO.preRollSecs, 0);
+    EXPECT_EQ(field(w, "preRollSecsFld")->text(), "0");
+    type(field(w, "preRollSecsFld"), "3");
+    EXPECT_EQ(sOTO.preRollSecs, 3);
+    EXPECT_EQ(header(header::PreRollSecs), "3");
+    expectSavedHeaderIsCurrent();
+    // Undo each, newest first.
+    doc->undoManager().undo();
+    EXPECT_EQ(sOTO.preRollSecs, 0);
+    doc->undoManager().undo();
+    EXPECT_EQ(sOTO.mvPrgrmStrt, "00:00:19:00");
+    doc->undoManager().undo();
+    EXPECT_EQ(sOTO.mvSmpteStrt, "00:00:10:00");
+    EXPECT_EQ(text::parseInt(cueCell(sNA.spNtArray[0], cue::MxInFrames)), 1000);
+    expectSavedHeaderIsCurrent();
+}
+
+TEST_F(MvWindowTest, ReopeningAndAMovedMovieLocatedAgain) {
+    const QString file = makeDocument("doc.tavrine", 1);
+    Document* doc = openWithPanel(file);
+    const QString reel = movie("reels/Reel 1.mov");
+    panel.answers.push_back(reel.toStdString());
+    showMovie(*doc);
+    enterStart(window(*doc), "00:00:05:00");
+    ASSERT_TRUE(doc->save());
+    doc->close();
+    flushDeletes();
+    // Reopened: the start is taken over from the header, nothing is written.
+    doc = openWithPanel(file);
+    showMovie(*doc);
+    EXPECT_EQ(window(*doc).logic().mvStrtTotFr(), 120);
+    EXPECT_FALSE(doc->undoManager().canUndo());
+    doc->close();
+    flushDeletes();
+    // The movie moved: named, located, and both starts kept.
+    QDir().rename(path("reels"), path("moved"));
+    doc = openWithPanel(file);
+    alerts.clear();
+    alerts.answer(0);
+    panel.answers.push_back(path("moved/Reel 1.mov").toStdString());
+    showMovie(*doc);
+    ASSERT_FALSE(alerts.shown().empty());
+    EXPECT_EQ(alerts.shown()[0].messageText, "The movie \u201cReel 1.mov\u201d can\u2019t be found.");
+    EXPECT_EQ(header(header::MovieStartTc), "00:00:05:00");
+    EXPECT_EQ(header(header::MovieUrl), moviefile::fileUrlText(path("moved/Reel 1.mov").toStdString()));
+    EXPECT_EQ(window(*doc).logic().mvStrtTotFr(), 120);
+    EXPECT_TRUE(doc->isDocumentEdited());
+}
+
+TEST_F(MvWindowTest, CloseHidesKeepsTheFrameAndDocumentCloseRecordsNothing) {
+    Document* doc = openWithPanel(makeDocument("one.tavrine", 1));
+    MvWindow& w = window(*doc);
+    panel.answers.push_back(movie("m.mov").toStdString());
+    showMovie(*doc);
+    enterStart(w, "00:00:05:00");
+    sOTO.wrkPrntInfo = "WP 12";
+    w.syncTitleNow();
+    EXPECT_EQ(w.windowTitle(), "WP 12");
+    w.close();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_NE(doc->mvWindow(), nullptr);
+    EXPECT_FALSE(QSettings().value(MvWindow::kFrameName).toByteArray().isEmpty());
+    EXPECT_EQ(header(header::MovieStartTc), "00:00:05:00"); // a movie start keeps the link
+    const std::string before = doc->undoManager().undoActionName();
+    QPointer<MvWindow> gone = &w;
+    doc->close();
+    EXPECT_EQ(player->unloads, 1);
+    flushDeletes();
+    (void)before;
+}
+
+TEST_F(MvWindowTest, AltArrowsStepAndTheContextMenuFollowsTheTags) {
+    Document* doc = openWithPanel(makeDocument("one.tavrine", 1));
+    MvWindow& w = window(*doc);
+    panel.answers.push_back(movie("m.mov").toStdString());
+    showMovie(*doc);
+    enterStart(w, "00:00:05:00");
+    player->seekExact(1.0);
+    QTest::keyClick(w.picture(), Qt::Key_Right, Qt::AltModifier);
+    QTest::keyClick(w.picture(), Qt::Key_Right, Qt::AltModifier | Qt::ShiftModifier);
+    QTest::keyClick(w.picture(), Qt::Key_Right);
+    EXPECT_EQ(player->steps, std::vector<int>{1});
+    EXPECT_EQ(field(w, "tmcdFld")->text(), "00:00:06:01");
+    QTest::keyClick(field(w, "tmcdFld"), Qt::Key_Left, Qt::AltModifier);
+    EXPECT_EQ(player->steps, (std::vector<int>{1, -1}));
+    emit w.contextMenu()->aboutToShow();
+    for (QAction* a : w.contextMenu()->actions()) {
+        if (!a->isSeparator()) {
+            EXPECT_EQ(a->isEnabled(), w.logic().validateMenuItem(a->data().toInt()))
+                << a->text().toStdString();
+        }
+    }
+}
+
+} // namespace

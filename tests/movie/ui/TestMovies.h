@@ -1,0 +1,71 @@
+#pragma once
+// Test movies made at test time with ffmpeg: 320x64 frames whose 16 bars (20 pixels wide, the lowest
+// bit leftmost) show the frame index in binary, H.264 with B-frames and a 12-frame GOP, 5 seconds.
+// Made once per run into a temporary folder; none where ffmpeg is missing.
+
+#include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QString>
+#include <QTemporaryDir>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tavrine::movietest {
+
+inline QTemporaryDir& testMovieDir() {
+    static QTemporaryDir dir;
+    return dir;
+}
+
+inline bool runFfmpeg(const QStringList& args) {
+    const QString ffmpeg = QStandardPaths::findExecutable("ffmpeg");
+    if (ffmpeg.isEmpty())
+        return false;
+    QProcess p;
+    p.start(ffmpeg, QStringList{"-hide_banner", "-loglevel", "error", "-y"} + args);
+    return p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+// The bar movie at `rate` ("24", "25", "24000/1001", "30000/1001"); none without ffmpeg.
+inline std::optional<std::string> barMovie(const QString& rate) {
+    static std::map<QString, std::optional<std::string>> made;
+    if (auto it = made.find(rate); it != made.end())
+        return it->second;
+    const QString path = testMovieDir().filePath("bars-" + QString(rate).replace('/', '_') + ".mp4");
+    const bool ok =
+        runFfmpeg({"-f", "lavfi", "-i", "color=c=black:s=320x64:r=" + rate + ":d=5", "-vf",
+                   "format=gray,geq=lum='255*mod(floor(N/pow(2\\,floor(X/20)))\\,2)',format=yuv420p", "-c:v",
+                   "libx264", "-preset", "veryfast", "-crf", "4", "-x264-params",
+                   "bframes=3:b-adapt=0:keyint=12:min-keyint=12:scenecut=0", path});
+    auto result = ok ? std::optional<std::string>(path.toStdString()) : std::nullopt;
+    made[rate] = result;
+    return result;
+}
+
+// A sound without pictures.
+inline std::optional<std::string> soundOnlyFile() {
+    const QString path = testMovieDir().filePath("tone.m4a");
+    if (QFile::exists(path) || runFfmpeg({"-f", "lavfi", "-i", "sine=frequency=440:duration=1", path}))
+        return path.toStdString();
+    return std::nullopt;
+}
+
+// The frame index the bars of a grey picture show; -1 when the picture is not 320x64-shaped.
+inline int barIndex(const std::vector<unsigned char>& grey, int width, int height) {
+    if (width <= 0 || height <= 0 || grey.size() < static_cast<size_t>(width * height))
+        return -1;
+    int index = 0;
+    const int y = height / 2;
+    for (int bar = 0; bar < 16; ++bar) {
+        const int x = (bar * 20 + 10) * width / 320;
+        if (grey[static_cast<size_t>(y * width + x)] > 128)
+            index |= 1 << bar;
+    }
+    return index;
+}
+
+} // namespace tavrine::movietest
