@@ -167,7 +167,7 @@ TEST_F(EditCueWindowTest, AddingAnAnchorAsksAboutTheOtherVersions) {
     ASSERT_EQ(tNA.tnVersionNumbers(1).size(), 2u);
     EditCueWindow* editor = openEditor(document, 1);
     ASSERT_NE(editor, nullptr);
-    QTest::mouseClick(editor->syncBox(), Qt::LeftButton);
+    editor->syncBox()->click();
     ASSERT_TRUE(editor->syncBox()->isChecked());
     EXPECT_FALSE(editor->enterButton()->isEnabled()); // a sync timecode is still to come
     typeTimecode(editor, TcField::Sp, 2200);
