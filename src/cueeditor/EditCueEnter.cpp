@@ -101,6 +101,10 @@ std::optional<std::vector<CueRow>> EditCueSession::computeRows(const Timings& ty
     edCl.cnfrmEditedQ(typed.in, typed.sp, typed.out, scope_, row_, sOTO.tcChngesIdx, orig(cue::MxInFrames),
                       orig(cue::SpFrames), orig(cue::MxOutFrames), edCl.cnfrmDif1, edCl.cnfrmDif2,
                       edCl.cnfrmDif3);
+    // A cue that has no sync point, before or after, keeps "0" for it. The arithmetic moves that 0 with
+    // the cue, and a whole-cue move to earlier would read as a sync frame below 0 and be refused.
+    if (!spBox_ && !hadSp_)
+        edCl.newSpAtf = 0;
     const int events = static_cast<int>(text::parseInt(cueCell(r, cue::EventCount)).value_or(0));
     sNA.buildCueArray(edCl.newInAtf, edCl.newOutAtf, cueId_, title_, inDesc_, outDesc_, note_, usage_,
                       edCl.newSpAtf, spBox_ ? spDesc_ : "", spBox_, mxTypeText(), events);

@@ -160,6 +160,65 @@ TEST_F(EditCueSessionTest, OrderIsCheckedForEveryScopeAfterTheNewTimingsAreWorke
     EXPECT_FALSE(s.view().enterEnabled); // the sync field went back and waits for a new entry
 }
 
+// The order checks of Enter by scope: a refusal puts the typed fields back; a commit keeps the cue in place.
+struct OrderCase {
+    const char* name;
+    int row;
+    std::vector<std::pair<TcField, int64_t>> typed;
+    int scope;
+    EnterResult result;
+    int64_t mxInAfter; // when committed
+};
+
+class OrderChecks : public EditCueSessionTest, public ::testing::WithParamInterface<OrderCase> {};
+
+TEST_P(OrderChecks, RefuseOrCommitByScope) {
+    const auto& c = GetParam();
+    ASSERT_TRUE(s.load(c.row));
+    const EditCueView loaded = s.view();
+    for (const auto& [field, frames] : c.typed)
+        commit(field, atfCl.backToSmpte(frames));
+    ASSERT_TRUE(s.view().scopesEnabled[c.scope]);
+    s.chooseScope(c.scope);
+    s.setTitle("Retitled");
+    const auto rows = sNA.spNtArray;
+    EXPECT_EQ(s.enter(), c.result);
+    if (c.result == EnterResult::BadTiming) {
+        EXPECT_EQ(alerts.shown().back().messageText, "Your timing doesn't work.");
+        EXPECT_EQ(sNA.spNtArray, rows);
+        EXPECT_FALSE(view.undo.canUndo());
+        const EditCueView v = s.view();
+        EXPECT_EQ(v.inTc, loaded.inTc);
+        EXPECT_EQ(v.outTc, loaded.outTc);
+        if (s.view().spBox) { // the sync field goes back too, and waits for a new entry
+            EXPECT_EQ(v.spTc, loaded.spTc);
+            EXPECT_EQ(v.focus, EditFocus::SpTc);
+            EXPECT_FALSE(v.enterEnabled);
+        }
+        return;
+    }
+    EXPECT_EQ(cueRowMxIn(sNA.spNtArray[c.row]), c.mxInAfter);
+    EXPECT_EQ(sNA.spNtArray[c.row][cue::Title], "Retitled");
+}
+
+using enum TcField;
+// clang-format off
+const OrderCase kOrders[] = {
+    // 1M01: 1000, sync 1200, 1480. 1M02: 2000, inner hit 2300, 2600.
+    {"InEqualToOut",                1, {{In, 2600}},              0, EnterResult::BadTiming, 0},
+    {"InPastAnInnerEvent",          1, {{In, 2350}},              0, EnterResult::BadTiming, 0},
+    {"RestOfCueTakesTheEventsAlong", 1, {{In, 2350}},             1, EnterResult::Committed, 2350},
+    {"SyncAfterOut",                0, {{Sp, 1500}},              0, EnterResult::BadTiming, 0},
+    {"SyncBeforeInWithIn",          0, {{In, 1100}, {Sp, 1050}},  1, EnterResult::BadTiming, 0},
+    // A cue without a sync point moved earlier as a whole: its sync frame stays 0, not -700.
+    {"AllOfCueOutBeforeTheOldIn",   1, {{Out, 1900}},             2, EnterResult::Committed, 1300},
+    {"NothingChangedTakesTheTexts", 1, {},                        0, EnterResult::Committed, 2000},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Scopes, OrderChecks, ::testing::ValuesIn(kOrders),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(EditCueSessionTest, OneRuleEnablesEnterAndRestoringResetsTheSyncBox) {
     ASSERT_TRUE(s.load(1));
     EXPECT_TRUE(s.view().enterEnabled);
