@@ -23,17 +23,13 @@ namespace tavrine {
 
 namespace {
 
-// Where row `moved` lands when the list is sorted by Mx In, keeping equal rows in their order (the
-// list's sort is stable): the edited cue is followed by what it is, not by the index it had.
-int sortedIndexOf(const std::vector<CueRow>& rows, int moved) {
-    const int64_t key = cueRowMxIn(rows[moved]);
-    int index = 0;
-    for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
-        const int64_t k = cueRowMxIn(rows[i]);
-        if (k < key || (k == key && i < moved))
-            ++index;
-    }
-    return index;
+// Whether the rows are still in Mx In order (equal Mx Ins keep theirs: the list's sort is stable). An
+// edit that breaks it has moved a cue past a neighbour: the edited one, or one the scope shifted with
+// it. The sort would then give the cue rows new places while each cue's timing notes, the cue-ID
+// questions and the conform of the reel's other events still address the old ones.
+bool stillInOrder(const std::vector<CueRow>& rows) {
+    return std::is_sorted(rows.begin(), rows.end(),
+                          [](const CueRow& a, const CueRow& b) { return cueRowMxIn(a) < cueRowMxIn(b); });
 }
 
 } // namespace
@@ -45,7 +41,7 @@ void EditCueSession::badTiming(bool syncToo) {
     if (syncToo) {
         spTc_ = origSp_;
         spOk_ = false;
-        focus_ = EditFocus::SpTc;
+        focusOn(EditFocus::SpTc);
     }
 }
 
@@ -96,7 +92,7 @@ bool EditCueSession::timingOrderOk() {
 // The cue list as this edit leaves it, worked out on the live list and then put back: none when the
 // edit cannot be made (a shift below frame 0, timings out of order, a cue crossing its neighbour, or
 // timing notes that cannot follow), each reported as bad timing.
-std::optional<std::vector<CueRow>> EditCueSession::computeRows(const Timings& typed, int& newRow) {
+std::optional<std::vector<CueRow>> EditCueSession::computeRows(const Timings& typed) {
     const std::vector<CueRow> before = sNA.spNtArray;
     edCl.qIdReel = cueid::giveMeReel(cueId_);
     const CueRow& r = sNA.spNtArray[row_];
@@ -105,6 +101,10 @@ std::optional<std::vector<CueRow>> EditCueSession::computeRows(const Timings& ty
     edCl.cnfrmEditedQ(typed.in, typed.sp, typed.out, scope_, row_, sOTO.tcChngesIdx, orig(cue::MxInFrames),
                       orig(cue::SpFrames), orig(cue::MxOutFrames), edCl.cnfrmDif1, edCl.cnfrmDif2,
                       edCl.cnfrmDif3);
+    // A cue that has no sync point, before or after, keeps "0" for it. The arithmetic moves that 0 with
+    // the cue, and a whole-cue move to earlier would read as a sync frame below 0 and be refused.
+    if (!spBox_ && !hadSp_)
+        edCl.newSpAtf = 0;
     const int events = static_cast<int>(text::parseInt(cueCell(r, cue::EventCount)).value_or(0));
     sNA.buildCueArray(edCl.newInAtf, edCl.newOutAtf, cueId_, title_, inDesc_, outDesc_, note_, usage_,
                       edCl.newSpAtf, spBox_ ? spDesc_ : "", spBox_, mxTypeText(), events);
@@ -113,14 +113,13 @@ std::optional<std::vector<CueRow>> EditCueSession::computeRows(const Timings& ty
                                           edCl.cnfrmDif1, edCl.cnfrmDif2, edCl.cnfrmDif3);
     std::vector<CueRow> after = sNA.spNtArray;
     sNA.spNtArray = before;
-    newRow = sortedIndexOf(after, row_);
     const bool ordered = edCl.newInAtf < edCl.newOutAtf &&
                          (!spBox_ || (edCl.newInAtf < edCl.newSpAtf && edCl.newSpAtf < edCl.newOutAtf));
     const bool tnFollow = !sOTO.hasTimingNotes ||
                           static_cast<size_t>(row_) >= tNA.qsEvntsArraysArray.size() ||
                           tNA.qsEvntsArraysArray[row_].empty() ||
                           tNA.cnfrmRefusal(row_, tNA.tnCnfrmIdx, tNA.diffCntrl, edCl.tnConformEdit()).empty();
-    if (!shifted || !ordered || newRow != row_ || !tnFollow) {
+    if (!shifted || !ordered || !stillInOrder(after) || !tnFollow) {
         badTiming(spBox_);
         return std::nullopt;
     }
@@ -139,7 +138,7 @@ bool EditCueSession::askCueIdSense(int64_t newIn) {
     cueId_ = oldQId_;
     qIdEditing_ = true;
     qIdOk_ = false;
-    focus_ = EditFocus::CueId;
+    focusOn(EditFocus::CueId);
     inTc_ = origIn_;
     spTc_ = origSp_;
     outTc_ = origOut_;
@@ -200,8 +199,10 @@ EnterResult EditCueSession::enter() {
         return EnterResult::Cancelled;
     if (!timingOrderOk())
         return EnterResult::BadTiming;
-    int q = row_;
-    auto rows = computeRows(*typed, q);
+    // The edit keeps every cue in its place (computeRows refuses one that does not), so the edited
+    // cue's row and timing notes stay at its index through the sorts below.
+    const int q = row_;
+    auto rows = computeRows(*typed);
     if (!rows)
         return EnterResult::BadTiming;
     if (!askCueIdSense(edCl.newInAtf))

@@ -28,6 +28,37 @@ const std::string& cell(const CueRow& row, size_t i) {
 
 } // namespace
 
+void EditCueSession::viewDidLoad(EditCueStuff& window) {
+    window_ = &window;
+    observers_.clear();
+    auto& center = NotificationCenter::defaultCenter();
+    for (const char* name : {notification::closeExQInfo, notification::closeCueEditors,
+                             notification::closeExTn, notification::closingFile})
+        observers_.push_back(center.addObserver(name, [this](const Notification&) {
+            if (window_)
+                window_->closeEditCueWnd();
+        }));
+    observers_.push_back(center.addObserver(notification::doISOadrs, [this](const Notification&) {
+        if (enterISOAdrs() && window_)
+            window_->showSession();
+    }));
+}
+
+void EditCueSession::viewWillAppear() {
+    NotificationCenter::defaultCenter().post(notification::closeExEditQ);
+}
+
+void EditCueSession::viewDidAppear() {
+    sOTO.editQVisible = true;
+    NotificationCenter::defaultCenter().post(notification::qInfOrEditOpnCls);
+}
+
+void EditCueSession::viewDidDisappear() {
+    close();
+    sOTO.editQVisible = false;
+    NotificationCenter::defaultCenter().post(notification::qInfOrEditOpnCls);
+}
+
 bool EditCueSession::load(int row) {
     if (row < 0 || static_cast<size_t>(row) >= sNA.spNtArray.size())
         return false;
@@ -60,7 +91,7 @@ bool EditCueSession::load(int row) {
     resetOneShots();
     scopesEnabled_ = {};
     scopesEnabled_[cnfrm::NoneBtn] = true;
-    focus_ = EditFocus::None;
+    focusOn(EditFocus::InTc); // the cursor starts in the Mx In field
     return true;
 }
 
@@ -132,9 +163,9 @@ void EditCueSession::setDescription(TcField field, const std::string& s) {
 
 void EditCueSession::beginTcEditing(TcField field) {
     editing_ = true;
-    focus_ = field == TcField::In   ? EditFocus::InTc
-             : field == TcField::Sp ? EditFocus::SpTc
-                                    : EditFocus::OutTc;
+    focusOn(field == TcField::In   ? EditFocus::InTc
+            : field == TcField::Sp ? EditFocus::SpTc
+                                   : EditFocus::OutTc);
 }
 
 void EditCueSession::commitTc(TcField field) {
@@ -163,9 +194,9 @@ void EditCueSession::commitTc(TcField field) {
         problem = false;
         text = origOf(field);
         ok = false;
-        focus_ = field == TcField::In   ? EditFocus::InTc
-                 : field == TcField::Sp ? EditFocus::SpTc
-                                        : EditFocus::OutTc;
+        focusOn(field == TcField::In   ? EditFocus::InTc
+                : field == TcField::Sp ? EditFocus::SpTc
+                                       : EditFocus::OutTc);
         return;
     }
     ok = true;
@@ -184,9 +215,9 @@ void EditCueSession::commitTc(TcField field) {
                    cnfrm::enabledScopes(sOTO.tcChngesIdx, static_cast<int>(sNA.spNtArray.size()), row_)) {
         scopesEnabled_ = *offered;
     }
-    focus_ = field == TcField::In   ? EditFocus::InDescription
-             : field == TcField::Sp ? EditFocus::SpDescription
-                                    : EditFocus::OutDescription;
+    focusOn(field == TcField::In   ? EditFocus::InDescription
+            : field == TcField::Sp ? EditFocus::SpDescription
+                                   : EditFocus::OutDescription);
     resetScope();
 }
 
@@ -205,7 +236,7 @@ void EditCueSession::setSpBox(bool on) {
         edCl.spJustCreated = true;
         scopesEnabled_ = {};
         scopesEnabled_[cnfrm::NoneBtn] = true;
-        focus_ = EditFocus::SpTc;
+        focusOn(EditFocus::SpTc);
         center.post(notification::yesSp);
     } else {
         edCl.removedSpAdrs = cell(loadedRow_, cue::SpTc);
@@ -232,7 +263,7 @@ void EditCueSession::beginCueId() {
     qIdEditing_ = true;
     timingsLocked_ = true;
     qIdOk_ = false;
-    focus_ = EditFocus::CueId;
+    focusOn(EditFocus::CueId);
     tcFrmt.qIdEdited = true;
 }
 
@@ -246,14 +277,14 @@ bool EditCueSession::commitCueId(const std::string& id) {
             cueid::qIdFrmtAlert();
         qIdOk_ = false;
         cueId_ = oldQId_;
-        focus_ = EditFocus::CueId;
+        focusOn(EditFocus::CueId);
         return false;
     }
     cueId_ = id;
     edCl.qIdReel = cueid::giveMeReel(id);
     qIdOk_ = true;
     qIdEditing_ = false;
-    focus_ = EditFocus::None;
+    focusOn(EditFocus::None);
     return true;
 }
 
@@ -272,6 +303,16 @@ bool EditCueSession::takeMovieAddress(TcField field, const MovieFrameSource& mov
     textOf(field) = *address;
     commitTc(field);
     return true;
+}
+
+bool EditCueSession::enterISOAdrs() {
+    struct HandedOver : MovieFrameSource {
+        std::optional<std::string> frameAddress() const override { return sOTO.tempISOadrs; }
+    };
+    const int which = sOTO.whichOfISO;
+    if (which < static_cast<int>(TcField::In) || which > static_cast<int>(TcField::Out))
+        return false;
+    return takeMovieAddress(static_cast<TcField>(which), HandedOver{});
 }
 
 std::optional<int64_t> EditCueSession::framesOf(const std::string& tc) const {
@@ -328,6 +369,7 @@ EditCueView EditCueSession::view() const {
     v.scopesEnabled = scopesEnabled_;
     v.marks = marks_;
     v.focus = focus_;
+    v.focusRequest = focusRequests_;
     v.subtitle = cueId_;
     return v;
 }

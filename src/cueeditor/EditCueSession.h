@@ -10,8 +10,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "cueeditor/CnfrmScopes.h"
+#include "platform/NotificationCenter.h"
 #include "state/CueRow.h"
 
 namespace tavrine {
@@ -23,6 +25,16 @@ class MovieFrameSource {
 public:
     virtual ~MovieFrameSource() = default;
     virtual std::optional<std::string> frameAddress() const { return std::nullopt; }
+};
+
+// The window a session belongs to, set when its view loads and held until the session ends.
+class EditCueStuff {
+public:
+    virtual ~EditCueStuff() = default;
+    // Another cue window came up, the cue editors were asked to close, or the document is closing.
+    virtual void closeEditCueWnd() = 0;
+    // The session changed without a control of the window (an address from the movie): redraw.
+    virtual void showSession() = 0;
 };
 
 enum class EditFocus { None, CueId, InTc, SpTc, OutTc, InDescription, SpDescription, OutDescription };
@@ -40,6 +52,9 @@ struct EditCueView {
     cnfrm::EnabledScopes scopesEnabled{};
     cnfrm::Indicators marks;
     EditFocus focus = EditFocus::None;
+    // Counts the session's requests to move the focus: the window moves it when this changes, and
+    // otherwise leaves it where the user put it.
+    int focusRequest = 0;
     std::string subtitle; // the cue ID, for the window's title
 };
 
@@ -48,6 +63,15 @@ enum class EnterResult { Committed, Cancelled, BadTiming, TryDifferentId, Refuse
 
 class EditCueSession {
 public:
+    // The window's view loaded: from now on the window closes on "closeExQInfo", "closeCueEditors",
+    // "closeExTn" and "closingFile", and takes the movie's frame addresses ("doISOadrs").
+    void viewDidLoad(EditCueStuff& window);
+    // About to appear: the cue info window closes and the Timing Notes window hides ("closeExEditQ").
+    void viewWillAppear();
+    // On screen or gone: `sOTO.editQVisible` follows, and the movie window hears of it.
+    void viewDidAppear();
+    void viewDidDisappear();
+
     // Loads cue `row` of the cue list; false (nothing loaded) for a row outside the list.
     bool load(int row);
     // The window closes: the one-shot flags of an unfinished edit go with it.
@@ -65,6 +89,9 @@ public:
     void chooseScope(int scope);
     // Puts the movie's frame address into `field` as if typed and committed; false without a movie.
     bool takeMovieAddress(TcField field, const MovieFrameSource& movie);
+    // The address the movie window handed over (`sOTO.tempISOadrs`) for the field `sOTO.whichOfISO`
+    // names (1 Mx In, 2 sync point, 3 Mx Out); false for any other field or when the field is locked.
+    bool enterISOAdrs();
 
     // The texts, usage and music type that Enter commits as they are.
     void setTitle(const std::string& s) { title_ = s; }
@@ -94,13 +121,16 @@ private:
     std::optional<Timings> verifiedTimings() const;
     bool timingOrderOk();
     bool tnFitsTimings(int64_t in, int64_t out) const;
-    std::optional<std::vector<CueRow>> computeRows(const Timings& typed, int& newRow);
-    bool crossesNeighbour(const std::vector<CueRow>& rows, int newRow) const;
+    std::optional<std::vector<CueRow>> computeRows(const Timings& typed);
     void commitTimingNotes(int q);
     bool askCueIdSense(int64_t newIn);
     std::string mxTypeText() const;
     void finishCueId(int q);
     void badTiming(bool syncToo);
+    void focusOn(EditFocus focus) {
+        focus_ = focus;
+        ++focusRequests_;
+    }
 
     int row_ = -1;
     CueRow loadedRow_;
@@ -116,6 +146,9 @@ private:
     cnfrm::EnabledScopes scopesEnabled_{};
     cnfrm::Indicators marks_;
     EditFocus focus_ = EditFocus::None;
+    int focusRequests_ = 0;
+    EditCueStuff* window_ = nullptr;
+    std::vector<ObserverToken> observers_;
 };
 
 } // namespace tavrine

@@ -63,7 +63,7 @@ void adjustFollowingQIds(int row) {
 
 bool newReelAlert() {
     int answer = AlertPresenter::current().runAlert({"Should following Cue IDs use the new Hour (Reel) "
-                                                     "Number, with new cue numbers following sequntially?",
+                                                     "Number, with new cue numbers following sequentially?",
                                                      "Or should following Cue IDs stay the same?",
                                                      {"Stay", "New Cue IDs"}});
     return answer != 0;

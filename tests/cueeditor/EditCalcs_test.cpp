@@ -59,6 +59,9 @@ TEST_P(EditArithmetic, NewTimingsAndTheReelCuesTheScopeReaches) {
     EXPECT_EQ(edCl.newOutAtf, c.newOut);
     EXPECT_EQ(edCl.diff, c.diff);
     EXPECT_EQ(tNA.diffCntrl, c.diffCntrl);
+    // The driving timing's own difference is the one applied.
+    const int64_t driving[] = {edCl.cnfrmDif1, edCl.cnfrmDif2, edCl.cnfrmDif3};
+    EXPECT_EQ(driving[c.diffCntrl - 1], c.diff);
     EXPECT_FALSE(edCl.anchorPresenceChanged);
     for (int row : {0, 1, 3, 4, 5}) {
         SCOPED_TRACE(row);
@@ -87,10 +90,75 @@ const ArithmeticCase kArithmetic[] = {
     {"LaterCuesAfterAll",         5, 7, 2010, 2310, 2610,  2010, 2310, 2610,  -10, 3, {3}},
     {"RestAfterInAndSync",        1, 4, 2010, 2324, 2600,  2010, 2324, 2624,  -24, 2, {}},
     {"NoneTakesTheTypedTimings",  0, 7, 2010, 2320, 2630,  2010, 2320, 2630,  -30, 3, {}},
+    {"NoneAfterInOnly",           0, 1, 2048, 2300, 2600,  2048, 2300, 2600,  -48, 1, {}},
+    {"NoneAfterSyncOnly",         0, 2, 2000, 2310, 2600,  2000, 2310, 2600,  -10, 2, {}},
+    {"NoneAfterOutOnly",          0, 3, 2000, 2300, 2590,  2000, 2300, 2590,   10, 3, {}},
 };
 // clang-format on
 
 INSTANTIATE_TEST_SUITE_P(Scopes, EditArithmetic, ::testing::ValuesIn(kArithmetic),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A reel of five cues (3M01 to 3M05) with cues of reel 4 before it and inside it: which cues the
+// reel-wide scopes reach from the cue edited.
+class ReelWalk : public TnStoreTest {
+protected:
+    void SetUp() override {
+        TnStoreTest::SetUp();
+        setCues({{100, 400, {}, "4M01"},
+                 {1000, 1400, 1200, "3M01"},
+                 {2000, 2400, 2200, "3M02"},
+                 {3000, 3600, 3300, "3M03"},
+                 {4000, 4400, {}, "3M04"},
+                 {5000, 5400, {}, "4M02"},
+                 {6000, 6400, {}, "3M05"}});
+        sOTO.cueHasSp = true;
+    }
+};
+
+struct WalkCase {
+    const char* name;
+    int row, scope;
+    int64_t typedSp; // a sync-point change (change index 2)
+    std::set<int> moved;
+};
+
+class ReelWalkScopes : public ReelWalk, public ::testing::WithParamInterface<WalkCase> {};
+
+TEST_P(ReelWalkScopes, MoveTheReelsCuesUpToAnotherReel) {
+    const auto& c = GetParam();
+    const auto before = sNA.spNtArray;
+    const auto at = [&](size_t cell) { return *text::parseInt(before[c.row][cell]); };
+    sOTO.tcChngesIdx = 2;
+    edCl.setCnfrmDifs(c.row, at(cue::MxInFrames), c.typedSp, at(cue::MxOutFrames));
+    const int64_t dif = at(cue::SpFrames) - c.typedSp;
+    EXPECT_EQ(edCl.cnfrmDif2, dif);
+    edCl.cnfrmEditedQ(at(cue::MxInFrames), c.typedSp, at(cue::MxOutFrames), c.scope, c.row, 2,
+                      at(cue::MxInFrames), at(cue::SpFrames), at(cue::MxOutFrames), edCl.cnfrmDif1,
+                      edCl.cnfrmDif2, edCl.cnfrmDif3);
+    EXPECT_EQ(edCl.newInAtf, at(cue::MxInFrames) - dif);
+    EXPECT_EQ(edCl.newOutAtf, at(cue::MxOutFrames) - dif);
+    ASSERT_TRUE(edCl.cnfrmOthrQs(2, c.scope, c.row, "3", 0, dif, 0));
+    for (int row = 0; row < static_cast<int>(before.size()); ++row) {
+        if (row == c.row)
+            continue;
+        SCOPED_TRACE(row);
+        const int64_t by = c.moved.count(row) ? -dif : 0;
+        EXPECT_EQ(cueRowMxIn(sNA.spNtArray[row]), cueRowMxIn(before[row]) + by);
+    }
+}
+
+// clang-format off
+const WalkCase kWalks[] = {
+    // The third cue of the reel: both cues before it and the one after, up to the reel-4 cue.
+    {"WholeReelFromItsThirdCue",         3, 6, 3324, {1, 2, 4}},
+    {"LaterCuesOfTheReelFromItsThirdCue", 3, 4, 3324, {4}},
+    // The cue before the first of the reel belongs to another reel: only later cues move.
+    {"WholeReelFromItsFirstCue",         1, 6, 1190, {2, 3, 4}},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Scopes, ReelWalkScopes, ::testing::ValuesIn(kWalks),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EditCalcsTest, OnlyTheDrivingDifferenceIsWritten) {
@@ -155,6 +223,22 @@ TEST_F(EditCalcsTest, TheMovieStartMovesEveryCueEventAndVersion) {
     EXPECT_EQ(sNA.spNtArray, rows);
     EXPECT_EQ(tNA.tnSnapshot(), store);
     EXPECT_TRUE(edCl.cnfrmToMvStrt);
+}
+
+TEST_F(EditCalcsTest, ANullMovieStartChangeRewritesTheSameValuesAndClearsTheFlags) {
+    tNA.makeAllDefaultTn();
+    const auto rows = sNA.spNtArray;
+    const auto events = tNA.qsEvntsArraysArray;
+    edCl.chngingMvStrt = edCl.cnfrmToMvStrt = true;
+    ASSERT_TRUE(edCl.shiftAllQs(0));
+    ASSERT_EQ(sNA.spNtArray.size(), rows.size());
+    for (size_t i = 0; i < rows.size(); ++i)
+        for (size_t cell : {cue::MxInFrames, cue::MxOutFrames, cue::MxInTc, cue::MxOutTc, cue::CueId,
+                            cue::SpFrames, cue::HasSp})
+            EXPECT_EQ(sNA.spNtArray[i][cell], rows[i][cell]) << i << " " << cell;
+    EXPECT_EQ(tNA.qsEvntsArraysArray, events);
+    EXPECT_FALSE(edCl.chngingMvStrt);
+    EXPECT_FALSE(edCl.cnfrmToMvStrt);
 }
 
 TEST_F(EditCalcsTest, WithoutTimingNotesOnlyTheCuesMove) {

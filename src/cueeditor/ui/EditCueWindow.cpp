@@ -14,6 +14,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
@@ -23,6 +24,7 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QSettings>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace tavrine {
@@ -64,20 +66,48 @@ EditCueWindow::EditCueWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     const QByteArray frame = QSettings().value(kFrameName).toByteArray();
     if (!frame.isEmpty())
         restoreGeometry(frame);
-    sOTO.editQVisible = true;
+    session_.viewDidLoad(*this);
     qApp->installEventFilter(this);
 }
 
 EditCueWindow::~EditCueWindow() {
     qApp->removeEventFilter(this);
-    session_.close();
-    sOTO.editQVisible = false;
+    if (sOTO.editQVisible && isVisible())
+        session_.viewDidDisappear();
+    else
+        session_.close();
+}
+
+void EditCueWindow::showEvent(QShowEvent* event) {
+    if (!event->spontaneous())
+        session_.viewWillAppear();
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        session_.viewDidAppear();
+}
+
+void EditCueWindow::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    if (!event->spontaneous())
+        session_.viewDidDisappear();
+}
+
+void EditCueWindow::closeEditCueWnd() {
+    close();
+}
+
+// The movie handed over a frame address: the editor comes forward with the field it went into.
+void EditCueWindow::showSession() {
+    refresh();
+    raise();
+    activateWindow();
 }
 
 QWidget* EditCueWindow::buildTimings() {
     auto* box = new QGroupBox("Timings");
     auto* grid = new QGridLayout(box);
     const char* names[3] = {"Mx &In", "&Sync point", "Mx &Out"};
+    const char* descriptionNames[3] = {"In description", "Sync description", "Out description"};
     for (int i = 0; i < 3; ++i) {
         tc_[i] = new QLineEdit;
         tc_[i]->setObjectName(QString("tc%1").arg(i + 1));
@@ -85,6 +115,7 @@ QWidget* EditCueWindow::buildTimings() {
         descriptions_[i] = new QLineEdit;
         descriptions_[i]->setObjectName(QString("description%1").arg(i + 1));
         descriptions_[i]->setMinimumWidth(220);
+        descriptions_[i]->setPlaceholderText(descriptionNames[i]);
         auto* label = new QLabel(names[i]);
         label->setBuddy(tc_[i]);
         grid->addWidget(label, i, 0);
@@ -279,8 +310,16 @@ void EditCueWindow::refresh() {
         for (int m = 0; m < 5; ++m)
             marks_[i * 5 + m]->setVisible((sets[i] & bits[m]) != 0);
     setWindowTitle(v.subtitle.empty() ? "Edit Cue" : "Edit Cue — " + toQ(v.subtitle));
+    if (v.focusRequest != appliedFocusRequest_) {
+        appliedFocusRequest_ = v.focusRequest;
+        moveFocus(v.focus);
+    }
+    refreshing_ = false;
+}
+
+void EditCueWindow::moveFocus(EditFocus where) {
     QWidget* focus = nullptr;
-    switch (v.focus) {
+    switch (where) {
     case EditFocus::CueId:
         focus = cueId_;
         break;
@@ -307,9 +346,8 @@ void EditCueWindow::refresh() {
     }
     if (focus && focus->isEnabled())
         focus->setFocus();
-    if (v.focus == EditFocus::SpTc)
+    if (where == EditFocus::SpTc)
         tc_[1]->selectAll();
-    refreshing_ = false;
 }
 
 void EditCueWindow::pressEnter() {
@@ -325,7 +363,6 @@ void EditCueWindow::pressEnter() {
 void EditCueWindow::closeEvent(QCloseEvent* event) {
     QSettings().setValue(kFrameName, saveGeometry());
     session_.close();
-    sOTO.editQVisible = false;
     QWidget::closeEvent(event);
 }
 

@@ -17,7 +17,7 @@ class QPushButton;
 
 namespace tavrine {
 
-class EditCueWindow : public QWidget {
+class EditCueWindow : public QWidget, private EditCueStuff {
     Q_OBJECT
 public:
     static constexpr const char* kFrameName = "qEditFrame";
@@ -38,16 +38,21 @@ public:
     QPushButton* cueIdButton() const { return editId_; }
 
 protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void closeEditCueWnd() override;
+    void showSession() override;
     void build();
     QWidget* buildTimings();
     QWidget* buildScopes();
     void commitTimecode(TcField field);
     void pullTexts();
     void refresh();
+    void moveFocus(EditFocus where);
     void updateValidators();
     void pressEnter();
 
@@ -67,6 +72,7 @@ private:
     QPushButton* enter_ = nullptr;
     QPushButton* cancel_ = nullptr;
     bool refreshing_ = false;
+    int appliedFocusRequest_ = -1;
 };
 
 } // namespace tavrine
