@@ -495,6 +495,9 @@ void SnWindow::addTimingNotesCommands() {
         windowMenu->addAction("Timing Notes and Timeline", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T),
                               this, [this] { controller_->showTimingNotesAndTimeline(); });
     both->setObjectName("showTimingNotesAndTimelineItem");
+    // The shown cue's versions follow the Timing Notes item.
+    if (AppDelegate* app = AppDelegate::current())
+        app->addTnVersionMenuItem(*menuBar());
 }
 
 void SnWindow::showTimingNotesWindow() {

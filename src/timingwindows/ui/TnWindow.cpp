@@ -176,12 +176,14 @@ TnWindow::TnWindow(Document& document)
             controller_->selectEvent();
     });
     connect(tempoSearchBttn_, &QPushButton::clicked, this, [this] { controller_->showTempoSearch(); });
-    buildContextMenu();
-    connect(table_, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { contextMenu_->popup(table_->viewport()->mapToGlobal(at)); });
 
     if (AppDelegate* app = AppDelegate::current())
         app->installMainMenu(*this, document_);
+    installTnCommands();
+    buildContextMenu();
+    installVersionPopup();
+    connect(table_, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { contextMenu_->popup(table_->viewport()->mapToGlobal(at)); });
     restoreFrame();
     controller_->viewDidLoad();
 }
@@ -190,22 +192,6 @@ TnWindow::~TnWindow() {
     controller_->stopObserving();
     table_->setModel(nullptr);
     delete model_;
-}
-
-void TnWindow::buildContextMenu() {
-    contextMenu_ = new QMenu(this);
-    contextMenu_->setObjectName("timNotsCntxtMenu");
-    contextMenu_->addAction("Tempo Search\u2026", this, [this] { controller_->showTempoSearch(); });
-    contextMenu_->addAction("Timeline", this, [this] { controller_->showTnLayout(); });
-    contextMenu_->addSeparator();
-    // The pickup-bar commands arrive with the window's menu commands; until then they are offered
-    // disabled, in their place.
-    QAction* add = contextMenu_->addAction("Add Pickup Bar...");
-    add->setData(99);
-    add->setEnabled(false);
-    QAction* remove = contextMenu_->addAction("Remove Pickup Bar");
-    remove->setData(100);
-    remove->setEnabled(false);
 }
 
 void TnWindow::instantiate() {
