@@ -98,7 +98,7 @@ void TimeNotesViewController::deleteTnEvent() {
     if (isT)
         tNA.deleteAllTnVersions(mSR_);
     if (regionStart)
-        deleteSmoothRegionEvent(i, *regionStart);
+        deleteSmoothRegionEvent(i, regionStart.value_or(0.0));
     else
         deleteEventOutsideRegion(i);
     if (beatsPastMxOutTakenBack())
@@ -165,7 +165,8 @@ void TimeNotesViewController::finishDeletion() {
     tNA.refreshTnCue(mSR_, rows);
     tNA.sortTnCues();
     loadTnData();
-    changeAddEdtBttnBackToAdd();
+    // The deleted row's selection went with it; the button reads "Add Event" again.
+    deselectTnEvnts();
 }
 
 void TimeNotesViewController::cntxtExportSMF() {

@@ -36,11 +36,12 @@ std::vector<TnVersionMenuItem> TimeNotesViewController::buildTnVersionMenu(int q
     if (!cueIndexValid(q))
         return items;
     const std::vector<int> numbers = tNA.tnVersionNumbers(q);
-    const std::optional<int> live = static_cast<size_t>(q) < tNA.activeTnVersion.size()
-                                        ? std::optional<int>(tNA.activeTnVersion[static_cast<size_t>(q)])
-                                        : std::nullopt;
+    // Version numbers start at 1: -1 marks none live.
+    const int live = static_cast<size_t>(q) < tNA.activeTnVersion.size()
+                         ? tNA.activeTnVersion[static_cast<size_t>(q)]
+                         : -1;
     for (int n : numbers)
-        items.push_back({tNA.tnVersionName(q, n), n, live && *live == n});
+        items.push_back({tNA.tnVersionName(q, n), n, live == n});
     return items;
 }
 

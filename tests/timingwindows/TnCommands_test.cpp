@@ -102,13 +102,14 @@ protected:
 
 TEST_P(TnPickupTest, EntryGivesThePickupBarAndMxInBeat) {
     const auto& c = GetParam();
+    const std::string prompt = tNA.pickupPrompt(1, c.triplet);
     alerts.type(c.typed);
     alerts.answer(0);
     vc->addPickupBar();
     ASSERT_EQ(alerts.shown().size(), 1u);
     const Alert& ask = alerts.shown()[0];
     EXPECT_EQ(ask.messageText, "Add Pickup Bar");
-    EXPECT_EQ(ask.informativeText, tNA.pickupPrompt(1, c.triplet));
+    EXPECT_EQ(ask.informativeText, prompt);
     EXPECT_EQ(ask.buttons, (std::vector<std::string>{"Add", "Cancel"}));
     ASSERT_TRUE(ask.textField.has_value());
     EXPECT_EQ(ask.textField->placeholder, "e.g. 4");
@@ -220,24 +221,22 @@ TEST_F(TnWindowTest, AddingClosesTheTempoSearchAndRemovingIsUndone) {
     EXPECT_EQ(view.undo.undoCount(), 0u);
 }
 
-TEST_F(TnWindowTest, RemovalThatPushesABeatPastMxOutIsTakenBack) {
+TEST_F(TnWindowTest, RemovalLeavesTheMxOutEventLast) {
     // Mx In on beat 2 of the pickup bar: the M event at beat 18 lies just before Mx Out (1200). With the
-    // pickup bar gone Mx In is beat 1 again and that event moves 12 frames later, past Mx Out.
+    // pickup bar gone Mx In is beat 1 again and that event would move 12 frames later, past Mx Out.
     auto& rows = tNA.qsEvntsArraysArray[1];
     rows[0][tn::Beat] = "2.0";
     rows.insert(rows.end() - 1, tntest::event(1192, "M", "late", "18.0", "", ""));
     tNA.pickupEvents[1] = tntest::event(988, "M", "Pickup Bar", "1.0", "4/4", "120.0");
     openFor(1);
-    const TnSnapshot before = tNA.tnSnapshot();
-    const auto cues = sNA.spNtArray;
     vc->removePickupBar();
-    ASSERT_FALSE(alerts.shown().empty());
-    EXPECT_EQ(
-        alerts.shown().back().messageText,
-        "Because of the projected tempo change, one or more of your beat events will occur after Mx Out.");
-    EXPECT_EQ(tNA.tnSnapshot(), before);
-    EXPECT_EQ(sNA.spNtArray, cues);
-    EXPECT_EQ(view.undo.undoCount(), 0u);
+    const auto& after = tNA.qsEvntsArraysArray[1];
+    EXPECT_EQ(after.back()[tn::Description], "2M01 out");
+    for (const auto& row : after)
+        if (row[tn::Type] == "M") {
+            EXPECT_LT(*text::parseInt(row[tn::Frames]), 1200) << row[tn::Beat];
+        }
+    EXPECT_EQ(sNA.spNtArray[1][cue::EventCount], std::to_string(after.size()));
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "timingnotes/TempoMapHelpers.h"
 #include "timingwindows/TnWindowTestSupport.h"
 
+#include <algorithm>
+
 using namespace tavrine;
 using namespace tavrine::tnwtest;
 
@@ -85,15 +87,20 @@ TEST_F(TnDeleteTest, FirstLastPickupAndNoRowDeleteNothing) {
     EXPECT_EQ(view.undo.undoCount(), 0u);
 }
 
-// Events: 0 M Mx In at 120, 1 M at 3 with tempo 90, 2 T sync, 3 M at 7, 4 a lock (or not), 5 T Mx Out.
+// Events: M Mx In at 120, M at 3 with tempo 90, T sync, M at 7, T Mx Out, and a locked tempo where asked.
 class TnTempoDeleteTest : public TnDeleteTest {
 protected:
     void withRows(const std::string& secondDescription, std::optional<std::string> lockBeat) {
         auto& rows = tNA.qsEvntsArraysArray[1];
         rows.insert(rows.begin() + 1, tntest::event(1024, "M", secondDescription, "3.0", "", "90.0"));
         rows.insert(rows.begin() + 3, tntest::event(1088, "M", "seven", "7.0", "", ""));
-        if (lockBeat)
-            rows.insert(rows.begin() + 4, tntest::event(1150, "M", "Strings" + lock, *lockBeat, "", "100.0"));
+        if (lockBeat) {
+            const int64_t frame = *lockBeat == "11.0" ? 1150 : 1025;
+            rows.push_back(tntest::event(frame, "M", "Strings" + lock, *lockBeat, "", "100.0"));
+            std::stable_sort(rows.begin(), rows.end(), [](const TnEventRow& a, const TnEventRow& b) {
+                return a[tn::Frames] < b[tn::Frames];
+            });
+        }
         open();
     }
 };

@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTableView>
 #include <functional>
 
 namespace tavrine {
@@ -46,7 +47,7 @@ void TnWindow::installTnCommands() {
         {"&Delete Event",
          tnmenu::DeleteEvent,
          "deleteTnEvent",
-         {QKeySequence::Delete, QKeySequence(Qt::CTRL | Qt::Key_Backspace)},
+         {QKeySequence(Qt::CTRL | Qt::Key_Backspace)},
          [](C& c) { c.deleteTnEvent(); }},
         {nullptr, kNoTag, "", {}, {}},
         {"Add &Pickup Bar...", tnmenu::AddPickupBar, "addPickupBar", {}, [](C& c) { c.addPickupBar(); }},
@@ -97,6 +98,12 @@ void TnWindow::installTnCommands() {
                 run(*controller_);
         });
     }
+    // The Delete key deletes only from the table, never while another control has the focus.
+    auto* deleteKey = new QAction(table_);
+    deleteKey->setShortcut(QKeySequence::Delete);
+    deleteKey->setShortcutContext(Qt::WidgetShortcut);
+    table_->addAction(deleteKey);
+    connect(deleteKey, &QAction::triggered, tnMenu_->findChild<QAction*>("deleteTnEvent"), &QAction::trigger);
     menuBar()->insertMenu(menuBar()->actions().size() > 2 ? menuBar()->actions().at(2) : nullptr, tnMenu_);
     connect(tnMenu_, &QMenu::aboutToShow, this, [this] { validateTnMenu(*tnMenu_); });
 }
