@@ -70,8 +70,9 @@ void BM_TnWindowReloadAndFirstPaint(benchmark::State& state) {
         benchmark::DoNotOptimize(shot);
     }
     state.counters["rows"] = window->table()->model()->rowCount();
+    resetProgramWide();
     window->hide();
-    document.close();
+    // The document has no controller here: it goes with its windows, and the models are emptied.
 }
 BENCHMARK(BM_TnWindowReloadAndFirstPaint)->Arg(2000)->Unit(benchmark::kMillisecond);
 

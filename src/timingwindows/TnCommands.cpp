@@ -77,6 +77,8 @@ bool TimeNotesViewController::beatsPastMxOutTakenBack() {
 TnMenuItemState TimeNotesViewController::validateMenuItem(const std::string& action, int tag) const {
     if (action == tnmenu::cntxtDeleteTnVersion)
         return {cueIsShown() && tNA.tnVersionNumbers(mSR_).size() > 1, std::nullopt};
+    if (action == tnmenu::renameTnVersion)
+        return {cueIsShown() && !tNA.tnVersionNumbers(mSR_).empty(), std::nullopt};
     const size_t selected = view_.selectedRows().size();
     switch (tag) {
     case tnmenu::EditEvent:
@@ -140,6 +142,8 @@ void TimeNotesViewController::addPickupBar() {
     registerTnUndo(step);
     tNA.refreshTnCue(mSR_, tNA.qsEvntsArraysArray[static_cast<size_t>(mSR_)]);
     loadTnData();
+    // The pickup row moved every row under the selection.
+    deselectTnEvnts();
     closeTempoSearch();
 }
 

@@ -15,7 +15,9 @@ inline constexpr int AddPickupBar = 99;     // the shown cue has no pickup bar
 inline constexpr int RemovePickupBar = 100; // the shown cue has one
 inline constexpr int TnVersion = 114;       // the timeline's "Version" item, whose submenu lists the versions
 
-// Judged before any tag: enabled while the shown cue has two versions or more.
+// Judged by their action before any tag. Deleting the live version: while the cue has two versions or more.
 inline constexpr const char* cntxtDeleteTnVersion = "cntxtDeleteTnVersion";
+// The live version's renaming (also Alt and a choice in the pop-up): enabled while the cue has versions.
+inline constexpr const char* renameTnVersion = "renameTnVersion";
 
 } // namespace tavrine::tnmenu

@@ -74,8 +74,10 @@ TEST_F(TnWindowTest, VersionDeleteIsJudgedByItsActionBeforeItsTag) {
     openFor(1);
     // Tag 99 would enable it: the action decides first.
     EXPECT_FALSE(vc->validateMenuItem(tnmenu::cntxtDeleteTnVersion, tnmenu::AddPickupBar).enabled);
+    EXPECT_FALSE(vc->validateMenuItem(tnmenu::renameTnVersion, 0).enabled);
     tNA.addTnVersion(1);
     EXPECT_TRUE(vc->validateMenuItem(tnmenu::cntxtDeleteTnVersion, 0).enabled);
+    EXPECT_TRUE(vc->validateMenuItem(tnmenu::renameTnVersion, 0).enabled);
 }
 
 // ---- adding and removing the pickup bar ------------------------------------------------------------
@@ -197,12 +199,16 @@ TEST_F(TnWindowTest, AddingClosesTheTempoSearchAndRemovingIsUndone) {
     FakeTempoSearch search;
     tSA.tmpSrchDlgt = &search;
     openFor(1);
+    select({1});
     tSA.tempoSearchVisible = true;
     const TnSnapshot start = tNA.tnSnapshot();
     alerts.type("2.5");
     alerts.answer(0);
     vc->addPickupBar();
     EXPECT_EQ(search.closes, 1);
+    // The pickup row moved the rows under the selection: nothing stays selected.
+    EXPECT_TRUE(view.selected.empty());
+    EXPECT_EQ(view.addEditTitle, "Add Event");
     const TnSnapshot added = tNA.tnSnapshot();
     tSA.tempoSearchVisible = true;
     vc->removePickupBar();

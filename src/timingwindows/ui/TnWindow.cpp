@@ -271,8 +271,15 @@ void TnWindow::showCueFields(const std::string& cueId, const std::string& title)
 }
 
 void TnWindow::reloadTable() {
+    // A reload keeps the selected rows, as the controller's selection state expects; the model's reset
+    // alone would drop them without telling it.
+    const std::vector<int> rows = selectedRows();
     quietSelection_ = true;
     model_->reload();
+    for (int r : rows)
+        if (r < model_->rowCount())
+            table_->selectionModel()->select(model_->index(r, 0),
+                                             QItemSelectionModel::Select | QItemSelectionModel::Rows);
     quietSelection_ = false;
 }
 

@@ -62,7 +62,7 @@ void TnWindow::installTnCommands() {
          "duplicateTN",
          {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_U)},
          [](C& c) { c.duplicateTnVersion(c.mSR()); }},
-        {"&Rename TN Version...", kNoTag, "renameTnVersion", {}, renameLiveVersion},
+        {"&Rename TN Version...", kNoTag, tnmenu::renameTnVersion, {}, renameLiveVersion},
         {"Delete TN &Version",
          kNoTag,
          tnmenu::cntxtDeleteTnVersion,
@@ -130,7 +130,7 @@ void TnWindow::buildContextMenu() {
     mirror("deleteTnEvent", tnmenu::CntxtDeleteEvent);
     contextMenu_->addSeparator();
     mirror("duplicateTN", kNoTag);
-    mirror("renameTnVersion", kNoTag);
+    mirror(tnmenu::renameTnVersion, kNoTag);
     mirror(tnmenu::cntxtDeleteTnVersion, kNoTag);
     contextMenu_->addSeparator();
     mirror("showTempoSearch", tnmenu::TempoSearch);
