@@ -116,12 +116,12 @@ AlertAnswer QtAlertPresenter::runTextAlert(const Alert& alert) {
 namespace {
 
 // The field goes between the texts and the buttons; the message box has no place of its own for it.
-QLineEdit* addTextField(QMessageBox& box, const AlertTextField& spec) {
+QLineEdit* addTextField(QMessageBox& box, const AlertTextField& wanted) {
     auto* field = new QLineEdit(&box);
     field->setObjectName("alertTextField");
-    field->setPlaceholderText(QString::fromStdString(spec.placeholder));
-    field->setText(QString::fromStdString(spec.text));
-    field->setFixedWidth(spec.width);
+    field->setPlaceholderText(QString::fromStdString(wanted.placeholder));
+    field->setText(QString::fromStdString(wanted.text));
+    field->setFixedWidth(wanted.width);
     auto* grid = qobject_cast<QGridLayout*>(box.layout());
     auto* buttons = box.findChild<QDialogButtonBox*>();
     const int at = grid && buttons ? grid->indexOf(buttons) : -1;
