@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTableView>
+#include <QTest>
 
 using namespace tavrine;
 using namespace tavrine::testing;
@@ -181,6 +182,8 @@ TEST_F(TnCommandsUiTest, VersionsDeletionsPickupBarsUndoAndRedo) {
     // The pop-up's choice: no step, the document edited.
     const size_t steps = undo.undoCount();
     const int changes = undo.changeCount();
+    // No modifier held (an earlier test may have left Alt down): the choice switches.
+    QTest::keyRelease(tn->versionPopup(), Qt::Key_Alt, Qt::NoModifier);
     tn->versionPopup()->setCurrentIndex(0);
     emit tn->versionPopup()->activated(0);
     EXPECT_EQ(undo.undoCount(), steps);
