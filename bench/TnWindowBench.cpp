@@ -18,6 +18,7 @@ namespace {
 
 struct QuietView : TnView {
     UndoManager undo;
+    std::vector<int> selected;
     bool hasWindow() const override { return true; }
     bool isWindowVisible() const override { return true; }
     void orderOut() override {}
@@ -27,7 +28,7 @@ struct QuietView : TnView {
     void saveFrame() override {}
     void showCueFields(const std::string&, const std::string&) override {}
     void reloadTable() override {}
-    std::vector<int> selectedRows() const override { return {}; }
+    std::vector<int> selectedRows() const override { return selected; }
     void deselectAllRows() override {}
     void setAddEditTitle(const std::string&) override {}
     void setAddEditEnabled(bool) override {}
@@ -88,5 +89,43 @@ void BM_RegisterUndoStep(benchmark::State& state) {
         vc.callUndo();
 }
 BENCHMARK(BM_RegisterUndoStep)->Arg(300)->Unit(benchmark::kMillisecond);
+
+// Deleting an M event that changes the tempo: checks, the undo step, the deletion with the frames and
+// beats recomputed over the whole cue, the Mx Out check and the commit.
+void BM_DeleteTempoChange(benchmark::State& state) {
+    const int events = static_cast<int>(state.range(0));
+    makeDocument(3, events);
+    tNA.qsEvntsArraysArray[1][2][tn::Tempo] = "150.0";
+    const TnEventRow tempoChange = tNA.qsEvntsArraysArray[1][2];
+    QuietView view;
+    TimeNotesViewController vc(view);
+    vc.setMSR(1);
+    sOTO.doingTimngNotes = true;
+    view.selected = {2};
+    for (auto _ : state) {
+        vc.deleteTnEvent();
+        state.PauseTiming();
+        auto& live = tNA.qsEvntsArraysArray[1];
+        live.insert(live.begin() + 2, tempoChange);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_DeleteTempoChange)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+// Switching the live version of a 2,000-event cue back and forth.
+void BM_SwitchVersion(benchmark::State& state) {
+    makeDocument(3, static_cast<int>(state.range(0)));
+    QuietView view;
+    TimeNotesViewController vc(view);
+    vc.setMSR(1);
+    sOTO.doingTimngNotes = true;
+    tNA.addTnVersion(1);
+    int number = 1;
+    for (auto _ : state) {
+        vc.switchTnVersion(1, number);
+        number = 3 - number;
+    }
+}
+BENCHMARK(BM_SwitchVersion)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 } // namespace

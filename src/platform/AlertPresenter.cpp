@@ -37,6 +37,20 @@ void AlertPresenter::setCurrent(AlertPresenter* presenter) {
     installedPresenter = presenter;
 }
 
+AlertAnswer AlertPresenter::runTextAlert(const Alert& alert) {
+    const int button = runAlert(alert);
+    return {button, alert.textField ? alert.textField->text : std::string()};
+}
+
+AlertAnswer ScriptedAlertPresenter::runTextAlert(const Alert& alert) {
+    std::string text = alert.textField ? alert.textField->text : std::string();
+    if (alert.textField && !typed_.empty()) {
+        text = std::move(typed_.front());
+        typed_.pop_front();
+    }
+    return {runAlert(alert), std::move(text)};
+}
+
 int ScriptedAlertPresenter::runAlert(const Alert& alert) {
     shown_.push_back(alert);
     if (answers_.empty())

@@ -73,6 +73,7 @@ void TimeNotesViewController::viewDidAppear() {
     showCueTexts();
     sOTO.tmNtHasOpnd = true;
     sOTO.tnDsplyLoaded = true;
+    setOwningDoc();
     loadTnData();
 }
 
@@ -172,6 +173,11 @@ void TimeNotesViewController::followShownCue() {
 std::string TimeNotesViewController::titleWithSubtitle(const std::string& title,
                                                        const std::string& subtitle) {
     return subtitle.empty() ? title : title + " \u2014 " + subtitle;
+}
+
+void TimeNotesViewController::setOwningDoc() {
+    if (UndoManager* found = view_.undoManager())
+        owningUndo_ = found;
 }
 
 void TimeNotesViewController::updateTnSubtitle() {

@@ -41,6 +41,21 @@ struct TnHitCell {
     bool operator==(const TnHitCell&) const = default;
 };
 
+// A menu item as the window's validation leaves it; the title only where the window sets one.
+struct TnMenuItemState {
+    bool enabled = true;
+    std::optional<std::string> title;
+    bool operator==(const TnMenuItemState&) const = default;
+};
+
+// One item of a version menu: the version's name, its number as tag, a check mark on the live one.
+struct TnVersionMenuItem {
+    std::string title;
+    int tag = 0;
+    bool on = false;
+    bool operator==(const TnVersionMenuItem&) const = default;
+};
+
 class TimeNotesViewController : public TimingNotesStuff {
 public:
     static constexpr const char* frameName = "tmNtsFrame";
@@ -97,6 +112,30 @@ public:
     void showTempoSearch();
     void loadTnVersionBttn();
     void updateTnSubtitle();
+    // Records the document the view finds as the owner of the timing notes, so that undo steps and
+    // change marks go to it even at a moment the view cannot name one.
+    void setOwningDoc();
+    UndoManager* owningUndoManager() const { return owningUndo_; }
+
+    // ---- menu commands and pickup bars (TnCommands.cpp) ----
+    // By `action` first (the item's action name, "" for none), then by tag.
+    TnMenuItemState validateMenuItem(const std::string& action, int tag) const;
+    void addPickupBar();
+    void removePickupBar();
+
+    // ---- deleting events and the MIDI export (TnDeleteEvents.cpp) ----
+    void deleteTnEvent();
+    void deleteSmoothRegionEvent(int i, double regionStart);
+    void cntxtExportSMF();
+
+    // ---- versions (TnVersionCommands.cpp) ----
+    std::vector<TnVersionMenuItem> buildTnVersionMenu(int q);
+    void duplicateTnVersion(int q) override;
+    void switchTnVersion(int q, int number) override;
+    void renameTnVersion(int q, int number);
+    void deleteTnVersion(int q) override;
+    // The pop-up's choice: Option held renames that version, else it becomes live.
+    void slctTnVersion(int number);
 
     // ---- the event sheet and the leeway dialog ----
     void addOrEditEvnt();
@@ -135,6 +174,18 @@ private:
     void registerStep(std::shared_ptr<const TnUndoSnapshot> snapshot, bool asRedo);
     static void restoreStep(const TnUndoSnapshot& snapshot, bool isUndo);
     void windowAlert(const std::string& message, const std::string& informative, bool warning);
+    // Commands that recompute M-event frames: the stores as they were, for the Mx Out check; whether
+    // the check took the change back (it has then told the user).
+    void keepPreEditStores();
+    bool beatsPastMxOutTakenBack();
+    void closeTempoSearch();
+    bool cueIndexValid(int q) const;
+    // The cue's index in the cue list after a command that may have re-sorted it.
+    int cueNamed(const std::string& cueId, int fallback) const;
+    void versionStepsAfterModel(const std::string& cueId, int q, bool deselect, bool reload);
+    void deleteEventOutsideRegion(int i);
+    void removeEventRow(int i);
+    void finishDeletion();
 
     TnView& view_;
     TnWindowServices defaultServices_;
@@ -143,6 +194,7 @@ private:
     std::vector<TnDisplayRow> tnRows_;
     int tnRowsPickupOffset_ = 0;
     std::string shownCueId_;
+    UndoManager* owningUndo_ = nullptr; // the owning document's; it outlives the window
     std::vector<ObserverToken> observers_;
     LeewayRequest leewayRequest_;
     // Work queued for later checks it before it runs: the window may have gone by then.

@@ -37,7 +37,8 @@ void TimeNotesViewController::registerTnUndo(std::shared_ptr<const TnUndoSnapsho
 }
 
 void TimeNotesViewController::registerStep(std::shared_ptr<const TnUndoSnapshot> snapshot, bool asRedo) {
-    UndoManager* undo = view_.undoManager();
+    setOwningDoc();
+    UndoManager* undo = owningUndo_;
     if (!snapshot || !undo)
         return;
     undo->setLevelsOfUndo(StateOfTheOnion::maxUndoLevels);

@@ -57,6 +57,9 @@ public:
     virtual bool hasMovieWindow() const { return false; }
     virtual void startPlayHereWithPreRoll(int preRollSeconds) { (void)preRollSeconds; }
     virtual void resetMovieButtons() {}
+    // Exports cue q's tempo map as a Standard MIDI File (its own save panel); nothing until the MIDI
+    // export commands install theirs.
+    virtual void exportCueSmf(int q) { (void)q; }
 };
 
 } // namespace tavrine

@@ -121,6 +121,17 @@ TEST_F(TnTableTest, SwitchingCueClosesTheTempoSearchAndShowsTheNewCue) {
     EXPECT_EQ(tNA.thisQid, "3M01");
 }
 
+TEST_F(TnTableTest, DisappearingDeselectsAndPutsTheMovieBackInCueMode) {
+    openFor(1);
+    select({1});
+    services.movie = true;
+    vc->viewWillDisappear();
+    vc->viewDidDisappear();
+    EXPECT_TRUE(view.selected.empty());
+    EXPECT_EQ(services.movieResets, 1);
+    EXPECT_FALSE(sOTO.doingTimngNotes);
+}
+
 TEST_F(TnTableTest, DestructionClearsTheDelegate) {
     openFor(1);
     vc.reset();

@@ -131,6 +131,22 @@ TEST_F(TnUndoTest, TwoStepFormRegistersOnlyWhatStands) {
     EXPECT_EQ(view.undo.undoCount(), 0u);
 }
 
+TEST_F(TnUndoTest, StepsGoToTheDocumentFoundWhenTheWindowShowed) {
+    // Later the view names no document: the steps still go to the one that owns the timing notes.
+    view.hasUndo = false;
+    vc->chngHit(1, true);
+    EXPECT_EQ(view.undo.undoActionName(), "Change Hit Status");
+    EXPECT_EQ(vc->owningUndoManager(), &view.undo);
+}
+
+TEST_F(TnWindowTest, WithoutAnyDocumentTheChangeIsNotUndoable) {
+    view.hasUndo = false;
+    openFor(1);
+    vc->chngHit(1, true);
+    EXPECT_EQ(tNA.qsEvntsArraysArray[1][1][tn::Hit], "1");
+    EXPECT_EQ(view.undo.undoCount(), 0u);
+}
+
 TEST_F(TnUndoTest, HandlerWithoutAWindowStillRestores) {
     vc->chngHit(1, true);
     vc.reset();

@@ -67,7 +67,11 @@ struct FakeServices : TnWindowServices {
     std::vector<std::string> segues;
     bool movie = false;
     std::vector<int> plays;
+    std::vector<int> exports;
     void performSegue(const std::string& id) override { segues.push_back(id); }
+    void exportCueSmf(int q) override { exports.push_back(q); }
+    int movieResets = 0;
+    void resetMovieButtons() override { ++movieResets; }
     bool hasMovieWindow() const override { return movie; }
     void startPlayHereWithPreRoll(int secs) override { plays.push_back(secs); }
 };

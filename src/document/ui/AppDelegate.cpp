@@ -9,6 +9,7 @@
 #include "platform/ui/QtAlertPresenter.h"
 #include "state/SpottingNotesArrays.h"
 #include "state/StateOfTheOnion.h"
+#include "timingwindows/ui/TnWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -20,6 +21,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QTimer>
 
 namespace tavrine {
@@ -172,21 +174,45 @@ void AppDelegate::addTnVersionMenuItem(QMenuBar& bar) {
     window->insertAction(at < items.size() ? items[at] : nullptr, item);
 }
 
-void AppDelegate::refreshTnVersionMenu(QMenuBar& bar) {
+void AppDelegate::refreshTnVersionMenu(QMenuBar& bar, Document* document) {
     QMenu* window = topMenu(bar, "Window");
     QAction* item = window ? itemTagged(*window, menutag::TnVersion) : nullptr;
     QMenu* submenu = item ? item->menu() : nullptr;
     if (!submenu)
         return;
-    // No timing-notes window shows a cue yet, so no cue's versions are offered.
-    const int cue = -1;
-    const std::vector<int> versions;
-    const int live = 0;
-    const std::string fingerprint = shell::tnVersionMenuFingerprint(cue, versions, live);
-    if (fingerprint == tnVersionMenuFingerprint)
+    // The cue of a Timing Notes window on screen; none while it is hidden.
+    TnWindow* notes = document ? document->tnWindow() : nullptr;
+    TimeNotesViewController* controller = notes && notes->isVisible() ? &notes->controller() : nullptr;
+    const int cue = controller ? controller->mSR() : -1;
+    const std::vector<TnVersionMenuItem> items =
+        controller ? controller->buildTnVersionMenu(cue) : std::vector<TnVersionMenuItem>{};
+    std::vector<int> versions;
+    int live = 0;
+    std::string names;
+    for (const auto& version : items) {
+        versions.push_back(version.tag);
+        if (version.on)
+            live = version.tag;
+        names += "|" + version.title;
+    }
+    // A rename changes no number: the names are part of what the menu shows.
+    const std::string fingerprint = shell::tnVersionMenuFingerprint(cue, versions, live) + names;
+    if (fingerprint == tnVersionMenuFingerprint &&
+        submenu->actions().size() == static_cast<qsizetype>(items.size()))
         return;
     tnVersionMenuFingerprint = fingerprint;
     submenu->clear();
+    for (const auto& version : items) {
+        QAction* choice = submenu->addAction(QString::fromStdString(version.title));
+        choice->setData(version.tag);
+        choice->setCheckable(true);
+        choice->setChecked(version.on);
+        QPointer<TnWindow> target(notes);
+        connect(choice, &QAction::triggered, this, [target, number = version.tag] {
+            if (target)
+                target->controller().switchTnVersion(target->controller().mSR(), number);
+        });
+    }
 }
 
 void AppDelegate::applicationWillUpdate(QMenuBar& bar, Document* document) {
@@ -218,7 +244,7 @@ void AppDelegate::applicationWillUpdate(QMenuBar& bar, Document* document) {
             }
         }
     }
-    refreshTnVersionMenu(bar);
+    refreshTnVersionMenu(bar, document);
 }
 
 // ---- help ------------------------------------------------------------------------------------------

@@ -37,7 +37,8 @@ public:
     // ---- menus ----
     void installMainMenu(QMainWindow& window, Document& document);
     void addTnVersionMenuItem(QMenuBar& bar);
-    void refreshTnVersionMenu(QMenuBar& bar);
+    // Lists the versions of the cue the document's Timing Notes window shows; choosing one makes it live.
+    void refreshTnVersionMenu(QMenuBar& bar, Document* document = nullptr);
     // Enabling that depends on the document's state, before a menu shows.
     void applicationWillUpdate(QMenuBar& bar, Document* document);
     std::string tnVersionMenuFingerprint;

@@ -1,9 +1,14 @@
 #include "platform/ui/QtAlertPresenter.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QGridLayout>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
+#include <algorithm>
 #include <cstdio>
 
 namespace tavrine {
@@ -98,6 +103,43 @@ QString QtAlertPresenter::withUnbrokenPaths(const QString& text) {
 }
 
 int QtAlertPresenter::runAlert(const Alert& alert) {
+    return run(alert, nullptr);
+}
+
+AlertAnswer QtAlertPresenter::runTextAlert(const Alert& alert) {
+    AlertAnswer answer;
+    answer.text = alert.textField ? alert.textField->text : std::string();
+    answer.button = run(alert, &answer.text);
+    return answer;
+}
+
+namespace {
+
+// The field goes between the texts and the buttons; the message box has no place of its own for it.
+QLineEdit* addTextField(QMessageBox& box, const AlertTextField& wanted) {
+    auto* field = new QLineEdit(&box);
+    field->setObjectName("alertTextField");
+    field->setPlaceholderText(QString::fromStdString(wanted.placeholder));
+    field->setText(QString::fromStdString(wanted.text));
+    field->setFixedWidth(wanted.width);
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    auto* buttons = box.findChild<QDialogButtonBox*>();
+    const int at = grid && buttons ? grid->indexOf(buttons) : -1;
+    if (at < 0) {
+        box.layout()->addWidget(field);
+        return field;
+    }
+    int row = 0, column = 0, rows = 0, columns = 0;
+    grid->getItemPosition(at, &row, &column, &rows, &columns);
+    grid->removeWidget(buttons);
+    grid->addWidget(field, row, 1, 1, std::max(1, grid->columnCount() - 1), Qt::AlignLeft);
+    grid->addWidget(buttons, row + 1, column, rows, columns);
+    return field;
+}
+
+} // namespace
+
+int QtAlertPresenter::run(const Alert& alert, std::string* typed) {
     if (answerNothing) {
         std::fprintf(stderr, "%s %s\n", alert.messageText.c_str(), alert.informativeText.c_str());
         return dismissedAnswer(alert);
@@ -126,10 +168,15 @@ int QtAlertPresenter::runAlert(const Alert& alert) {
         box.setEscapeButton(buttons[static_cast<size_t>(cancel)]);
     else if (buttons.size() == 1)
         box.setEscapeButton(buttons.front());
+    QLineEdit* field = alert.textField ? addTextField(box, *alert.textField) : nullptr;
+    if (field)
+        QTimer::singleShot(0, field, [field] { field->setFocus(Qt::OtherFocusReason); });
     {
         ModalScope scope;
         box.exec();
     }
+    if (field && typed)
+        *typed = field->text().toStdString();
     for (size_t i = 0; i < buttons.size(); ++i)
         if (box.clickedButton() == buttons[i])
             return static_cast<int>(i);

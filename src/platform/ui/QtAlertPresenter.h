@@ -13,6 +13,7 @@ namespace tavrine {
 class QtAlertPresenter : public AlertPresenter {
 public:
     int runAlert(const Alert& alert) override;
+    AlertAnswer runTextAlert(const Alert& alert) override;
 
     // While the program is being ended no dialog is shown: alerts are written to the error output and
     // answered as if dismissed (the cancelling button, or kNoAnswer).
@@ -23,6 +24,10 @@ public:
     // A path named in an alert ("“/folder/my-cues.tavrine”") breaks across lines only after a "/" or at a
     // space, never inside a name (after its hyphens, say).
     static QString withUnbrokenPaths(const QString& text);
+
+private:
+    // Shows the alert, with its text field when it has one; the field's text goes into `typed`.
+    int run(const Alert& alert, std::string* typed);
 };
 
 // Counts the program's own modal dialogs running their event loops, so work that must not run inside

@@ -496,6 +496,9 @@ void SnWindow::addTimingNotesCommands() {
         windowMenu->addAction("Timing Notes and Timeline", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T),
                               this, [this] { controller_->showTimingNotesAndTimeline(); });
     both->setObjectName("showTimingNotesAndTimelineItem");
+    // The shown cue's versions follow the Timing Notes item.
+    if (AppDelegate* app = AppDelegate::current())
+        app->addTnVersionMenuItem(*menuBar());
     // "showWrkFloSeg": the project-management window.
     QAction* projects =
         windowMenu->addAction("&Project Management", this, [this] { document_.showWfWindow(); });

@@ -179,12 +179,14 @@ TnWindow::TnWindow(Document& document)
     });
     connect(tempoSearchBttn_, &QPushButton::clicked, this, [this] { controller_->showTempoSearch(); });
     connect(addEditBttn_, &QPushButton::clicked, this, [this] { controller_->addOrEditEvnt(); });
-    buildContextMenu();
-    connect(table_, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { contextMenu_->popup(table_->viewport()->mapToGlobal(at)); });
 
     if (AppDelegate* app = AppDelegate::current())
         app->installMainMenu(*this, document_);
+    installTnCommands();
+    buildContextMenu();
+    installVersionPopup();
+    connect(table_, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { contextMenu_->popup(table_->viewport()->mapToGlobal(at)); });
     restoreFrame();
     controller_->viewDidLoad();
 }
@@ -194,22 +196,6 @@ TnWindow::~TnWindow() {
     controller_->stopObserving();
     table_->setModel(nullptr);
     delete model_;
-}
-
-void TnWindow::buildContextMenu() {
-    contextMenu_ = new QMenu(this);
-    contextMenu_->setObjectName("timNotsCntxtMenu");
-    contextMenu_->addAction("Tempo Search\u2026", this, [this] { controller_->showTempoSearch(); });
-    contextMenu_->addAction("Timeline", this, [this] { controller_->showTnLayout(); });
-    contextMenu_->addSeparator();
-    // The pickup-bar commands arrive with the window's menu commands; until then they are offered
-    // disabled, in their place.
-    QAction* add = contextMenu_->addAction("Add Pickup Bar...");
-    add->setData(99);
-    add->setEnabled(false);
-    QAction* remove = contextMenu_->addAction("Remove Pickup Bar");
-    remove->setData(100);
-    remove->setEnabled(false);
 }
 
 void TnWindow::instantiate() {
@@ -289,8 +275,15 @@ void TnWindow::showCueFields(const std::string& cueId, const std::string& title)
 }
 
 void TnWindow::reloadTable() {
+    // A reload keeps the selected rows, as the controller's selection state expects; the model's reset
+    // alone would drop them without telling it.
+    const std::vector<int> rows = selectedRows();
     quietSelection_ = true;
     model_->reload();
+    for (int r : rows)
+        if (r < model_->rowCount())
+            table_->selectionModel()->select(model_->index(r, 0),
+                                             QItemSelectionModel::Select | QItemSelectionModel::Rows);
     quietSelection_ = false;
 }
 

@@ -10,6 +10,7 @@
 #include <QMainWindow>
 #include <memory>
 
+class QAction;
 class QComboBox;
 class QLineEdit;
 class QMenu;
@@ -55,6 +56,10 @@ public:
     TimeNotesViewController& controller() { return *controller_; }
     QTableView* table() const { return table_; }
     QMenu* contextMenu() const { return contextMenu_; }
+    QMenu* tnMenu() const { return tnMenu_; }
+    QComboBox* versionPopup() const { return tnVersionBttn_; }
+    // Enables the menu's items (and sets the titles the window sets) as the controller says.
+    void validateTnMenu(QMenu& menu);
     QPushButton* addEditButton() const { return addEditBttn_; }
     QPushButton* tempoSearchButton() const { return tempoSearchBttn_; }
 
@@ -102,7 +107,10 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    void installTnCommands();
     void buildContextMenu();
+    void installVersionPopup();
+    TnMenuItemState itemState(const QAction& action) const;
     void applyTitle();
     void restoreFrame();
 
@@ -117,6 +125,7 @@ private:
     QPushButton* addEditBttn_ = nullptr;
     QPushButton* tempoSearchBttn_ = nullptr;
     QMenu* contextMenu_ = nullptr;
+    QMenu* tnMenu_ = nullptr;
     std::string title_;
     std::string subtitle_;
     bool quietSelection_ = false; // selection changes made by the controller itself

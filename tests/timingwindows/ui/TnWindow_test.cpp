@@ -132,8 +132,13 @@ TEST_F(TnWindowUiTest, OpenSelectEditSwitchUndoRedoAndClose) {
         EXPECT_EQ(table->model()->rowCount(), 3);
     }
     EXPECT_FALSE(undo.canUndo());
-    for (int k = 1; k <= 4; ++k)
+    for (int k = 1; k <= 4; ++k) {
+        EXPECT_EQ(editMenuText(*tn, "redoItem"), QString("Redo ") + names[k]);
         undo.redo();
+        EXPECT_EQ(stores(), k < 4 ? before[static_cast<size_t>(k) + 1] : last) << k;
+        EXPECT_EQ(editMenuText(*tn, "undoItem"), QString("Undo ") + names[k]);
+        EXPECT_EQ(table->model()->rowCount(), 3);
+    }
     EXPECT_EQ(stores(), last);
 
     auto& center = NotificationCenter::defaultCenter();

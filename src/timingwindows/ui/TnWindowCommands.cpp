@@ -1,0 +1,192 @@
+// The Timing Notes window's commands: its "Timing Notes" menu and the table's context menu (delete an
+// event, pickup bars, versions, tempo search, timeline, MIDI export) and the version pop-up. Every item
+// carries its tag in QAction::data() (and, where it is judged by its action, that action's name as its
+// object name); the controller validates them before their menu shows and again when a shortcut fires.
+
+#include "timingwindows/ui/TnWindow.h"
+
+#include "platform/ui/AttributedText.h"
+#include "timingwindows/TnMenuTags.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTableView>
+#include <functional>
+
+namespace tavrine {
+
+namespace {
+
+constexpr int kNoTag = -1;
+
+struct TnCommand {
+    const char* title;
+    int tag;
+    const char* name; // the object name; the controller judges cntxtDeleteTnVersion by it
+    QList<QKeySequence> shortcuts;
+    std::function<void(TimeNotesViewController&)> run;
+};
+
+// Choosing a version with Alt held renames it; window managers often take Alt-clicks, so the live
+// version's renaming is a menu item too.
+void renameLiveVersion(TimeNotesViewController& c) {
+    for (const auto& item : c.buildTnVersionMenu(c.mSR()))
+        if (item.on)
+            c.renameTnVersion(c.mSR(), item.tag);
+}
+
+} // namespace
+
+void TnWindow::installTnCommands() {
+    tnMenu_ = new QMenu("&Timing Notes", this);
+    tnMenu_->setObjectName("tnMenu");
+    using C = TimeNotesViewController;
+    const TnCommand commands[] = {
+        {"&Add Event...",
+         tnmenu::AddEvent,
+         "addTnEvent",
+         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E)},
+         [](C& c) { c.addOrEditEvnt(); }},
+        // Titled "Find Tempo" while an M-to-T pair is selected.
+        {"&Edit Event", tnmenu::EditEvent, "editTnEvent", {}, [](C& c) { c.editTnEvent(); }},
+        {"&Delete Event",
+         tnmenu::DeleteEvent,
+         "deleteTnEvent",
+         {QKeySequence(Qt::CTRL | Qt::Key_Backspace)},
+         [](C& c) { c.deleteTnEvent(); }},
+        {nullptr, kNoTag, "", {}, {}},
+        {"Add &Pickup Bar...", tnmenu::AddPickupBar, "addPickupBar", {}, [](C& c) { c.addPickupBar(); }},
+        {"Remove Pickup &Bar",
+         tnmenu::RemovePickupBar,
+         "removePickupBar",
+         {},
+         [](C& c) { c.removePickupBar(); }},
+        {nullptr, kNoTag, "", {}, {}},
+        {"D&uplicate TN",
+         kNoTag,
+         "duplicateTN",
+         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_U)},
+         [](C& c) { c.duplicateTnVersion(c.mSR()); }},
+        {"&Rename TN Version...", kNoTag, tnmenu::renameTnVersion, {}, renameLiveVersion},
+        {"Delete TN &Version",
+         kNoTag,
+         tnmenu::cntxtDeleteTnVersion,
+         {},
+         [](C& c) { c.deleteTnVersion(c.mSR()); }},
+        {nullptr, kNoTag, "", {}, {}},
+        {"Tempo &Search\u2026",
+         tnmenu::TempoSearch,
+         "showTempoSearch",
+         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F)},
+         [](C& c) { c.showTempoSearch(); }},
+        {"Time&line",
+         kNoTag,
+         "showTnLayout",
+         {QKeySequence(Qt::CTRL | Qt::Key_L)},
+         [](C& c) { c.showTnLayout(); }},
+        {"&Export Tempo Map as MIDI\u2026", kNoTag, "cntxtExportSMF", {}, [](C& c) { c.cntxtExportSMF(); }},
+    };
+    for (const auto& command : commands) {
+        if (!command.title) {
+            tnMenu_->addSeparator();
+            continue;
+        }
+        QAction* action = tnMenu_->addAction(command.title);
+        if (command.tag != kNoTag)
+            action->setData(command.tag);
+        action->setObjectName(command.name);
+        action->setShortcuts(command.shortcuts);
+        action->setShortcutContext(Qt::WindowShortcut);
+        // Checked again when it runs: a shortcut may fire before the menu was last validated.
+        connect(action, &QAction::triggered, this, [this, action, run = command.run] {
+            if (itemState(*action).enabled)
+                run(*controller_);
+        });
+    }
+    // The Delete key deletes only from the table, never while another control has the focus.
+    auto* deleteKey = new QAction(table_);
+    deleteKey->setShortcut(QKeySequence::Delete);
+    deleteKey->setShortcutContext(Qt::WidgetShortcut);
+    table_->addAction(deleteKey);
+    connect(deleteKey, &QAction::triggered, tnMenu_->findChild<QAction*>("deleteTnEvent"), &QAction::trigger);
+    menuBar()->insertMenu(menuBar()->actions().size() > 2 ? menuBar()->actions().at(2) : nullptr, tnMenu_);
+    connect(tnMenu_, &QMenu::aboutToShow, this, [this] { validateTnMenu(*tnMenu_); });
+}
+
+TnMenuItemState TnWindow::itemState(const QAction& action) const {
+    const QVariant tag = action.data();
+    return controller_->validateMenuItem(action.objectName().toStdString(), tag.isValid() ? tag.toInt() : 0);
+}
+
+// The context menu: the window's commands, then a separator and the two pickup-bar items, last.
+void TnWindow::buildContextMenu() {
+    contextMenu_ = new QMenu(this);
+    contextMenu_->setObjectName("timNotsCntxtMenu");
+    auto mirror = [this](const char* name, int tag) {
+        QAction* original = tnMenu_->findChild<QAction*>(name);
+        if (!original)
+            return;
+        QAction* item = contextMenu_->addAction(QString(original->text()).remove('&'));
+        item->setObjectName(name);
+        if (tag != kNoTag)
+            item->setData(tag);
+        connect(item, &QAction::triggered, original, &QAction::trigger);
+    };
+    auto own = [this](const char* title, const char* name, int tag, void (TimeNotesViewController::*run)()) {
+        QAction* item = contextMenu_->addAction(title);
+        item->setObjectName(name);
+        item->setData(tag);
+        connect(item, &QAction::triggered, this, [this, item, run] {
+            if (itemState(*item).enabled)
+                (controller_.get()->*run)();
+        });
+    };
+    own("Add Event...", "cntxtAddEvnt", tnmenu::AddEvent, &TimeNotesViewController::cntxtAddEvnt);
+    own("Edit Event", "cntxtEdtTnEvnt", tnmenu::CntxtEditEvent, &TimeNotesViewController::cntxtEdtTnEvnt);
+    mirror("deleteTnEvent", tnmenu::CntxtDeleteEvent);
+    contextMenu_->addSeparator();
+    mirror("duplicateTN", kNoTag);
+    mirror(tnmenu::renameTnVersion, kNoTag);
+    mirror(tnmenu::cntxtDeleteTnVersion, kNoTag);
+    contextMenu_->addSeparator();
+    mirror("showTempoSearch", tnmenu::TempoSearch);
+    mirror("showTnLayout", kNoTag);
+    mirror("cntxtExportSMF", kNoTag);
+    contextMenu_->addSeparator();
+    QAction* add = contextMenu_->addAction("Add Pickup Bar...");
+    add->setData(tnmenu::AddPickupBar);
+    connect(add, &QAction::triggered, this, [this] { controller_->addPickupBar(); });
+    QAction* remove = contextMenu_->addAction("Remove Pickup Bar");
+    remove->setData(tnmenu::RemovePickupBar);
+    connect(remove, &QAction::triggered, this, [this] { controller_->removePickupBar(); });
+    connect(contextMenu_, &QMenu::aboutToShow, this, [this] { validateTnMenu(*contextMenu_); });
+}
+
+void TnWindow::validateTnMenu(QMenu& menu) {
+    for (QAction* action : menu.actions()) {
+        if (action->isSeparator())
+            continue;
+        const auto state = itemState(*action);
+        action->setEnabled(state.enabled);
+        if (state.title) {
+            // The menu bar's items keep their keyboard mnemonics.
+            QString title = toQString(*state.title);
+            if (&menu == tnMenu_ && action->text().contains('&'))
+                title = action->text().remove('&') == title ? action->text() : title;
+            action->setText(title);
+        }
+    }
+}
+
+void TnWindow::installVersionPopup() {
+    // `activated` comes only from the user's choice, never from the controller refilling the pop-up.
+    connect(tnVersionBttn_, &QComboBox::activated, this, [this](int index) {
+        const QVariant number = tnVersionBttn_->itemData(index);
+        if (number.isValid())
+            controller_->slctTnVersion(number.toInt());
+    });
+}
+
+} // namespace tavrine

@@ -1,0 +1,286 @@
+// The Timing Notes window's commands on the offscreen platform: versions through the pop-up and the
+// menus, deletions, pickup bars, and undo and redo of them, with the window, the Window menu's "TN
+// Version" submenu and the cues' note items following each step.
+
+#include "../../document/ui/ShellFixture.h"
+
+#include "document/ui/MenuTags.h"
+#include "exports/CsvArray.h"
+#include "platform/UndoManager.h"
+#include "spotting/ui/SnWindow.h"
+#include "state/AtfCalcs.h"
+#include "state/FrameRate.h"
+#include "timingwindows/TnMenuTags.h"
+#include "timingwindows/ui/TnWindow.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTableView>
+#include <QTest>
+
+using namespace tavrine;
+using namespace tavrine::testing;
+
+namespace {
+
+struct Stores {
+    std::vector<CueRow> cues;
+    TnSnapshot notes;
+    bool hasNoteItems = false;
+    bool operator==(const Stores&) const = default;
+};
+
+Stores stores() {
+    return {sNA.spNtArray, tNA.tnSnapshot(), sOTO.hasNoteItems};
+}
+
+TnEventRow row(int64_t frame, const std::string& type, const std::string& description,
+               const std::string& beat, const std::string& meter = "", const std::string& tempo = "",
+               const std::string& hit = "0") {
+    return {text::frameText(frame),
+            atfCl.backToSmpte(frame),
+            "",
+            "0",
+            description,
+            beat,
+            meter,
+            tempo,
+            hit,
+            type};
+}
+
+class TnCommandsUiTest : public ShellTest {
+protected:
+    // Three cues; the second has a tempo change at beat 3 and a smooth region from beat 6 to the hit at 8.
+    Document* openThreeCues() {
+        resetProgramWide();
+        sOTO.tcType = rate::Fps24;
+        sOTO.prdctnInfo = "Picture";
+        std::vector<CueRow> rows;
+        const int64_t ins[] = {1000, 3000, 5000};
+        for (int k = 0; k < 3; ++k) {
+            sNA.buildCueArray(ins[k], ins[k] + 600, "1M0" + std::to_string(k + 1),
+                              "Cue " + std::to_string(k + 1), "in", "out", "", "BI", ins[k] + 48, "hit", true,
+                              "cU", 3);
+            rows.push_back(sNA.cueArray);
+        }
+        sNA.sortSpNtArray(rows);
+        sOTO.hasTimingNotes = true;
+        tNA.makeAllDefaultTn();
+        TnEventList cue2{row(3000, "M", "in", "1.0", "4/4", "120.0"), row(3024, "M", "", "3.0", "", "100.0"),
+                         row(3048, "T", "hit", "4.67"), row(3067, "M", "tmpoBt 6.00", "6.0", "", "100.0")};
+        const int64_t frames[] = {3071, 3074, 3078, 3082, 3085, 3089, 3092};
+        for (int k = 0; k < 7; ++k) {
+            const std::string beat = text::fixed2(6.25 + 0.25 * k);
+            cue2.push_back(row(frames[k], "M", "tmpoBt " + beat, beat, "", text::shortest(98.0 - 2 * k)));
+        }
+        cue2.push_back(row(3096, "T", "door", "8.0", "", "", "1"));
+        cue2.push_back(row(3600, "T", "out", "43.0"));
+        tNA.qsEvntsArraysArray[1] = cue2;
+        sNA.spNtArray[1][cue::EventCount] = std::to_string(cue2.size());
+        tNA.smoothSlopeStates["1_6.0"] = {100.0, 86.0, 1};
+        sOTO.buildFileArray(sNA.spNtArray);
+        writeBytes(path("three.tavrine"), *aTSL.encode().bytes);
+        resetProgramWide();
+        return open(path("three.tavrine"));
+    }
+
+    static QMenu* menuTitled(QMainWindow& window, const QString& title) {
+        for (QAction* top : window.menuBar()->actions())
+            if (top->menu() && top->text().remove('&') == title)
+                return top->menu();
+        return nullptr;
+    }
+    // The Window menu's "TN Version" submenu of the spotting notes, as it shows: title and check mark.
+    static std::vector<std::pair<std::string, bool>> windowSubmenu(SnWindow& sn) {
+        QMenu* window = menuTitled(sn, "Window");
+        emit window->aboutToShow();
+        std::vector<std::pair<std::string, bool>> items;
+        for (QAction* item : window->actions())
+            if (item->data().toInt() == menutag::TnVersion && item->menu())
+                for (QAction* version : item->menu()->actions())
+                    items.emplace_back(version->text().toStdString(), version->isChecked());
+        return items;
+    }
+    static std::vector<std::string> popupItems(TnWindow& tn) {
+        std::vector<std::string> items;
+        for (int i = 0; i < tn.versionPopup()->count(); ++i)
+            items.push_back(tn.versionPopup()->itemText(i).toStdString());
+        return items;
+    }
+    static std::string noteItem(int q) {
+        const std::string& note = sNA.spNtArray[static_cast<size_t>(q)][cue::Note];
+        const std::string label = tnVersionItemName + CsvArray::itemSprtr;
+        const auto at = note.find(label);
+        if (at == std::string::npos)
+            return "(none)";
+        const auto from = at + label.size();
+        return note.substr(from, note.find_first_of("\r\n", from) - from);
+    }
+    static void run(TnWindow& tn, const char* name) {
+        QAction* action = tn.tnMenu()->findChild<QAction*>(name);
+        ASSERT_NE(action, nullptr) << name;
+        emit tn.tnMenu()->aboutToShow();
+        action->trigger();
+    }
+    static void selectRow(TnWindow& tn, int r) {
+        tn.table()->clearSelection();
+        tn.table()->selectionModel()->select(tn.table()->model()->index(r, 0),
+                                             QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    static int rowDescribed(const std::string& description) {
+        const auto& rows = tNA.qsEvntsArraysArray[1];
+        for (size_t k = 0; k < rows.size(); ++k)
+            if (rows[k][tn::Description] == description)
+                return static_cast<int>(k);
+        return -1;
+    }
+};
+
+TEST_F(TnCommandsUiTest, VersionsDeletionsPickupBarsUndoAndRedo) {
+    Document* document = openThreeCues();
+    ASSERT_NE(document, nullptr);
+    TnWindow* tn = document->tnWindow();
+    SnWindow* sn = document->snViewCntrlrDoc();
+    sn->controller().slctTbleRows(5); // cue 2
+    sn->findChild<QAction*>("showTimingNotesItem")->trigger();
+    ASSERT_TRUE(tn->isVisible());
+    UndoManager& undo = document->undoManager();
+    EXPECT_FALSE(tn->versionPopup()->isVisible());
+    EXPECT_TRUE(windowSubmenu(*sn).empty());
+
+    std::vector<Stores> before;
+    std::vector<std::string> names;
+    auto step = [&](const std::string& name, const std::function<void()>& command) {
+        before.push_back(stores());
+        names.push_back(name);
+        command();
+        EXPECT_EQ(undo.undoActionName(), name);
+    };
+
+    step("Duplicate TN", [&] { run(*tn, "duplicateTN"); });
+    step("Duplicate TN", [&] { run(*tn, "duplicateTN"); });
+    EXPECT_EQ(popupItems(*tn), (std::vector<std::string>{"v.1", "v.2", "v.3"}));
+    EXPECT_EQ(tn->versionPopup()->currentText(), "v.3");
+    EXPECT_EQ(tn->windowTitle(), "Picture: Timing Notes \u2014 1M02 - v.3");
+    EXPECT_EQ(windowSubmenu(*sn),
+              (std::vector<std::pair<std::string, bool>>{{"v.1", false}, {"v.2", false}, {"v.3", true}}));
+    EXPECT_EQ(noteItem(1), "v.3");
+    EXPECT_EQ(noteItem(0), "");
+    EXPECT_EQ(noteItem(2), "");
+
+    step("Rename TN Version", [&] {
+        alerts.type("  Strings A  ");
+        alerts.answer(0);
+        tn->controller().renameTnVersion(1, 2);
+    });
+    EXPECT_EQ(popupItems(*tn), (std::vector<std::string>{"v.1", "Strings A", "v.3"}));
+    EXPECT_EQ(windowSubmenu(*sn)[1].first, "Strings A");
+
+    // The pop-up's choice: no step, the document edited.
+    const size_t steps = undo.undoCount();
+    const int changes = undo.changeCount();
+    // No modifier held (an earlier test may have left Alt down): the choice switches.
+    QTest::keyRelease(tn->versionPopup(), Qt::Key_Alt, Qt::NoModifier);
+    tn->versionPopup()->setCurrentIndex(0);
+    emit tn->versionPopup()->activated(0);
+    EXPECT_EQ(undo.undoCount(), steps);
+    EXPECT_EQ(undo.changeCount(), changes + 1);
+    EXPECT_TRUE(document->isDocumentEdited());
+    EXPECT_EQ(tn->windowTitle(), "Picture: Timing Notes \u2014 1M02 - v.1");
+    EXPECT_EQ(windowSubmenu(*sn), (std::vector<std::pair<std::string, bool>>{
+                                      {"v.1", true}, {"Strings A", false}, {"v.3", false}}));
+    EXPECT_EQ(noteItem(1), "v.1");
+
+    step("Delete TN Version", [&] { run(*tn, tnmenu::cntxtDeleteTnVersion); });
+    EXPECT_EQ(popupItems(*tn), (std::vector<std::string>{"Strings A", "v.3"}));
+    EXPECT_EQ(tn->versionPopup()->currentText(), "v.3");
+    EXPECT_EQ(noteItem(1), "v.3");
+
+    step("Remove Event", [&] {
+        alerts.answer(0); // Remove Other Versions
+        selectRow(*tn, rowDescribed("hit"));
+        run(*tn, "deleteTnEvent");
+    });
+    EXPECT_EQ(rowDescribed("hit"), -1);
+    EXPECT_FALSE(tn->versionPopup()->isVisible());
+    EXPECT_EQ(noteItem(1), "");
+    EXPECT_TRUE(windowSubmenu(*sn).empty());
+
+    step("Remove Event", [&] {
+        selectRow(*tn, 1); // the tempo change at beat 3
+        run(*tn, "deleteTnEvent");
+    });
+    EXPECT_EQ(tNA.qsEvntsArraysArray[1][1][tn::Beat], "6.0");
+
+    // A region deletion answered with Cancel leaves the undo stack as it was.
+    const size_t kept = undo.undoCount();
+    const Stores untouched = stores();
+    alerts.answer(1);
+    selectRow(*tn, 3);
+    run(*tn, "deleteTnEvent");
+    EXPECT_EQ(undo.undoCount(), kept);
+    EXPECT_EQ(stores(), untouched);
+    step("Remove Event", [&] {
+        alerts.answer(0);
+        selectRow(*tn, 3);
+        run(*tn, "deleteTnEvent");
+    });
+    EXPECT_EQ(tNA.smoothSlopeStates.count("1_6.0"), 0u);
+
+    step("Add Pickup Bar", [&] {
+        alerts.type("2.5");
+        alerts.answer(0);
+        run(*tn, "addPickupBar");
+    });
+    EXPECT_EQ(tn->table()->model()->rowCount(), static_cast<int>(tNA.qsEvntsArraysArray[1].size()) + 1);
+    step("Remove Pickup Bar", [&] { run(*tn, "removePickupBar"); });
+    const Stores last = stores();
+
+    for (size_t k = names.size(); k-- > names.size() - 4;) {
+        ASSERT_EQ(undo.undoActionName(), names[k]);
+        undo.undo();
+        EXPECT_EQ(stores(), before[k]) << "undo " << k;
+        EXPECT_EQ(tn->table()->model()->rowCount(),
+                  static_cast<int>(tNA.qsEvntsArraysArray[1].size() + tNA.pickupEvents.count(1)));
+    }
+    EXPECT_FALSE(undo.canUndo());
+    for (size_t k = names.size() - 4; k < names.size(); ++k) {
+        ASSERT_EQ(undo.redoActionName(), names[k]);
+        undo.redo();
+        EXPECT_EQ(stores(), k + 1 < names.size() ? before[k + 1] : last) << "redo " << k;
+    }
+    queue.drain();
+}
+
+TEST_F(TnCommandsUiTest, MenusAreValidatedBeforeTheyShow) {
+    Document* document = openThreeCues();
+    TnWindow* tn = document->tnWindow();
+    SnWindow* sn = document->snViewCntrlrDoc();
+    sn->controller().slctTbleRows(5);
+    sn->findChild<QAction*>("showTimingNotesItem")->trigger();
+    QMenu* context = tn->contextMenu();
+    auto item = [](QMenu& menu, int tag) -> QAction* {
+        for (QAction* a : menu.actions())
+            if (a->data().isValid() && a->data().toInt() == tag)
+                return a;
+        return nullptr;
+    };
+    emit context->aboutToShow();
+    EXPECT_TRUE(item(*context, tnmenu::AddPickupBar)->isEnabled());
+    EXPECT_FALSE(item(*context, tnmenu::RemovePickupBar)->isEnabled());
+    EXPECT_FALSE(item(*context, tnmenu::CntxtDeleteEvent)->isEnabled());
+    EXPECT_FALSE(context->findChild<QAction*>(tnmenu::cntxtDeleteTnVersion)->isEnabled());
+    selectRow(*tn, 1);
+    emit context->aboutToShow();
+    EXPECT_TRUE(item(*context, tnmenu::CntxtDeleteEvent)->isEnabled());
+    // A shortcut that fires while its item would be disabled does nothing.
+    selectRow(*tn, 0);
+    const Stores now = stores();
+    tn->tnMenu()->findChild<QAction*>("deleteTnEvent")->trigger();
+    EXPECT_EQ(stores(), now);
+}
+
+} // namespace
