@@ -332,9 +332,8 @@ bool TnWindow::optionHeld() const {
     return QGuiApplication::queryKeyboardModifiers().testFlag(keys::kOption);
 }
 
-void TnWindow::performSegue(const std::string& identifier) {
-    if (identifier != "showTnLayoutSeg")
-        return;
+// "showTnLayoutSeg" opens the timeline window for the shown cue.
+void TnWindow::showLayoutWindow() {
     tNA.tnQ = controller_->mSR();
     if (!layout_)
         layout_ = std::make_unique<timeline::TnLayoutWindow>(&document_);

@@ -70,9 +70,6 @@ public:
     // The document is closing: the window goes with it.
     void closeForDocument();
 
-    // ---- TnWindowServices ----
-    // "showTnLayoutSeg" opens the timeline window for the shown cue.
-    void performSegue(const std::string& identifier) override;
     timeline::TnLayoutWindow* layoutWindow() const { return layout_.get(); }
 
     // ---- TnView ----
@@ -96,6 +93,7 @@ public:
     UndoManager* undoManager() override;
 
     // ---- TnWindowServices ----
+    // "tnInfoSeg", "leewaySeg" and "showTnLayoutSeg".
     void performSegue(const std::string& identifier) override;
     // ---- TnWindowServices: the movie window ----
     bool hasMovieWindow() const override;
@@ -107,6 +105,7 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    void showLayoutWindow();
     void installTnCommands();
     void buildContextMenu();
     void installVersionPopup();

@@ -1,4 +1,4 @@
-// The Timing Notes window's segues to the event sheet and the leeway dialog.
+// The Timing Notes window's segues to the event sheet, the leeway dialog and the timeline window.
 
 #include "timingwindows/ui/TnInfoSheet.h"
 #include "timingwindows/ui/TnWindow.h"
@@ -21,6 +21,8 @@ void TnWindow::performSegue(const std::string& identifier) {
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->setWindowModality(Qt::WindowModal);
         dialog->show();
+    } else if (identifier == "showTnLayoutSeg") {
+        showLayoutWindow();
     }
 }
 
