@@ -12,7 +12,7 @@
 
 namespace tavrine {
 
-enum class FontWeight : uint8_t { Regular, Semibold, Bold };
+enum class FontWeight : uint8_t { Regular, Semibold, Bold, Medium };
 enum class TextAlignment : uint8_t { Natural, Left, Right, Center };
 enum class ColorRole : uint8_t {
     Label,

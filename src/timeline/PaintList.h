@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/AttributedString.h"
 #include "timeline/TempoCurve.h"
 
 namespace tavrine::timeline {
@@ -29,7 +30,8 @@ enum class PaintColour {
     White,
 };
 
-enum class FontWeight { Regular, Medium, Semibold, Bold };
+// The weights of the application's texts, so that one mapping to the toolkit serves both.
+using FontWeight = ::tavrine::FontWeight;
 
 struct Paint {
     PaintColour colour = PaintColour::Black;

@@ -4,7 +4,6 @@
 // decided before a row changes or puts the rows back as they were at the call, and every run ends with
 // the calculation's scratch state reset, so a later leeway OK finds nothing to resume.
 //
-//   relFrames  whole frames from the start event to the end frame (leeway included)
 //   relSecs    seconds from the start beat's anchor frame to the end frame
 //   n          quarter beats of a smooth region; T0 the tempo in force at its start
 
@@ -16,6 +15,7 @@
 #include "timingnotes/SmoothRegionParts.h"
 #include "timingnotes/TempoMapHelpers.h"
 #include "timingnotes/TempoMapMeterRows.h"
+#include "timingnotes/TempoSpanRefusal.h"
 #include "timingnotes/TimingNotesArrays.h"
 #include "timingnotes/TnStoreCells.h"
 
@@ -25,12 +25,6 @@ using namespace tmap;
 
 namespace {
 
-constexpr const char* sameTimecodeRefusal =
-    "Cannot calculate tempo: start and end points are at the same timecode.";
-constexpr const char* endBeforeStartRefusal =
-    "Cannot calculate tempo: the end point lies before the start point.";
-constexpr const char* invalidDurationRefusal = "Cannot calculate tempo: invalid time duration.";
-constexpr const char* sameBeatRefusal = "Cannot calculate tempo: start and end beats must be different.";
 constexpr const char* noRateRefusal =
     "Cannot calculate tempo: no frame rate is set for this document. Choose one and try again.";
 constexpr const char* outsideRefusal =
@@ -75,17 +69,10 @@ std::string TimingNotesArrays::completeTempoCalculation(int q, double startBt, d
     // A tempo measured against no frame rate would read "0.00" and divide by zero later.
     if (!refreshFrPsec())
         return refuseTempoCalc(noRateRefusal);
-    const int64_t relFrames = *endFrame - strtFrm;
     const double relSecs = (static_cast<double>(*endFrame) - dawStartFrame(q, strtFrm, startBt)) / frPsec;
     const double relBeats = endBt - startBt;
-    if (relFrames == 0)
-        return refuseTempoCalc(sameTimecodeRefusal);
-    if (relFrames < 0)
-        return refuseTempoCalc(endBeforeStartRefusal);
-    if (!(relSecs > 0))
-        return refuseTempoCalc(invalidDurationRefusal);
-    if (!(relBeats > 0))
-        return refuseTempoCalc(sameBeatRefusal);
+    if (const char* refusal = tempoSpanRefusal(strtFrm, *endFrame, relSecs, relBeats))
+        return refuseTempoCalc(refusal);
     const std::string tempoText = text::fixed2(text::r2(relBeats * 60.0 / relSecs));
     qMxInTf = frameOf(rows[0]).value_or(0);
 

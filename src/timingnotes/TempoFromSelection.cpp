@@ -8,6 +8,7 @@
 #include "platform/TextNumbers.h"
 #include "timingnotes/TempoMapHelpers.h"
 #include "timingnotes/TempoMapRows.h"
+#include "timingnotes/TempoSpanRefusal.h"
 #include "timingnotes/TimingNotesArrays.h"
 
 namespace tavrine {
@@ -16,12 +17,6 @@ using namespace tmap;
 
 namespace {
 
-constexpr const char* sameTimecodeRefusal =
-    "Cannot calculate tempo: start and end points are at the same timecode.";
-constexpr const char* endBeforeStartRefusal =
-    "Cannot calculate tempo: the end point lies before the start point.";
-constexpr const char* invalidDurationRefusal = "Cannot calculate tempo: invalid time duration.";
-constexpr const char* sameBeatRefusal = "Cannot calculate tempo: start and end beats must be different.";
 constexpr const char* timeEventRefusal = "Cannot set tempo: tempo can only be set on Musical (M) events. "
                                          "The selected start event is a Time (T) event.";
 constexpr const char* lostSelectionRefusal =
@@ -68,18 +63,12 @@ std::string TimingNotesArrays::giveMeTempoFromSlctArray(int q, double endBeat) {
         return unreadableEventRefusal;
     if (!refreshFrPsec())
         return noFrameRateRefusal;
-    if (endFrame == *startFrame)
-        return sameTimecodeRefusal;
-    if (endFrame < *startFrame)
-        return endBeforeStartRefusal;
     const double startBeat = beatOf(rows[strtIdx]).value_or(0.0);
     const double seconds =
         (static_cast<double>(endFrame) - dawStartFrame(q, *startFrame, startBeat)) / frPsec;
-    if (!(seconds > 0))
-        return invalidDurationRefusal;
     const double span = endBeat - startBeat;
-    if (!(span > 0))
-        return sameBeatRefusal;
+    if (const char* refusal = tempoSpanRefusal(*startFrame, endFrame, seconds, span))
+        return refusal;
     if (!isM(rows[strtIdx]))
         return timeEventRefusal;
 

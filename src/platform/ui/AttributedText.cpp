@@ -71,23 +71,27 @@ QColor colorFor(ColorRole role, const QPalette& palette) {
     return text;
 }
 
+QFont::Weight qtWeight(FontWeight weight) {
+    switch (weight) {
+    case FontWeight::Regular:
+        return QFont::Normal;
+    case FontWeight::Medium:
+        return QFont::Medium;
+    case FontWeight::Semibold:
+        return QFont::DemiBold;
+    case FontWeight::Bold:
+        return QFont::Bold;
+    }
+    return QFont::Normal;
+}
+
 QTextCharFormat charFormatFor(const TextAttributes& attrs, const QFont& base, const QPalette& palette) {
     QFont font = base;
     // Sizes are the original's points, which map one to one onto screen pixels; the row heights
     // measured from them rely on that.
     if (attrs.fontSize > 0)
         font.setPixelSize(std::max(1, static_cast<int>(std::lround(attrs.fontSize))));
-    switch (attrs.weight) {
-    case FontWeight::Regular:
-        font.setWeight(QFont::Normal);
-        break;
-    case FontWeight::Semibold:
-        font.setWeight(QFont::DemiBold);
-        break;
-    case FontWeight::Bold:
-        font.setWeight(QFont::Bold);
-        break;
-    }
+    font.setWeight(qtWeight(attrs.weight));
     font.setItalic(attrs.obliqueness != 0);
     font.setUnderline(attrs.underline);
     QTextCharFormat format;

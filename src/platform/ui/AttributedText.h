@@ -20,6 +20,8 @@ QString toQString(const std::string& utf8);
 
 // The colour a role stands for on the given palette.
 QColor colorFor(ColorRole role, const QPalette& palette);
+// The Qt weight of a font weight.
+QFont::Weight qtWeight(FontWeight weight);
 
 // The character format of one run; `base` gives the family (the system font).
 QTextCharFormat charFormatFor(const TextAttributes& attrs, const QFont& base, const QPalette& palette);

@@ -1,5 +1,7 @@
 #include "timeline/ui/PaintReplay.h"
 
+#include "platform/ui/AttributedText.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
@@ -41,20 +43,7 @@ QColor baseColour(PaintColour colour, const QPalette& palette) {
 QFont fontFor(const PaintCommand& c, const QFont& base) {
     QFont font = base;
     font.setPixelSize(std::max(1, static_cast<int>(std::lround(c.fontSize))));
-    switch (c.weight) {
-    case FontWeight::Regular:
-        font.setWeight(QFont::Normal);
-        break;
-    case FontWeight::Medium:
-        font.setWeight(QFont::Medium);
-        break;
-    case FontWeight::Semibold:
-        font.setWeight(QFont::DemiBold);
-        break;
-    case FontWeight::Bold:
-        font.setWeight(QFont::Bold);
-        break;
-    }
+    font.setWeight(qtWeight(c.weight));
     return font;
 }
 
