@@ -2,6 +2,7 @@
 
 #include "instrumentation/InstrumentationArrays.h"
 #include "projects/WorkFlowArrays.h"
+#include "state/CueRow.h"
 #include "state/StateOfTheOnion.h"
 #include "timingnotes/TimingNotesArrays.h"
 
@@ -53,6 +54,11 @@ void ArraysToSaveLoad::apply(ArchiveContents c) const {
     inA.ssnNmeArray = std::move(c.ssnNmeArray);
     inA.whichOrderArr = std::move(c.whichOrderArr);
     inA.ovrDbSsns = c.ovrDbSsns;
+    std::vector<std::string> cueIds;
+    for (size_t r = 1; r < sOTO.fileArray.size(); ++r)
+        cueIds.push_back(sOTO.fileArray[r].size() > cue::CueId ? sOTO.fileArray[r][cue::CueId]
+                                                               : std::string());
+    inA.documentRead(cueIds);
     if (c.qsEvntsArraysArray)
         tNA.qsEvntsArraysArray = std::move(*c.qsEvntsArraysArray);
     tNA.pickupEvents = std::move(c.pickupEvents);

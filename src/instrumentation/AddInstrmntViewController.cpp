@@ -97,8 +97,9 @@ AddInstrmntViewController::Outcome AddInstrmntViewController::addInstrmtBttn() {
     if (!players) {
         Alert alert;
         alert.messageText = "\u201C" + face_.players + "\u201D is not a number of players.";
-        alert.informativeText = "Enter a whole number from 0 to 999: 1 for a single instrument, the number of "
-                                "players for a section, 0 for a sequencer or audio track.";
+        alert.informativeText =
+            "Enter a whole number from 0 to 999: 1 for a single instrument, the number of "
+            "players for a section, 0 for a sequencer or audio track.";
         alert.buttons = {"OK"};
         alert.windowModal = true;
         AlertPresenter::current().runAlert(alert);

@@ -5,6 +5,7 @@
 #include "instrumentation/InstrumentationArrays.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <set>
 
 #include "platform/TextNumbers.h"
@@ -138,8 +139,18 @@ bool InstrumentationArrays::instOnOff(int session, const std::string& identifier
     return true;
 }
 
+void InstrumentationArrays::documentRead(const std::vector<std::string>& cueIdsOfFile) {
+    if (auto note = checkSsnLayout(cueIdsOfFile))
+        std::fprintf(stderr, "%s\n", note->c_str());
+    fitSessionLists();
+    countInsts();
+}
+
 std::optional<std::string> InstrumentationArrays::checkSsnLayout() {
-    const std::vector<std::string> ids = cueIds();
+    return checkSsnLayout(cueIds());
+}
+
+std::optional<std::string> InstrumentationArrays::checkSsnLayout(const std::vector<std::string>& ids) {
     const size_t c = ids.size(), instruments = mvInstArray.size();
     for (InstMvRow& inst : mvInstArray)
         inst.resize(instmv::CellCount);

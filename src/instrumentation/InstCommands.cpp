@@ -183,9 +183,15 @@ bool InstrmntViewController::exportSessionCsv(const std::string& path) {
 // ---- undo ---------------------------------------------------------------------------------------------
 
 InstrmntViewController::Snapshot InstrmntViewController::takeSnapshot() const {
-    return {InstrumentationArrays::cueCount(), sOTO.undoRedoType,       inA.mvInstArray,
-            inA.mainArraysArr,                 inA.cstmArraysArr,       inA.cstmHdrArraysArr,
-            inA.flatCstmHdrArrays,             inA.whichOrderArr,       inA.hasCstmOrderArr};
+    return {InstrumentationArrays::cueCount(),
+            sOTO.undoRedoType,
+            inA.mvInstArray,
+            inA.mainArraysArr,
+            inA.cstmArraysArr,
+            inA.cstmHdrArraysArr,
+            inA.flatCstmHdrArrays,
+            inA.whichOrderArr,
+            inA.hasCstmOrderArr};
 }
 
 void InstrmntViewController::callUndo() {

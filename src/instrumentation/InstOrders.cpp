@@ -27,7 +27,8 @@ std::string totalText(int64_t total) {
 
 // Rows of one session with its cue blocks laid out in `order` (chronological positions), written into
 // `out` so that its storage is reused from one refresh to the next.
-void permuteRows(const SessionRows& main, const std::vector<size_t>& order, size_t instruments, SessionRows& out) {
+void permuteRows(const SessionRows& main, const std::vector<size_t>& order, size_t instruments,
+                 SessionRows& out) {
     const size_t c = order.size();
     if (main.size() != instruments * c) {
         out = main;
@@ -114,7 +115,8 @@ std::vector<size_t> InstrumentationArrays::customOrder(int session) const {
     const std::vector<std::string> ids = cueIds();
     std::vector<size_t> order;
     std::vector<bool> placed(ids.size(), false);
-    if (flatCstmHdrArrays && validSession(session) && static_cast<size_t>(session) < flatCstmHdrArrays->size())
+    if (flatCstmHdrArrays && validSession(session) &&
+        static_cast<size_t>(session) < flatCstmHdrArrays->size())
         for (const std::string& text : (*flatCstmHdrArrays)[static_cast<size_t>(session)]) {
             const std::string key = headerKey(text);
             for (size_t q = 0; q < ids.size(); ++q)

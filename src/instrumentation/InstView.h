@@ -14,14 +14,14 @@ class UndoManager;
 
 // Tags of the window's menu items and context-menu items; the menu validation enables each by its tag.
 namespace instmenu {
-inline constexpr int EditInstrument = 24;     // an instrument is selected
-inline constexpr int RemoveInstrument = 53;   // an instrument is selected
-inline constexpr int ExportSessions = 73;     // some session has a performer
-inline constexpr int ExportSessionsCtx = 74;  // the same, in the context menu
-inline constexpr int DeleteSessionName = 75;  // a session name field is being edited
-inline constexpr int ResetToChron = 115;      // context menu: custom order := chronological
-inline constexpr int ResetToSorted = 116;     // context menu: custom order := sorted
-inline constexpr int ContextEditInst = 118;   // context menu: edit the chosen instrument
+inline constexpr int EditInstrument = 24;    // an instrument is selected
+inline constexpr int RemoveInstrument = 53;  // an instrument is selected
+inline constexpr int ExportSessions = 73;    // some session has a performer
+inline constexpr int ExportSessionsCtx = 74; // the same, in the context menu
+inline constexpr int DeleteSessionName = 75; // a session name field is being edited
+inline constexpr int ResetToChron = 115;     // context menu: custom order := chronological
+inline constexpr int ResetToSorted = 116;    // context menu: custom order := sorted
+inline constexpr int ContextEditInst = 118;  // context menu: edit the chosen instrument
 } // namespace instmenu
 
 inline const std::string addInstTitle = "Add Instrument or Section";

@@ -52,7 +52,8 @@ void InstrmntViewController::fillPreTotHeaders() {
     for (size_t s = 0; s < SessionCount; ++s) {
         inA.preTotHdrArraysArr[s].clear();
         for (size_t q = 0; q < ids.size(); ++q)
-            inA.preTotHdrArraysArr[s].push_back(q * 5 < sNA.snDsplyArray.size() && !sNA.snDsplyArray[q * 5].empty()
+            inA.preTotHdrArraysArr[s].push_back(q * 5 < sNA.snDsplyArray.size() &&
+                                                        !sNA.snDsplyArray[q * 5].empty()
                                                     ? sNA.snDsplyArray[q * 5][0]
                                                     : AttributedString(ids[q]));
     }
@@ -150,8 +151,9 @@ std::vector<std::string> InstrmntViewController::cueColumns() const {
 InstrmntViewController::SsnCell InstrmntViewController::ssnCell(int session, int row, int column) const {
     SsnCell cell;
     const size_t c = InstrumentationArrays::cueCount();
-    if (!validSession(session) || row < 0 || column < 0 || static_cast<size_t>(row) >= inA.mvInstArray.size() ||
-        static_cast<size_t>(column) >= c || !sOTO.instDsplyLoaded)
+    if (!validSession(session) || row < 0 || column < 0 ||
+        static_cast<size_t>(row) >= inA.mvInstArray.size() || static_cast<size_t>(column) >= c ||
+        !sOTO.instDsplyLoaded)
         return cell;
     cell.title = instCellText(row, 0) + "(" + instCellText(row, 1) + ")";
     cell.identifier = std::to_string(row) + "," + std::to_string(column);
@@ -230,7 +232,8 @@ bool InstrmntViewController::canReorderColumns(int session) const {
            inA.whichOrderArr[static_cast<size_t>(session)] == instorder::Custom;
 }
 
-void InstrmntViewController::didDragColumns(int session, const std::vector<std::string>& headersInDisplayOrder) {
+void InstrmntViewController::didDragColumns(int session,
+                                            const std::vector<std::string>& headersInDisplayOrder) {
     if (!canReorderColumns(session) || inA.totPrfrmrsArr[static_cast<size_t>(session)] < 1)
         return;
     const size_t s = static_cast<size_t>(session);

@@ -86,7 +86,7 @@ public:
         std::vector<std::vector<std::vector<std::string>>>(SessionCount, {{}});
     std::vector<bool> srtdTruOrFArr = std::vector<bool>(SessionCount, false);
     std::vector<bool> drggdTruOrFArr = std::vector<bool>(SessionCount, false);
-    int64_t ovrDbSsns = 0; // overdub sessions shown, 0 to 3
+    int64_t ovrDbSsns = 0;                  // overdub sessions shown, 0 to 3
     std::vector<SessionRows> mainArraysArr; // no sessions at all until the first instrument or a read
     std::vector<SessionRows> allSrtdArraysArr = std::vector<SessionRows>(SessionCount, SessionRows(1));
     std::vector<SessionRows> cstmArraysArr = std::vector<SessionRows>(SessionCount, SessionRows(1));
@@ -132,6 +132,10 @@ public:
     // rows from the instruments and cues, keeping every mark found on its cue. Returns a console text
     // when it had to rebuild.
     std::optional<std::string> checkSsnLayout();
+    std::optional<std::string> checkSsnLayout(const std::vector<std::string>& ids);
+    // After a document is read: the rows checked against the cue IDs the file holds, and the cue
+    // changes passed on from now on when there is an instrument.
+    void documentRead(const std::vector<std::string>& cueIdsOfFile);
 
     // ---- headers and orders (InstOrders.cpp) ----
     void makeSsnHdrs();

@@ -51,7 +51,8 @@ void InstrumentationArrays::makeXportArray() {
         const SessionRows& rows = shownRows(session);
         for (size_t i = 0; i < n; ++i)
             for (size_t c = 0; c < q; ++c)
-                xportArray[base + 2 + i][c] = xportCellTxt(session, static_cast<int>(i), static_cast<int>(c), rows);
+                xportArray[base + 2 + i][c] =
+                    xportCellTxt(session, static_cast<int>(i), static_cast<int>(c), rows);
     }
 }
 

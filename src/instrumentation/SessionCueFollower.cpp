@@ -44,7 +44,8 @@ public:
         }
     }
     std::any cueRowsSnapshot() const override {
-        return SessionRowsSnapshot{inA.mvInstArray, inA.mainArraysArr, inA.flatCstmHdrArrays, inA.hasCstmOrderArr};
+        return SessionRowsSnapshot{inA.mvInstArray, inA.mainArraysArr, inA.flatCstmHdrArrays,
+                                   inA.hasCstmOrderArr};
     }
     void restoreCueRows(const std::any& snapshot) override {
         if (const auto* kept = std::any_cast<SessionRowsSnapshot>(&snapshot)) {
@@ -104,9 +105,9 @@ void remapCustomTexts(const std::vector<std::string>& oldIds, const std::vector<
 } // namespace
 
 HeaderTexts InstrumentationArrays::remapHdrTexts(const HeaderTexts& texts,
-                                                                        const std::vector<std::string>& oldIds,
-                                                                        const std::vector<std::string>& newIds,
-                                                                        HeaderChange change) {
+                                                 const std::vector<std::string>& oldIds,
+                                                 const std::vector<std::string>& newIds,
+                                                 HeaderChange change) {
     HeaderTexts out;
     for (const std::string& text : texts) {
         const std::string key = headerKey(text);
@@ -176,7 +177,8 @@ void InstrumentationArrays::syncSsnsWithQs(const std::string& cueId, int code) {
 void installSessionCueFollower() {
     static SessionCueFollower follower;
     addCueListFollower(&follower);
-    setSessionCueOperationReceiver([](const std::string& cueId, int code) { inA.syncSsnsWithQs(cueId, code); });
+    setSessionCueOperationReceiver(
+        [](const std::string& cueId, int code) { inA.syncSsnsWithQs(cueId, code); });
 }
 
 } // namespace tavrine

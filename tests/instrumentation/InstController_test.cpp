@@ -95,7 +95,8 @@ TEST_F(InstControllerTest, TableHeightsFollowTheInstrumentCount) {
     for (const HeightCase& c : cases) {
         EXPECT_EQ(InstrmntViewController::instTableHeight(c.instruments), c.instTable) << c.instruments;
         EXPECT_EQ(InstrmntViewController::ssnTableHeight(c.instruments, 0), c.ssnTable) << c.instruments;
-        EXPECT_EQ(InstrmntViewController::ssnTableHeight(c.instruments, 15), c.ssnTable + 15) << c.instruments;
+        EXPECT_EQ(InstrmntViewController::ssnTableHeight(c.instruments, 15), c.ssnTable + 15)
+            << c.instruments;
     }
 }
 
@@ -234,16 +235,17 @@ struct SheetCase {
 TEST_F(InstControllerTest, TheSheetsBoxesActAtOnceOnThePlayersField) {
     using Sheet = AddInstrmntViewController;
     const SheetCase cases[] = {
-        {"section on keeps the text", [](Sheet& s) { s.setPlayers("6"), s.sctnChkBxSet(true); }, "6", true, true, true,
-         false, false},
-        {"section off sets 1", [](Sheet& s) { s.sctnChkBxSet(true), s.sctnChkBxSet(false); }, "1", false, false, true,
-         false, false},
-        {"sequencer on sets 0", [](Sheet& s) { s.setAudTrkChkBx(true), s.setSeqTrkChkBx(true); }, "0", false, false,
-         false, true, false},
-        {"sequencer off sets 1", [](Sheet& s) { s.setSeqTrkChkBx(true), s.setSeqTrkChkBx(false); }, "1", false, false,
-         true, false, false},
-        {"audio on switches the sequencer off", [](Sheet& s) { s.setSeqTrkChkBx(true), s.setAudTrkChkBx(true); }, "0",
-         false, false, false, false, true},
+        {"section on keeps the text", [](Sheet& s) { s.setPlayers("6"), s.sctnChkBxSet(true); }, "6", true,
+         true, true, false, false},
+        {"section off sets 1", [](Sheet& s) { s.sctnChkBxSet(true), s.sctnChkBxSet(false); }, "1", false,
+         false, true, false, false},
+        {"sequencer on sets 0", [](Sheet& s) { s.setAudTrkChkBx(true), s.setSeqTrkChkBx(true); }, "0", false,
+         false, false, true, false},
+        {"sequencer off sets 1", [](Sheet& s) { s.setSeqTrkChkBx(true), s.setSeqTrkChkBx(false); }, "1",
+         false, false, true, false, false},
+        {"audio on switches the sequencer off",
+         [](Sheet& s) { s.setSeqTrkChkBx(true), s.setAudTrkChkBx(true); }, "0", false, false, false, false,
+         true},
     };
     for (const SheetCase& c : cases) {
         FakeAddInstView sheetView;
@@ -357,7 +359,8 @@ TEST_F(InstControllerTest, DeletingASessionNameWithoutAnIdentifiableSessionOnlyB
     inA.instOnOff(0, "0,0", 1);
     struct Case {
         std::optional<std::pair<int, std::string>> editing;
-    } cases[] = {{std::nullopt}, {std::make_pair(1, std::string())}, {std::make_pair(0, std::string("Typed"))}};
+    } cases[] = {
+        {std::nullopt}, {std::make_pair(1, std::string())}, {std::make_pair(0, std::string("Typed"))}};
     inA.ssnNmeArray[0] = "Strings";
     for (const Case& c : cases) {
         view.editing = c.editing;
@@ -395,8 +398,10 @@ struct MenuCase {
 
 TEST_F(InstControllerTest, MenuItemsAreEnabledByWhatTheyActOn) {
     fiveInstruments();
-    const MenuCase before[] = {{instmenu::EditInstrument, false, false}, {instmenu::ExportSessions, false, false},
-                               {instmenu::ContextEditInst, true, false}, {instmenu::DeleteSessionName, false, false},
+    const MenuCase before[] = {{instmenu::EditInstrument, false, false},
+                               {instmenu::ExportSessions, false, false},
+                               {instmenu::ContextEditInst, true, false},
+                               {instmenu::DeleteSessionName, false, false},
                                {999, false, true}};
     for (const MenuCase& c : before)
         EXPECT_EQ(vc->validateMenuItem(c.tag, c.inContext), c.enabled) << c.tag;

@@ -32,12 +32,25 @@ TEST(InstRemapTexts, CustomTextsKeepTheirPlaceAndTotalAndTakeTheirCuesNewIds) {
         Change change;
         HeaderTexts expected;
     } cases[] = {
-        {"insert at 1, renumbered", custom, old, {"1M1", "1M2", "1M3", "1M4"}, {Kind::Insertion, 1},
+        {"insert at 1, renumbered",
+         custom,
+         old,
+         {"1M1", "1M2", "1M3", "1M4"},
+         {Kind::Insertion, 1},
          {"1M4 (04)", "1M1 (02)", "1M3 (00)"}},
-        {"remove at 0, renumbered", custom, old, {"1M1", "1M2"}, {Kind::Removal, 0}, {"1M2 (04)", "1M1 (00)"}},
+        {"remove at 0, renumbered",
+         custom,
+         old,
+         {"1M1", "1M2"},
+         {Kind::Removal, 0},
+         {"1M2 (04)", "1M1 (00)"}},
         {"remove the only cue", {"1M1 (00)"}, {"1M1"}, {}, {Kind::Removal, 0}, {}},
         {"an unknown text drops", {"9M9 (01)", "1M2 (03)"}, old, old, {Kind::Replacement, 0}, {"1M2 (03)"}},
-        {"an edit renumbering by place", custom, old, {"2M1", "2M2", "2M3"}, {Kind::Replacement, 0},
+        {"an edit renumbering by place",
+         custom,
+         old,
+         {"2M1", "2M2", "2M3"},
+         {Kind::Replacement, 0},
          {"2M3 (04)", "2M1 (02)", "2M2 (00)"}},
     };
     for (const Case& c : cases)

@@ -38,7 +38,8 @@ struct AddCase {
 };
 
 TEST_F(InstModelTest, AddingInstrumentsAppendsOneUnmarkedRowPerCueToEverySession) {
-    const AddCase cases[] = {{{"1M1", "1M2", "1M3", "1M4"}, 1, 4}, {{"1M1", "1M2", "1M3", "1M4"}, 3, 12}, {{}, 2, 0}};
+    const AddCase cases[] = {
+        {{"1M1", "1M2", "1M3", "1M4"}, 1, 4}, {{"1M1", "1M2", "1M3", "1M4"}, 3, 12}, {{}, 2, 0}};
     for (const AddCase& c : cases) {
         resetProgramWide();
         setCues(c.cues);
@@ -49,8 +50,9 @@ TEST_F(InstModelTest, AddingInstrumentsAppendsOneUnmarkedRowPerCueToEverySession
         for (const SessionRows& rows : inA.mainArraysArr) {
             ASSERT_EQ(rows.size(), c.rowsPerSession);
             for (size_t r = 0; r < rows.size(); ++r)
-                EXPECT_EQ(rows[r], (InstSsnRow{c.cues[r % c.cues.size()], "Inst" + std::to_string(r / c.cues.size()),
-                                                std::to_string(r / c.cues.size() + 1), "0"}));
+                EXPECT_EQ(rows[r],
+                          (InstSsnRow{c.cues[r % c.cues.size()], "Inst" + std::to_string(r / c.cues.size()),
+                                      std::to_string(r / c.cues.size() + 1), "0"}));
         }
     }
 }
@@ -80,7 +82,7 @@ TEST_F(InstModelTest, ASwitchWritesOneCellOfOneSessionAndRefusesIdentifiersNamin
     setCues({"1M1", "1M2", "1M3", "1M4"});
     addInst("Flute", "1");
     addInst("Horn", "2");
-    const ToggleCase cases[] = {{"1,2", true}, {"2,0", false}, {"0,4", false}, {"-1,0", false},
+    const ToggleCase cases[] = {{"1,2", true},  {"2,0", false}, {"0,4", false}, {"-1,0", false},
                                 {"1;2", false}, {"x,1", false}, {"", false}};
     for (const ToggleCase& c : cases) {
         const auto before = inA.mainArraysArr;
@@ -100,8 +102,8 @@ struct PlayersCase {
 };
 
 TEST_F(InstModelTest, PlayersTextsCountAsWholeNumbersAndAnythingElseAsNone) {
-    const PlayersCase cases[] = {{"1", 1}, {"12", 12}, {"0", 0}, {"999", 999}, {"1000", 0}, {"-3", 0},
-                                 {"4.5", 0}, {"abc", 0}, {"", 0}, {" 4", 0}};
+    const PlayersCase cases[] = {{"1", 1},  {"12", 12}, {"0", 0},   {"999", 999}, {"1000", 0},
+                                 {"-3", 0}, {"4.5", 0}, {"abc", 0}, {"", 0},      {" 4", 0}};
     for (const PlayersCase& c : cases)
         EXPECT_EQ(playersCount(c.text), c.counts) << c.text;
 }
@@ -206,16 +208,20 @@ TEST_F(InstModelTest, ADamagedLayoutIsRebuiltKeepingEveryMarkOnItsCue) {
     inA.mvInstArray = {{"Flute", "1"}, {"Horns", "4"}};
     // Session 0 lost a row and a field; session 1 lacks a whole row; sessions 2 and 3 are missing.
     inA.mainArraysArr = {
-        {{"1M1", "Flute", "1", "0"}, {"1M3", "Flute", "1", "1"}, {"1M1", "Horns", "4", "0"},
-         {"1M2", "Horns", "4"}, {"1M3", "Horns", "4", "1"}},
+        {{"1M1", "Flute", "1", "0"},
+         {"1M3", "Flute", "1", "1"},
+         {"1M1", "Horns", "4", "0"},
+         {"1M2", "Horns", "4"},
+         {"1M3", "Horns", "4", "1"}},
         {{"1M1", "Flute", "1", "1"}, {"1M2", "Flute", "1", "0"}},
     };
     ASSERT_TRUE(inA.checkSsnLayout().has_value());
     ASSERT_EQ(inA.mainArraysArr.size(), SessionCount);
     for (const SessionRows& rows : inA.mainArraysArr)
         ASSERT_EQ(rows.size(), 6u);
-    EXPECT_EQ(marks(inA.mainArraysArr[0]), (std::vector<std::string>{"1M1:Flute=0", "1M2:Flute=0", "1M3:Flute=1",
-                                                                     "1M1:Horns=0", "1M2:Horns=0", "1M3:Horns=1"}));
+    EXPECT_EQ(marks(inA.mainArraysArr[0]),
+              (std::vector<std::string>{"1M1:Flute=0", "1M2:Flute=0", "1M3:Flute=1", "1M1:Horns=0",
+                                        "1M2:Horns=0", "1M3:Horns=1"}));
     EXPECT_EQ(inA.mainArraysArr[1][0][instssn::Plays], "1");
     EXPECT_FALSE(inA.checkSsnLayout().has_value()); // now sound
 }

@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 using namespace tavrine;
 using namespace tavrine::insttest;
@@ -19,8 +18,8 @@ class SessionCsvTest : public InstTest {
 protected:
     std::filesystem::path folder() {
         auto dir = std::filesystem::temp_directory_path() /
-                   ("tavrine-sessions-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                   ("tavrine-sessions-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                    "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(dir);
         return dir;
     }
@@ -110,25 +109,25 @@ TEST_F(SessionCsvTest, WithOneCueTheFileReadsBackWithATwoFieldTitleLine) {
     std::filesystem::remove_all(file.parent_path());
 }
 
-TEST_F(SessionCsvTest, AFailedWriteSaysSoAndLeavesTheOldFile) {
+TEST_F(SessionCsvTest, AFailedWriteSaysSoAndLeavesWhatWasThere) {
     setCues({"1M1", "1M2"});
     addInst("Flute", "1");
     const auto dir = folder();
-    const auto file = dir / "kept.csv";
-    std::ofstream(file) << "old";
-    std::filesystem::permissions(dir, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    const bool writable = ::access(dir.c_str(), W_OK) == 0; // root ignores the permissions
+    // A folder that does not exist, and a name taken by a folder holding a file.
+    const auto taken = dir / "taken.csv";
+    std::filesystem::create_directories(taken);
+    std::ofstream(taken / "inside.txt") << "kept";
     InstrmntViewController controller(view);
-    const bool written = controller.exportSessionCsv(file.string());
-    std::filesystem::permissions(dir, std::filesystem::perms::owner_all);
-    if (!writable) {
-        EXPECT_FALSE(written);
-        ASSERT_EQ(alerts.shown().size(), 1u);
-        std::ifstream in(file);
-        std::stringstream text;
-        text << in.rdbuf();
-        EXPECT_EQ(text.str(), "old");
+    for (const auto& target : {dir / "missing" / "sessions.csv", taken}) {
+        alerts.clear();
+        EXPECT_FALSE(controller.exportSessionCsv(target.string())) << target;
+        ASSERT_EQ(alerts.shown().size(), 1u) << target;
+        EXPECT_FALSE(alerts.shown()[0].messageText.empty());
     }
+    std::ifstream in(taken / "inside.txt");
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), "kept");
     std::filesystem::remove_all(dir);
 }
 

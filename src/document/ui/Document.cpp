@@ -5,6 +5,7 @@
 #include "document/ui/MxDocumentController.h"
 #include "document/ui/ShellRules.h"
 #include "document/ui/ShellServices.h"
+#include "instrumentation/ui/InstWindow.h"
 #include "movie/ui/MvWindow.h"
 #include "platform/AlertPresenter.h"
 #include "platform/NotificationCenter.h"
@@ -34,6 +35,7 @@ Document::~Document() {
     updateMeWorkItem_.cancel();
     undo_.onChange = nullptr;
     delete wfWindow_.data();
+    delete instWindow_.data();
     delete tnWindow_.data();
     delete mvWindow_.data();
     delete snWindow_.data();
@@ -42,6 +44,15 @@ Document::~Document() {
 
 WfWindow* Document::wfWindow() const {
     return wfWindow_.data();
+}
+
+InstWindow* Document::instWindow() const {
+    return instWindow_.data();
+}
+
+void Document::showInstWindow() {
+    if (instWindow_)
+        instWindow_->showForSpottingNotes();
 }
 
 void Document::showWfWindow() {
@@ -333,6 +344,11 @@ void Document::makeWindowControllers() {
         sOTO.wfHasOpnd = false;
         wfWindow_ = new WfWindow(*this);
         wfWindow_->instantiate();
+    }
+    // The instrumentation window too: its loading makes the sessions follow cue changes.
+    if (!instWindow_) {
+        instWindow_ = new InstWindow(*this);
+        instWindow_->instantiate();
     }
     // The movie window too: hidden until a movie is shown.
     if (!mvWindow_)

@@ -21,6 +21,7 @@ class SnWindow;
 class TnWindow;
 class WfUndoRegistrar;
 class WfWindow;
+class InstWindow;
 class MvWindow;
 
 enum class SaveOperation {
@@ -46,6 +47,9 @@ public:
     WfWindow* wfWindow() const;
     // The spotting notes' "showWrkFloSeg": shows the project-management window.
     void showWfWindow();
+    InstWindow* instWindow() const;
+    // The spotting notes' "showInstrmtSeg": the instrumentation window.
+    void showInstWindow();
     MvWindow* mvWindow() const;
 
     // The file the document was read from or last saved to; empty while untitled.
@@ -112,6 +116,7 @@ private:
     std::unique_ptr<WfUndoRegistrar> wfUndo_;
     QPointer<SnWindow> snWindow_;
     QPointer<WfWindow> wfWindow_;
+    QPointer<InstWindow> instWindow_;
     QPointer<TnWindow> tnWindow_;
     QPointer<MvWindow> mvWindow_;
     bool closed_ = false;

@@ -503,6 +503,10 @@ void SnWindow::addTimingNotesCommands() {
     QAction* projects =
         windowMenu->addAction("&Project Management", this, [this] { document_.showWfWindow(); });
     projects->setObjectName("showWrkFloSegItem");
+    // "showInstrmtSeg": the instrumentation window.
+    QAction* instrumentation =
+        windowMenu->addAction("&Instrumentation", this, [this] { document_.showInstWindow(); });
+    instrumentation->setObjectName("showInstrmtSegItem");
     QAction* movie = windowMenu->addAction("Show Movie", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_M), this,
                                            [this] { controller_->showMvView(); });
     movie->setObjectName("showMvView");

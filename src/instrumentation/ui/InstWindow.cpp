@@ -1,0 +1,593 @@
+#include "instrumentation/ui/InstWindow.h"
+
+#include "document/ui/Document.h"
+#include "instrumentation/MasterScroller.h"
+#include "instrumentation/ui/InstSheetDialog.h"
+#include "platform/UndoManager.h"
+#include "platform/ui/AttributedText.h"
+#include "platform/ui/KeyModifiers.h"
+#include "state/StateOfTheOnion.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSettings>
+#include <QStyle>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+namespace tavrine {
+
+namespace {
+const char* const orderTitles[3] = {"Chronological", "Sorted", "Custom"};
+const char* const sessionTitles[4] = {"Main Session", "Overdub 1", "Overdub 2", "Overdub 3"};
+} // namespace
+
+// ---- models -------------------------------------------------------------------------------------------
+
+void InstListModel::reload() {
+    beginResetModel();
+    endResetModel();
+}
+
+int InstListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : controller_.instRowCount();
+}
+
+int InstListModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : 2;
+}
+
+QVariant InstListModel::data(const QModelIndex& index, int role) const {
+    if (role != Qt::DisplayRole)
+        return {};
+    return toQString(controller_.instCellText(index.row(), index.column()));
+}
+
+QVariant InstListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return {};
+    return section == 0 ? QString("Instrument or Section") : QString("Players");
+}
+
+void SsnTableModel::reload() {
+    beginResetModel();
+    cues_ = controller_.cueColumns();
+    if (headers_.size() != cues_.size()) {
+        headers_.clear();
+        for (const auto& id : cues_)
+            headers_.push_back(toQString(id));
+    }
+    endResetModel();
+}
+
+void SsnTableModel::setHeaders(const std::vector<AttributedString>& headers) {
+    for (size_t c = 0; c < headers_.size() && c < headers.size(); ++c)
+        headers_[c] = toQString(headers[c].string());
+    if (!headers_.empty())
+        emit headerDataChanged(Qt::Horizontal, 0, static_cast<int>(headers_.size()) - 1);
+}
+
+int SsnTableModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : controller_.instRowCount();
+}
+
+int SsnTableModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(cues_.size());
+}
+
+QVariant SsnTableModel::data(const QModelIndex& index, int role) const {
+    const auto cell = controller_.ssnCell(session_, index.row(), index.column());
+    if (cell.title.empty())
+        return {};
+    if (role == Qt::DisplayRole)
+        return toQString(cell.title);
+    if (role == Qt::CheckStateRole)
+        return cell.on ? Qt::Checked : Qt::Unchecked;
+    if (role == Qt::ToolTipRole)
+        return toQString(cell.identifier);
+    return {};
+}
+
+bool SsnTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (role != Qt::CheckStateRole)
+        return false;
+    controller_.instOnOff(session_, index.row(), index.column(), value.toInt() == Qt::Checked);
+    return true;
+}
+
+Qt::ItemFlags SsnTableModel::flags(const QModelIndex& index) const {
+    const auto cell = controller_.ssnCell(session_, index.row(), index.column());
+    if (cell.title.empty())
+        return Qt::NoItemFlags;
+    return cell.enabled ? Qt::ItemIsEnabled | Qt::ItemIsUserCheckable : Qt::ItemIsUserCheckable;
+}
+
+QVariant SsnTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
+        static_cast<size_t>(section) >= headers_.size())
+        return {};
+    return headers_[static_cast<size_t>(section)];
+}
+
+void InstChkBoxDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
+    QStyledItemDelegate::initStyleOption(option, index);
+    // The check box leads the cell; its title is the instrument, as the model gives it.
+    option->features |= QStyleOptionViewItem::HasCheckIndicator;
+}
+
+// ---- the window ---------------------------------------------------------------------------------------
+
+InstWindow::InstWindow(Document& document)
+    : QMainWindow(nullptr), document_(document),
+      controller_(std::make_unique<InstrmntViewController>(*this)) {
+    setObjectName("instrmtWindow");
+    runInstSheet = [this] { tavrine::runInstSheet(this); };
+    chooseCsvPath = [this] {
+        const QString chosen =
+            QFileDialog::getSaveFileName(this, "Export Sessions", QString(), "CSV (*.csv)");
+        return chosen.isEmpty() ? std::string() : withExportExtension(chosen.toStdString(), ".csv");
+    };
+    buildWindow();
+    const QByteArray frame = QSettings().value(kFrameName).toByteArray();
+    if (!frame.isEmpty())
+        restoreGeometry(frame);
+    else
+        resize(1000, 760);
+    QSettings().setValue(kFrameName, saveGeometry());
+    controller_->viewDidLoad();
+}
+
+InstWindow::~InstWindow() {
+    controller_.reset();
+}
+
+QPushButton* InstWindow::orderButton(int session, int order) const {
+    return qobject_cast<QPushButton*>(orderGroups_[session]->button(order));
+}
+
+void InstWindow::buildWindow() {
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    auto* credits = new QHBoxLayout;
+    cmpsrFld_ = new QLabel(central);
+    cmpsrFld_->setObjectName("cmpsrFld");
+    edtrFld_ = new QLabel(central);
+    edtrFld_->setObjectName("edtrFld");
+    credits->addWidget(cmpsrFld_);
+    credits->addWidget(edtrFld_);
+    credits->addStretch();
+    layout->addLayout(credits);
+
+    instModel_ = std::make_unique<InstListModel>(*controller_);
+    instTableView_ = new QTableView(central);
+    instTableView_->setObjectName("instTableView");
+    instTableView_->setModel(instModel_.get());
+    instTableView_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    instTableView_->setSelectionMode(QAbstractItemView::SingleSelection);
+    instTableView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    instTableView_->horizontalHeader()->setStretchLastSection(true);
+    instTableView_->setContextMenuPolicy(Qt::CustomContextMenu);
+    instTableView_->installEventFilter(this);
+    connect(instTableView_, &QTableView::clicked, this, [this](const QModelIndex& index) {
+        clickInstTable(index.row(), QApplication::keyboardModifiers());
+    });
+    connect(instTableView_, &QTableView::customContextMenuRequested, this,
+            [this](const QPoint& pos) { showContextMenu(instTableView_->viewport()->mapToGlobal(pos)); });
+    layout->addWidget(instTableView_);
+
+    auto* buttons = new QHBoxLayout;
+    addInstrmnt_ = new QPushButton(QString::fromStdString(addInstTitle), central);
+    addInstrmnt_->setObjectName("addInstrmnt");
+    connect(addInstrmnt_, &QPushButton::clicked, this, [this] { controller_->showInstBttn(); });
+    addSessionBttn_ = new QPushButton("Add Session", central);
+    addSessionBttn_->setObjectName("addSessionBttn");
+    connect(addSessionBttn_, &QPushButton::clicked, this, [this] { controller_->addSessionClkd(); });
+    hideSessionBttn_ = new QPushButton("Hide Session", central);
+    hideSessionBttn_->setObjectName("hideSessionBttn");
+    connect(hideSessionBttn_, &QPushButton::clicked, this, [this] { controller_->hideSessionClkd(); });
+    buttons->addWidget(addInstrmnt_);
+    buttons->addStretch();
+    buttons->addWidget(addSessionBttn_);
+    buttons->addWidget(hideSessionBttn_);
+    layout->addLayout(buttons);
+
+    // The master scroller, above the sessions.
+    auto* master = new QHBoxLayout;
+    masterScrollerLabel_ = new QLabel("Scroll all sessions", central);
+    masterScroller_ = new QScrollBar(Qt::Horizontal, central);
+    masterScroller_->setObjectName("masterScroller");
+    connect(masterScroller_, &QScrollBar::valueChanged, this, [this](int v) { masterScrolled(v); });
+    master->addWidget(masterScrollerLabel_);
+    master->addWidget(masterScroller_, 1);
+    layout->addLayout(master);
+
+    sessionsScroll_ = new QScrollArea(central);
+    sessionsScroll_->setWidgetResizable(true);
+    auto* content = new QWidget(sessionsScroll_);
+    auto* sessionsLayout = new QVBoxLayout(content);
+    for (int s = 0; s < 4; ++s)
+        sessionsLayout->addWidget(buildSession(s, content));
+    sessionsLayout->addSpacing(20);
+    sessionsLayout->addStretch();
+    sessionsScroll_->setWidget(content);
+    layout->addWidget(sessionsScroll_, 1);
+    setCentralWidget(central);
+    central->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(central, &QWidget::customContextMenuRequested, this,
+            [this, central](const QPoint& pos) { showContextMenu(central->mapToGlobal(pos)); });
+    installEventFilter(this);
+    buildMenus();
+}
+
+QWidget* InstWindow::buildSession(int s, QWidget* parent) {
+    auto* box = new QWidget(parent);
+    sessions_[s] = box;
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 6, 0, 0);
+    auto* top = new QHBoxLayout;
+    top->addWidget(new QLabel(sessionTitles[s], box));
+    nameFlds_[s] = new QLineEdit(box);
+    nameFlds_[s]->setObjectName(QString("ssn%1NameFld").arg(s));
+    nameFlds_[s]->setPlaceholderText("Session name");
+    connect(nameFlds_[s], &QLineEdit::editingFinished, this, [this, s] {
+        if (!nameFlds_[s]->isReadOnly())
+            controller_->nameSsn(s, nameFlds_[s]->text().toStdString());
+    });
+    dateFlds_[s] = new QLabel(box);
+    dateFlds_[s]->setObjectName(QString("ssn%1DateFld").arg(s));
+    top->addWidget(nameFlds_[s]);
+    top->addWidget(dateFlds_[s]);
+    top->addStretch();
+    orderGroups_[s] = new QButtonGroup(box);
+    orderGroups_[s]->setExclusive(true);
+    for (int o = 0; o < 3; ++o) {
+        auto* b = new QPushButton(orderTitles[o], box);
+        b->setCheckable(true);
+        b->setObjectName(QString("ssn%1Order%2").arg(s).arg(o));
+        orderGroups_[s]->addButton(b, o);
+        top->addWidget(b);
+        connect(b, &QPushButton::clicked, this, [this, s, o] { controller_->showSsnOrder(s, o); });
+    }
+    orderGroups_[s]->button(0)->setChecked(true);
+    layout->addLayout(top);
+
+    ssnModels_[s] = std::make_unique<SsnTableModel>(*controller_, s);
+    auto* table = new QTableView(box);
+    table->setObjectName(QString("ssnTable%1").arg(s));
+    table->setModel(ssnModels_[s].get());
+    table->setItemDelegate(new InstChkBoxDelegate(table));
+    table->setSelectionMode(QAbstractItemView::NoSelection);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->horizontalHeader()->setSectionsMovable(true);
+    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    table->setContextMenuPolicy(Qt::CustomContextMenu);
+    table->setFixedHeight(InstrmntViewController::ssnTableHeight(0, 0));
+    connect(table->horizontalHeader(), &QHeaderView::sectionMoved, this,
+            [this, s](int logical, int from, int to) { columnMoved(s, logical, from, to); });
+    connect(table, &QTableView::clicked, this, [this] { controller_->inQsTblVuClkd(); });
+    connect(table, &QTableView::customContextMenuRequested, this,
+            [this, table](const QPoint& pos) { showContextMenu(table->viewport()->mapToGlobal(pos)); });
+    connect(table->horizontalScrollBar(), &QScrollBar::rangeChanged, this,
+            [this] { updateMasterScroller(); });
+    ssnTables_[s] = table;
+    layout->addWidget(table);
+    return box;
+}
+
+void InstWindow::buildMenus() {
+    auto tagged = [this](QMenu* menu, const char* title, int tag, std::function<void()> run) {
+        QAction* action = menu->addAction(title, this, std::move(run));
+        action->setData(tag);
+        taggedActions_.push_back(action);
+        return action;
+    };
+    QMenu* edit = menuBar()->addMenu("&Edit");
+    QAction* undoAction = edit->addAction("&Undo", this, [this] {
+        if (UndoManager* u = undoManager(); u && u->canUndo())
+            u->undo();
+    });
+    undoAction->setShortcut(QKeySequence::Undo);
+    QAction* redoAction = edit->addAction("&Redo", this, [this] {
+        if (UndoManager* u = undoManager(); u && u->canRedo())
+            u->redo();
+    });
+    redoAction->setShortcut(QKeySequence::Redo);
+    QMenu* instruments = menuBar()->addMenu("&Instruments");
+    instruments->addAction(QString::fromStdString(addInstTitle), this,
+                           [this] { controller_->showInstBttn(); });
+    tagged(instruments, "&Edit Instrument or Section", instmenu::EditInstrument,
+           [this] { controller_->showInstBttn(); });
+    tagged(instruments, "&Remove Instrument or Section", instmenu::RemoveInstrument,
+           [this] { controller_->dltSlctdInst(); });
+    instruments->addSeparator();
+    tagged(instruments, "E&xport Sessions as CSV\u2026", instmenu::ExportSessions,
+           [this] { exportSessions(); });
+    tagged(instruments, "&Delete Session Name/Date", instmenu::DeleteSessionName,
+           [this] { controller_->dlteSsnNameDate(); });
+    connect(instruments, &QMenu::aboutToShow, this, [this, instruments] {
+        for (QAction* a : instruments->actions())
+            if (a->data().isValid())
+                a->setEnabled(controller_->validateMenuItem(a->data().toInt(), false));
+    });
+
+    instCntxtMenu_ = new QMenu(this);
+    instCntxtMenu_->setObjectName("instCntxtMenu");
+    tagged(instCntxtMenu_, "Custom Order from Chronological", instmenu::ResetToChron,
+           [this] { controller_->setCstmToChronOrder(); });
+    tagged(instCntxtMenu_, "Custom Order from Sorted", instmenu::ResetToSorted,
+           [this] { controller_->setCstmToSortedOrder(); });
+    tagged(instCntxtMenu_, "Edit Instrument or Section", instmenu::ContextEditInst,
+           [this] { controller_->cntxtEditInst(); });
+    tagged(instCntxtMenu_, "Export Sessions as CSV\u2026", instmenu::ExportSessionsCtx,
+           [this] { exportSessions(); });
+}
+
+void InstWindow::prepareContextMenu(std::optional<int> session) {
+    controller_->setCntxtSsn(session);
+    for (QAction* a : instCntxtMenu_->actions())
+        if (a->data().isValid())
+            a->setEnabled(controller_->validateMenuItem(a->data().toInt(), true));
+}
+
+std::optional<int> InstWindow::sessionAt(const QPoint& globalPos) const {
+    for (int s = 0; s < 4; ++s)
+        if (sessions_[s]->isVisible() &&
+            ssnTables_[s]->rect().contains(ssnTables_[s]->mapFromGlobal(globalPos)))
+            return s;
+    return std::nullopt;
+}
+
+void InstWindow::showContextMenu(const QPoint& globalPos) {
+    prepareContextMenu(sessionAt(globalPos));
+    instCntxtMenu_->popup(globalPos);
+}
+
+void InstWindow::exportSessions() {
+    const std::string path = chooseCsvPath ? chooseCsvPath() : std::string();
+    if (!path.empty())
+        controller_->exportSessionCsv(path);
+}
+
+void InstWindow::columnMoved(int session, int, int, int) {
+    if (restoringColumns_)
+        return;
+    QHeaderView* header = ssnTables_[session]->horizontalHeader();
+    std::vector<std::string> texts;
+    for (int v = 0; v < header->count(); ++v)
+        texts.push_back(ssnModels_[session]
+                            ->headerData(header->logicalIndex(v), Qt::Horizontal, Qt::DisplayRole)
+                            .toString()
+                            .toStdString());
+    // The columns go back to their places; the cells and headers then follow the order the model keeps.
+    restoringColumns_ = true;
+    for (int v = 0; v < header->count(); ++v)
+        if (header->logicalIndex(v) != v)
+            header->moveSection(header->visualIndex(v), v);
+    restoringColumns_ = false;
+    controller_->didDragColumns(session, texts);
+    ssnModels_[session]->reload();
+}
+
+void InstWindow::updateMasterScroller() {
+    std::vector<double> ranges;
+    for (int s = 0; s < 4; ++s)
+        if (!sessions_[s]->isHidden())
+            ranges.push_back(ssnTables_[s]->horizontalScrollBar()->maximum());
+    const double range = masterscroll::masterRange(ranges);
+    const bool shown = masterscroll::masterShown(range);
+    masterScroller_->setVisible(shown);
+    masterScrollerLabel_->setVisible(shown);
+    if (!shown)
+        return;
+    isResizingMaster_ = true;
+    masterScroller_->setRange(0, static_cast<int>(std::lround(range)));
+    masterScroller_->setValue(static_cast<int>(std::lround(masterFraction_ * range)));
+    isResizingMaster_ = false;
+}
+
+void InstWindow::masterScrolled(int value) {
+    if (isResizingMaster_)
+        return;
+    std::vector<QScrollBar*> bars;
+    std::vector<double> ranges;
+    for (int s = 0; s < 4; ++s)
+        if (!sessions_[s]->isHidden()) {
+            bars.push_back(ssnTables_[s]->horizontalScrollBar());
+            ranges.push_back(bars.back()->maximum());
+        }
+    const double range = masterscroll::masterRange(ranges);
+    if (range <= 0)
+        return;
+    masterFraction_ = masterscroll::fractionAt(value, range, masterFraction_);
+    const auto positions = masterscroll::tablePositions(masterFraction_, ranges);
+    for (size_t i = 0; i < bars.size(); ++i)
+        bars[i]->setValue(static_cast<int>(std::lround(positions[i])));
+}
+
+void InstWindow::instantiate() {
+    sOTO.instantiateInst = true;
+    controller_->viewWillAppear();
+    controller_->viewDidAppear();
+}
+
+void InstWindow::showForSpottingNotes() {
+    setWindowTitle(
+        QString::fromStdString(InstrmntViewController::windowTitle(document_.displayName().toStdString())));
+    controller_->viewWillAppear();
+    show();
+    raise();
+    activateWindow();
+    controller_->viewDidAppear();
+}
+
+void InstWindow::clickInstTable(int row, Qt::KeyboardModifiers modifiers) {
+    controller_->instTableClkd(row, modifiers.testFlag(keys::kOption));
+}
+
+bool InstWindow::eventFilter(QObject* watched, QEvent* event) {
+    // Alt+Up / Alt+Down move the chosen instrument while this window has the keyboard; any other key, or
+    // one that moves nothing, goes on.
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool alt = key->modifiers().testFlag(keys::kOption);
+        if (alt && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) &&
+            controller_->instKeyDown(key->key() == Qt::Key_Up, key->key() == Qt::Key_Down, alt))
+            return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void InstWindow::closeEvent(QCloseEvent* event) {
+    // Closing only hides: the window lives as long as its document.
+    event->ignore();
+    controller_->instOrderOut();
+}
+
+void InstWindow::hideEvent(QHideEvent* event) {
+    QMainWindow::hideEvent(event);
+    controller_->viewWillDisappear();
+    controller_->viewDidDisappear();
+}
+
+// ---- InstView -----------------------------------------------------------------------------------------
+
+void InstWindow::reloadInstTable() {
+    instModel_->reload();
+}
+
+void InstWindow::reloadSsnTables() {
+    for (auto& model : ssnModels_)
+        model->reload();
+}
+
+void InstWindow::rebuildSsnColumns() {
+    for (int s = 0; s < 4; ++s) {
+        restoringColumns_ = true;
+        QHeaderView* header = ssnTables_[s]->horizontalHeader();
+        for (int v = 0; v < header->count(); ++v)
+            if (header->logicalIndex(v) != v)
+                header->moveSection(header->visualIndex(v), v);
+        restoringColumns_ = false;
+        ssnModels_[s]->reload();
+        // Every column at least as wide as the widest instrument title and its header.
+        int width = 0;
+        const QFontMetrics metrics(ssnTables_[s]->font());
+        for (int row = 0; row < controller_->instRowCount(); ++row)
+            width = std::max(width, metrics.horizontalAdvance(toQString(controller_->instCellText(row, 0) +
+                                                                        controller_->instCellText(row, 1))) +
+                                        36);
+        header->setMinimumSectionSize(std::max(width, 60));
+        header->setDefaultSectionSize(std::max(width, 100));
+    }
+    updateMasterScroller();
+}
+
+void InstWindow::setSsnHeaders(int session, const std::vector<AttributedString>& headers) {
+    ssnModels_[session]->setHeaders(headers);
+}
+
+void InstWindow::selectInstRow(int row) {
+    instTableView_->clearSelection();
+    if (row >= 0 && row < instModel_->rowCount())
+        instTableView_->selectionModel()->select(
+            instModel_->index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void InstWindow::setAddButtonTitle(const std::string& title) {
+    addInstrmnt_->setText(QString::fromStdString(title));
+}
+
+void InstWindow::setSsnControlsEnabled(int session, bool enabled) {
+    for (QAbstractButton* b : orderGroups_[session]->buttons())
+        b->setEnabled(enabled);
+    nameFlds_[session]->setEnabled(enabled);
+}
+
+void InstWindow::setOrderButton(int session, int order) {
+    if (QAbstractButton* b = orderGroups_[session]->button(order))
+        b->setChecked(true);
+}
+
+void InstWindow::setSsnNameField(int session, const std::string& text) {
+    nameFlds_[session]->setText(toQString(text));
+}
+
+void InstWindow::setSsnNameEditable(int session, bool editable) {
+    nameFlds_[session]->setReadOnly(!editable);
+}
+
+void InstWindow::setSsnDateField(int session, const std::string& text) {
+    dateFlds_[session]->setText(toQString(text));
+}
+
+std::optional<std::pair<int, std::string>> InstWindow::editedSsnName() const {
+    for (int s = 0; s < 4; ++s)
+        if (nameFlds_[s]->hasFocus())
+            return std::make_pair(s, nameFlds_[s]->text().toStdString());
+    return std::nullopt;
+}
+
+void InstWindow::showOverdubs(int shown, bool addEnabled, bool hideEnabled) {
+    for (int s = 1; s < 4; ++s)
+        sessions_[s]->setHidden(s > shown);
+    addSessionBttn_->setEnabled(addEnabled);
+    hideSessionBttn_->setEnabled(hideEnabled);
+    updateMasterScroller();
+}
+
+void InstWindow::setTableHeights(int instrumentTable, int sessionTable) {
+    const int scroller = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    instTableView_->setFixedHeight(instrumentTable);
+    for (QTableView* table : ssnTables_)
+        table->setFixedHeight(sessionTable + scroller);
+}
+
+void InstWindow::setComposerEditor(const std::string& composer, const std::string& editor) {
+    cmpsrFld_->setText(toQString(composer));
+    edtrFld_->setText(toQString(editor));
+}
+
+void InstWindow::openInstSheet() {
+    if (runInstSheet)
+        runInstSheet();
+}
+
+void InstWindow::orderOut() {
+    hide();
+}
+
+void InstWindow::showAgain() {
+    document_.showInstWindow();
+}
+
+void InstWindow::closeWindow() {
+    hide();
+}
+
+void InstWindow::saveFrame() {
+    QSettings().setValue(kFrameName, saveGeometry());
+}
+
+void InstWindow::beep() {
+    QApplication::beep();
+}
+
+UndoManager* InstWindow::undoManager() const {
+    return &document_.undoManager();
+}
+
+} // namespace tavrine

@@ -1,0 +1,189 @@
+// The instrumentation window end to end, offscreen: instruments added through the sheet, boxes toggled,
+// a session sorted, a custom order dragged, a session named, Alt+Down twice, each undone; save and
+// reopen keep orders, names and custom orders.
+
+#include "../../document/ui/ShellFixture.h"
+
+#include "instrumentation/InstrumentationArrays.h"
+#include "instrumentation/ui/InstSheetDialog.h"
+#include "instrumentation/ui/InstWindow.h"
+#include "projects/WorkFlowArrays.h"
+
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+
+using namespace tavrine;
+using namespace tavrine::testing;
+
+namespace {
+
+class InstWindowUiTest : public ShellTest {
+protected:
+    InstWindow& windowOf(Document& document) {
+        document.showInstWindow();
+        return *document.instWindow();
+    }
+    static void addInstruments(InstWindow& window, const std::vector<std::pair<QString, QString>>& entries,
+                               bool added = true) {
+        window.runInstSheet = [&window, entries, added] {
+            InstSheetDialog sheet(&window);
+            QTimer::singleShot(0, &sheet, [&] {
+                for (const auto& [name, players] : entries) {
+                    sheet.nameField()->setText(name);
+                    sheet.controller().setName(name.toStdString());
+                    if (players == "0") {
+                        sheet.seqTrackBox()->setChecked(true);
+                    } else if (players != "1") {
+                        sheet.sectionBox()->setChecked(true);
+                        sheet.playersField()->setText(players);
+                        sheet.controller().setPlayers(players.toStdString());
+                    }
+                    sheet.commitButton()->click();
+                }
+                EXPECT_EQ(sheet.cancelButton()->text(), added ? "Done" : "Cancel");
+                EXPECT_FALSE(sheet.seqTrackBox()->isChecked());
+                if (sheet.isVisible())
+                    sheet.reject();
+            });
+            sheet.exec();
+        };
+        window.addButton()->click();
+    }
+    static void altKey(InstWindow& window, int key) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::AltModifier);
+        QCoreApplication::sendEvent(window.instTable(), &press);
+    }
+    static void toggle(InstWindow& window, int session, int row, int column) {
+        QAbstractItemModel* model = window.ssnTable(session)->model();
+        const QModelIndex index = model->index(row, column);
+        const bool on = model->data(index, Qt::CheckStateRole).toInt() == Qt::Checked;
+        model->setData(index, on ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+    }
+    static std::vector<std::string> headers(InstWindow& window, int session) {
+        std::vector<std::string> out;
+        QAbstractItemModel* model = window.ssnTable(session)->model();
+        for (int c = 0; c < model->columnCount(); ++c)
+            out.push_back(model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString().toStdString());
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_F(InstWindowUiTest, SheetBoxesOrdersDragsNamesMovesUndoAndSave) {
+    Document* document = open(makeDocument("score.tavrine", 3));
+    ASSERT_NE(document, nullptr);
+    InstWindow& window = windowOf(*document);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.windowTitle(), "Picture: Instrumentation");
+    UndoManager& undo = document->undoManager();
+
+    addInstruments(window, {{"Flute", "1"}, {"Horns", "4"}, {"Click", "0"}});
+    ASSERT_EQ(inA.mvInstArray, (std::vector<InstMvRow>{{"Flute", "1"}, {"Horns", "4"}, {"Click", "0"}}));
+    EXPECT_EQ(window.ssnTable(0)->model()->rowCount(), 3);
+    EXPECT_EQ(window.ssnTable(0)->model()->columnCount(), 3);
+    EXPECT_EQ(undo.undoActionName(), "Add Instrument");
+
+    // Boxes: Horns in 1M2, Flute in 1M3.
+    toggle(window, 0, 1, 1);
+    toggle(window, 0, 0, 2);
+    EXPECT_EQ(headers(window, 0), (std::vector<std::string>{"1M1 (00)", "1M2 (04)", "1M3 (01)"}));
+    EXPECT_EQ(undo.undoActionName(), "Instrument On/Off");
+    undo.undo();
+    EXPECT_EQ(headers(window, 0), (std::vector<std::string>{"1M1 (00)", "1M2 (04)", "1M3 (00)"}));
+    undo.redo();
+    EXPECT_TRUE(window.orderButton(0, 1)->isEnabled());
+
+    // Sort the main session.
+    window.orderButton(0, 1)->click();
+    EXPECT_EQ(headers(window, 0), (std::vector<std::string>{"1M2 (04)", "1M3 (01)", "1M1 (00)"}));
+    EXPECT_EQ(window.ssnTable(0)
+                  ->model()
+                  ->data(window.ssnTable(0)->model()->index(1, 0), Qt::CheckStateRole)
+                  .toInt(),
+              Qt::Checked);
+
+    // A custom order: the last column dragged to the front.
+    window.orderButton(0, 2)->click();
+    QHeaderView* header = window.ssnTable(0)->horizontalHeader();
+    header->moveSection(2, 0);
+    EXPECT_EQ(headers(window, 0), (std::vector<std::string>{"1M3 (01)", "1M1 (00)", "1M2 (04)"}));
+    EXPECT_EQ(header->logicalIndex(0), 0); // the columns stay in place; the cells follow the order
+    EXPECT_EQ(undo.undoActionName(), "Custom Cue Order");
+    undo.undo();
+    EXPECT_EQ(headers(window, 0), (std::vector<std::string>{"1M1 (00)", "1M2 (04)", "1M3 (01)"}));
+    undo.redo();
+    EXPECT_EQ(headers(window, 0), (std::vector<std::string>{"1M3 (01)", "1M1 (00)", "1M2 (04)"}));
+
+    // Name the main session: its global task appears.
+    window.nameField(0)->setText("Orchestra");
+    emit window.nameField(0)->editingFinished();
+    EXPECT_EQ(inA.ssnNmeArray[0], "Orchestra");
+    ASSERT_EQ(wFA.mstrGlblTaskArray.size(), 1u);
+    EXPECT_EQ(wFA.mstrGlblTaskArray[0][wftask::Name], "Orchestra");
+    EXPECT_EQ(undo.undoActionName(), "Name Session");
+    undo.undo();
+    EXPECT_TRUE(wFA.mstrGlblTaskArray.empty());
+    undo.redo();
+    EXPECT_EQ(wFA.mstrGlblTaskArray.size(), 1u);
+
+    // Alt-click Flute, Alt+Down twice: one step; undo puts it back. The orders go chronological first.
+    window.instTable()->selectRow(0);
+    window.clickInstTable(0, Qt::AltModifier);
+    EXPECT_EQ(window.addButton()->text(), "Edit Instrument or Section");
+    altKey(window, Qt::Key_Down);
+    altKey(window, Qt::Key_Down);
+    altKey(window, Qt::Key_Down); // the last row goes no further
+    EXPECT_EQ(inA.mvInstArray[2][instmv::Name], "Flute");
+    EXPECT_EQ(undo.undoActionName(), "Change Instrument Order");
+    undo.undo();
+    EXPECT_EQ(inA.mvInstArray[0][instmv::Name], "Flute");
+    EXPECT_EQ(inA.mainArraysArr[0][2][instssn::Plays], "1");
+
+    // The context menu over no session disables the resets.
+    window.prepareContextMenu(std::nullopt);
+    for (QAction* a : window.contextMenu()->actions())
+        if (a->data().toInt() == 115 || a->data().toInt() == 116)
+            EXPECT_FALSE(a->isEnabled());
+
+    // Sorted again, the custom order kept; save and reopen.
+    window.orderButton(0, 1)->click();
+    const auto customTexts = (*inA.flatCstmHdrArrays)[0];
+    ASSERT_TRUE((*inA.hasCstmOrderArr)[0]);
+    window.close();
+    EXPECT_FALSE(window.isVisible());
+    ASSERT_TRUE(document->writeToFile(path("score.tavrine"), SaveOperation::Save, nullptr));
+    const auto rows = inA.mainArraysArr;
+    document->close();
+    flushDeletes();
+    Document* again = open(path("score.tavrine"));
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(sOTO.qInstPopulated);
+    EXPECT_EQ(inA.mainArraysArr, rows);
+    EXPECT_EQ(inA.whichOrderArr[0], instorder::Sorted);
+    EXPECT_EQ(inA.ssnNmeArray[0], "Orchestra");
+    InstWindow& reopened = windowOf(*again);
+    EXPECT_EQ(headers(reopened, 0), (std::vector<std::string>{"1M2 (04)", "1M3 (01)", "1M1 (00)"}));
+    EXPECT_EQ(reopened.nameField(0)->text(), "Orchestra");
+    reopened.orderButton(0, 2)->click();
+    EXPECT_EQ(headers(reopened, 0), (std::vector<std::string>{"1M3 (01)", "1M1 (00)", "1M2 (04)"}));
+    EXPECT_EQ((*inA.flatCstmHdrArrays)[0], customTexts);
+}
+
+TEST_F(InstWindowUiTest, TheSheetRefusesAPlayersTextThatIsNoWholeNumber) {
+    Document* document = open(makeDocument("refuse.tavrine", 2));
+    ASSERT_NE(document, nullptr);
+    InstWindow& window = windowOf(*document);
+    alerts.answer(0);
+    addInstruments(window, {{"Violins", "many"}}, false);
+    EXPECT_TRUE(inA.mvInstArray.empty());
+    ASSERT_FALSE(alerts.shown().empty());
+    EXPECT_NE(alerts.shown().back().messageText.find("many"), std::string::npos);
+    EXPECT_EQ(document->undoManager().undoCount(), 0u);
+}
