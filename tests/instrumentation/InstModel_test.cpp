@@ -87,8 +87,9 @@ TEST_F(InstModelTest, ASwitchWritesOneCellOfOneSessionAndRefusesIdentifiersNamin
     for (const ToggleCase& c : cases) {
         const auto before = inA.mainArraysArr;
         EXPECT_EQ(inA.instOnOff(2, c.identifier, 1), c.acts) << c.identifier;
-        if (!c.acts)
+        if (!c.acts) {
             EXPECT_EQ(inA.mainArraysArr, before) << c.identifier;
+        }
     }
     EXPECT_EQ(inA.mainArraysArr[2][6][instssn::Plays], "1");
     EXPECT_EQ(inA.mainArraysArr[1][6][instssn::Plays], "0");

@@ -149,8 +149,9 @@ TEST_F(InstWindowUiTest, SheetBoxesOrdersDragsNamesMovesUndoAndSave) {
     // The context menu over no session disables the resets.
     window.prepareContextMenu(std::nullopt);
     for (QAction* a : window.contextMenu()->actions())
-        if (a->data().toInt() == 115 || a->data().toInt() == 116)
+        if (a->data().toInt() == 115 || a->data().toInt() == 116) {
             EXPECT_FALSE(a->isEnabled());
+        }
 
     // Sorted again, the custom order kept; save and reopen.
     window.orderButton(0, 1)->click();
