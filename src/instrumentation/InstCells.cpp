@@ -103,16 +103,22 @@ void InstrumentationArrays::makeInstQsDsply(int session, const SessionRows& rows
     if (session < 0 || static_cast<size_t>(session) >= SessionCount)
         return;
     const size_t c = cueCount(), instruments = mvInstArray.size();
-    instQsDsplyArray.assign(instruments, std::vector<AttributedString>(c, sNA.noS));
+    allinstQsDsplyArraysArr.resize(SessionCount);
+    // Built in the grid the session already has, so that a refresh after every toggle reuses its cells.
+    auto& grid = allinstQsDsplyArraysArr[static_cast<size_t>(session)];
+    grid.resize(instruments);
+    AttributedString cell;
     for (size_t i = 0; i < instruments; ++i) {
+        grid[i].resize(c);
         const size_t b = i * c;
         if (b >= rows.size() || rows[b].size() < instssn::CellCount)
-            continue;
-        const AttributedString cell(rows[b][instssn::Name] + " (" + rows[b][instssn::Players] + ")");
-        std::fill(instQsDsplyArray[i].begin(), instQsDsplyArray[i].end(), cell);
+            cell = sNA.noS;
+        else
+            cell.assign(rows[b][instssn::Name] + " (" + rows[b][instssn::Players] + ")");
+        for (AttributedString& shown : grid[i])
+            if (!(shown == cell))
+                shown = cell;
     }
-    allinstQsDsplyArraysArr.resize(SessionCount);
-    allinstQsDsplyArraysArr[static_cast<size_t>(session)] = instQsDsplyArray;
     if (inDelegate)
         inDelegate->reloadSsnTables();
 }
@@ -133,9 +139,11 @@ bool InstrumentationArrays::instOnOff(int session, const std::string& identifier
         return false;
     thisTblVuClkd = session;
     rows[r][instssn::Plays] = state ? "1" : "0";
-    refreshShownOrders();
+    // The window's refresh rebuilds the headers and the shown orders; without it the model does.
     if (inDelegate)
         inDelegate->deselectInstRefresh();
+    else
+        refreshShownOrders();
     return true;
 }
 

@@ -73,7 +73,7 @@ public:
     // ---- saved with the document ----
     std::vector<InstMvRow> mvInstArray;
     InstSsnRow oneInstQsArray;
-    std::vector<std::vector<AttributedString>> instQsDsplyArray;
+    std::vector<std::vector<AttributedString>> instQsDsplyArray; // scratch; the grids are built in place
     std::vector<SessionRows> preEditBigQsInstArrays = std::vector<SessionRows>(SessionCount, SessionRows(1));
     int64_t instNameCount = 0;
     bool instEdit = false;
