@@ -94,7 +94,7 @@ TEST_F(ExportCommands, TheExtensionIsAddedOnlyWhenTheNameLacksIt) {
         const char* written;
     } cases[] = {
         {0, "cues", "cues.mid"},   {0, "cues.midi", "cues.midi.mid"}, {0, "cues.MID", "cues.MID"},
-        {1, "sheet", "sheet.csv"}, {1, "sheet.csv", "sheet.csv"},     {1, "map.txt", "map.txt.csv"},
+        {1, "sheet", "sheet.csv"}, {1, "typed.csv", "typed.csv"},     {1, "map.txt", "map.txt.csv"},
         {2, "list", "list.csv"},   {2, "list.CSV", "list.CSV"},
     };
     for (const auto& c : cases) {

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTimer>
+#include <algorithm>
 
 using namespace tavrine;
 using namespace tavrine::testing;
