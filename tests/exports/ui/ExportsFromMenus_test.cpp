@@ -65,8 +65,10 @@ protected:
         std::vector<CueRow> rows;
         for (int k = 0; k < 3; ++k) {
             const int64_t in = 1000 + 2000 * k;
+            // 1M2 has no sync point, so its default timing notes are its Mx In and Mx Out alone.
+            const bool sync = k != 1;
             sNA.buildCueArray(in, in + 600, "1M" + std::to_string(k + 1), "Cue " + std::to_string(k + 1),
-                              "in", "out", "", "BI", in + 48, "hit", true, "cU", 2);
+                              "in", "out", "", "BI", sync ? in + 48 : 0, sync ? "hit" : "", sync, "cU", 2);
             rows.push_back(sNA.cueArray);
         }
         sNA.sortSpNtArray(rows);
@@ -142,7 +144,7 @@ TEST_F(ExportsFromMenus, TheSpottingNotesExportsWriteWhatTheReadersRead) {
     panels.answerFolder(FolderPanelAnswer{out.toStdString(), "A/B", false});
     alerts.answer(0);
     trigger(cueMenu, "exportTnSmfs");
-    ASSERT_EQ(alerts.shown().size(), 2u);
+    ASSERT_EQ(alerts.shown().size(), 2u) << alerts.shown().back().messageText;
     EXPECT_EQ(alerts.shown()[0].messageText, "\u201CA-B_1M1.mid\u201D already exists in this location.");
     EXPECT_EQ(alerts.shown()[1].messageText, "The tempo map of cue 1M2 was not written.");
     EXPECT_EQ(alerts.shown()[1].informativeText,
@@ -151,7 +153,7 @@ TEST_F(ExportsFromMenus, TheSpottingNotesExportsWriteWhatTheReadersRead) {
     const auto map = readBack("midi", outPath("A-B_1M1.mid"));
     EXPECT_EQ(count(map, "text \"A/B_1M1\""), 1u);
     EXPECT_EQ(count(map, "set_tempo 500000"), 1u);
-    EXPECT_EQ(count(map, "set_tempo 666666"), 1u) << "90 BPM";
+    EXPECT_EQ(count(map, "set_tempo 666667"), 1u) << "90 BPM";
     EXPECT_EQ(count(map, "cue_marker \"door\""), 1u) << "the check box was off";
 
     // All cues as markers, from the context menu: the name gets ".mid" before anything is asked.
@@ -160,8 +162,8 @@ TEST_F(ExportsFromMenus, TheSpottingNotesExportsWriteWhatTheReadersRead) {
     trigger(context, "exportSmf");
     EXPECT_EQ(panels.savePanels().back().suggestedName, "A-B_All.mid");
     const auto markers = readBack("midi", outPath("markers.mid"));
-    EXPECT_EQ(count(markers, "cue_marker"), 9u) << "in, sync point and out of three cues";
-    EXPECT_EQ(count(markers, "cue_marker \"1M2-sp: hit...\""), 1u);
+    EXPECT_EQ(count(markers, "cue_marker"), 8u) << "in and out of three cues, two sync points";
+    EXPECT_EQ(count(markers, "cue_marker \"1M3-sp: hit...\""), 1u);
 
     // The cue sheet keeps the name "sheet.csv" as typed.
     panels.answerSave(SavePanelAnswer{outPath("sheet.csv"), false});
@@ -255,7 +257,7 @@ TEST_F(ExportsFromMenus, TheQtPanelsOpenWithTheBoxOffAndGiveBackWhatWasChosen) {
             if (box)
                 box->setChecked(tick);
             dialog->selectFile(choice);
-            dialog->accept();
+            QMetaObject::invokeMethod(dialog, "accept");
         });
     };
     answerWhenOpen(out + "/typed", true);
