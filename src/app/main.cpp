@@ -2,6 +2,7 @@
 // decimal point, so LC_NUMERIC is reset after Qt has applied the user's locale.
 
 #include "document/ui/AppDelegate.h"
+#include "exports/ui/QtExportDialogs.h"
 #include "platform/ui/QtAlertPresenter.h"
 #include "platform/ui/QtMainQueue.h"
 #include "platform/ui/TerminationSignals.h"
@@ -27,6 +28,8 @@ int main(int argc, char** argv) {
     tavrine::MainQueue::setMain(&mainQueue);
     tavrine::QtAlertPresenter alerts;
     tavrine::AlertPresenter::setCurrent(&alerts);
+    tavrine::QtExportDialogs exportDialogs;
+    tavrine::ExportDialogs::setCurrent(&exportDialogs);
 
     int rc = 0;
     {
@@ -49,6 +52,7 @@ int main(int argc, char** argv) {
             delegate.applicationWillTerminate();
     }
     tavrine::MainQueue::setMain(nullptr);
+    tavrine::ExportDialogs::setCurrent(nullptr);
     tavrine::AlertPresenter::setCurrent(nullptr);
     return rc;
 }

@@ -121,6 +121,8 @@ public:
     SclCsvOutcome sclCsv() const;
     // Writes the table as last built to `path` (its name settled with withExportExtension).
     std::optional<ExportProblem> exportSclCsv(const std::string& path) const;
+    // The Super Cue List window's export: asks for a file and writes the table as last built there.
+    void makeSclCsv() const;
 
 private:
     std::vector<std::vector<std::pair<std::string, std::string>>> cueItems_; // per cue: (label, value)

@@ -75,6 +75,9 @@ public:
     CueSheetOutcome cueSheetCsv();
     // Builds the cue sheet and writes it to `path` (its name settled with withExportExtension).
     std::optional<ExportProblem> exportCueSheet(const std::string& path);
+    // The export command: builds the cue sheet, asks for a file and writes it there. A document without
+    // cues, or whose times cannot be written, is reported before the panel opens.
+    void exportCueSheet();
 
 private:
     std::optional<int64_t> programStart() const;

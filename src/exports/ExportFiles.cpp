@@ -80,6 +80,28 @@ std::optional<ExportProblem> writeFileAtomically(const std::string& path, const 
                                std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
+std::optional<ExportProblem> folderProblem(const std::string& folder) {
+    const std::filesystem::path dir =
+        folder.empty() ? std::filesystem::path(".") : std::filesystem::path(folder);
+    // Making a file is the one true test: permissions, a read-only disk and immutable folders all show.
+    std::string probe = (dir / ".tavrine-export-XXXXXX").string();
+    const int fd = ::mkstemp(probe.data());
+    if (fd < 0) {
+        const int error = errno;
+        std::string name = folder;
+        while (name.size() > 1 && name.back() == '/')
+            name.pop_back();
+        name = std::filesystem::path(name).filename().string();
+        return ExportProblem{"The folder \u201C" + (name.empty() ? folder : name) +
+                                 "\u201D can\u2019t be written to.",
+                             std::string(std::strerror(error)) +
+                                 ". Nothing was exported; the files already there were left as they were."};
+    }
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return std::nullopt;
+}
+
 std::string withExportExtension(const std::string& chosen, std::string_view extension) {
     const std::string name = std::filesystem::path(chosen).filename().string();
     bool ends = name.size() > extension.size();

@@ -23,6 +23,11 @@ struct ExportProblem {
 std::optional<ExportProblem> writeFileAtomically(const std::string& path, std::string_view bytes);
 std::optional<ExportProblem> writeFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes);
 
+// Whether files can be made in `folder` (an empty text is the current folder): nullopt when they can,
+// else why not. Asked before an export asks about replacing anything, so a folder that takes no file is
+// reported once instead of once per file after the user agreed to replace them.
+std::optional<ExportProblem> folderProblem(const std::string& folder);
+
 // `chosen` with `extension` (".csv", ".mid") added unless its file name already ends with it, in any
 // case: "map.txt" becomes "map.txt.mid", "Cues.CSV" stays. Applied to the name typed in a save
 // dialog before the dialog asks about replacing a file, never after.

@@ -65,6 +65,10 @@ public:
     // withExportExtension and asked about replacing). Writes nothing for a document without cues.
     std::optional<ExportProblem> writeAllMid(const std::string& path, bool musicMarkers);
 
+    // The export command: asks for a file with the marker choice and writes every cue there. A document
+    // without cues, or whose markers cannot be written, is reported before the panel opens.
+    void exportAllMid();
+
     // The name the save dialog proposes: the production text, made safe, and "_All.mid".
     static std::string defaultFileName();
 

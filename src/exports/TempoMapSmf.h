@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "exports/ExportFiles.h"
 #include "exports/SmfBytes.h"
 #include "platform/ProgramWide.h"
 
@@ -42,6 +43,44 @@ public:
 
     double smfStartFrame(int q) const;
     std::optional<double> exactFrameOfBeat(int q, double beat) const;
+
+    // ---- the export commands (TempoMapSmfExport.cpp) ----
+    // File names: the prefix, "_", the cue ID and ".mid", made safe as one name inside the folder.
+    //
+    // A cue gives a file when it has three events or more and the file can be built: a cue that gives
+    // none is never named in the question about replacing files, and every command says why it wrote
+    // nothing for it.
+
+    struct SmfFolderChoice {
+        std::string folder;
+        bool markers = false;
+        std::string prefix; // blanks trimmed; the production text when nothing else is left
+    };
+    // What an all-cue export writes into a folder, decided before anything is asked or written.
+    struct TnSmfPlan {
+        struct Entry {
+            int q = 0;
+            std::string text; // the file name for a file; why nothing is written for a cue left out
+        };
+        std::vector<Entry> files;          // in cue order
+        std::vector<Entry> leftOut;        // in cue order
+        std::vector<std::string> existing; // names of `files` already in the folder, in cue order
+    };
+
+    // Why cue q gives no file (a sentence), or nullopt when it gives one.
+    std::optional<std::string> whyNoCueSmf(int q, bool markers);
+    static std::string cueSmfFileName(int q, const std::string& prefix);
+    TnSmfPlan planTnSmfs(const std::string& folder, const std::string& prefix, bool markers);
+
+    // Asks for a file and writes cue q's tempo map there. A cue outside the cue list does nothing.
+    void exportCueSmf(int q);
+    // Asks for a folder, prefix and marker choice, confirms replacing the files it is about to write,
+    // writes one file per cue and ends with one alert naming every cue it did not write.
+    void exportAllTnSmfs();
+    std::optional<SmfFolderChoice> askSmfFolder();
+    // Writes cue q's file into `folder`; nullopt when written, else why not (the old file is kept).
+    std::optional<ExportProblem> writeCueSmfFile(int q, const std::string& folder, const std::string& prefix,
+                                                 bool markers);
 };
 
 TAVRINE_PROGRAM_WIDE(TimingNotesSMFs, tnSMF);

@@ -1,5 +1,6 @@
 #include "timeline/TnLayoutHost.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/AlertPresenter.h"
@@ -66,6 +67,8 @@ TnLayoutHost::TnLayoutHost(Links links) : links_(links), root_(dataSource_, this
         links_.tempoSearch = &defaultTempoSearch_;
     if (!links_.tempoEdits)
         links_.tempoEdits = &defaultTempoEdits_;
+    if (!links_.smfExport)
+        links_.smfExport = &defaultSmfExport_;
     dataSource_.onChange = [this] {
         root_.dataChanged();
         links_.face->timelineChanged();
@@ -397,7 +400,13 @@ bool TnLayoutHost::commandEnabled(LayoutCommand command) const {
         return tNA.hasTnVersions(q);
     case LayoutCommand::DeleteTnVersion:
         return tNA.tnVersionNumbers(q).size() >= 2;
-    case LayoutCommand::ExportSmf:     // not offered until the export command exists
+    case LayoutCommand::ExportSmf:
+        // Offered only with an exporter linked, and for a cue that gives a file: three events or more,
+        // one of them an M event with a tempo.
+        return links_.smfExport != &defaultSmfExport_ && !smooth_ && events.size() >= 3 &&
+               std::any_of(events.begin(), events.end(), [](const TnEventRow& row) {
+                   return cellOf(row, tn::Type) == "M" && !cellOf(row, tn::Tempo).empty();
+               });
     case LayoutCommand::TempoSearch:   // not offered until the tempo search window exists
     case LayoutCommand::WarningClicks: // not built yet
         return false;
@@ -510,6 +519,11 @@ void TnLayoutHost::selectTnVersion(int number) {
 void TnLayoutHost::deleteTnVersion() {
     if (tNA.tnDelegate && commandEnabled(LayoutCommand::DeleteTnVersion))
         tNA.tnDelegate->deleteTnVersion(tNA.tnQ);
+}
+
+void TnLayoutHost::exportSmf() {
+    if (commandEnabled(LayoutCommand::ExportSmf))
+        links_.smfExport->exportCueSmf(tNA.tnQ);
 }
 
 std::optional<int> TnLayoutHost::addBeatMarker(double beat) {

@@ -62,6 +62,7 @@ public:
         MovieLink* movie = nullptr;
         TempoSearchLink* tempoSearch = nullptr;
         TimelineTempoEdits* tempoEdits = nullptr;
+        SmfExportLink* smfExport = nullptr;
     };
 
     TnLayoutHost() : TnLayoutHost(Links()) {}
@@ -123,6 +124,8 @@ public:
     void duplicateTn();
     void selectTnVersion(int number);
     void deleteTnVersion();
+    // "Export SMF": the open cue's tempo map as a MIDI file, through the linked exporter's own panel.
+    void exportSmf();
     // Adds an M event that carries only its beat and the frame the tempo map gives it (undo "Add Beat
     // Marker"); the index, after the refresh, of the first M event at the beat.
     std::optional<int> addBeatMarker(double beat);
@@ -143,6 +146,7 @@ private:
     MovieLink defaultMovie_;
     TempoSearchLink defaultTempoSearch_;
     TimelineTempoEdits defaultTempoEdits_;
+    SmfExportLink defaultSmfExport_;
     TimelineDataSource dataSource_;
     TimelineInteraction root_;
     std::optional<HostSmoothSelection> smooth_;

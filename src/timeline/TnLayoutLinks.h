@@ -30,6 +30,13 @@ public:
     virtual void close() {}
 };
 
+// The tempo-map MIDI export of the open cue: nothing is exported without one.
+class SmfExportLink {
+public:
+    virtual ~SmfExportLink() = default;
+    virtual void exportCueSmf(int /*q*/) {}
+};
+
 // The tempo edits of the timing-notes model that the host calls and the store does not offer yet. The
 // defaults change nothing, so the host registers no undo step for them.
 class TimelineTempoEdits {

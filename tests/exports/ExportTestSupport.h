@@ -4,11 +4,16 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <linux/fs.h>
 #include <sstream>
 #include <string>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include "platform/AttributedString.h"
@@ -58,6 +63,51 @@ struct ScriptRun {
     int status = -1;
     std::vector<std::string> lines;
     std::string output;
+};
+
+// A folder that takes no new file while this lives: its write permission is taken away and, where that
+// does not stop this process (root), it is made immutable. `ok()` is false when neither works here.
+class ReadOnlyFolder {
+public:
+    explicit ReadOnlyFolder(std::string folder) : folder_(std::move(folder)) {
+        ::chmod(folder_.c_str(), 0555);
+        if (!takesFiles())
+            return;
+        setImmutable(true);
+        immutable_ = true;
+    }
+    ~ReadOnlyFolder() {
+        if (immutable_)
+            setImmutable(false);
+        ::chmod(folder_.c_str(), 0755);
+    }
+    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+    bool ok() const { return !takesFiles(); }
+
+private:
+    bool takesFiles() const {
+        const std::string probe = folder_ + "/.probe";
+        const int fd = ::open(probe.c_str(), O_CREAT | O_WRONLY, 0644);
+        if (fd < 0)
+            return false;
+        ::close(fd);
+        ::unlink(probe.c_str());
+        return true;
+    }
+    void setImmutable(bool on) const {
+        const int fd = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY);
+        if (fd < 0)
+            return;
+        int flags = 0;
+        if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+            ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+        }
+        ::close(fd);
+    }
+    std::string folder_;
+    bool immutable_ = false;
 };
 
 // Runs export_check.py `kind` on `path`; `arguments` (plain words) follow the path.

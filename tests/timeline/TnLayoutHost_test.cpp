@@ -226,6 +226,37 @@ TEST_F(TnLayoutHostTest, OneTableEnablesTheCommands) {
     EXPECT_FALSE(enabled(C::ExportSmf) || enabled(C::TempoSearch) || enabled(C::WarningClicks));
 }
 
+TEST_F(TnLayoutHostTest, ExportSmfIsOfferedForACueThatGivesAFile) {
+    struct RecordingExport : SmfExportLink {
+        std::vector<int> cues;
+        void exportCueSmf(int q) override { cues.push_back(q); }
+    } exporter;
+    const struct {
+        const char* what;
+        TnEventList rows;
+        bool smoothSelected;
+        bool offered;
+    } cases[] = {
+        {"three events, one with a tempo", {mAt(1, "4/4", "120"), tAt(3), tAt(5)}, false, true},
+        {"two events", {mAt(1, "4/4", "120"), tAt(5)}, false, false},
+        {"no M event with a tempo", {mAt(1, "4/4"), tAt(3), tAt(5)}, false, false},
+        {"a smooth region selected", smoothCue(), true, false},
+        {"a smooth cue, nothing selected", smoothCue(), false, true},
+    };
+    for (const auto& c : cases) {
+        setRows(c.rows);
+        host =
+            std::make_unique<TnLayoutHost>(TnLayoutHost::Links{&face, nullptr, nullptr, &edits, &exporter});
+        host->root().appear(1200);
+        if (c.smoothSelected)
+            host->root().tempoTap(9, false);
+        EXPECT_EQ(host->commandEnabled(LayoutCommand::ExportSmf), c.offered) << c.what;
+        exporter.cues.clear();
+        host->exportSmf();
+        EXPECT_EQ(exporter.cues, c.offered ? std::vector<int>{1} : std::vector<int>{}) << c.what;
+    }
+}
+
 TEST_F(TnLayoutHostTest, LockToggleOnOneSelectedBeat) {
     setRows({mAt(1, "4/4", "120"), mAt(5, "", "100"), tAt(20)});
     makeHost();

@@ -96,6 +96,7 @@ private:
     void updateTitle();
     void saveFrame();
     void installSnCommands();
+    void addExportCommands(QMenu& cueMenu);
     void validateSnMenu(QMenu& menu);
     void addTimingNotesCommands();
 

@@ -1,6 +1,7 @@
 // The spotting-notes window's commands: the Cue menu and the table's context menu (cue info for a new
-// cue, delete, add note item, print, PDF), the cue info window and the add-note-item sheet they open.
-// Every item is enabled by the controller's menu validation before its menu shows.
+// cue, delete, add note item, print, PDF, the MIDI and cue-sheet exports), the cue info window and the
+// add-note-item sheet they open. Every tagged item is enabled by the controller's menu validation before
+// its menu shows; the exports are always offered and say themselves why a document gives no file.
 
 #include "spotting/SnMenuTags.h"
 #include "spotting/ui/AddNoteItemSheet.h"
@@ -10,6 +11,9 @@
 #include "spotting/ui/SnWindow.h"
 
 #include "document/ui/Document.h"
+#include "exports/CueSheetExport.h"
+#include "exports/StandardMidiFiles.h"
+#include "exports/TempoMapSmf.h"
 #include "platform/AlertPresenter.h"
 #include "state/StateOfTheOnion.h"
 
@@ -57,6 +61,9 @@ void SnWindow::installSnCommands() {
         if (command.tag == snmenu::DeleteCue)
             cueMenu->addSeparator();
     }
+    cueMenu->addSeparator();
+    snContextMenu_->addSeparator();
+    addExportCommands(*cueMenu);
     menuBar()->insertMenu(menuBar()->actions().size() > 2 ? menuBar()->actions().at(2) : nullptr, cueMenu);
     connect(cueMenu, &QMenu::aboutToShow, this, [this, cueMenu] { validateSnMenu(*cueMenu); });
     connect(snContextMenu_, &QMenu::aboutToShow, this, [this] { validateSnMenu(*snContextMenu_); });
@@ -69,6 +76,30 @@ void SnWindow::installSnCommands() {
     connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this, cueMenu] { validateSnMenu(*cueMenu); });
     connect(&document_, &Document::stateChanged, this, [this, cueMenu] { validateSnMenu(*cueMenu); });
+}
+
+// exportSmf: (cntxtExportSmf:), exportTnSmfs: (cntxtExprtTnSMFs:) and exportQSheetCsv:
+// (cntxtExportQSheetCsv:): one action each, in the Cue menu and in the context menu alike.
+void SnWindow::addExportCommands(QMenu& cueMenu) {
+    const struct {
+        const char* name;
+        const char* title;
+        std::function<void()> run;
+    } exports[] = {
+        {"exportSmf", "Export All Cues as MIDI Markers\u2026", [] { sMF.exportAllMid(); }},
+        {"exportTnSmfs", "Export Tempo Maps as MIDI Files\u2026", [] { tnSMF.exportAllTnSmfs(); }},
+        {"exportQSheetCsv", "Export Cue Sheet as CSV\u2026", [] { cSEA.exportCueSheet(); }},
+    };
+    for (const auto& command : exports) {
+        QAction* action = cueMenu.addAction(command.title);
+        action->setObjectName(command.name);
+        connect(action, &QAction::triggered, this, [this, run = command.run] {
+            // A header entry still being typed (the production text names the files) belongs in the export.
+            document_.commitEditing();
+            run();
+        });
+        snContextMenu_->addAction(action);
+    }
 }
 
 void SnWindow::validateSnMenu(QMenu& menu) {

@@ -14,6 +14,7 @@
 
 #include "document/ui/AppDelegate.h"
 #include "document/ui/Document.h"
+#include "exports/TempoMapSmf.h"
 #include "platform/ui/KeyModifiers.h"
 #include "timeline/ui/TimelineCanvas.h"
 #include "timingnotes/TimingNotesArrays.h"
@@ -44,6 +45,8 @@ TnLayoutWindow::TnLayoutWindow(Document* document, TnLayoutHost::Links links) : 
     setObjectName("layoutWindow");
     setAttribute(Qt::WA_DeleteOnClose, false);
     links.face = this;
+    if (!links.smfExport)
+        links.smfExport = &smfExport_;
     host_ = std::make_unique<TnLayoutHost>(links);
     auto* central = new QWidget;
     auto* layout = new QVBoxLayout(central);
@@ -134,6 +137,9 @@ void TnLayoutWindow::buildContextMenu() {
     };
     add("Less Slope", LayoutCommand::SlopeLess, [this] { host_->slopeLess(); });
     add("More Slope", LayoutCommand::SlopeMore, [this] { host_->slopeMore(); });
+    add("Export SMF...", LayoutCommand::ExportSmf, [this] {
+        host_->exportSmf();
+    })->setObjectName("exportSmf");
     contextMenu_->addSeparator();
     add("Add Pickup Bar...", LayoutCommand::AddPickupBar, [this] { host_->addPickupBar(); });
     add("Remove Pickup Bar", LayoutCommand::RemovePickupBar, [this] { host_->removePickupBar(); });
@@ -147,6 +153,10 @@ void TnLayoutWindow::buildContextMenu() {
     commands_[versionMenu_->menuAction()] = LayoutCommand::Version;
     add("Delete TN Version", LayoutCommand::DeleteTnVersion, [this] { host_->deleteTnVersion(); });
     connect(contextMenu_, &QMenu::aboutToShow, this, [this] { fillVersionMenu(); });
+}
+
+void TnLayoutWindow::TnSmfExport::exportCueSmf(int q) {
+    tnSMF.exportCueSmf(q);
 }
 
 void TnLayoutWindow::fillVersionMenu() {

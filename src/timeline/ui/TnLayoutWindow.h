@@ -65,7 +65,14 @@ private:
     void fillVersionMenu();
     void showHeader();
 
+    // The program's tempo-map MIDI export, unless the window was given another.
+    class TnSmfExport : public SmfExportLink {
+    public:
+        void exportCueSmf(int q) override;
+    };
+
     Document* document_;
+    TnSmfExport smfExport_;
     std::unique_ptr<TnLayoutHost> host_;
     TimelineCanvas* canvas_ = nullptr;
     QScrollArea* scroll_ = nullptr;

@@ -95,6 +95,8 @@ public:
     // ---- TnWindowServices ----
     // "tnInfoSeg", "leewaySeg" and "showTnLayoutSeg".
     void performSegue(const std::string& identifier) override;
+    // The tempo-map MIDI export of the program (its own save panel).
+    void exportCueSmf(int q) override;
     // ---- TnWindowServices: the movie window ----
     bool hasMovieWindow() const override;
     void startPlayHereWithPreRoll(int preRollSeconds) override;

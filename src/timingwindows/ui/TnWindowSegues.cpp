@@ -1,7 +1,10 @@
-// The Timing Notes window's segues to the event sheet, the leeway dialog and the timeline window.
+// The Timing Notes window's segues to the event sheet, the leeway dialog and the timeline window, and its
+// way to the tempo-map MIDI export.
 
 #include "timingwindows/ui/TnInfoSheet.h"
 #include "timingwindows/ui/TnWindow.h"
+
+#include "exports/TempoMapSmf.h"
 
 #include <QApplication>
 
@@ -24,6 +27,10 @@ void TnWindow::performSegue(const std::string& identifier) {
     } else if (identifier == "showTnLayoutSeg") {
         showLayoutWindow();
     }
+}
+
+void TnWindow::exportCueSmf(int q) {
+    tnSMF.exportCueSmf(q);
 }
 
 } // namespace tavrine

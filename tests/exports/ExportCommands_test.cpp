@@ -1,0 +1,152 @@
+// The export commands of the spotting-notes and Super Cue List windows with scripted panels and alerts:
+// all cues as MIDI markers, the cue sheet and the Super Cue List as CSV.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "exports/CsvArray.h"
+#include "exports/CueSheetExport.h"
+#include "exports/ExportDialogs.h"
+#include "exports/SclTestSupport.h"
+#include "exports/StandardMidiFiles.h"
+#include "state/HeaderRow.h"
+
+using namespace tavrine;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Command {
+    const char* name;
+    std::function<void()> run;
+    const char* extension;
+};
+
+const Command commands[] = {
+    {"all-cue markers", [] { sMF.exportAllMid(); }, ".mid"},
+    {"cue sheet", [] { cSEA.exportCueSheet(); }, ".csv"},
+    {"Super Cue List", [] { csvA.makeSclCsv(); }, ".csv"},
+};
+
+class ExportCommands : public ::testing::Test {
+protected:
+    void SetUp() override {
+        resetProgramWide();
+        AlertPresenter::setCurrent(&alerts);
+        ExportDialogs::setCurrent(&dialogs);
+        folder = fs::path(::testing::TempDir()) /
+                 ("tavrine_exportcmd_" +
+                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        sOTO.prdctnInfo = "A/B";
+        exporttest::setSclCues({{"1M1"}, {"1M2"}}, false);
+        HeaderRow header(header::CellCount);
+        header[header::ProgramStartFrames] = text::frameText(86400);
+        sOTO.fileArray = {header};
+        csvA.rebuildScl();
+    }
+    void TearDown() override {
+        ExportDialogs::setCurrent(nullptr);
+        AlertPresenter::setCurrent(nullptr);
+        resetProgramWide();
+        fs::remove_all(folder);
+    }
+    std::string in(const std::string& name) const { return (folder / name).string(); }
+
+    ScriptedAlertPresenter alerts;
+    ScriptedExportDialogs dialogs;
+    fs::path folder;
+};
+
+} // namespace
+
+TEST_F(ExportCommands, WhatEachPanelOffers) {
+    for (const auto& command : commands)
+        command.run(); // every panel cancelled
+    ASSERT_EQ(dialogs.savePanels().size(), 3u);
+    EXPECT_EQ(dialogs.savePanels()[0], (SavePanelRequest{"Export Cues as MIDI Markers", "Export",
+                                                         "A-B_All.mid", markersCheckboxTitle}));
+    EXPECT_EQ(dialogs.savePanels()[1], (SavePanelRequest{"Export Cue Sheet", "", "", ""}));
+    EXPECT_EQ(dialogs.savePanels()[2], (SavePanelRequest{"Export Super Cue List", "", "", ""}));
+    EXPECT_TRUE(alerts.shown().empty());
+    EXPECT_TRUE(fs::is_empty(folder));
+}
+
+TEST_F(ExportCommands, WithoutCuesTheMidiAndCueSheetExportsSayWhyWithoutAPanel) {
+    sNA.spNtArray.clear();
+    commands[0].run();
+    commands[1].run();
+    EXPECT_TRUE(dialogs.savePanels().empty());
+    ASSERT_EQ(alerts.shown().size(), 2u);
+    EXPECT_EQ(alerts.shown()[0].messageText, "The document has no cues.");
+    EXPECT_EQ(alerts.shown()[0].informativeText, "Add cues, then export them as MIDI markers.");
+    EXPECT_EQ(alerts.shown()[1].informativeText, "Add cues, then export the cue sheet.");
+}
+
+TEST_F(ExportCommands, TheExtensionIsAddedOnlyWhenTheNameLacksIt) {
+    const struct {
+        size_t command;
+        const char* typed;
+        const char* written;
+    } cases[] = {
+        {0, "cues", "cues.mid"},   {0, "cues.midi", "cues.midi.mid"}, {0, "cues.MID", "cues.MID"},
+        {1, "sheet", "sheet.csv"}, {1, "typed.csv", "typed.csv"},     {1, "map.txt", "map.txt.csv"},
+        {2, "list", "list.csv"},   {2, "list.CSV", "list.CSV"},
+    };
+    for (const auto& c : cases) {
+        dialogs.answerSave(SavePanelAnswer{in(c.typed), false});
+        commands[c.command].run();
+        EXPECT_TRUE(fs::exists(in(c.written))) << commands[c.command].name << " " << c.typed;
+        if (std::string(c.typed) != c.written)
+            EXPECT_FALSE(fs::exists(in(c.typed))) << c.typed;
+    }
+    EXPECT_TRUE(alerts.shown().empty());
+}
+
+TEST_F(ExportCommands, AnExistingFileIsReplacedOnlyWhenTheUserSaysSo) {
+    for (const auto& command : commands) {
+        const std::string name = std::string("out") + command.extension;
+        std::ofstream(in(name)) << "old";
+        for (int answer : {1, 0}) { // Cancel, then Replace
+            alerts.clear();
+            alerts.answer(answer);
+            dialogs.answerSave(SavePanelAnswer{in("out"), false});
+            command.run();
+            ASSERT_EQ(alerts.shown().size(), 1u) << command.name;
+            EXPECT_EQ(alerts.shown()[0].messageText,
+                      "\u201C" + name + "\u201D already exists in this location.");
+            EXPECT_EQ(exporttest::slurp(in(name)) == "old", answer == 1) << command.name;
+        }
+    }
+}
+
+TEST_F(ExportCommands, AReadOnlyFolderGivesOneAlertAndKeepsTheOldFile) {
+    for (const auto& command : commands)
+        std::ofstream(in(std::string("out") + command.extension)) << "old";
+    exporttest::ReadOnlyFolder readOnly(folder.string());
+    if (!readOnly.ok())
+        GTEST_SKIP() << "no way to make a folder read-only here";
+    for (const auto& command : commands) {
+        alerts.clear();
+        dialogs.answerSave(SavePanelAnswer{in("out"), false});
+        command.run();
+        ASSERT_EQ(alerts.shown().size(), 1u) << command.name;
+        EXPECT_EQ(alerts.shown()[0].messageText,
+                  "The folder \u201C" + folder.filename().string() + "\u201D can\u2019t be written to.");
+        EXPECT_EQ(exporttest::slurp(in(std::string("out") + command.extension)), "old") << command.name;
+    }
+}
+
+TEST_F(ExportCommands, AProblemWithTheDocumentIsSaidBeforeThePanel) {
+    sOTO.tcType = 0; // no frame rate: neither the markers nor the cue sheet's times can be made
+    commands[0].run();
+    commands[1].run();
+    EXPECT_TRUE(dialogs.savePanels().empty());
+    ASSERT_EQ(alerts.shown().size(), 2u);
+    for (const Alert& alert : alerts.shown())
+        EXPECT_EQ(alert.messageText, "The document has no frame rate.");
+}
