@@ -22,6 +22,7 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QTest>
 #include <QThread>
 #include <functional>
 
@@ -234,7 +235,6 @@ TEST_F(MpvTimelineSyncTest, AControlClickShowsTheBeatAndPutsThePlayheadAndTheTim
 
 TEST_F(MpvTimelineSyncTest, MetaAltLeftInTheTimelineShowsTheCueStartOrItsPickup) {
     timeline::TnLayoutWindow window(nullptr, links);
-    window.resize(900, 500);
     window.show();
     QApplication::processEvents();
     showBeat(5.0);
@@ -247,8 +247,9 @@ TEST_F(MpvTimelineSyncTest, MetaAltLeftInTheTimelineShowsTheCueStartOrItsPickup)
         SCOPED_TRACE(c.frame);
         if (c.pickup)
             tNA.pickupEvents[0] = *c.pickup;
-        QKeyEvent key(QEvent::KeyPress, Qt::Key_Left, Qt::MetaModifier | Qt::AltModifier);
-        QApplication::sendEvent(window.focusWidget() ? window.focusWidget() : &window, &key);
+        QTest::keyClick(&window, Qt::Key_Left, Qt::MetaModifier | Qt::AltModifier);
+        // Qt counts the released modifier keys as still held: a plain release leaves later tests none.
+        QTest::keyRelease(&window, Qt::Key_Left);
         EXPECT_EQ(mv->controls().tmcdFld.text, atfCl.backToSmpte(c.frame));
         ASSERT_TRUE(playheadState().beat);
         EXPECT_DOUBLE_EQ(*playheadState().beat, c.beat);
