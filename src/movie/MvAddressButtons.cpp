@@ -16,11 +16,11 @@ bool MvViewLogic::validateMenuItem(int tag) const {
     case mvtag::RemoveMovie:
     case mvtag::ChangeMovieStart:
     case mvtag::SetPreRoll:
-    case 46:
-    case 47:
-    case 48:
-    case 65:
-    case 66:
+    case mvtag::MenuChangeMovieStart:
+    case mvtag::MenuSetPreRoll:
+    case mvtag::MenuRemoveMovie:
+    case mvtag::MenuSetFrameAddress:
+    case mvtag::MenuSetProgramStart:
         return hasStart;
     case mvtag::SetFrameAddress:
     case mvtag::SetProgramStart: {
@@ -110,7 +110,12 @@ void MvViewLogic::enterTcAdrs(TcAdrsType kind) {
 }
 
 void MvViewLogic::qInfoOrEditQOpen() {
-    c_.tcAdrsBtn.enabled = sOTO.qInfoVisible || sOTO.editQVisible;
+    // The event sheet posts the notice too as it opens and closes: in event mode the button serves the
+    // sheet and follows it, or the sheet's own opening would disable the button it has just enabled.
+    if (sOTO.doingTimngNotes && c_.tcAdrsBtn.title == "Event")
+        c_.tcAdrsBtn.enabled = sOTO.tnInfoVisible;
+    else
+        c_.tcAdrsBtn.enabled = sOTO.qInfoVisible || sOTO.editQVisible;
     changed();
 }
 

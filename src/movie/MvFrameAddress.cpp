@@ -257,7 +257,7 @@ void MvViewLogic::startPlayHereWithPreRoll(int64_t preRoll) {
     const int64_t counting = std::llround(frmRt_);
     const int64_t h = sat::sub(*target, mvStrtTotFr_);
     const int64_t cueUp = std::max<int64_t>(0, sat::sub(h, sat::mul(preRoll, counting)));
-    seekToMovieFrame(cueUp);
+    showMovieFrame(cueUp);
     c_.tmcdFld.text = atfCl.backToSmpte(sat::add(mvStrtTotFr_, cueUp));
     changed();
 }

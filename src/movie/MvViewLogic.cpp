@@ -101,6 +101,7 @@ void MvViewLogic::viewDidLoad() {
             player_.unload();
         loaded_ = false;
         playing_ = false;
+        toggleAfterSeek_ = false;
         view_.orderOut();
     }));
 }
@@ -168,6 +169,7 @@ void MvViewLogic::loadMooVee() {
     frmRt_ = 0;
     lastReported_.reset();
     rateMismatchTold_ = false;
+    toggleAfterSeek_ = false;
     loadedPath_ = *mFAO.fileURL;
     player_.load(loadedPath_);
 }
@@ -348,6 +350,14 @@ void MvViewLogic::timeChanged() {
 void MvViewLogic::seekDone() {
     lastReported_.reset();
     reportPlayhead();
+    if (!toggleAfterSeek_)
+        return;
+    toggleAfterSeek_ = false;
+    std::weak_ptr<bool> alive = alive_;
+    MainQueue::main().post([this, alive] {
+        if (auto a = alive.lock(); a && *a && !closing_)
+            mvFrontAndPlay();
+    });
 }
 
 void MvViewLogic::stepDone() {
@@ -373,18 +383,32 @@ bool MvViewLogic::stepKey(int direction, bool altAlone, bool movieWindowIsKey, b
     return true;
 }
 
-bool MvViewLogic::seekToMovieFrame(int64_t movieFrame) {
+bool MvViewLogic::showMovieFrame(int64_t movieFrame) {
     if (!hasLoadedMovie() || !(frmRt_ > 0))
         return false;
     player_.seekExact(static_cast<double>(movieFrame) / frmRt_);
     return true;
 }
 
+bool MvViewLogic::visible() const {
+    return !closing_ && view_.isWindowVisible() && hasLoadedMovie();
+}
+
+void MvViewLogic::seekToMovieFrame(int64_t movieFrame, bool thenToggle) {
+    if (movieFrame < 0 || !hasLoadedMovie() || !(frmRt_ > 0))
+        return;
+    // Set before the seek, which a player may finish at once. A later seek without the toggle does not
+    // cancel it: the toggle follows whichever seek ends.
+    if (thenToggle)
+        toggleAfterSeek_ = true;
+    showMovieFrame(movieFrame);
+}
+
 bool MvViewLogic::seekToAbsFrame(int64_t absFrame) {
     const int64_t movieFrame = sat::sub(absFrame, mvStrtTotFr_);
     if (movieFrame < 0)
         return false;
-    return seekToMovieFrame(movieFrame);
+    return showMovieFrame(movieFrame);
 }
 
 void MvViewLogic::setTimecodeText(const std::string& text) {

@@ -24,6 +24,7 @@
 #include "movie/MoviePlayer.h"
 #include "platform/MainQueue.h"
 #include "platform/NotificationCenter.h"
+#include "timeline/TnLayoutLinks.h"
 
 namespace tavrine {
 
@@ -39,6 +40,12 @@ inline constexpr int SetFrameAddress = 63;
 inline constexpr int SetProgramStart = 64;
 inline constexpr int ShowProgramStart = 67;
 inline constexpr int HideProgramStart = 72;
+// The main menu's "Movie" menu: the same commands from the menu bar, enabled while a movie start exists.
+inline constexpr int MenuChangeMovieStart = 46;
+inline constexpr int MenuSetPreRoll = 47;
+inline constexpr int MenuRemoveMovie = 48;
+inline constexpr int MenuSetFrameAddress = 65;
+inline constexpr int MenuSetProgramStart = 66;
 } // namespace mvtag
 
 struct MvField {
@@ -91,7 +98,10 @@ struct MvFrameText {
     std::string timecode;
 };
 
-class MvViewLogic : public DoMovieStuff, public MovieLink, private MoviePlayerEvents {
+class MvViewLogic : public DoMovieStuff,
+                    public MovieLink,
+                    public timeline::MovieLink,
+                    private MoviePlayerEvents {
 public:
     MvViewLogic(MvView& view, MoviePlayer& player);
     ~MvViewLogic() override;
@@ -116,7 +126,6 @@ public:
     void resetMvVc();
     bool hasLoadedMovie() const { return loaded_ && !failed_; }
     double frmRt() const { return frmRt_; }
-    int64_t mvStrtTotFr() const { return mvStrtTotFr_; }
 
     // ---- playhead and frame steps ----
     std::optional<int64_t> crrntMvFrame() const;
@@ -159,6 +168,16 @@ public:
     bool seekToAbsFrame(int64_t absFrame) override;
     void setTimecodeText(const std::string& text) override;
 
+    // ---- the timeline's view of the window ----
+    // Shown with a movie the player has taken.
+    bool visible() const override;
+    double frameRate() const override { return frmRt_; }
+    int64_t mvStrtTotFr() const override { return mvStrtTotFr_; }
+    // Shows movie frame `movieFrame` exactly; with `thenToggle`, `mvFrontAndPlay` follows on the main
+    // queue once the seek is over (reached or overtaken by another seek alike).
+    void seekToMovieFrame(int64_t movieFrame, bool thenToggle) override;
+    void setTimecodeField(const std::string& timecode) override { setTimecodeText(timecode); }
+
     int selTcAdrsIdx = 0;
     bool mvStrtTcOk = false;
 
@@ -174,7 +193,7 @@ private:
     void loadMooVee();
     void reportPlayhead();
     void postPlayhead(std::optional<int64_t> absFrame);
-    bool seekToMovieFrame(int64_t movieFrame);
+    bool showMovieFrame(int64_t movieFrame);
     void changed() { view_.controlsChanged(); }
     void armCueButtons();
     void advanceAfter(TcAdrsType kind);
@@ -207,6 +226,7 @@ private:
     std::optional<int64_t> lastReported_;
     std::string loadedPath_;
     bool rateMismatchTold_ = false;
+    bool toggleAfterSeek_ = false; // an Option-click's seek toggles playback when it is over
     bool closing_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

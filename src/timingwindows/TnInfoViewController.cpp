@@ -3,6 +3,7 @@
 
 #include "timingwindows/TnInfoViewController.h"
 
+#include "movie/MovieFindAndOpen.h"
 #include "platform/TextNumbers.h"
 #include "state/CueRow.h"
 #include "state/NotificationNames.h"
@@ -138,7 +139,6 @@ void TnInfoViewController::loadHandedBeat() {
 }
 
 void TnInfoViewController::viewWillAppear(bool optionHeld) {
-    (void)optionHeld; // the movie follows through the Timing Notes window's movie services
     q_ = tNA.tnQ;
     // The mode comes from the table's selection as the sheet opens, in both directions: a flag left
     // from an Option-click in the table must not turn an addition into an edit.
@@ -170,12 +170,19 @@ void TnInfoViewController::viewWillAppear(bool optionHeld) {
     } else if (!tNA.beatStr.empty()) {
         loadHandedBeat();
     }
+    // Opened with Option held while the movie is shown: the movie goes to the edited event's frame (in
+    // add mode the selected cue's Mx In), without pre-roll.
+    if (optionHeld && sOTO.mvVisible && mFAO.mvDelegate)
+        mFAO.mvDelegate->startPlayHereWithPreRoll(0);
     changed();
 }
 
 void TnInfoViewController::viewDidAppear() {
     sOTO.tnInfoVisible = true;
     visible_ = true;
+    // The movie window's address button now hands its timecodes to this sheet.
+    if (mFAO.mvDelegate)
+        mFAO.mvDelegate->chngBttnTitle();
     if (q_ >= 0 && static_cast<size_t>(q_) < sNA.spNtArray.size())
         s_.subtitle = sNA.spNtArray[static_cast<size_t>(q_)][cue::CueId];
     if (editing_)

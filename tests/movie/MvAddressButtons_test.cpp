@@ -98,6 +98,25 @@ TEST_F(AddressTest, EventModeHandsTheTimecodeToTheEventSheetOnly) {
     tNA.tnInfoDlgt = nullptr;
 }
 
+TEST_F(AddressTest, InEventModeTheButtonFollowsTheEventSheetAsItOpensAndCloses) {
+    sOTO.doingTimngNotes = true;
+    sOTO.tnInfoVisible = true;
+    mv.chngBttnTitle();
+    // The sheet announces its opening with the cue windows' notice: the button stays enabled for it.
+    NotificationCenter::defaultCenter().post(notification::qInfOrEditOpnCls);
+    EXPECT_EQ(mv.controls().tcAdrsBtn.title, "Event");
+    EXPECT_TRUE(mv.controls().tcAdrsBtn.enabled);
+    sOTO.tnInfoVisible = false;
+    NotificationCenter::defaultCenter().post(notification::qInfOrEditOpnCls);
+    EXPECT_FALSE(mv.controls().tcAdrsBtn.enabled);
+    // Back in cue mode the cue windows rule again.
+    sOTO.doingTimngNotes = false;
+    mv.resetBttnTitle();
+    sOTO.qInfoVisible = true;
+    NotificationCenter::defaultCenter().post(notification::qInfOrEditOpnCls);
+    EXPECT_TRUE(mv.controls().tcAdrsBtn.enabled);
+}
+
 TEST_F(AddressTest, MenuItemsByTag) {
     struct Case {
         int tag;

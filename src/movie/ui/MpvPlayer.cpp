@@ -1,7 +1,10 @@
 #include "movie/ui/MpvPlayer.h"
 
+#include "movie/ui/MpvVideoWidget.h"
+
 #include <QMetaObject>
 #include <charconv>
+#include <cmath>
 #include <mpv/client.h>
 
 namespace tavrine {
@@ -9,6 +12,24 @@ namespace tavrine {
 namespace {
 
 enum ObservedProperty : uint64_t { TimePos = 1, Pause = 2, Duration = 3 };
+
+// Reply tags of asynchronous requests. A seek's tags carry its serial above `serialShift`.
+enum Reply : uint64_t {
+    AnyReply = 10,
+    LoadFps = 11,
+    LoadDuration = 12,
+    LoadTime = 13,
+    SeekCommand = 14,
+    SeekTime = 15,
+    StepCommand = 16,
+    PauseSet = 17,
+};
+constexpr int serialShift = 8;
+constexpr uint64_t kindMask = (uint64_t{1} << serialShift) - 1;
+
+uint64_t withSerial(Reply kind, uint64_t serial) {
+    return (serial << serialShift) | kind;
+}
 
 void wakeup(void* context) {
     QMetaObject::invokeMethod(static_cast<MpvPlayer*>(context), "drainEvents", Qt::QueuedConnection);
@@ -18,6 +39,12 @@ std::string secondsText(double seconds) {
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, seconds, std::chars_format::fixed, 9);
     return std::string(buffer, result.ptr);
+}
+
+std::optional<double> doubleOf(const mpv_event_property* property) {
+    if (!property || property->format != MPV_FORMAT_DOUBLE || !property->data)
+        return std::nullopt;
+    return *static_cast<const double*>(property->data);
 }
 
 } // namespace
@@ -71,27 +98,41 @@ bool MpvPlayer::ensureStarted() {
 }
 
 MpvPlayer::~MpvPlayer() {
+    // mpv may not go while a render context of it still exists.
+    if (renderer_)
+        renderer_->freeRenderContext();
     if (handle_) {
         mpv_set_wakeup_callback(handle_, nullptr, nullptr);
         mpv_terminate_destroy(handle_);
     }
 }
 
-bool MpvPlayer::command(const std::vector<std::string>& args) {
+void MpvPlayer::setRenderer(MpvVideoWidget* renderer) {
+    renderer_ = renderer;
+}
+
+bool MpvPlayer::command(const std::vector<std::string>& args, uint64_t reply) {
     if (!handle_)
         return false;
     std::vector<const char*> argv;
     for (const auto& a : args)
         argv.push_back(a.c_str());
     argv.push_back(nullptr);
-    return mpv_command(handle_, argv.data()) >= 0;
+    return mpv_command_async(handle_, reply, argv.data()) >= 0;
+}
+
+void MpvPlayer::askDouble(const char* name, uint64_t reply) {
+    if (handle_)
+        mpv_get_property_async(handle_, reply, name, MPV_FORMAT_DOUBLE);
 }
 
 void MpvPlayer::load(const std::string& path) {
     fps_ = 0;
     fileOpen_ = false;
-    seekPending_ = stepPending_ = false;
+    seekPending_ = seekQueued_ = stepPending_ = false;
+    loadRepliesPending_ = 0;
     observedTime_.reset();
+    observedDuration_.reset();
     if (!ensureStarted()) {
         const std::string reason = startError_;
         QMetaObject::invokeMethod(
@@ -109,19 +150,21 @@ void MpvPlayer::load(const std::string& path) {
         deferredLoad_ = path;
         return;
     }
-    command({"loadfile", path, "replace"});
+    command({"loadfile", path, "replace"}, AnyReply);
 }
 
 void MpvPlayer::rendererReady(bool drawing) {
     if (!handle_ || !waitForRenderer_)
         return;
     waitForRenderer_ = false;
-    if (!drawing)
-        mpv_set_property_string(handle_, "vo", "null");
+    if (!drawing) {
+        const char* none = "null";
+        mpv_set_property_async(handle_, AnyReply, "vo", MPV_FORMAT_STRING, &none);
+    }
     if (deferredLoad_) {
         const std::string path = *deferredLoad_;
         deferredLoad_.reset();
-        command({"loadfile", path, "replace"});
+        command({"loadfile", path, "replace"}, AnyReply);
     }
 }
 
@@ -129,15 +172,20 @@ void MpvPlayer::unload() {
     deferredLoad_.reset();
     fileOpen_ = false;
     fps_ = 0;
+    seekPending_ = seekQueued_ = stepPending_ = false;
+    loadRestartPending_ = false;
+    loadRepliesPending_ = 0;
     if (handle_)
-        command({"stop"});
+        command({"stop"}, AnyReply);
 }
 
 void MpvPlayer::setPauseProperty(bool paused) {
+    wantPaused_ = paused;
     if (!handle_)
         return;
     int flag = paused ? 1 : 0;
-    mpv_set_property(handle_, "pause", MPV_FORMAT_FLAG, &flag);
+    if (mpv_set_property_async(handle_, PauseSet, "pause", MPV_FORMAT_FLAG, &flag) >= 0)
+        ++pauseSetsPending_;
 }
 
 void MpvPlayer::play() {
@@ -151,19 +199,20 @@ void MpvPlayer::pause() {
 }
 
 bool MpvPlayer::isPaused() const {
-    if (!handle_)
+    // A frame step plays for a moment: it counts as paused, as it ends paused.
+    if (!handle_ || stepPending_)
         return true;
-    int flag = 1;
-    if (mpv_get_property(handle_, "pause", MPV_FORMAT_FLAG, &flag) < 0)
-        return true;
-    return flag != 0;
+    return wantPaused_;
 }
 
 void MpvPlayer::seekExact(double seconds) {
     if (!fileOpen_)
         return;
     stepPending_ = false;
-    seekPending_ = command({"seek", secondsText(seconds), "absolute+exact"});
+    ++seekSerial_;
+    seekQueued_ = false;
+    seekPending_ =
+        command({"seek", secondsText(seconds), "absolute+exact"}, withSerial(SeekCommand, seekSerial_));
 }
 
 void MpvPlayer::step(int direction) {
@@ -171,28 +220,22 @@ void MpvPlayer::step(int direction) {
         return;
     seekPending_ = false;
     stepPending_ = true;
-    stepFrom_ = time();
+    stepFrom_ = observedTime_;
     setPauseProperty(true);
-    if (!command({direction > 0 ? "frame-step" : "frame-back-step"}))
+    if (!command({direction > 0 ? "frame-step" : "frame-back-step"}, StepCommand))
         stepPending_ = false;
 }
 
 std::optional<double> MpvPlayer::time() const {
     if (!handle_ || !fileOpen_)
         return std::nullopt;
-    double value = 0;
-    if (mpv_get_property(handle_, "time-pos", MPV_FORMAT_DOUBLE, &value) < 0)
-        return std::nullopt;
-    return value;
+    return observedTime_;
 }
 
 std::optional<double> MpvPlayer::duration() const {
     if (!handle_ || !fileOpen_)
         return std::nullopt;
-    double value = 0;
-    if (mpv_get_property(handle_, "duration", MPV_FORMAT_DOUBLE, &value) < 0)
-        return std::nullopt;
-    return value;
+    return observedDuration_;
 }
 
 void MpvPlayer::drainEvents() {
@@ -212,20 +255,17 @@ void MpvPlayer::drainEvents() {
 
 void MpvPlayer::handleEvent(const mpv_event& event) {
     switch (event.event_id) {
-    case MPV_EVENT_FILE_LOADED: {
+    case MPV_EVENT_FILE_LOADED:
         fileOpen_ = true;
-        double fps = 0;
-        if (mpv_get_property(handle_, "container-fps", MPV_FORMAT_DOUBLE, &fps) < 0)
-            fps = 0;
-        fps_ = fps;
         loadRestartPending_ = true;
         break;
-    }
     case MPV_EVENT_END_FILE: {
         const auto* end = static_cast<const mpv_event_end_file*>(event.data);
         if (end && end->reason == MPV_END_FILE_REASON_ERROR) {
             fileOpen_ = false;
             fps_ = 0;
+            loadRestartPending_ = false;
+            loadRepliesPending_ = 0;
             if (events_)
                 events_->playerFailed(std::string("The player reports: ") + mpv_error_string(end->error) +
                                       ".");
@@ -233,40 +273,109 @@ void MpvPlayer::handleEvent(const mpv_event& event) {
         break;
     }
     case MPV_EVENT_PLAYBACK_RESTART:
-        // The first restart of a new file shows its first frame: only then is the movie loaded, so every
-        // later restart ends the seek that was asked for (mpv folds seeks queued meanwhile into the last).
-        if (loadRestartPending_) {
-            loadRestartPending_ = false;
-            if (events_)
-                events_->playerLoaded();
-            break;
-        }
-        if (seekPending_) {
-            seekPending_ = false;
-            if (events_)
-                events_->seekDone();
-        }
+        playbackRestarted();
         break;
     case MPV_EVENT_PROPERTY_CHANGE:
         propertyChanged(event);
+        break;
+    case MPV_EVENT_COMMAND_REPLY:
+        commandReplied(event);
+        break;
+    case MPV_EVENT_SET_PROPERTY_REPLY:
+        if (event.reply_userdata == PauseSet && pauseSetsPending_ > 0)
+            --pauseSetsPending_;
+        break;
+    case MPV_EVENT_GET_PROPERTY_REPLY:
+        propertyReplied(event);
         break;
     default:
         break;
     }
 }
 
+void MpvPlayer::playbackRestarted() {
+    // The first restart of a new file shows its first frame: only then is the movie loaded. Its rate,
+    // length and time are asked for; the replies come in the order asked, the time last.
+    if (loadRestartPending_) {
+        loadRestartPending_ = false;
+        loadRepliesPending_ = 3;
+        askDouble("container-fps", LoadFps);
+        askDouble("duration", LoadDuration);
+        askDouble("time-pos", LoadTime);
+        return;
+    }
+    // A restart after mpv took the latest seek command shows that seek's frame (mpv folds seeks queued
+    // meanwhile into the last); the time it reached is asked for before the seek is reported done.
+    if (seekPending_ && seekQueued_)
+        askDouble("time-pos", withSerial(SeekTime, seekSerial_));
+}
+
+void MpvPlayer::commandReplied(const mpv_event& event) {
+    const uint64_t kind = event.reply_userdata & kindMask;
+    const uint64_t serial = event.reply_userdata >> serialShift;
+    if (kind == SeekCommand && serial == seekSerial_ && seekPending_) {
+        if (event.error >= 0) {
+            seekQueued_ = true;
+            return;
+        }
+        // A seek mpv refuses shows what was shown: it is over.
+        seekPending_ = false;
+        if (events_)
+            events_->seekDone();
+    } else if (kind == StepCommand && event.error < 0) {
+        stepPending_ = false;
+    }
+}
+
+void MpvPlayer::propertyReplied(const mpv_event& event) {
+    const auto value =
+        event.error >= 0 ? doubleOf(static_cast<const mpv_event_property*>(event.data)) : std::nullopt;
+    const uint64_t kind = event.reply_userdata & kindMask;
+    const uint64_t serial = event.reply_userdata >> serialShift;
+    switch (kind) {
+    case LoadFps:
+        fps_ = value && std::isfinite(*value) && *value > 0 ? *value : 0;
+        break;
+    case LoadDuration:
+        if (value)
+            observedDuration_ = value;
+        break;
+    case LoadTime:
+        if (value)
+            observedTime_ = value;
+        break;
+    case SeekTime:
+        if (serial != seekSerial_ || !seekPending_)
+            return;
+        if (value)
+            observedTime_ = value;
+        seekPending_ = false;
+        if (events_)
+            events_->seekDone();
+        return;
+    default:
+        return;
+    }
+    if (loadRepliesPending_ > 0 && --loadRepliesPending_ == 0)
+        finishLoadIfDone();
+}
+
+void MpvPlayer::finishLoadIfDone() {
+    if (fileOpen_ && events_)
+        events_->playerLoaded();
+}
+
 void MpvPlayer::propertyChanged(const mpv_event& event) {
     const auto* property = static_cast<const mpv_event_property*>(event.data);
     if (!property)
         return;
-    if (event.reply_userdata == TimePos) {
-        if (property->format == MPV_FORMAT_DOUBLE)
-            observedTime_ = *static_cast<const double*>(property->data);
-        else
-            observedTime_.reset();
+    if (event.reply_userdata == Duration) {
+        observedDuration_ = doubleOf(property);
+    } else if (event.reply_userdata == TimePos) {
+        observedTime_ = doubleOf(property);
         if (stepPending_) {
             finishStepIfDone();
-        } else if (events_ && fileOpen_ && !seekPending_) {
+        } else if (events_ && fileOpen_ && !seekPending_ && loadRepliesPending_ == 0) {
             events_->timeChanged();
         }
     } else if (event.reply_userdata == Pause && property->format == MPV_FORMAT_FLAG) {
@@ -276,6 +385,10 @@ void MpvPlayer::propertyChanged(const mpv_event& event) {
             finishStepIfDone();
             return;
         }
+        // What was last asked for stands until mpv has taken it; then mpv's own pauses count too (the
+        // end of the file).
+        if (pauseSetsPending_ == 0)
+            wantPaused_ = paused_;
         if (paused_ != reportedPaused_) {
             reportedPaused_ = paused_;
             if (events_)
@@ -288,6 +401,7 @@ void MpvPlayer::finishStepIfDone() {
     if (!paused_ || !observedTime_ || observedTime_ == stepFrom_)
         return;
     stepPending_ = false;
+    wantPaused_ = true;
     if (!reportedPaused_) {
         reportedPaused_ = true;
         if (events_)
@@ -299,7 +413,8 @@ void MpvPlayer::finishStepIfDone() {
 
 std::vector<unsigned char> MpvPlayer::currentFrameGrey(int* width, int* height) const {
     std::vector<unsigned char> grey;
-    if (!handle_ || !fileOpen_)
+    // A synchronous command: only where nothing renders on this thread.
+    if (!handle_ || !fileOpen_ || output_ != Output::Headless)
         return grey;
     const char* args[] = {"screenshot-raw", "video", nullptr};
     mpv_node result;

@@ -3,11 +3,19 @@
 // queue a call to the GUI thread, which drains mpv's events and turns them into MoviePlayerEvents.
 // Pictures go through mpv's render API into MpvVideoWidget; the headless mode (tests, machines without
 // a display) uses mpv's null video and audio outputs.
+//
+// The GUI thread also renders, and mpv's core may wait for that thread to draw a frame: a synchronous
+// call into the core from the GUI thread can then wait forever. So the GUI thread never waits on the
+// core: time, pause and duration are observed and cached, commands and property writes are asynchronous,
+// and values needed at one moment (the rate once a file is loaded, the time a seek reached) are asked for
+// asynchronously and acted on when their reply arrives. The one exception is `currentFrameGrey`, a check
+// that runs only in the headless mode, where nothing renders.
 
 #include "movie/MoviePlayer.h"
 
 #include <QObject>
 #include <QPointer>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -54,15 +62,23 @@ public:
     // renderer can be made: the movie then plays without pictures.
     void rendererReady(bool drawing);
 
+    // The widget whose render context must go before mpv does; it calls this with nullptr when it goes.
+    void setRenderer(MpvVideoWidget* renderer);
+
     // Drains every pending mpv event (queued from mpv's wakeup callback).
     Q_INVOKABLE void drainEvents();
 
 private:
     void handleEvent(const mpv_event& event);
     void propertyChanged(const mpv_event& event);
+    void commandReplied(const mpv_event& event);
+    void propertyReplied(const mpv_event& event);
+    void playbackRestarted();
+    void finishLoadIfDone();
     void finishStepIfDone();
     void setPauseProperty(bool paused);
-    bool command(const std::vector<std::string>& args);
+    bool command(const std::vector<std::string>& args, uint64_t reply);
+    void askDouble(const char* name, uint64_t reply);
 
     Output output_;
     bool started_ = false;
@@ -71,16 +87,23 @@ private:
     MoviePlayerEvents* events_ = nullptr;
     double fps_ = 0;
     bool fileOpen_ = false;
-    bool seekPending_ = false;
+    bool seekPending_ = false;        // a seek was asked for and its frame is not reported yet
+    bool seekQueued_ = false;         // ... and mpv has taken the latest seek command
+    uint64_t seekSerial_ = 0;         // the latest seek; replies for earlier ones are ignored
     bool loadRestartPending_ = false; // the first frame of a newly loaded file is on its way
+    int loadRepliesPending_ = 0;      // values asked for once the first frame is shown
     bool stepPending_ = false;
     std::optional<double> stepFrom_;
     std::optional<double> observedTime_;
+    std::optional<double> observedDuration_;
     bool paused_ = true;         // as last observed
+    bool wantPaused_ = true;     // as last asked for, or observed when that is later
     bool reportedPaused_ = true; // as last told to the events
+    int pauseSetsPending_ = 0;   // pause writes mpv has not answered yet
     bool draining_ = false;
     bool waitForRenderer_ = false;
     std::optional<std::string> deferredLoad_;
+    QPointer<MpvVideoWidget> renderer_;
 };
 
 } // namespace tavrine

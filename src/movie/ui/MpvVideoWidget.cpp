@@ -28,12 +28,14 @@ void onRenderUpdate(void* context) {
 
 MpvVideoWidget::MpvVideoWidget(MpvPlayer& player, QWidget* parent) : QOpenGLWidget(parent), player_(&player) {
     setMinimumSize(160, 90);
-    // The render context goes before the player it draws for.
-    connect(&player, &QObject::destroyed, this, [this] { freeRenderContext(); });
+    // The render context goes before the player it draws for: the player frees it first.
+    player.setRenderer(this);
 }
 
 MpvVideoWidget::~MpvVideoWidget() {
     freeRenderContext();
+    if (player_)
+        player_->setRenderer(nullptr);
 }
 
 void MpvVideoWidget::freeRenderContext() {

@@ -1,7 +1,8 @@
 #pragma once
 // The movie picture: mpv's render API draws into this OpenGL widget. mpv's render-update callback only
-// queues a repaint on the GUI thread. Without a GL context (no display, no GL driver) the widget stays
-// black and says so in `glError()`.
+// queues a repaint on the GUI thread. Drawing uses mpv's advanced control, so nothing on this thread may
+// wait on mpv's core (the player asks for everything asynchronously). Without a GL context (no display, no GL
+// driver) the widget stays black and says so in `glError()`.
 
 #include <QOpenGLWidget>
 #include <QPointer>
@@ -25,6 +26,8 @@ public:
     int framesDrawn() const { return framesDrawn_; }
 
     Q_INVOKABLE void renderUpdate();
+    // Lets go of mpv's render context; the player calls it before mpv goes.
+    void freeRenderContext();
 
 protected:
     void initializeGL() override;
@@ -32,8 +35,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void freeRenderContext();
-
     QPointer<MpvPlayer> player_;
     mpv_render_context* render_ = nullptr;
     QString glError_;

@@ -7,9 +7,12 @@
 #include "platform/ui/KeyModifiers.h"
 #include "state/StateOfTheOnion.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDialog>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -18,10 +21,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
 #include <QSlider>
+#include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
@@ -113,7 +118,7 @@ MvWindow::MvWindow(Document& document) : QWidget(nullptr, Qt::Window), document_
     connect(transportTimer_, &QTimer::timeout, this, &MvWindow::updateTransport);
     resize(720, 560);
     restoreFrame();
-    watchKeys(this);
+    watchKeys();
     mFAO.chooser = &chooser_;
     logic_->viewDidLoad();
     controlsChanged();
@@ -377,20 +382,47 @@ void MvWindow::updateTransport() {
     }
 }
 
-void MvWindow::watchKeys(QWidget* root) {
-    root->installEventFilter(this);
-    for (QWidget* child : root->findChildren<QWidget*>())
-        child->installEventFilter(this);
+namespace {
+
+// A text field of the window that has the keyboard focus is being edited.
+bool editingText(QWidget* window) {
+    QWidget* focus = window ? window->focusWidget() : nullptr;
+    if (!focus)
+        return false;
+    if (auto* line = qobject_cast<QLineEdit*>(focus))
+        return !line->isReadOnly();
+    if (auto* text = qobject_cast<QTextEdit*>(focus))
+        return !text->isReadOnly();
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(focus))
+        return !plain->isReadOnly();
+    if (auto* combo = qobject_cast<QComboBox*>(focus))
+        return combo->isEditable();
+    return qobject_cast<QAbstractSpinBox*>(focus) != nullptr;
+}
+
+} // namespace
+
+void MvWindow::watchKeys() {
+    // Option+Left/Right step the movie from every window of the document (one document is open at a
+    // time), never from a dialog: the filter sits on the application and picks the windows.
+    qApp->installEventFilter(this);
 }
 
 bool MvWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress && logic_) {
+    if (event->type() == QEvent::KeyPress && logic_ && !closing_) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        QWidget* top = widget ? widget->window() : nullptr;
         auto* key = static_cast<QKeyEvent*>(event);
-        const Qt::KeyboardModifiers mods =
-            key->modifiers() & (keys::kOption | keys::kCommand | keys::kControl | keys::kShift);
         const int direction = key->key() == Qt::Key_Left ? -1 : key->key() == Qt::Key_Right ? 1 : 0;
-        if (direction != 0 && logic_->stepKey(direction, mods == keys::kOption, isActiveWindow(), false))
-            return true;
+        // Dialogs and open menus keep their keys.
+        const bool stepsHere = top && !qobject_cast<QDialog*>(top) && top->windowType() != Qt::Popup;
+        if (stepsHere && direction != 0) {
+            const Qt::KeyboardModifiers mods =
+                key->modifiers() & (keys::kOption | keys::kCommand | keys::kControl | keys::kShift);
+            const bool ownWindow = top == this;
+            if (logic_->stepKey(direction, mods == keys::kOption, ownWindow, !ownWindow && editingText(top)))
+                return true;
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -83,7 +83,7 @@ private:
     void layoutPicture();
     void updateTransport();
     void applyFocus();
-    void watchKeys(QWidget* root);
+    void watchKeys();
     void restoreFrame();
     void saveFrame();
 

@@ -4,6 +4,7 @@
 
 #include "document/ui/AppDelegate.h"
 #include "document/ui/Document.h"
+#include "movie/ui/MvMenu.h"
 #include "movie/ui/MvWindow.h"
 #include "platform/ui/AttributedText.h"
 #include "spotting/ui/SnCueTable.h"
@@ -510,6 +511,7 @@ void SnWindow::addTimingNotesCommands() {
     QAction* movie = windowMenu->addAction("Show Movie", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_M), this,
                                            [this] { controller_->showMvView(); });
     movie->setObjectName("showMvView");
+    installMovieMenu(*menuBar(), document_);
 }
 
 std::string SnWindow::documentPath() const {

@@ -141,6 +141,24 @@ void TnLayoutWindow::buildContextMenu() {
         host_->exportSmf();
     })->setObjectName("exportSmf");
     contextMenu_->addSeparator();
+    // The Option- and Control-click on a beat, for desktops that keep those clicks for themselves: they
+    // act on the selected beat.
+    QAction* play = contextMenu_->addAction("Play Movie from Selected Beat", this, [this] {
+        if (const auto& beats = host_->layoutBeatSelection())
+            host_->onBeatOptionClick(beats->start);
+    });
+    play->setObjectName("playFromSelectedBeat");
+    QAction* show = contextMenu_->addAction("Show Selected Beat in Movie", this, [this] {
+        if (const auto& beats = host_->layoutBeatSelection())
+            host_->onBeatControlClick(beats->start);
+    });
+    show->setObjectName("showSelectedBeat");
+    connect(contextMenu_, &QMenu::aboutToShow, this, [this, play, show] {
+        const bool selected = host_->layoutBeatSelection().has_value();
+        play->setEnabled(selected);
+        show->setEnabled(selected);
+    });
+    contextMenu_->addSeparator();
     add("Add Pickup Bar...", LayoutCommand::AddPickupBar, [this] { host_->addPickupBar(); });
     add("Remove Pickup Bar", LayoutCommand::RemovePickupBar, [this] { host_->removePickupBar(); });
     add("Remove Sloped Tempo Region", LayoutCommand::RemoveSlopedTempoRegion,

@@ -3,6 +3,7 @@
 #include "document/ui/AppDelegate.h"
 #include "document/ui/Document.h"
 #include "movie/MovieFindAndOpen.h"
+#include "movie/MovieWindowLink.h"
 #include "platform/ui/AttributedText.h"
 #include "platform/ui/KeyModifiers.h"
 #include "state/StateOfTheOnion.h"
@@ -335,8 +336,11 @@ bool TnWindow::optionHeld() const {
 // "showTnLayoutSeg" opens the timeline window for the shown cue.
 void TnWindow::showLayoutWindow() {
     tNA.tnQ = controller_->mSR();
-    if (!layout_)
-        layout_ = std::make_unique<timeline::TnLayoutWindow>(&document_);
+    if (!layout_) {
+        timeline::TnLayoutHost::Links links;
+        links.movie = &movieWindowLink();
+        layout_ = std::make_unique<timeline::TnLayoutWindow>(&document_, links);
+    }
     layout_->showForOpenCue();
 }
 

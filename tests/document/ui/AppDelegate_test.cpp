@@ -178,7 +178,7 @@ TEST_F(AppDelegateTest, MenusOfferOnlyWhatWorks) {
     QStringList titles;
     for (QAction* a : bar->actions())
         titles << a->text().remove('&');
-    EXPECT_EQ(titles, QStringList({"File", "Edit", "Cue", "Window", "Help"}));
+    EXPECT_EQ(titles, QStringList({"File", "Edit", "Cue", "Movie", "Window", "Help"}));
     app->applicationWillUpdate(*bar, document);
     QMenu* file = menuTitled(*bar, "File");
     for (QAction* a : file->actions()) {

@@ -12,9 +12,12 @@
 #include "spotting/ui/SnWindow.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
@@ -249,6 +252,78 @@ TEST_F(MvWindowTest, AltArrowsStepAndTheContextMenuFollowsTheTags) {
                 << a->text().toStdString();
         }
     }
+}
+
+TEST_F(MvWindowTest, AltArrowsStepFromOtherWindowsButNotWhileTheyEditTextNorFromDialogs) {
+    Document* doc = openWithPanel(makeDocument("one.tavrine", 1));
+    MvWindow& w = window(*doc);
+    panel.answers.push_back(movie("m.mov").toStdString());
+    showMovie(*doc);
+    enterStart(w, "00:00:05:00");
+    player->seekExact(1.0);
+    QMainWindow other;
+    auto* central = new QWidget(&other);
+    auto* button = new QPushButton("b", central);
+    auto* edit = new QLineEdit(central);
+    edit->move(0, 40);
+    other.setCentralWidget(central);
+    other.show();
+    button->setFocus();
+    QTest::keyClick(button, Qt::Key_Right, Qt::AltModifier);
+    EXPECT_EQ(player->steps, std::vector<int>{1});
+    QTest::keyClick(button, Qt::Key_Left, Qt::AltModifier | Qt::MetaModifier); // not Option alone
+    EXPECT_EQ(player->steps, std::vector<int>{1});
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_Left, Qt::AltModifier); // a field being edited keeps its keys
+    EXPECT_EQ(player->steps, std::vector<int>{1});
+    QDialog dialog;
+    auto* ok = new QPushButton("OK", &dialog);
+    dialog.show();
+    QTest::keyClick(ok, Qt::Key_Left, Qt::AltModifier);
+    EXPECT_EQ(player->steps, std::vector<int>{1});
+    // With the movie window hidden nothing steps.
+    w.close();
+    button->setFocus();
+    QTest::keyClick(button, Qt::Key_Right, Qt::AltModifier);
+    EXPECT_EQ(player->steps, std::vector<int>{1});
+}
+
+TEST_F(MvWindowTest, TheMovieMenuOfTheMenuBarFollowsTheMovieStart) {
+    Document* doc = openWithPanel(makeDocument("one.tavrine", 1));
+    auto* menu = doc->snViewCntrlrDoc()->menuBar()->findChild<QMenu*>("movieMenu");
+    ASSERT_NE(menu, nullptr);
+    auto item = [menu](const char* name) {
+        for (QAction* a : menu->actions())
+            if (a->objectName() == name)
+                return a;
+        return static_cast<QAction*>(nullptr);
+    };
+    const std::vector<std::pair<const char*, int>> items = {{"menuMvStart", 46},
+                                                            {"menuSetPreRoll", 47},
+                                                            {"menuLoseMv", 48},
+                                                            {"menuSetFrameAddress", 65},
+                                                            {"menuSetPrgrmStrt", 66}};
+    emit menu->aboutToShow();
+    for (const auto& [name, tag] : items) {
+        ASSERT_NE(item(name), nullptr) << name;
+        EXPECT_EQ(item(name)->data().toInt(), tag);
+        EXPECT_FALSE(item(name)->isEnabled()) << name; // no movie start yet
+    }
+    panel.answers.push_back(movie("m.mov").toStdString());
+    showMovie(*doc);
+    MvWindow& w = window(*doc);
+    enterStart(w, "00:00:05:00");
+    emit menu->aboutToShow();
+    for (const auto& [name, tag] : items)
+        EXPECT_TRUE(item(name)->isEnabled()) << name;
+    item("menuSetPreRoll")->trigger();
+    type(field(w, "preRollSecsFld"), "2");
+    EXPECT_EQ(sOTO.preRollSecs, 2);
+    item("menuLoseMv")->trigger();
+    EXPECT_TRUE(sOTO.mvSmpteStrt.empty());
+    EXPECT_EQ(doc->undoManager().undoActionName(), "Remove Movie");
+    emit menu->aboutToShow();
+    EXPECT_FALSE(item("menuSetPreRoll")->isEnabled());
 }
 
 } // namespace

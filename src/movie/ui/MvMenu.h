@@ -1,0 +1,13 @@
+#pragma once
+// The main menu's "Movie" menu: the movie window's commands from the menu bar of the document's other
+// windows, enabled by the movie window's rules for their tags (none without a movie window).
+
+class QMenuBar;
+
+namespace tavrine {
+
+class Document;
+
+void installMovieMenu(QMenuBar& bar, Document& document);
+
+} // namespace tavrine
