@@ -1,6 +1,7 @@
 #include "movie/ui/MvWindow.h"
 
 #include "document/ui/Document.h"
+#include "movie/ui/ClickTrackUi.h"
 #include "movie/ui/MpvPlayer.h"
 #include "movie/ui/MpvVideoWidget.h"
 #include "platform/ui/AttributedText.h"
@@ -116,6 +117,7 @@ MvWindow::MvWindow(Document& document) : QWidget(nullptr, Qt::Window), document_
     watchKeys(this);
     mFAO.chooser = &chooser_;
     logic_->viewDidLoad();
+    attachClickTrack(this);
     controlsChanged();
 }
 
