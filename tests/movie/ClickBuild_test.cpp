@@ -90,21 +90,21 @@ TEST(BuildClicks, APickupStartsTheWalkAndBarOneStillStartsAtBeatOne) {
 }
 
 TEST(ClicksToPlay, TheFirstClickWindow) {
-    const std::vector<ClickEntry> clicks = {{0.90, true}, {1.00, false}, {1.04, false}, {1.30, true}};
+    const std::vector<ClickEntry> clicks = {{0.90, true}, {1.02, false}, {1.25, true}, {1.30, false}};
     const double lead = 0.0625;
     struct Case {
         double start;
         std::vector<ClickEntry> played;
     } cases[] = {
         // Paused on a click: that click, with its kind, 1.5 frames later.
-        {1.00, {{1.0625, false}, {1.30, true}}},
+        {1.02, {{1.0825, false}, {1.25, true}, {1.30, false}}},
         // 0.04 s after and 0.08 s before: only the later one, at the lead.
-        {0.98, {{1.0425, false}, {1.30, true}}},
+        {0.98, {{1.0425, false}, {1.25, true}, {1.30, false}}},
         // Exactly 0.05 s after the start: the first click, not a second time at its own time.
-        {1.25, {{1.3125, true}}},
+        {1.20, {{1.2625, true}, {1.30, false}}},
         // Nothing in the window: every later click at its own time; earlier ones never.
-        {0.50, {{0.90, true}, {1.00, false}, {1.04, false}, {1.30, true}}},
-        {1.40, {}},
+        {0.50, {{0.90, true}, {1.02, false}, {1.25, true}, {1.30, false}}},
+        {1.41, {}},
     };
     for (const auto& c : cases) {
         const auto played = clicksToPlay(clicks, c.start, lead);

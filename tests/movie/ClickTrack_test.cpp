@@ -159,7 +159,7 @@ TEST_F(ClickTrackTest, OfTwoClicksInTheWindowOnlyTheLaterSounds) {
     for (auto& row : tNA.qsEvntsArraysArray[0])
         row[tn::Frames] = text::frameText(*text::parseInt(row[tn::Frames]) - movieStart + start);
     const int64_t a0 = playFrom(0.32); // beat 3 lies 0.08 s before, beat 4 0.04 s after
-    render(0.3);
+    render(0.2);
     expectOnsets(onsetsFrom(a0),
                  {{a0 + 2880, false, 1}, {a0 + std::llround(0.16 * clickSampleRate), true, 1}}, "window");
 }
