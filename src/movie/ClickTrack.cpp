@@ -112,7 +112,9 @@ void ClickTrack::playerTime(const MovieLink& movie, double movieSeconds, double 
                         predicted <= movieSeconds + frame + clickDriftTolerance;
     if (agrees && !jumped)
         return;
-    const double observed = movieSeconds + frame / 2;
+    // The smallest correction that brings the output back inside the frame on screen: the frame's start
+    // when the output is behind it (and after a seek, which lands on a frame's start), else its end.
+    const double observed = jumped || predicted < movieSeconds ? movieSeconds : movieSeconds + frame;
     const int64_t cutover = stream_.cutover(block);
     ++reanchors_;
     if (jumped) {
