@@ -246,4 +246,8 @@ void ClickTrackControl::setCurrent(ClickTrackControl* clickTrack) {
     installedClickTrack = clickTrack;
 }
 
+bool ClickTrackControl::isInstalled() {
+    return installedClickTrack != nullptr;
+}
+
 } // namespace tavrine

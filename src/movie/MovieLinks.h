@@ -36,10 +36,21 @@ public:
         (void)movieSeconds;
     }
     virtual void stop() {}
+    // The player of `movie` shows the frame that starts at `movieSeconds` and lasts `frameSeconds` (0 for
+    // an exact clock); `jumped` after a seek. The clicks follow it.
+    virtual void playerTime(const MovieLink& movie, double movieSeconds, double frameSeconds, bool jumped) {
+        (void)movie;
+        (void)movieSeconds;
+        (void)frameSeconds;
+        (void)jumped;
+    }
+    // The player of `movie` loads another file, unloads or goes away: a click track it runs stops.
+    virtual void movieGone(const MovieLink& movie) { (void)movie; }
 
     // The program's click track; a silent one until another is installed.
     static ClickTrackControl& current();
     static void setCurrent(ClickTrackControl* clickTrack);
+    static bool isInstalled();
 };
 
 } // namespace tavrine

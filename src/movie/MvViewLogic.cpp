@@ -69,6 +69,7 @@ MvViewLogic::MvViewLogic(MvView& view, MoviePlayer& player) : view_(view), playe
 
 MvViewLogic::~MvViewLogic() {
     *alive_ = false;
+    ClickTrackControl::current().movieGone(*this);
     player_.setEvents(nullptr);
     if (mFAO.mvDelegate == this)
         mFAO.mvDelegate = nullptr;
@@ -97,6 +98,7 @@ void MvViewLogic::viewDidLoad() {
     observers_.push_back(center.addObserver(notification::closingFile, [this](const Notification&) {
         closing_ = true;
         observers_.clear();
+        ClickTrackControl::current().movieGone(*this);
         if (loaded_)
             player_.unload();
         loaded_ = false;
@@ -162,6 +164,8 @@ void MvViewLogic::loadMooVee() {
     if (sOTO.wrkPrntInfo.empty())
         NotificationCenter::defaultCenter().post(notification::mvNameToWrkPrnt);
     view_.syncTitle();
+    // Clicks follow one player's clock: another file ends the click track that followed this one.
+    ClickTrackControl::current().movieGone(*this);
     loaded_ = true;
     failed_ = false;
     playing_ = false;
@@ -343,11 +347,15 @@ void MvViewLogic::pauseChanged(bool paused) {
 }
 
 void MvViewLogic::timeChanged() {
-    if (playing_)
+    if (playing_) {
+        tellClickTrack(false);
         reportPlayhead();
+    }
 }
 
 void MvViewLogic::seekDone() {
+    if (playing_)
+        tellClickTrack(true);
     lastReported_.reset();
     reportPlayhead();
     if (!toggleAfterSeek_)
@@ -358,6 +366,12 @@ void MvViewLogic::seekDone() {
         if (auto a = alive.lock(); a && *a && !closing_)
             mvFrontAndPlay();
     });
+}
+
+void MvViewLogic::tellClickTrack(bool jumped) {
+    const auto seconds = player_.time();
+    if (seconds && frmRt_ > 0)
+        ClickTrackControl::current().playerTime(*this, *seconds, 1.0 / frmRt_, jumped);
 }
 
 void MvViewLogic::stepDone() {

@@ -192,6 +192,8 @@ private:
 
     void loadMooVee();
     void reportPlayhead();
+    // The player's time for the click track, which follows it while the movie plays.
+    void tellClickTrack(bool jumped);
     void postPlayhead(std::optional<int64_t> absFrame);
     bool showMovieFrame(int64_t movieFrame);
     void changed() { view_.controlsChanged(); }

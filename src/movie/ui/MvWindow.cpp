@@ -1,6 +1,7 @@
 #include "movie/ui/MvWindow.h"
 
 #include "document/ui/Document.h"
+#include "movie/ui/ClickTrackUi.h"
 #include "movie/ui/MpvPlayer.h"
 #include "movie/ui/MpvVideoWidget.h"
 #include "platform/ui/AttributedText.h"
@@ -121,6 +122,7 @@ MvWindow::MvWindow(Document& document) : QWidget(nullptr, Qt::Window), document_
     watchKeys();
     mFAO.chooser = &chooser_;
     logic_->viewDidLoad();
+    attachClickTrack(this);
     controlsChanged();
 }
 
