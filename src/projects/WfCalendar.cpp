@@ -8,7 +8,6 @@
 #include "projects/WfCalendar.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 
 #include "platform/AlertPresenter.h"
@@ -113,7 +112,9 @@ std::string calendarUid(const std::string& key) {
     std::string out = "tavrine-";
     for (const char ch : key) {
         const auto c = static_cast<unsigned char>(ch);
-        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+        const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                                c == '-' || c == '.' || c == '_' || c == '~';
+        if (unreserved) {
             out += ch;
         } else {
             out += '%';

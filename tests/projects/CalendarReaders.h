@@ -11,6 +11,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace tavrine::caltest {
@@ -54,7 +55,9 @@ inline std::vector<std::string> splitTabs(const std::string& line) {
 // The Python reader's lines, or nullopt (with a failure recorded) when it refused the file.
 inline std::optional<std::vector<std::string>> pythonLines(const std::string& path) {
     const std::string script = std::string(TAVRINE_TEST_DATA) + "/../projects/ics_reader.py";
-    FILE* pipe = popen(("python3 '" + script + "' '" + path + "' 2>&1").c_str(), "r");
+    // The system's interpreter when there is one: a version manager's shim takes seconds to start.
+    const std::string python = ::access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
+    FILE* pipe = popen((python + " '" + script + "' '" + path + "' 2>&1").c_str(), "r");
     if (!pipe) {
         ADD_FAILURE() << "python3 could not be started";
         return std::nullopt;

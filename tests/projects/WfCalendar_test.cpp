@@ -154,6 +154,8 @@ TEST_F(CalendarExportTest, DueTasksOfThePickedMemberBecomeEvents) {
         SCOPED_TRACE(c.what);
         fs::remove_all(dataHome / "tavrine");
         vc->deselectAllTbls();
+        orchestrate1M01() = task("1M01", "Orchestrate");
+        orchestraDay() = task("Global", "Orchestra Day", "", "", "", "", "");
         c.setUp();
         exportFor(c.member);
         EXPECT_TRUE(alerts.shown().empty());
@@ -170,8 +172,6 @@ TEST_F(CalendarExportTest, DueTasksOfThePickedMemberBecomeEvents) {
             EXPECT_FALSE(events[i].uid.empty());
             EXPECT_FALSE(events[i].key.empty());
         }
-        wFA.allQsTsksArray[0] = task("1M01", "Orchestrate");
-        wFA.mstrGlblTaskArray[0] = task("Global", "Orchestra Day", "", "", "", "", "");
     }
 }
 
