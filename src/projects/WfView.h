@@ -46,6 +46,8 @@ public:
     virtual void showAgain() = 0;
     virtual void closeWindow() = 0;
     virtual void saveFrame() = 0;
+    // The document's display name, which stands for the production when its text is empty.
+    virtual std::string documentName() const { return {}; }
     virtual text::TimePoint now() const { return std::chrono::system_clock::now(); }
 };
 

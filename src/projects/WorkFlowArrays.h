@@ -23,6 +23,10 @@
 
 namespace tavrine {
 
+class CalendarStore;
+struct CalendarExportContext;
+struct CalendarExportRun;
+
 // One team member.
 using WfTeamRow = std::vector<std::string>;
 namespace wfteam {
@@ -140,6 +144,18 @@ public:
 
     // ---- cue changes ----
     void syncTsksWithQs(const std::string& cueId, int code);
+
+    // ---- calendar export (WfCalendar.h) ----
+    // The alert for a calendar file that could not be read or written: its path and why.
+    static void clndrAlert(const std::string& path, const std::string& reason, int skipped);
+    // Reads the calendar file into `store` and lists Tavrine's events in it in `tsksMeetsArr` as
+    // [title, UID]; the reason when the file could not be read.
+    std::optional<std::string> loadClndrEvnts(CalendarStore& store, const std::string& path);
+    // One event per qualifying cue-based (global) task of member `m`, added or updated in `store`.
+    void qTsksToClndr(CalendarStore& store, size_t m, const CalendarExportContext& context,
+                      CalendarExportRun& run) const;
+    void glblTsksToClndr(CalendarStore& store, size_t m, const CalendarExportContext& context,
+                         CalendarExportRun& run) const;
 
     // Counts, displays and styles in step with the rows, then "updateScl": the clean-up without a window.
     void cleanUpDisplays();

@@ -4,6 +4,8 @@
 #include "projects/WrkFloViewController.h"
 
 #include "platform/UndoManager.h"
+#include "projects/CalendarStore.h"
+#include "projects/WfCalendar.h"
 #include "projects/WfCommands.h"
 #include "projects/WfMenuTags.h"
 #include "projects/WfUndo.h"
@@ -269,6 +271,16 @@ void WrkFloViewController::addTaskBttn() {
     clearWfSlctn();
     clearGlblSlctn();
     view_.openTaskSheet();
+}
+
+void WrkFloViewController::rqstClndrAccess() {
+    if (!within(slctdTmTblRow, wFA.teamArray.size()))
+        return;
+    CalendarExportContext context;
+    context.production = sOTO.prdctnInfo.empty() ? view_.documentName() : sOTO.prdctnInfo;
+    context.now = view_.now();
+    context.path = calendarFilePath();
+    exportTasksToCalendar(static_cast<size_t>(slctdTmTblRow), context);
 }
 
 // ---- callbacks of the model ---------------------------------------------------------------------------

@@ -82,6 +82,11 @@ public:
     void addTeamBttn();
     void addTaskBttn();
     void cntxtEditTask() { addTaskBttn(); }
+    // The due tasks of the member picked with Alt-click into Tavrine's calendar file; nothing without
+    // a picked member. There is no access to ask for, so the export runs at once, for the member
+    // picked when the command runs.
+    void tsksToCalendar() { rqstClndrAccess(); }
+    void rqstClndrAccess();
 
     // ---- PrjctMngmntStuff ----
     void loadTeamData() override;

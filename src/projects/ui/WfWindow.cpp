@@ -229,9 +229,15 @@ void WfWindow::buildWindow() {
     taskBttn_->setObjectName("addEdtTskBttn");
     connect(memberBttn_, &QPushButton::clicked, this, [this] { controller_->addTeamBttn(); });
     connect(taskBttn_, &QPushButton::clicked, this, [this] { controller_->addTaskBttn(); });
+    // The due tasks of the member picked with Alt-click (or "Pick Row") go to Tavrine's calendar file.
+    calendarBttn_ = new QPushButton("Tasks to &Calendar", central);
+    calendarBttn_->setObjectName("tsksToCalendarBttn");
+    calendarBttn_->setToolTip("Writes the due tasks of the picked team member into Tavrine's calendar file");
+    connect(calendarBttn_, &QPushButton::clicked, this, [this] { controller_->tsksToCalendar(); });
     buttons->addWidget(memberBttn_);
     buttons->addWidget(taskBttn_);
     buttons->addStretch();
+    buttons->addWidget(calendarBttn_);
 
     auto* upper = new QSplitter(Qt::Horizontal, central);
     auto* teamBox = new QWidget(upper);
@@ -506,6 +512,10 @@ void WfWindow::closeWindow() {
 
 void WfWindow::saveFrame() {
     QSettings().setValue(kFrameName, saveGeometry());
+}
+
+std::string WfWindow::documentName() const {
+    return document_.displayName().toStdString();
 }
 
 } // namespace tavrine

@@ -50,6 +50,7 @@ public:
     QTableView* table(WfTable table) const;
     QPushButton* taskButton() const { return taskBttn_; }
     QPushButton* memberButton() const { return memberBttn_; }
+    QPushButton* calendarButton() const { return calendarBttn_; }
     QPushButton* enterButton() const { return entrBttn_; }
     QCheckBox* dueBox() const { return dueChkBox_; }
     QCheckBox* doneBox() const { return cmpltdChkBox_; }
@@ -84,6 +85,7 @@ public:
     void showAgain() override;
     void closeWindow() override;
     void saveFrame() override;
+    std::string documentName() const override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -104,6 +106,7 @@ private:
     QLabel* wrkprntFld_ = nullptr;
     QPushButton* memberBttn_ = nullptr;
     QPushButton* taskBttn_ = nullptr;
+    QPushButton* calendarBttn_ = nullptr;
     QLabel* cueIdFld_ = nullptr;
     QLabel* titleFld_ = nullptr;
     QLabel* taskFld_ = nullptr;

@@ -1,0 +1,359 @@
+#include "projects/CalendarStore.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <libical/ical.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "exports/ExportFiles.h"
+
+namespace tavrine {
+
+namespace {
+
+struct ComponentFree {
+    void operator()(icalcomponent* c) const { icalcomponent_free(c); }
+};
+using ComponentPtr = std::unique_ptr<icalcomponent, ComponentFree>;
+
+const std::string kNotICalendar = "It is not an iCalendar file, so Tavrine left it as it was.";
+
+// One content line with its folded continuations: where it lies in the file, and its unfolded text.
+struct LogicalLine {
+    size_t begin = 0, end = 0; // end includes the line break
+    std::string text;
+};
+
+std::vector<LogicalLine> logicalLines(const std::string& text) {
+    std::vector<LogicalLine> lines;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        const size_t newline = text.find('\n', pos);
+        const size_t end = newline == std::string::npos ? text.size() : newline + 1;
+        std::string line = text.substr(pos, end - pos);
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+            line.pop_back();
+        if (!lines.empty() && !line.empty() && (line[0] == ' ' || line[0] == '\t')) {
+            lines.back().text += line.substr(1);
+            lines.back().end = end;
+        } else {
+            lines.push_back({pos, end, std::move(line)});
+        }
+        pos = end;
+    }
+    return lines;
+}
+
+// "BEGIN:VEVENT" gives "VEVENT" for the tag "BEGIN:"; names and tags are compared without case.
+std::optional<std::string> tagged(const std::string& line, std::string_view tag) {
+    if (line.size() <= tag.size())
+        return std::nullopt;
+    for (size_t i = 0; i < tag.size(); ++i)
+        if (std::toupper(static_cast<unsigned char>(line[i])) != tag[i])
+            return std::nullopt;
+    std::string name = line.substr(tag.size());
+    for (char& c : name)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return name;
+}
+
+bool hasParseError(icalcomponent* component) {
+    if (icalcomponent_get_first_property(component, ICAL_XLICERROR_PROPERTY))
+        return true;
+    for (icalcomponent* c = icalcomponent_get_first_component(component, ICAL_ANY_COMPONENT); c;
+         c = icalcomponent_get_next_component(component, ICAL_ANY_COMPONENT))
+        if (hasParseError(c))
+            return true;
+    return false;
+}
+
+icalproperty* keyProperty(icalcomponent* event) {
+    for (icalproperty* p = icalcomponent_get_first_property(event, ICAL_X_PROPERTY); p;
+         p = icalcomponent_get_next_property(event, ICAL_X_PROPERTY)) {
+        const char* name = icalproperty_get_x_name(p);
+        if (name && std::strcmp(name, CalendarStore::kKeyProperty) == 0)
+            return p;
+    }
+    return nullptr;
+}
+
+std::string orEmpty(const char* text) {
+    return text ? text : "";
+}
+
+icaltimetype utcTime(text::TimePoint when) {
+    return icaltime_from_timet_with_zone(std::chrono::system_clock::to_time_t(when), 0,
+                                         icaltimezone_get_utc_timezone());
+}
+
+bool sameUtcTime(icaltimetype time, text::TimePoint when) {
+    return !icaltime_is_null_time(time) && icaltime_is_utc(time) &&
+           icaltime_as_timet(time) == std::chrono::system_clock::to_time_t(when);
+}
+
+bool holds(icalcomponent* c, const CalendarEvent& e) {
+    return orEmpty(icalcomponent_get_summary(c)) == e.summary &&
+           orEmpty(icalcomponent_get_description(c)) == e.description &&
+           sameUtcTime(icalcomponent_get_dtstart(c), e.start) &&
+           sameUtcTime(icalcomponent_get_dtend(c), e.end);
+}
+
+void setDescription(icalcomponent* c, const std::string& description) {
+    while (icalproperty* p = icalcomponent_get_first_property(c, ICAL_DESCRIPTION_PROPERTY)) {
+        icalcomponent_remove_property(c, p);
+        icalproperty_free(p);
+    }
+    if (!description.empty())
+        icalcomponent_add_property(c, icalproperty_new_description(description.c_str()));
+}
+
+void fill(icalcomponent* c, const CalendarEvent& e) {
+    icalcomponent_set_dtstamp(c, utcTime(e.stamp));
+    icalcomponent_set_dtstart(c, utcTime(e.start));
+    icalcomponent_set_dtend(c, utcTime(e.end));
+    icalcomponent_set_summary(c, e.summary.c_str());
+    setDescription(c, e.description);
+}
+
+std::string serialised(icalcomponent* c) {
+    char* text = icalcomponent_as_ical_string_r(c);
+    std::string out = orEmpty(text);
+    std::free(text);
+    return out;
+}
+
+std::string newCalendarText() {
+    ComponentPtr calendar(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
+    icalcomponent_add_property(calendar.get(), icalproperty_new_version("2.0"));
+    icalcomponent_add_property(calendar.get(), icalproperty_new_prodid(CalendarStore::kProductId));
+    return serialised(calendar.get());
+}
+
+std::string errnoText(int error) {
+    return std::string(std::strerror(error)) + ".";
+}
+
+} // namespace
+
+// A top-level component as read (raw), or calendar properties found between components (raw, no
+// component). Tavrine's events also hold their parsed component, which is written instead of the raw
+// text once it has been changed.
+struct CalendarStore::Block {
+    std::string raw;
+    bool isComponent = false;
+    ComponentPtr event; // Tavrine's events only
+    std::string uid;
+    bool dirty = false;
+};
+
+CalendarStore::CalendarStore() = default;
+CalendarStore::~CalendarStore() = default;
+CalendarStore::CalendarStore(CalendarStore&&) noexcept = default;
+CalendarStore& CalendarStore::operator=(CalendarStore&&) noexcept = default;
+
+void CalendarStore::clear() {
+    head_.clear();
+    blocks_.clear();
+    tail_.clear();
+    changed_ = false;
+}
+
+std::optional<std::string> CalendarStore::load(const std::string& path) {
+    clear();
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return errno == ENOENT ? loadText("") : std::optional<std::string>(errnoText(errno));
+    if (!S_ISREG(st.st_mode))
+        return std::string("It is not a regular file.");
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errnoText(errno);
+    std::string text;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            const int error = errno;
+            ::close(fd);
+            return errnoText(error);
+        }
+        if (n == 0)
+            break;
+        text.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return loadText(text);
+}
+
+std::optional<std::string> CalendarStore::loadText(const std::string& text) {
+    clear();
+    // An empty file holds nothing to keep: it becomes a new calendar.
+    const bool fresh = text.find_first_not_of(" \t\r\n") == std::string::npos;
+    const std::string content = fresh ? newCalendarText() : text;
+    std::optional<std::string> problem = split(content);
+    if (!problem && !fresh)
+        problem = readComponents(content);
+    if (problem)
+        clear();
+    return problem;
+}
+
+// Cuts the text into the calendar's head, its top-level components and its tail, checking that every
+// component ends where it began and the calendar is closed.
+std::optional<std::string> CalendarStore::split(const std::string& text) {
+    std::vector<std::string> open; // names of the components begun and not yet ended
+    bool calendarSeen = false;
+    size_t headEnd = std::string::npos, blockBegin = 0;
+    for (const LogicalLine& line : logicalLines(text)) {
+        const auto begins = tagged(line.text, "BEGIN:"), ends = tagged(line.text, "END:");
+        if (open.empty()) {
+            if (calendarSeen || (line.text.empty() && !begins))
+                continue; // blank lines before the calendar, or whatever follows it: head or tail
+            if (begins != "VCALENDAR")
+                return kNotICalendar;
+            calendarSeen = true;
+            open.push_back(*begins);
+            continue;
+        }
+        if (open.size() == 1) { // inside the calendar, outside its components
+            if (ends == "VCALENDAR") {
+                headEnd = std::min(headEnd, line.begin);
+                tail_ = text.substr(line.begin);
+                open.clear();
+            } else if (begins) {
+                headEnd = std::min(headEnd, line.begin);
+                blockBegin = line.begin;
+                open.push_back(*begins);
+            } else if (ends) {
+                return kNotICalendar;
+            } else if (headEnd != std::string::npos) {
+                blocks_.push_back(
+                    Block{text.substr(line.begin, line.end - line.begin), false, nullptr, {}, false});
+            }
+            continue;
+        }
+        if (begins) {
+            open.push_back(*begins);
+        } else if (ends) {
+            if (*ends != open.back())
+                return kNotICalendar;
+            open.pop_back();
+            if (open.size() == 1)
+                blocks_.push_back(
+                    Block{text.substr(blockBegin, line.end - blockBegin), true, nullptr, {}, false});
+        }
+    }
+    if (!calendarSeen || !open.empty())
+        return kNotICalendar;
+    head_ = text.substr(0, headEnd);
+    return std::nullopt;
+}
+
+// Has libical read the whole text: it must be one calendar without a line libical could not read, with
+// the components the text was cut into. Tavrine's events keep their parsed component.
+std::optional<std::string> CalendarStore::readComponents(const std::string& text) {
+    ComponentPtr calendar(icalparser_parse_string(text.c_str()));
+    if (!calendar || icalcomponent_isa(calendar.get()) != ICAL_VCALENDAR_COMPONENT)
+        return kNotICalendar;
+    if (hasParseError(calendar.get()))
+        return std::string("It holds lines that are not iCalendar, so Tavrine left it as it was.");
+    auto block = blocks_.begin();
+    for (icalcomponent* c = icalcomponent_get_first_component(calendar.get(), ICAL_ANY_COMPONENT); c;
+         c = icalcomponent_get_next_component(calendar.get(), ICAL_ANY_COMPONENT)) {
+        while (block != blocks_.end() && !block->isComponent)
+            ++block;
+        if (block == blocks_.end())
+            return kNotICalendar;
+        if (icalcomponent_isa(c) == ICAL_VEVENT_COMPONENT && keyProperty(c)) {
+            block->event.reset(icalcomponent_new_clone(c));
+            block->uid = orEmpty(icalcomponent_get_uid(c));
+        }
+        ++block;
+    }
+    while (block != blocks_.end() && !block->isComponent)
+        ++block;
+    return block == blocks_.end() ? std::nullopt : std::optional<std::string>(kNotICalendar);
+}
+
+std::vector<std::pair<std::string, std::string>> CalendarStore::tavrineEvents() const {
+    std::vector<std::pair<std::string, std::string>> events;
+    for (const Block& block : blocks_)
+        if (block.event)
+            events.emplace_back(orEmpty(icalcomponent_get_summary(block.event.get())), block.uid);
+    return events;
+}
+
+bool CalendarStore::hasEvent(const std::string& uid) const {
+    for (const Block& block : blocks_)
+        if (block.event && block.uid == uid)
+            return true;
+    return false;
+}
+
+CalendarStore::Put CalendarStore::putEvent(const CalendarEvent& event) {
+    for (Block& block : blocks_) {
+        if (!block.event || block.uid != event.uid)
+            continue;
+        if (holds(block.event.get(), event))
+            return Put::Unchanged;
+        fill(block.event.get(), event);
+        block.dirty = changed_ = true;
+        return Put::Updated;
+    }
+    ComponentPtr component(icalcomponent_new(ICAL_VEVENT_COMPONENT));
+    icalcomponent_set_uid(component.get(), event.uid.c_str());
+    icalproperty* key = icalproperty_new_x(event.key.c_str());
+    icalproperty_set_x_name(key, kKeyProperty);
+    icalcomponent_add_property(component.get(), key);
+    fill(component.get(), event);
+    Block block{"", true, std::move(component), event.uid, true};
+    blocks_.push_back(std::move(block));
+    changed_ = true;
+    return Put::Added;
+}
+
+std::string CalendarStore::text() const {
+    std::string out = head_;
+    for (const Block& block : blocks_)
+        out += block.dirty ? serialised(block.event.get()) : block.raw;
+    return out + tail_;
+}
+
+std::optional<std::string> CalendarStore::write(const std::string& path) const {
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    std::error_code error;
+    if (!folder.empty())
+        std::filesystem::create_directories(folder, error);
+    if (error)
+        return "The folder " + folder.string() + " could not be made: " + error.message() + ".";
+    if (auto problem = writeFileAtomically(path, text()))
+        return problem->informative;
+    return std::nullopt;
+}
+
+std::string calendarFilePath() {
+    std::string base;
+    const char* data = std::getenv("XDG_DATA_HOME");
+    if (data && data[0] == '/') {
+        base = data;
+    } else {
+        const char* home = std::getenv("HOME");
+        std::string homeText = home && home[0] ? home : "";
+        if (homeText.empty())
+            if (const passwd* user = ::getpwuid(::getuid()); user && user->pw_dir)
+                homeText = user->pw_dir;
+        base = homeText + "/.local/share";
+    }
+    return (std::filesystem::path(base) / "tavrine" / "calendar.ics").string();
+}
+
+} // namespace tavrine

@@ -1,0 +1,181 @@
+// The calendar export of a member's due tasks into Tavrine's own iCalendar file.
+//
+// Events are found again by their UID only, never by their title: a title is shared by tasks of other
+// productions and by events Tavrine never made, and it changes when a task is completed. Nothing is
+// written until every event is in place, and then the whole file at once, so a failure leaves the old
+// file whole.
+
+#include "projects/WfCalendar.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/AlertPresenter.h"
+#include "projects/CalendarStore.h"
+#include "projects/WorkFlowArrays.h"
+
+namespace tavrine {
+
+namespace {
+
+constexpr auto kEventLength = std::chrono::seconds(60);
+const std::string kCompletedSuffix = " √";
+
+// Characters that would need escaping in a property value, the key's separator, and the escape itself.
+std::string keyPart(const std::string& text) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 0x20 || c == 0x7f || c == '%' || c == '/' || c == ',' || c == ';' || c == '\\') {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 0x0f];
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
+
+bool qualifies(const WfTaskRow& row, size_t member) {
+    const std::string& assignment = taskCell(row, wftask::Assignment);
+    return member < assignment.size() && assignment[member] == '1' &&
+           taskCell(row, wftask::Due) == wfflag::DueYes;
+}
+
+// Adds or updates the event of one qualifying task row.
+void putTaskEvent(CalendarStore& store, const WfTaskRow& row, bool global, const std::string& prdctnID,
+                  const CalendarExportContext& context, CalendarExportRun& run) {
+    const std::string& cueId = taskCell(row, wftask::CueId);
+    const std::string& name = taskCell(row, wftask::Name);
+    const bool done = taskCell(row, wftask::Completed) == wfflag::DoneYes;
+    std::string title = prdctnID + "_" + (global ? "" : cueId) + "_" + name;
+    if (done)
+        title += kCompletedSuffix;
+    const std::string& dateText = taskCell(row, done ? wftask::CompletedDate : wftask::DueDate);
+    const std::optional<text::TimePoint> start = WorkFlowArrays::txtToDate(dateText);
+    if (!start) {
+        std::fprintf(stderr,
+                     "Calendar export: the task “%s” has the date “%s”, which does not read as a "
+                     "date; it got no event.\n",
+                     title.c_str(), dateText.c_str());
+        ++run.skipped;
+        return;
+    }
+    CalendarEvent event;
+    event.key = calendarKey(context.production, global ? "global" : "cue", cueId, name);
+    event.uid = calendarUid(event.key);
+    event.summary = title;
+    event.description = taskCell(row, wftask::Note);
+    event.start = *start;
+    event.end = *start + kEventLength;
+    event.stamp = context.now;
+    switch (store.putEvent(event)) {
+    case CalendarStore::Put::Added:
+        ++run.added;
+        break;
+    case CalendarStore::Put::Updated:
+        ++run.updated;
+        break;
+    case CalendarStore::Put::Unchanged:
+        ++run.unchanged;
+        break;
+    }
+}
+
+std::string skippedSentence(int skipped) {
+    if (skipped <= 0)
+        return {};
+    return skipped == 1 ? "1 task got no event: its date does not read as a date."
+                        : std::to_string(skipped) + " tasks got no event: their dates do not read as dates.";
+}
+
+void skippedAlert(int skipped) {
+    Alert alert;
+    alert.messageText = "Some tasks were not written to your calendar.";
+    alert.informativeText = skippedSentence(skipped);
+    alert.buttons = {"OK"};
+    AlertPresenter::current().runAlert(alert);
+}
+
+} // namespace
+
+std::string calendarKey(const std::string& production, const std::string& kind, const std::string& cueId,
+                        const std::string& name) {
+    return keyPart(production) + "/" + kind + "/" + keyPart(cueId) + "/" + keyPart(name);
+}
+
+std::string calendarUid(const std::string& key) {
+    // ASCII only, so that every calendar program keeps it as it is.
+    static const char* hex = "0123456789ABCDEF";
+    std::string out = "tavrine-";
+    for (const char ch : key) {
+        const auto c = static_cast<unsigned char>(ch);
+        const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                                c == '-' || c == '.' || c == '_' || c == '~';
+        if (unreserved) {
+            out += ch;
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 0x0f];
+        }
+    }
+    return out + "@tavrine";
+}
+
+void WorkFlowArrays::clndrAlert(const std::string& path, const std::string& reason, int skipped) {
+    Alert alert;
+    alert.messageText = "Something went wrong with your calendar.";
+    alert.informativeText = "Tavrine could not read or write its calendar file.\n" + path + "\n" + reason;
+    if (skipped > 0)
+        alert.informativeText += "\n" + skippedSentence(skipped);
+    alert.buttons = {"OK"};
+    AlertPresenter::current().runAlert(alert);
+}
+
+std::optional<std::string> WorkFlowArrays::loadClndrEvnts(CalendarStore& store, const std::string& path) {
+    if (auto problem = store.load(path))
+        return problem;
+    for (auto& [title, uid] : store.tavrineEvents())
+        tsksMeetsArr.push_back({title, uid});
+    return std::nullopt;
+}
+
+// Every row in the order of the task-major layout: task by task, cue by cue.
+void WorkFlowArrays::qTsksToClndr(CalendarStore& store, size_t m, const CalendarExportContext& context,
+                                  CalendarExportRun& run) const {
+    for (const WfTaskRow& row : allQsTsksArray)
+        if (qualifies(row, m))
+            putTaskEvent(store, row, false, prdctnID, context, run);
+}
+
+void WorkFlowArrays::glblTsksToClndr(CalendarStore& store, size_t m, const CalendarExportContext& context,
+                                     CalendarExportRun& run) const {
+    for (const WfTaskRow& row : mstrGlblTaskArray)
+        if (qualifies(row, m))
+            putTaskEvent(store, row, true, prdctnID, context, run);
+}
+
+CalendarExportRun exportTasksToCalendar(size_t member, const CalendarExportContext& context) {
+    CalendarExportRun run;
+    CalendarStore store;
+    run.problem = wFA.loadClndrEvnts(store, context.path);
+    if (!run.problem) {
+        wFA.qTsksToClndr(store, member, context, run);
+        wFA.glblTsksToClndr(store, member, context, run);
+        if (store.changed()) {
+            run.problem = store.write(context.path);
+            run.written = !run.problem;
+        }
+    }
+    wFA.tsksMeetsArr.clear();
+    if (run.problem)
+        WorkFlowArrays::clndrAlert(context.path, *run.problem, run.skipped);
+    else if (run.skipped > 0)
+        skippedAlert(run.skipped);
+    return run;
+}
+
+} // namespace tavrine

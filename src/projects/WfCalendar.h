@@ -1,0 +1,44 @@
+#pragma once
+// The calendar export: the due tasks of one team member become events of Tavrine's own iCalendar file
+// (projects/CalendarStore). There is no calendar service to ask for access; the export runs at once.
+//
+//   qualifies   assigned (the member's character of the assignment is "1") and due ("dYes")
+//   title       production ID + "_" + cue ID + "_" + task name; a global task has "__" + its name; " √"
+//               is added once the task is completed
+//   start       the due date, or the completed date once completed; the event lasts one minute
+//   identity    a key of production, kind, cue ID and task name; the UID is made from it, so one task
+//               keeps one event whichever member exports it and however often
+
+#include <optional>
+#include <string>
+
+#include "platform/TextNumbers.h"
+
+namespace tavrine {
+
+// What one export works with, fixed when the command runs.
+struct CalendarExportContext {
+    std::string production; // the production text, or the document's name when that is empty
+    text::TimePoint now{};  // DTSTAMP of what is written
+    std::string path;       // the calendar file
+};
+
+// What one export did.
+struct CalendarExportRun {
+    int added = 0, updated = 0, unchanged = 0;
+    int skipped = 0; // qualifying tasks whose date does not read as a date
+    bool written = false;
+    std::optional<std::string> problem; // why the file could not be read or written
+};
+
+// The identity of a task's event. `kind` is "cue" or "global".
+std::string calendarKey(const std::string& production, const std::string& kind, const std::string& cueId,
+                        const std::string& name);
+std::string calendarUid(const std::string& key);
+
+// Reads the file, adds or updates one event per qualifying task of `member` (cue-based tasks, then global
+// tasks), writes the file once at the end when something changed, and shows at most one alert: the
+// calendar alert when the file could not be read or written, else a notice when tasks were skipped.
+CalendarExportRun exportTasksToCalendar(size_t member, const CalendarExportContext& context);
+
+} // namespace tavrine
