@@ -10,7 +10,9 @@ namespace tavrine {
 void TnWindow::performSegue(const std::string& identifier) {
     if (identifier == "tnInfoSeg") {
         controller_->prepareForSegue(identifier);
+        // A sheet of this document's Timing Notes window: it stays over that window and blocks it alone.
         auto* sheet = new TnInfoSheet(this, "Event");
+        sheet->setWindowModality(Qt::WindowModal);
         sheet->showSheet(optionHeld());
     } else if (identifier == "leewaySeg") {
         // The dialog belongs to whichever of the two windows asked: the sheet's button or a beat drag.

@@ -199,6 +199,43 @@ TEST_F(LayoutWindowTest, ContextMenuFollowsTheTable) {
     EXPECT_FALSE(s["Add Pickup Bar..."]);
 }
 
+TEST_F(LayoutWindowTest, WarningClicksThenUndoAndRedoFromTheContextMenu) {
+    // A 4/4 bar at 60 BPM (96 frames) before a downbeat at 120 BPM.
+    open({event(1000, "M", "", "1", "4/4", "60"), event(1096, "M", "", "5", "", "120"),
+          event(1500, "T", "End", "21.67")});
+    const auto item = [this](const QString& title) -> QAction* {
+        window->updateContextMenu();
+        for (QAction* a : window->contextMenu()->actions())
+            if (a->text() == title)
+                return a;
+        return nullptr;
+    };
+    ASSERT_NE(item("Undo"), nullptr);
+    EXPECT_FALSE(item("Undo")->isEnabled());
+    EXPECT_FALSE(item("Redo")->isEnabled());
+    EXPECT_FALSE(item("Warning Clicks")->isEnabled()) << "nothing selected";
+    const RowGeometry g = geometry(0);
+    click(at(0, g.xForBeat(5), beatLineTop + markerCentreY));
+    ASSERT_TRUE(window->host().layoutBeatSelection());
+    QAction* clicks = item("Warning Clicks");
+    ASSERT_TRUE(clicks && clicks->isEnabled());
+    EXPECT_EQ(clicks->data().toInt(), 102);
+    const TnSnapshot before = tNA.tnSnapshot();
+    clicks->trigger();
+    const TnSnapshot after = tNA.tnSnapshot();
+    EXPECT_EQ(tNA.qsEvntsArraysArray[1][0][tn::Tempo], "24.0000");
+    EXPECT_EQ(tNA.qsEvntsArraysArray[1][1][tn::Frames], text::frameText(1060));
+
+    QAction* undo = item("Undo Add Warning Clicks");
+    ASSERT_TRUE(undo && undo->isEnabled());
+    undo->trigger();
+    EXPECT_EQ(tNA.tnSnapshot(), before);
+    QAction* redo = item("Redo Add Warning Clicks");
+    ASSERT_TRUE(redo && redo->isEnabled());
+    redo->trigger();
+    EXPECT_EQ(tNA.tnSnapshot(), after);
+}
+
 TEST_F(LayoutWindowTest, CueStartKeyPassesThroughWhenNothingSeeks) {
     open(plainCue());
     QKeyEvent key(QEvent::KeyPress, Qt::Key_Left, Qt::MetaModifier | Qt::AltModifier);

@@ -281,6 +281,23 @@ TEST_F(TnCommandsUiTest, MenusAreValidatedBeforeTheyShow) {
     const Stores now = stores();
     tn->tnMenu()->findChild<QAction*>("deleteTnEvent")->trigger();
     EXPECT_EQ(stores(), now);
+
+    // "Find Tempo" (tag 92) waits for an M-to-T pair and then opens the event sheet on it.
+    QAction* findTempo = item(*tn->tnMenu(), tnmenu::FindTempo);
+    ASSERT_NE(findTempo, nullptr);
+    emit tn->tnMenu()->aboutToShow();
+    EXPECT_FALSE(findTempo->isEnabled());
+    findTempo->trigger();
+    EXPECT_FALSE(sOTO.tnInfoVisible);
+    selectRow(*tn, 1);
+    tn->table()->selectionModel()->select(tn->table()->model()->index(2, 0),
+                                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    emit tn->tnMenu()->aboutToShow();
+    EXPECT_TRUE(findTempo->isEnabled());
+    EXPECT_EQ(item(*tn->tnMenu(), tnmenu::EditEvent)->text().remove('&'), "Find Tempo");
+    findTempo->trigger();
+    EXPECT_TRUE(sOTO.tnInfoVisible);
+    EXPECT_EQ(tNA.tnSlctdArray, (std::vector<int>{1, 2}));
 }
 
 } // namespace
