@@ -222,7 +222,7 @@ TEST_F(TnLayoutHostTest, OneTableEnablesTheCommands) {
     tNA.pickupEvents[1] = event(990, "M", "Pickup Bar", "0.5", "4/4", "120");
     EXPECT_TRUE(enabled(C::RemovePickupBar));
     EXPECT_FALSE(enabled(C::AddPickupBar));
-    // Not built yet: never offered.
+    // No export command and no tempo search window yet; no single beat is selected for warning clicks.
     EXPECT_FALSE(enabled(C::ExportSmf) || enabled(C::TempoSearch) || enabled(C::WarningClicks));
 }
 
@@ -367,8 +367,8 @@ TEST_F(ModelEditsTest, APickupRemovalThatWouldLoseEventsIsRefusedWithoutAStep) {
     // Mx In on beat 2 of the pickup bar; the M event at 18.5 lies before Mx Out only while it is there.
     auto rows = TnEventList{event(1000, "M", "in", "2.0", "", "120"), event(1198, "M", "late", "18.5"),
                             event(1200, "T", "out", "18.67")};
-    setRows(rows);
     tNA.pickupEvents[1] = event(988, "M", "Pickup Bar", "1.0", "4/4", "120");
+    setRows(rows); // the commit gives the pickup row the model's own texts
     makeModelHost();
     const TnSnapshot before = tNA.tnSnapshot();
     host->removePickupBar();

@@ -56,7 +56,8 @@ protected:
     }
     const TnEventRow* mAt(double beat) const {
         for (const auto& row : tNA.qsEvntsArraysArray[1])
-            if (row[tn::Type] == "M" && std::fabs(*text::parseDouble(row[tn::Beat]) - beat) < 0.001)
+            if (row[tn::Type] == "M" &&
+                std::fabs(TimingNotesArrays::snapToThirds(*text::parseDouble(row[tn::Beat])) - beat) < 0.001)
                 return &row;
         return nullptr;
     }
@@ -125,7 +126,7 @@ TEST_F(WarningClicksTest, TempoChangesInsideTheBarGoAndHitsStay) {
         return r[tn::Type] == "T" && r[tn::Frames] == text::frameText(1066);
     });
     ASSERT_NE(hit, rows.end()) << "the hit inside the bar stays at its frame";
-    EXPECT_EQ((*hit)[tn::Beat], "3.5");
+    EXPECT_EQ(*text::parseDouble((*hit)[tn::Beat]), 3.5);
 }
 
 TEST_F(WarningClicksTest, RefusalsAndSilentEndsLeaveNoStep) {

@@ -110,7 +110,7 @@ TEST_F(TempoMapPickupBar, ARemovalThatWouldPushBeatEventsToMxOutIsRefusedWhole) 
     sNA.spNtArray = {CueRow(cue::CellCount)};
     tNA.setPickupBar(0, 0, 1.5);
     auto& rows = tNA.qsEvntsArraysArray[0];
-    ASSERT_EQ(rows.back()[tn::Beat], "60.5");
+    ASSERT_EQ(rows.back()[tn::Beat], "60.50");
     rows.insert(rows.end() - 1, mEvent("60.2", "", mxInFrame + 704, "", "Button"));
     sNA.spNtArray[0][cue::EventCount] = std::to_string(rows.size());
     const auto before = tNA.tnSnapshot();

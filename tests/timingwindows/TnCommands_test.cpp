@@ -233,6 +233,7 @@ TEST_F(TnWindowTest, RemovalLeavesTheMxOutEventLast) {
     auto& rows = tNA.qsEvntsArraysArray[1];
     rows[0][tn::Beat] = "2.0";
     rows.insert(rows.end() - 1, tntest::event(1192, "M", "late", "18.0", "", ""));
+    sNA.spNtArray[1][cue::EventCount] = std::to_string(rows.size());
     tNA.pickupEvents[1] = tntest::event(988, "M", "Pickup Bar", "1.0", "4/4", "120.0");
     openFor(1);
     const TnSnapshot before = tNA.tnSnapshot();

@@ -11,6 +11,7 @@
 #include "state/AtfCalcs.h"
 #include "state/FrameRate.h"
 #include "timingwindows/TnMenuTags.h"
+#include "timingwindows/ui/TnInfoSheet.h"
 #include "timingwindows/ui/TnWindow.h"
 
 #include <QAction>
@@ -298,6 +299,12 @@ TEST_F(TnCommandsUiTest, MenusAreValidatedBeforeTheyShow) {
     findTempo->trigger();
     EXPECT_TRUE(sOTO.tnInfoVisible);
     EXPECT_EQ(tNA.tnSlctdArray, (std::vector<int>{1, 2}));
+    // The sheet belongs to this document's Timing Notes window and is modal to it alone.
+    auto* sheet = tn->findChild<TnInfoSheet*>();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->parentWidget(), tn);
+    EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+    sheet->close();
 }
 
 } // namespace
