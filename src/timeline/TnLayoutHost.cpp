@@ -11,6 +11,7 @@
 #include "state/SpottingNotesArrays.h"
 #include "state/StateOfTheOnion.h"
 #include "timeline/StepTempoMap.h"
+#include "timeline/WarningClicks.h"
 #include "timingnotes/TempoMapMeterRows.h"
 #include "timingnotes/TimingNotesArrays.h"
 #include "timingnotes/TnDelegates.h"
@@ -353,6 +354,10 @@ void TnLayoutHost::onDropWithoutTarget() {
 
 // ---- commands ----
 
+UndoManager* TnLayoutHost::tnUndoManager() {
+    return tNA.tnDelegate ? tNA.tnDelegate->tnUndoManager() : nullptr;
+}
+
 std::optional<int> TnLayoutHost::slopeStep() const {
     if (!smooth_ || !cueIsOpen())
         return std::nullopt;
@@ -407,8 +412,9 @@ bool TnLayoutHost::commandEnabled(LayoutCommand command) const {
                std::any_of(events.begin(), events.end(), [](const TnEventRow& row) {
                    return cellOf(row, tn::Type) == "M" && !cellOf(row, tn::Tempo).empty();
                });
-    case LayoutCommand::TempoSearch:   // not offered until the tempo search window exists
-    case LayoutCommand::WarningClicks: // not built yet
+    case LayoutCommand::WarningClicks:
+        return beats_ && !beats_->end && warningClicksPossible(q, beats_->start);
+    case LayoutCommand::TempoSearch: // not offered until the tempo search window exists
         return false;
     }
     return false;
@@ -468,11 +474,18 @@ void TnLayoutHost::removePickupBar() {
     const int q = tNA.tnQ;
     if (lockRefused(tNA.pickupLockConflict(q, std::nullopt)))
         return;
+    std::string refusal;
     editWithUndo("Remove Pickup Bar", [&] {
-        if (!tNA.removePickupBar(q).empty())
-            return;
-        tNA.refreshTnCue(q, tNA.qsEvntsArraysArray[static_cast<size_t>(q)]);
+        refusal = tNA.removePickupBar(q);
+        if (refusal.empty())
+            tNA.refreshTnCue(q, tNA.qsEvntsArraysArray[static_cast<size_t>(q)]);
     });
+    if (refusal == TimingNotesArrays::pickupRemovalPastMxOut) {
+        Alert alert{TimingNotesArrays::pickupNotRemovedMessage, refusal, {"OK"}};
+        alert.warning = true;
+        alert.windowModal = links_.face->hasWindow();
+        AlertPresenter::current().runAlert(alert);
+    }
     if (tNA.tnDelegate)
         tNA.tnDelegate->loadTnData();
 }
@@ -547,6 +560,26 @@ std::optional<int> TnLayoutHost::addBeatMarker(double beat) {
             return static_cast<int>(i);
     }
     return std::nullopt;
+}
+
+void TnLayoutHost::contextWarningClicks() {
+    if (!beats_ || beats_->end || !cueIsOpen())
+        return;
+    const int q = tNA.tnQ;
+    const double beat = beats_->start;
+    const WarningClicksCheck check = planWarningClicks(q, beat);
+    if (check.noFit) {
+        Alert alert{warningClicksRefusedMessage, warningClicksRefusedText, {"OK"}};
+        alert.warning = true;
+        alert.windowModal = links_.face->hasWindow();
+        AlertPresenter::current().runAlert(alert);
+        return;
+    }
+    if (!check.plan || lockRefused(tNA.tempoLockConflict(q, check.plan->bar.start, beat, false)))
+        return;
+    editWithUndo("Add Warning Clicks", [&] { applyWarningClicks(q, *check.plan); });
+    if (tNA.tnDelegate)
+        tNA.tnDelegate->loadTnData();
 }
 
 bool TnLayoutHost::seekToCueStart() {

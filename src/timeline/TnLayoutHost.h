@@ -18,7 +18,9 @@
 
 #include "platform/MainQueue.h"
 #include "platform/NotificationCenter.h"
+#include "platform/UndoManager.h"
 #include "timeline/TimelineInteraction.h"
+#include "timeline/TimelineModelEdits.h"
 #include "timeline/TnLayoutLinks.h"
 
 namespace tavrine::timeline {
@@ -111,6 +113,8 @@ public:
     const std::optional<HostBeatSelection>& layoutBeatSelection() const { return beats_; }
 
     // ---- commands ----
+    // The undo manager of the timing notes' document (through the Timing Notes window); null without.
+    static UndoManager* tnUndoManager();
     // The one enabling table of the context menu and the menu bar.
     bool commandEnabled(LayoutCommand command) const;
     std::optional<int> slopeStep() const;
@@ -129,6 +133,9 @@ public:
     // Adds an M event that carries only its beat and the frame the tempo map gives it (undo "Add Beat
     // Marker"); the index, after the refresh, of the first M event at the beat.
     std::optional<int> addBeatMarker(double beat);
+    // The bar before the selected downbeat becomes fermata beats and warning clicks (undo "Add Warning
+    // Clicks", registered after every check), or the refusal alert.
+    void contextWarningClicks();
     // Control+Option+Left: the movie and the playhead to the start of the open cue; true when it sought.
     bool seekToCueStart();
 
@@ -145,7 +152,7 @@ private:
     TnLayoutFace defaultFace_;
     MovieLink defaultMovie_;
     TempoSearchLink defaultTempoSearch_;
-    TimelineTempoEdits defaultTempoEdits_;
+    ModelTempoEdits defaultTempoEdits_;
     SmfExportLink defaultSmfExport_;
     TimelineDataSource dataSource_;
     TimelineInteraction root_;

@@ -1,7 +1,7 @@
 #pragma once
 // What the timeline host reaches outside the timing-notes store, each behind an interface whose default
-// does what happens without it: no movie, no tempo search window, no export, and the two tempo edits the
-// store does not offer yet changing nothing.
+// does what happens without it: no movie, no tempo search window, no export. The tempo edits' interface
+// lets tests stand in for the model; the host's default makes them through the model (ModelTempoEdits).
 
 #include <cstdint>
 #include <optional>
@@ -37,8 +37,8 @@ public:
     virtual void exportCueSmf(int /*q*/) {}
 };
 
-// The tempo edits of the timing-notes model that the host calls and the store does not offer yet. The
-// defaults change nothing, so the host registers no undo step for them.
+// The tempo edits of the timing-notes model that the host calls. The defaults here change nothing, so
+// the host registers no undo step for them.
 class TimelineTempoEdits {
 public:
     virtual ~TimelineTempoEdits() = default;

@@ -10,7 +10,9 @@
 #include <cmath>
 
 #include "platform/TextNumbers.h"
+#include "state/CueRow.h"
 #include "state/RelTimeCalcs.h"
+#include "state/SpottingNotesArrays.h"
 #include "timingnotes/BeatsPerBar.h"
 #include "timingnotes/TempoMapMeterRows.h"
 #include "timingnotes/TimingNotesArrays.h"
@@ -28,6 +30,36 @@ const std::string pickupDescription = "Pickup Bar";
 
 bool validCue(const std::vector<TnEventList>& cues, int q) {
     return q >= 0 && static_cast<size_t>(q) < cues.size();
+}
+
+// Whether an M event other than the first row stands at or after the last T event's beat: the events
+// that the trim after the last T event would remove.
+bool mEventsFromLastT(const TnEventList& rows) {
+    std::optional<double> lastT;
+    for (const auto& row : rows) {
+        const auto beat = isT(row) ? beatOf(row) : std::nullopt;
+        if (beat && (!lastT || *beat > *lastT))
+            lastT = beat;
+    }
+    if (!lastT)
+        return false;
+    return std::any_of(rows.begin() + 1, rows.end(), [&](const TnEventRow& row) {
+        const auto beat = isM(row) ? beatOf(row) : std::nullopt;
+        return beat && *beat >= *lastT;
+    });
+}
+
+// The cue list's count of the cue's events, which the clean-up rewrites.
+std::optional<std::string> eventCountText(int q) {
+    const auto& cues = sNA.spNtArray;
+    if (q < 0 || static_cast<size_t>(q) >= cues.size() || cues[q].size() <= cue::EventCount)
+        return std::nullopt;
+    return cues[q][cue::EventCount];
+}
+
+void restoreEventCount(int q, const std::string& count) {
+    if (eventCountText(q))
+        sNA.spNtArray[q][cue::EventCount] = count;
 }
 
 // The meter text of the cue's first M event that carries one; empty when none does.
@@ -162,6 +194,8 @@ std::string TimingNotesArrays::removePickupBar(int q) {
     if (auto refusal = pickupLockConflict(q, std::nullopt))
         return *refusal;
     auto& rows = qsEvntsArraysArray[q];
+    const TnEventList rowsBefore = rows;
+    const std::optional<std::string> countBefore = eventCountText(q);
     rows[0].resize(std::max(rows[0].size(), tn::CellCount));
     const TnEventRow pickupRow = pickup->second;
     const double firstBeat = beatOf(rows[0]).value_or(1.0);
@@ -175,20 +209,36 @@ std::string TimingNotesArrays::removePickupBar(int q) {
         giveMeAllBtSyncsFromFrame(q, false, 1);
     }
     pickupEvents.erase(q);
-    if (!full)
-        clearMeterChangesAfterBt1(q);
+    if (full)
+        return {};
+    clearMeterAnnotationsAfterBt1(q);
+    // With Mx In back on beat 1 every later M event lies further from it: one that now falls at or after
+    // the last T event would be trimmed away unseen. The removal is refused whole instead.
+    if (mEventsFromLastT(rows)) {
+        rows = rowsBefore;
+        pickupEvents[q] = pickupRow;
+        if (countBefore)
+            restoreEventCount(q, *countBefore);
+        consoleLine("removePickupBar: beat events would fall at or after Mx Out; nothing changed");
+        return pickupRemovalPastMxOut;
+    }
+    removeMEventsAfterLastT(q);
     return {};
 }
 
-void TimingNotesArrays::clearMeterChangesAfterBt1(int q) {
-    if (!validCue(qsEvntsArraysArray, q))
-        return;
+void TimingNotesArrays::clearMeterAnnotationsAfterBt1(int q) {
     for (auto& row : qsEvntsArraysArray[q]) {
         const auto beat = beatOf(row);
         if (isM(row) && !cell(row, tn::Meter).empty() && beat && *beat > 1.0 + firstBeatMargin)
             row[tn::Meter].clear();
     }
     removeEmptyMEvents(q);
+}
+
+void TimingNotesArrays::clearMeterChangesAfterBt1(int q) {
+    if (!validCue(qsEvntsArraysArray, q))
+        return;
+    clearMeterAnnotationsAfterBt1(q);
     removeMEventsAfterLastT(q);
 }
 

@@ -414,10 +414,20 @@ public:
     PickupPosition pickupBeats(int q, bool triplet, double position) const;
     bool isFullMeasurePickup(const std::string& meter, int q, double pickupBeat, double firstBeat) const;
     // Both return the lock refusal when the change would move a locked beat (nothing changed), else "".
+    // The removal also refuses, with `pickupRemovalPastMxOut` and nothing changed, when Mx In's return
+    // to beat 1 would move beat events to or past the last T event: they would be lost.
     std::string setPickupBar(int q, double pickupBeat, double firstBeat);
     std::string removePickupBar(int q);
+    static constexpr const char* pickupRemovalPastMxOut =
+        "Without the pickup bar one or more of your beat events would occur at or after Mx Out. Delete "
+        "them, or move them earlier, before removing the pickup bar.";
+    static constexpr const char* pickupNotRemovedMessage = "The pickup bar was not removed.";
     void clearMeterChangesAfterBt1(int q);
 
+private:
+    void clearMeterAnnotationsAfterBt1(int q);
+
+public:
     // Hits between beats for the timeline (rows indexed by `ShowHitRow`), and the half-beat grid shift
     // of bars that start on a half beat.
     std::vector<std::vector<std::string>> giveMeShowHitsArray(int q, bool showEighth, bool showTriplet) const;

@@ -12,6 +12,7 @@ namespace tavrine {
 
 // One timing-notes undo step's own copy of what it restores; made by `tnUndoSnapshot()`.
 struct TnUndoSnapshot;
+class UndoManager;
 
 // The Timing Notes window. Requirements the window does not answer yet (they arrive with the event
 // sheet and the version commands) do nothing by default.
@@ -51,6 +52,8 @@ public:
     // nothing.
     virtual std::shared_ptr<const TnUndoSnapshot> tnUndoSnapshot() { return nullptr; }
     virtual void registerTnUndo(std::shared_ptr<const TnUndoSnapshot> snapshot) { (void)snapshot; }
+    // The undo manager of the window's document, on which the steps above are registered; null without.
+    virtual UndoManager* tnUndoManager() { return nullptr; }
 };
 
 // The event sheet, reached by the Timing Notes window, the spotting notes and the movie window while it

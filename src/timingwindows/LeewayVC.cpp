@@ -4,6 +4,8 @@
 #include "timingwindows/LeewayVC.h"
 
 #include "platform/MainQueue.h"
+#include "platform/TextNumbers.h"
+#include "timingnotes/TempoMapMeterRows.h"
 
 namespace tavrine {
 
@@ -14,11 +16,17 @@ void clearLeeway() {
     tNA.leewayUsed = false;
 }
 
+const char* setOrNot(bool set) {
+    return set ? "SET \xE2\x9C\x85" : "NOT SET \xE2\x9D\x8C";
+}
+
 } // namespace
 
 void LeewayVC::viewDidLoad() {
     slctd_ = rightOnTag;
     tNA.frmOfst = 0;
+    tmap::consoleLine(std::string("\xF0\x9F\x94\xB5 LeewayVC loaded, completion handler is: ") +
+                      setOrNot(hasCompletion()));
 }
 
 void LeewayVC::useLeeway(int tag) {
@@ -26,6 +34,8 @@ void LeewayVC::useLeeway(int tag) {
         return;
     slctd_ = tag;
     tNA.frmOfst = tag - rightOnTag;
+    tmap::consoleLine("\xF0\x9F\x94\xB5 Leeway selected: tag=" + text::integer(tag) +
+                      ", frmOfst=" + text::integer(tNA.frmOfst));
 }
 
 void LeewayVC::okLeeway() {
@@ -33,19 +43,27 @@ void LeewayVC::okLeeway() {
         return;
     answered_ = true;
     tNA.leewayUsed = true;
+    tmap::consoleLine("\xF0\x9F\x94\xB5 OK clicked - leewayUsed=true, frmOfst=" + text::integer(tNA.frmOfst));
+    tmap::consoleLine(std::string("\xF0\x9F\x94\xB5 Completion handler is: ") + setOrNot(hasCompletion()));
     MainQueue::main().post([request = request_, resume = resume_, offset = tNA.frmOfst] {
         if (request.onSheetOk) {
             clearLeeway();
+            tmap::consoleLine("\xF0\x9F\x94\xB5 Calling completion handler...");
             request.onSheetOk(offset);
+            tmap::consoleLine("\xF0\x9F\x94\xB5 Completion handler finished");
             return;
         }
         // Only the calculation this dialog was opened for resumes, and only while it is still parked.
         if (request.park && tNA.pendingTempoCalcParams == request.park && resume) {
             tNA.frmOfst = offset;
             tNA.leewayUsed = true;
+            tmap::consoleLine("\xF0\x9F\x94\xB5 Calling completion handler...");
             resume(*request.park);
+            tmap::consoleLine("\xF0\x9F\x94\xB5 Completion handler finished");
             return;
         }
+        if (!request.park)
+            tmap::consoleLine("\xF0\x9F\x94\xB5 \xE2\x9D\x8C NO COMPLETION HANDLER TO CALL!");
         clearLeeway();
     });
 }
@@ -55,8 +73,12 @@ void LeewayVC::windowClosed() {
         return;
     answered_ = true;
     clearLeeway();
-    if (request_.park && tNA.pendingTempoCalcParams == request_.park)
-        tNA.pendingTempoCalcParams.reset();
+    if (!request_.park || tNA.pendingTempoCalcParams != request_.park)
+        return;
+    // The prepared rows of the parked calculation go with it; the live rows never held them.
+    if (request_.parkRequest)
+        tNA.cancelTempoCalculation(*request_.parkRequest);
+    tNA.pendingTempoCalcParams.reset();
 }
 
 } // namespace tavrine

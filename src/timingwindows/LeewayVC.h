@@ -15,6 +15,7 @@ namespace tavrine {
 struct LeewayRequest {
     std::optional<PendingTempoCalcParams> park;    // the beat-drag calculation waiting for this dialog
     std::function<void(int64_t offset)> onSheetOk; // the event sheet that asked, when it did
+    std::optional<uint64_t> parkRequest;           // the model's number of that parked calculation
 };
 
 class LeewayVC {

@@ -116,6 +116,10 @@ public:
     // change marks go to it even at a moment the view cannot name one.
     void setOwningDoc();
     UndoManager* owningUndoManager() const { return owningUndo_; }
+    UndoManager* tnUndoManager() override {
+        setOwningDoc();
+        return owningUndo_;
+    }
 
     // ---- menu commands and pickup bars (TnCommands.cpp) ----
     // By `action` first (the item's action name, "" for none), then by tag.
@@ -149,13 +153,10 @@ public:
     void prepareForSegue(const std::string& identifier);
     // The dialog for the request that performed "leewaySeg" last.
     std::unique_ptr<LeewayVC> makeLeewayVC();
-    // Resumes a parked beat-drag calculation after its leeway dialog's OK. Until the tempo calculation
-    // is wired here it ends the park as the calculation's every way out does.
-    LeewayVC::Resumer resumeTempoCalc = [](const PendingTempoCalcParams&) {
-        tNA.pendingTempoCalcParams.reset();
-        tNA.leewayUsed = false;
-        tNA.frmOfst = 0;
-    };
+    // Resumes the parked beat-drag calculation `request` after its leeway dialog's OK, with the offset in
+    // `frmOfst`. A calculation that commits is one "Drag Beat" undo step; one that refuses or is no longer
+    // parked changes nothing and registers nothing.
+    void resumeTempoCalc(uint64_t request);
 
     // The window's full title: Qt has no subtitle, so the subtitle follows the title.
     static std::string titleWithSubtitle(const std::string& title, const std::string& subtitle);

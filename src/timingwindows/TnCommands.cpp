@@ -157,6 +157,10 @@ void TimeNotesViewController::removePickupBar() {
     auto step = tnUndoSnapshot();
     keepPreEditStores();
     const std::string refusal = tNA.removePickupBar(mSR_);
+    if (refusal == TimingNotesArrays::pickupRemovalPastMxOut) {
+        windowAlert(TimingNotesArrays::pickupNotRemovedMessage, refusal, true);
+        return;
+    }
     if (!refusal.empty()) {
         errCtch.tempoLockedAlert(refusal);
         return;

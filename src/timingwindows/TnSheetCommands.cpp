@@ -5,6 +5,7 @@
 #include "timingwindows/TimeNotesViewController.h"
 
 #include "state/StateOfTheOnion.h"
+#include "timingnotes/TempoMapMeterRows.h"
 
 namespace tavrine {
 
@@ -56,25 +57,43 @@ void TimeNotesViewController::performSegueForBeatDoubleClick() {
 }
 
 void TimeNotesViewController::showLeewayModal() {
-    leewayRequest_ = LeewayRequest{tNA.pendingTempoCalcParams, {}};
+    leewayRequest_ = LeewayRequest{tNA.pendingTempoCalcParams, {}, tNA.parkedTempoCalcRequest()};
     services_.performSegue("leewaySeg");
 }
 
 void TimeNotesViewController::showLeewayModalForSheet(std::function<void(int64_t)> onOk) {
-    leewayRequest_ = LeewayRequest{std::nullopt, std::move(onOk)};
+    leewayRequest_ = LeewayRequest{std::nullopt, std::move(onOk), std::nullopt};
     services_.performSegue("leewaySeg");
 }
 
 std::unique_ptr<LeewayVC> TimeNotesViewController::makeLeewayVC() {
     // The resume closure finds the window again through its liveness token: a dialog may outlive it.
     std::weak_ptr<int> alive = alive_;
-    auto resume = [this, alive](const PendingTempoCalcParams& park) {
-        if (!alive.expired() && resumeTempoCalc)
-            resumeTempoCalc(park);
+    auto resume = [this, alive, request = leewayRequest_.parkRequest](const PendingTempoCalcParams&) {
+        if (alive.expired())
+            return;
+        resumeTempoCalc(request.value_or(0));
     };
     auto vc = std::make_unique<LeewayVC>(std::move(leewayRequest_), std::move(resume));
     leewayRequest_ = {};
     return vc;
+}
+
+void TimeNotesViewController::resumeTempoCalc(uint64_t request) {
+    if (tNA.parkedTempoCalcRequest() != request) {
+        tmap::consoleLine("\xE2\x9D\x8C No pending tempo calc params found in TimeNotesViewController!");
+        tNA.pendingTempoCalcParams.reset();
+        tNA.leewayUsed = false;
+        tNA.frmOfst = 0;
+        return;
+    }
+    // The step's snapshot is the store as it stands now: the parked calculation kept the live rows as
+    // they were at the drag, and it refuses when they changed since.
+    sOTO.undoRedoType = "Drag Beat";
+    const auto step = tnUndoSnapshot();
+    const auto result = tNA.resumeTempoCalculation(request, tNA.frmOfst);
+    if (result.status == TimingNotesArrays::TempoCalcResult::Status::Committed)
+        registerTnUndo(step);
 }
 
 } // namespace tavrine

@@ -222,7 +222,7 @@ TEST_F(TnLayoutHostTest, OneTableEnablesTheCommands) {
     tNA.pickupEvents[1] = event(990, "M", "Pickup Bar", "0.5", "4/4", "120");
     EXPECT_TRUE(enabled(C::RemovePickupBar));
     EXPECT_FALSE(enabled(C::AddPickupBar));
-    // Not built yet: never offered.
+    // No export command and no tempo search window yet; no single beat is selected for warning clicks.
     EXPECT_FALSE(enabled(C::ExportSmf) || enabled(C::TempoSearch) || enabled(C::WarningClicks));
 }
 
@@ -314,6 +314,99 @@ TEST_F(TnLayoutHostTest, BeatMarkerTakesItsPlaceInFrameOrder) {
     EXPECT_EQ(view.undo.undoActionName(), "Add Beat Marker");
     view.undo.undo();
     EXPECT_EQ(tNA.qsEvntsArraysArray[1].size(), 3u);
+}
+
+// ---- the model's tempo edits through the host ----
+
+class ModelEditsTest : public TnLayoutHostTest {
+protected:
+    void makeModelHost() {
+        host = std::make_unique<TnLayoutHost>(TnLayoutHost::Links{&face, nullptr, nullptr, nullptr});
+        host->root().appear(1200);
+    }
+};
+
+TEST_F(ModelEditsTest, BeatDragOntoATEventChangesTheTempoAsOneStep) {
+    setRows({mAt(1, "4/4", "120"), tAt(9), tAt(20)});
+    makeModelHost();
+    const TnSnapshot before = tNA.tnSnapshot();
+    // Beat 8 dropped on the hit at frame 1096: seven beats in four seconds.
+    host->onBeatDrag(1, 8, 1, false, false, 0);
+    EXPECT_EQ(tNA.qsEvntsArraysArray[1][0][tn::Tempo], "105.00");
+    ASSERT_EQ(view.undo.undoCount(), 1u);
+    EXPECT_EQ(view.undo.undoActionName(), "Drag Beat");
+    view.undo.undo();
+    EXPECT_EQ(tNA.tnSnapshot(), before);
+}
+
+TEST_F(ModelEditsTest, RefusedDragsLeaveNoStep) {
+    setRows({mAt(1, "4/4", "120"), tAt(9), tAt(20)});
+    makeModelHost();
+    const TnSnapshot before = tNA.tnSnapshot();
+    host->onBeatDrag(1, 3, 1, false, false, 0); // beat 3 onto beat 9: more than twice the distance
+    host->onBeatDrag(1, 8, 7, false, false, 0); // no event at that index
+    EXPECT_EQ(tNA.tnSnapshot(), before);
+    EXPECT_EQ(view.undo.undoCount(), 0u);
+    ASSERT_EQ(alerts.shown().size(), 2u);
+    EXPECT_EQ(alerts.shown()[0].messageText, "Tempo Calculation Error");
+}
+
+TEST_F(ModelEditsTest, LeewayDragRegistersItsStepWhenOkCommitsIt) {
+    setRows({mAt(1, "4/4", "120"), tAt(9), tAt(20)});
+    makeModelHost();
+    const TnSnapshot before = tNA.tnSnapshot();
+    host->onBeatDrag(1, 8, 1, false, true, 0);
+    EXPECT_EQ(tNA.tnSnapshot(), before) << "parked for the leeway dialog";
+    EXPECT_EQ(view.undo.undoCount(), 0u);
+    ASSERT_EQ(services.segues.back(), "leewaySeg");
+    auto dialog = vc->makeLeewayVC();
+    dialog->viewDidLoad();
+    dialog->useLeeway(86); // one frame early: seven beats in 95 frames
+    dialog->okLeeway();
+    queue.drain();
+    EXPECT_EQ(tNA.qsEvntsArraysArray[1][0][tn::Tempo], "106.11");
+    ASSERT_EQ(view.undo.undoCount(), 1u);
+    EXPECT_EQ(view.undo.undoActionName(), "Drag Beat");
+    view.undo.undo();
+    EXPECT_EQ(tNA.tnSnapshot(), before);
+}
+
+TEST_F(ModelEditsTest, SlopeStepsAndCurveDragsOnARegionTheModelMade) {
+    setRows({mAt(1, "4/4", "120"), tAt(12), tAt(20)});
+    makeModelHost();
+    // A smooth drag makes the region from beat 8 to the hit at 12 (stored index 1).
+    tNA.useSmooth = true;
+    host->onBeatDrag(8, 11, 1, true, false, 0);
+    ASSERT_EQ(view.undo.undoCount(), 1u);
+    host->dataSource().onChange = [this] { host->root().dataChanged(); };
+    host->refreshTimeline();
+    host->root().tempoTap(9, false);
+    ASSERT_TRUE(host->currentSmoothSelection());
+    ASSERT_EQ(host->slopeStep(), 0);
+    const TnSnapshot region = tNA.tnSnapshot();
+    host->slopeLess();
+    EXPECT_FALSE(tNA.tnSnapshot() == region);
+    EXPECT_EQ(view.undo.undoCount(), 2u);
+    EXPECT_EQ(view.undo.undoActionName(), "Less Slope");
+    host->root().tempoTap(9, false);
+    EXPECT_EQ(host->slopeStep(), 1) << "the model's stored step";
+    view.undo.undo();
+    EXPECT_EQ(tNA.tnSnapshot(), region);
+}
+
+TEST_F(ModelEditsTest, APickupRemovalThatWouldLoseEventsIsRefusedWithoutAStep) {
+    // Mx In on beat 2 of the pickup bar; the M event at 18.5 lies before Mx Out only while it is there.
+    auto rows = TnEventList{event(1000, "M", "in", "2.0", "", "120"), event(1198, "M", "late", "18.5"),
+                            event(1200, "T", "out", "18.67")};
+    tNA.pickupEvents[1] = event(988, "M", "Pickup Bar", "1.0", "4/4", "120");
+    setRows(rows); // the commit gives the pickup row the model's own texts
+    makeModelHost();
+    const TnSnapshot before = tNA.tnSnapshot();
+    host->removePickupBar();
+    EXPECT_EQ(tNA.tnSnapshot(), before);
+    EXPECT_EQ(view.undo.undoCount(), 0u);
+    ASSERT_FALSE(alerts.shown().empty());
+    EXPECT_EQ(alerts.shown().back().informativeText, TimingNotesArrays::pickupRemovalPastMxOut);
 }
 
 TEST_F(TnLayoutHostTest, TitleNamesTheCue) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "state/CueRow.h"
+#include "state/SpottingNotesArrays.h"
 #include "timingnotes/MeterTestCue.h"
 #include "timingnotes/TempoMapHelpers.h"
 
@@ -99,6 +101,30 @@ TEST_F(TempoMapPickupBar, MxInBetweenBeatsAndBackAgain) {
     EXPECT_EQ(rows[1][tn::Frames], text::frameText(frameOfBeat(5)));
     EXPECT_FALSE(tNA.pickupEvents.count(0));
     EXPECT_TRUE(annotationsOf(rows) == (Annotations{{1, "4/4"}}));
+}
+
+TEST_F(TempoMapPickupBar, ARemovalThatWouldPushBeatEventsToMxOutIsRefusedWhole) {
+    // With Mx In on beat 1.5 the last T event counts beat 60.5; an M event at 60.2 stands before it.
+    // Back on beat 1 the T event counts 60.0 and the M event would follow it: the trim would drop it.
+    setCue("4/4", false);
+    sNA.spNtArray = {CueRow(cue::CellCount)};
+    tNA.setPickupBar(0, 0, 1.5);
+    auto& rows = tNA.qsEvntsArraysArray[0];
+    ASSERT_EQ(rows.back()[tn::Beat], "60.50");
+    rows.insert(rows.end() - 1, mEvent("60.2", "", mxInFrame + 704, "", "Button"));
+    sNA.spNtArray[0][cue::EventCount] = std::to_string(rows.size());
+    const auto before = tNA.tnSnapshot();
+    const auto cueRow = sNA.spNtArray[0];
+
+    EXPECT_EQ(tNA.removePickupBar(0), TimingNotesArrays::pickupRemovalPastMxOut);
+    EXPECT_EQ(tNA.tnSnapshot(), before) << "every event, the pickup row and the first beat stay";
+    EXPECT_EQ(sNA.spNtArray[0], cueRow);
+
+    // Once that event is gone the pickup bar comes off as usual.
+    rows.erase(rows.end() - 2);
+    EXPECT_EQ(tNA.removePickupBar(0), "");
+    EXPECT_FALSE(tNA.pickupEvents.count(0));
+    EXPECT_EQ(rows[0][tn::Beat], "1.0");
 }
 
 TEST_F(TempoMapPickupBar, RemovingAFullMeasureKeepsTheLaterMeters) {

@@ -233,8 +233,11 @@ TEST_F(TnWindowTest, RemovalLeavesTheMxOutEventLast) {
     auto& rows = tNA.qsEvntsArraysArray[1];
     rows[0][tn::Beat] = "2.0";
     rows.insert(rows.end() - 1, tntest::event(1192, "M", "late", "18.0", "", ""));
+    sNA.spNtArray[1][cue::EventCount] = std::to_string(rows.size());
     tNA.pickupEvents[1] = tntest::event(988, "M", "Pickup Bar", "1.0", "4/4", "120.0");
     openFor(1);
+    const TnSnapshot before = tNA.tnSnapshot();
+    const auto cueRow = sNA.spNtArray[1];
     vc->removePickupBar();
     const auto& after = tNA.qsEvntsArraysArray[1];
     EXPECT_EQ(after.back()[tn::Description], "2M01 out");
@@ -243,6 +246,13 @@ TEST_F(TnWindowTest, RemovalLeavesTheMxOutEventLast) {
             EXPECT_LT(*text::parseInt(row[tn::Frames]), 1200) << row[tn::Beat];
         }
     EXPECT_EQ(sNA.spNtArray[1][cue::EventCount], std::to_string(after.size()));
+    // The late event is not trimmed away unseen: the removal is refused, says why and leaves no step.
+    EXPECT_EQ(tNA.tnSnapshot(), before);
+    EXPECT_EQ(sNA.spNtArray[1], cueRow);
+    ASSERT_FALSE(alerts.shown().empty());
+    EXPECT_EQ(alerts.shown().back().messageText, TimingNotesArrays::pickupNotRemovedMessage);
+    EXPECT_EQ(alerts.shown().back().informativeText, TimingNotesArrays::pickupRemovalPastMxOut);
+    EXPECT_EQ(view.undo.undoCount(), 0u);
 }
 
 } // namespace

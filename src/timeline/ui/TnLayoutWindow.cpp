@@ -1,5 +1,7 @@
 #include "timeline/ui/TnLayoutWindow.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -15,6 +17,7 @@
 #include "document/ui/AppDelegate.h"
 #include "document/ui/Document.h"
 #include "exports/TempoMapSmf.h"
+#include "platform/UndoManager.h"
 #include "platform/ui/KeyModifiers.h"
 #include "timeline/ui/TimelineCanvas.h"
 #include "timingnotes/TimingNotesArrays.h"
@@ -22,6 +25,9 @@
 namespace tavrine::timeline {
 
 namespace {
+
+constexpr int tempoSearchTag = 101;
+constexpr int warningClicksTag = 102;
 
 QString toQString(const std::string& s) {
     return QString::fromStdString(s);
@@ -135,6 +141,18 @@ void TnLayoutWindow::buildContextMenu() {
         commands_[item] = command;
         return item;
     };
+    // The document's Undo and Redo, for the steps of every window that edits timing notes.
+    undoItem_ = contextMenu_->addAction("Undo", this, [] {
+        if (UndoManager* undo = TnLayoutHost::tnUndoManager())
+            undo->undo();
+    });
+    undoItem_->setObjectName("layoutUndo");
+    redoItem_ = contextMenu_->addAction("Redo", this, [] {
+        if (UndoManager* undo = TnLayoutHost::tnUndoManager())
+            undo->redo();
+    });
+    redoItem_->setObjectName("layoutRedo");
+    contextMenu_->addSeparator();
     add("Less Slope", LayoutCommand::SlopeLess, [this] { host_->slopeLess(); });
     add("More Slope", LayoutCommand::SlopeMore, [this] { host_->slopeMore(); });
     add("Export SMF...", LayoutCommand::ExportSmf, [this] {
@@ -170,6 +188,18 @@ void TnLayoutWindow::buildContextMenu() {
     versionMenu_->menuAction()->setData(114);
     commands_[versionMenu_->menuAction()] = LayoutCommand::Version;
     add("Delete TN Version", LayoutCommand::DeleteTnVersion, [this] { host_->deleteTnVersion(); });
+    // After the tempo-search item when the menu has one, else last.
+    QAction* clicks = new QAction("Warning Clicks", contextMenu_);
+    clicks->setData(warningClicksTag);
+    connect(clicks, &QAction::triggered, this, [this] { host_->contextWarningClicks(); });
+    commands_[clicks] = LayoutCommand::WarningClicks;
+    const QList<QAction*> items = contextMenu_->actions();
+    const auto search = std::find_if(items.begin(), items.end(),
+                                     [](QAction* a) { return a->data().toInt() == tempoSearchTag; });
+    if (search != items.end() && search + 1 != items.end())
+        contextMenu_->insertAction(*(search + 1), clicks);
+    else
+        contextMenu_->addAction(clicks);
     connect(contextMenu_, &QMenu::aboutToShow, this, [this] { fillVersionMenu(); });
 }
 
@@ -194,6 +224,13 @@ void TnLayoutWindow::fillVersionMenu() {
 void TnLayoutWindow::updateContextMenu() {
     for (const auto& [item, command] : commands_)
         item->setEnabled(host_->commandEnabled(command));
+    UndoManager* undo = TnLayoutHost::tnUndoManager();
+    const bool canUndo = undo && undo->canUndo();
+    const bool canRedo = undo && undo->canRedo();
+    undoItem_->setEnabled(canUndo);
+    undoItem_->setText(canUndo ? "Undo " + toQString(undo->undoActionName()) : QString("Undo"));
+    redoItem_->setEnabled(canRedo);
+    redoItem_->setText(canRedo ? "Redo " + toQString(undo->redoActionName()) : QString("Redo"));
 }
 
 void TnLayoutWindow::showForOpenCue() {

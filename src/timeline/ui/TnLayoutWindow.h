@@ -82,6 +82,8 @@ private:
     QCheckBox* triplets_ = nullptr;
     QMenu* contextMenu_ = nullptr;
     QMenu* versionMenu_ = nullptr;
+    QAction* undoItem_ = nullptr;
+    QAction* redoItem_ = nullptr;
     std::map<QAction*, LayoutCommand> commands_;
 };
 

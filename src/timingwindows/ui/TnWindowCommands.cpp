@@ -51,6 +51,8 @@ void TnWindow::installTnCommands() {
          [](C& c) { c.addOrEditEvnt(); }},
         // Titled "Find Tempo" while an M-to-T pair is selected.
         {"&Edit Event", tnmenu::EditEvent, "editTnEvent", {}, [](C& c) { c.editTnEvent(); }},
+        // The tempo between a selected M event and T event: the event sheet opens on the pair.
+        {"&Find Tempo", tnmenu::FindTempo, "findTempo", {}, [](C& c) { c.editTnEvent(); }},
         {"&Delete Event",
          tnmenu::DeleteEvent,
          "deleteTnEvent",

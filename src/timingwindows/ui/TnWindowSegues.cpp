@@ -13,6 +13,8 @@ namespace tavrine {
 void TnWindow::performSegue(const std::string& identifier) {
     if (identifier == "tnInfoSeg") {
         controller_->prepareForSegue(identifier);
+        // A window of this document's Timing Notes window: it stays over it and goes with it, and leaves
+        // the table free for choosing the next event.
         auto* sheet = new TnInfoSheet(this, "Event");
         sheet->showSheet(optionHeld());
     } else if (identifier == "leewaySeg") {

@@ -128,6 +128,27 @@ TEST_F(LayoutWindowTest, BeatDragOntoATEventAsksForTheTempoAndUndoes) {
     EXPECT_EQ(tNA.qsEvntsArraysArray[1][0][tn::Tempo], "120");
 }
 
+TEST_F(LayoutWindowTest, BeatDragThroughTheModelChangesTheTempoAndUndoes) {
+    tNA.refreshTnCue(1, {event(frameOf(1), "M", "Start", "1", "4/4", "120"),
+                         event(frameOf(9), "T", "Door", "9"), event(frameOf(24), "T", "End", "24")});
+    window = std::make_unique<TnLayoutWindow>(nullptr); // the host's own tempo edits: the model's
+    window->resize(1200, 800);
+    window->show();
+    QApplication::processEvents();
+    window->host().root().beatTap(1, false);
+    window->host().root().beatTap(8, true);
+    ASSERT_TRUE(window->host().layoutBeatSelection());
+    const RowGeometry g = geometry(0);
+    drag(at(0, g.xForBeat(8), beatLineTop + markerCentreY),
+         at(0, g.xForBeat(9), beatLineTop + markerCentreY));
+    // Seven beats onto the door four seconds after Mx In.
+    EXPECT_EQ(tNA.qsEvntsArraysArray[1][0][tn::Tempo], "105.00");
+    EXPECT_EQ(view.undo.undoActionName(), "Drag Beat");
+    EXPECT_EQ(view.undo.undoCount(), 1u);
+    view.undo.undo();
+    EXPECT_EQ(tNA.qsEvntsArraysArray[1][0][tn::Tempo], "120");
+}
+
 TnEventList smoothCue() {
     TnEventList rows{event(frameOf(1), "M", "", "1", "4/4", "120")};
     for (double b = 4; b <= 8; b += 0.25)
@@ -199,10 +220,75 @@ TEST_F(LayoutWindowTest, ContextMenuFollowsTheTable) {
     EXPECT_FALSE(s["Add Pickup Bar..."]);
 }
 
+TEST_F(LayoutWindowTest, WarningClicksThenUndoAndRedoFromTheContextMenu) {
+    // A 4/4 bar at 60 BPM (96 frames) before a downbeat at 120 BPM.
+    open({event(1000, "M", "", "1", "4/4", "60"), event(1096, "M", "", "5", "", "120"),
+          event(1500, "T", "End", "21.67")});
+    const auto item = [this](const QString& title) -> QAction* {
+        window->updateContextMenu();
+        for (QAction* a : window->contextMenu()->actions())
+            if (a->text() == title)
+                return a;
+        return nullptr;
+    };
+    ASSERT_NE(item("Undo"), nullptr);
+    EXPECT_FALSE(item("Undo")->isEnabled());
+    EXPECT_FALSE(item("Redo")->isEnabled());
+    EXPECT_FALSE(item("Warning Clicks")->isEnabled()) << "nothing selected";
+    const RowGeometry g = geometry(0);
+    click(at(0, g.xForBeat(5), beatLineTop + markerCentreY));
+    ASSERT_TRUE(window->host().layoutBeatSelection());
+    QAction* clicks = item("Warning Clicks");
+    ASSERT_TRUE(clicks && clicks->isEnabled());
+    EXPECT_EQ(clicks->data().toInt(), 102);
+    const TnSnapshot before = tNA.tnSnapshot();
+    clicks->trigger();
+    const TnSnapshot after = tNA.tnSnapshot();
+    EXPECT_EQ(tNA.qsEvntsArraysArray[1][0][tn::Tempo], "24.0000");
+    EXPECT_EQ(tNA.qsEvntsArraysArray[1][1][tn::Frames], text::frameText(1060));
+
+    QAction* undo = item("Undo Add Warning Clicks");
+    ASSERT_TRUE(undo && undo->isEnabled());
+    undo->trigger();
+    EXPECT_EQ(tNA.tnSnapshot(), before);
+    QAction* redo = item("Redo Add Warning Clicks");
+    ASSERT_TRUE(redo && redo->isEnabled());
+    redo->trigger();
+    EXPECT_EQ(tNA.tnSnapshot(), after);
+}
+
 TEST_F(LayoutWindowTest, CueStartKeyPassesThroughWhenNothingSeeks) {
     open(plainCue());
     QKeyEvent key(QEvent::KeyPress, Qt::Key_Left, Qt::MetaModifier | Qt::AltModifier);
     EXPECT_FALSE(window->eventFilter(&canvas(), &key)); // no movie: the key is not consumed
+}
+
+struct VisibleMovie : MovieLink {
+    std::vector<int64_t> seeks;
+    bool visible() const override { return true; }
+    double frameRate() const override { return 24; }
+    int64_t mvStrtTotFr() const override { return 0; }
+    void seekToMovieFrame(int64_t frame, bool) override { seeks.push_back(frame); }
+};
+
+TEST_F(LayoutWindowTest, CueStartKeyWorksOnlyInTheTimelineWindow) {
+    VisibleMovie movie;
+    tNA.refreshTnCue(1, plainCue());
+    TnLayoutHost::Links links;
+    links.movie = &movie;
+    window = std::make_unique<TnLayoutWindow>(nullptr, links);
+    window->show();
+    sOTO.mvVisible = true;
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_Left, Qt::MetaModifier | Qt::AltModifier);
+    QWidget elsewhere;
+    elsewhere.show();
+    EXPECT_FALSE(window->eventFilter(&elsewhere, &key)) << "another window's key passes on";
+    EXPECT_TRUE(movie.seeks.empty());
+    EXPECT_TRUE(window->eventFilter(&canvas(), &key));
+    EXPECT_EQ(movie.seeks, (std::vector<int64_t>{1000}));
+    QKeyEvent shifted(QEvent::KeyPress, Qt::Key_Left, Qt::MetaModifier | Qt::AltModifier | Qt::ShiftModifier);
+    EXPECT_FALSE(window->eventFilter(&canvas(), &shifted));
+    sOTO.mvVisible = false;
 }
 
 TEST_F(LayoutWindowTest, PlayheadMoveRepaintsNoRow) {

@@ -11,6 +11,7 @@
 #include "state/AtfCalcs.h"
 #include "state/FrameRate.h"
 #include "timingwindows/TnMenuTags.h"
+#include "timingwindows/ui/TnInfoSheet.h"
 #include "timingwindows/ui/TnWindow.h"
 
 #include <QAction>
@@ -281,6 +282,29 @@ TEST_F(TnCommandsUiTest, MenusAreValidatedBeforeTheyShow) {
     const Stores now = stores();
     tn->tnMenu()->findChild<QAction*>("deleteTnEvent")->trigger();
     EXPECT_EQ(stores(), now);
+
+    // "Find Tempo" (tag 92) waits for an M-to-T pair and then opens the event sheet on it.
+    QAction* findTempo = item(*tn->tnMenu(), tnmenu::FindTempo);
+    ASSERT_NE(findTempo, nullptr);
+    emit tn->tnMenu()->aboutToShow();
+    EXPECT_FALSE(findTempo->isEnabled());
+    findTempo->trigger();
+    EXPECT_FALSE(sOTO.tnInfoVisible);
+    selectRow(*tn, 1);
+    tn->table()->selectionModel()->select(tn->table()->model()->index(2, 0),
+                                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    emit tn->tnMenu()->aboutToShow();
+    EXPECT_TRUE(findTempo->isEnabled());
+    EXPECT_EQ(item(*tn->tnMenu(), tnmenu::EditEvent)->text().remove('&'), "Find Tempo");
+    findTempo->trigger();
+    EXPECT_TRUE(sOTO.tnInfoVisible);
+    EXPECT_EQ(tNA.tnSlctdArray, (std::vector<int>{1, 2}));
+    // The sheet belongs to this document's Timing Notes window and leaves it free.
+    auto* sheet = tn->findChild<TnInfoSheet*>();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->parentWidget(), tn);
+    EXPECT_EQ(sheet->windowModality(), Qt::NonModal);
+    sheet->close();
 }
 
 } // namespace
