@@ -66,6 +66,8 @@ TnLayoutHost::TnLayoutHost(Links links) : links_(links), root_(dataSource_, this
         links_.tempoSearch = &defaultTempoSearch_;
     if (!links_.tempoEdits)
         links_.tempoEdits = &defaultTempoEdits_;
+    if (!links_.smfExport)
+        links_.smfExport = &defaultSmfExport_;
     dataSource_.onChange = [this] {
         root_.dataChanged();
         links_.face->timelineChanged();
@@ -329,10 +331,14 @@ void TnLayoutHost::onBeatControlClick(double beat) {
 
 void TnLayoutHost::onBeatSelected(double start, std::optional<double> end) {
     beats_ = HostBeatSelection{start, end};
+    updateAllowStartOfst();
+    refreshOpenTempoSearch();
 }
 
 void TnLayoutHost::onBeatDeselected() {
     beats_.reset();
+    updateAllowStartOfst();
+    refreshOpenTempoSearch();
 }
 
 void TnLayoutHost::onDropOffRowAlert() {
@@ -397,8 +403,9 @@ bool TnLayoutHost::commandEnabled(LayoutCommand command) const {
         return tNA.hasTnVersions(q);
     case LayoutCommand::DeleteTnVersion:
         return tNA.tnVersionNumbers(q).size() >= 2;
+    case LayoutCommand::TempoSearch: // not offered while no tempo search window can open
+        return links_.tempoSearch->canOpen() && timelineTempoSearchAllowed();
     case LayoutCommand::ExportSmf:     // not offered until the export command exists
-    case LayoutCommand::TempoSearch:   // not offered until the tempo search window exists
     case LayoutCommand::WarningClicks: // not built yet
         return false;
     }

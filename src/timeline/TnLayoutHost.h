@@ -62,6 +62,7 @@ public:
         MovieLink* movie = nullptr;
         TempoSearchLink* tempoSearch = nullptr;
         TimelineTempoEdits* tempoEdits = nullptr;
+        SmfExportLink* smfExport = nullptr;
     };
 
     TnLayoutHost() : TnLayoutHost(Links()) {}
@@ -129,6 +130,17 @@ public:
     // Control+Option+Left: the movie and the playhead to the start of the open cue; true when it sought.
     bool seekToCueStart();
 
+    // ---- tempo search and export (TnLayoutTempoSearch.cpp) ----
+    // The context menu's tempo search over the timeline's selection (a range in beat order).
+    void contextTempoSearch();
+    void setTempoSearchRange();
+    bool timelineTempoSearchAllowed() const;
+    void updateAllowStartOfst();
+    // Re-aims an open tempo search window at the present selection, or closes it.
+    void refreshOpenTempoSearch();
+    void showNotEnoughHitsAlert();
+    void exportSmf();
+
 private:
     template <typename Change> bool editWithUndo(const std::string& name, Change change);
     bool lockRefused(const std::optional<std::string>& refusal);
@@ -143,6 +155,7 @@ private:
     MovieLink defaultMovie_;
     TempoSearchLink defaultTempoSearch_;
     TimelineTempoEdits defaultTempoEdits_;
+    SmfExportLink defaultSmfExport_;
     TimelineDataSource dataSource_;
     TimelineInteraction root_;
     std::optional<HostSmoothSelection> smooth_;

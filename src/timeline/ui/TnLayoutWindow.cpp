@@ -44,6 +44,8 @@ TnLayoutWindow::TnLayoutWindow(Document* document, TnLayoutHost::Links links) : 
     setObjectName("layoutWindow");
     setAttribute(Qt::WA_DeleteOnClose, false);
     links.face = this;
+    if (!links.tempoSearch)
+        links.tempoSearch = &tempoSearchLink_;
     host_ = std::make_unique<TnLayoutHost>(links);
     auto* central = new QWidget;
     auto* layout = new QVBoxLayout(central);
@@ -134,6 +136,9 @@ void TnLayoutWindow::buildContextMenu() {
     };
     add("Less Slope", LayoutCommand::SlopeLess, [this] { host_->slopeLess(); });
     add("More Slope", LayoutCommand::SlopeMore, [this] { host_->slopeMore(); });
+    QAction* search =
+        add("Tempo Search...", LayoutCommand::TempoSearch, [this] { host_->contextTempoSearch(); });
+    search->setData(101);
     contextMenu_->addSeparator();
     add("Add Pickup Bar...", LayoutCommand::AddPickupBar, [this] { host_->addPickupBar(); });
     add("Remove Pickup Bar", LayoutCommand::RemovePickupBar, [this] { host_->removePickupBar(); });

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "timeline/TnLayoutHost.h"
+#include "timeline/TnLayoutTempoSearch.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -66,6 +67,7 @@ private:
     void showHeader();
 
     Document* document_;
+    TimingNotesTempoSearchLink tempoSearchLink_; // unless the window's maker gives another
     std::unique_ptr<TnLayoutHost> host_;
     TimelineCanvas* canvas_ = nullptr;
     QScrollArea* scroll_ = nullptr;
