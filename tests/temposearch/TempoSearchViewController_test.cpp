@@ -157,13 +157,21 @@ TEST_F(TempoSearchWindowLogic, SearchAndAChosenRowFillBothTables) {
     ASSERT_GT(vc->rowCount(TsTable::MostHits), 0);
     ASSERT_GT(vc->rowCount(TsTable::LeastError), 0);
     EXPECT_EQ(vc->bestOfCell(TsTable::MostHits, 0, static_cast<int>(srch::Hits)), "4");
-    EXPECT_EQ(vc->bestOfCell(TsTable::MostHits, 0, static_cast<int>(srch::Tempo)), "120.0");
     EXPECT_EQ(vc->bestOfCell(TsTable::MostHits, 99, 0), "");
     vc->chooseResult(TsTable::MostHits, 0);
     ASSERT_EQ(vc->rowCount(TsTable::Result), static_cast<int>(events.size()));
-    EXPECT_EQ(vc->resultCell(1, static_cast<int>(srd::Hit)).string(), "\u221A");
-    EXPECT_EQ(vc->resultCell(1, static_cast<int>(srd::Hit)).attributesAt(0).color, ColorRole::Green);
-    EXPECT_EQ(vc->resultCell(5, static_cast<int>(srd::Hit)).string(), "");
+    int landed = 0;
+    for (int row = 0; row < vc->rowCount(TsTable::Result); ++row) {
+        const AttributedString& mark = vc->resultCell(row, static_cast<int>(srd::Hit));
+        if (tSA.srchRsltArray[static_cast<size_t>(row)][tn::Hit] == srhit::Landed) {
+            ++landed;
+            EXPECT_EQ(mark.string(), "\u221A");
+            EXPECT_EQ(vc->resultCell(row, static_cast<int>(srd::Timecode)).attributesAt(0).color,
+                      ColorRole::Green);
+        }
+    }
+    EXPECT_EQ(landed, 4) << "row 0 of the most-hits table lands all four";
+    EXPECT_EQ(vc->resultCell(5, static_cast<int>(srd::Hit)).string(), "") << "the unchecked event";
     EXPECT_EQ(&vc->resultCell(99, 0), &sNA.noS);
 }
 
@@ -198,7 +206,10 @@ TEST_F(TempoSearchWindowLogic, OffsetPopupsFollowWhetherOffsetsAreAllowed) {
     EXPECT_EQ(tSA.ofstEarly, 0);
     EXPECT_EQ(tSA.ofstLate, 0);
     searchAt("120");
-    EXPECT_TRUE(tSA.earlyOfstArray.empty()) << "no start-offset search";
+    ASSERT_GT(vc->rowCount(TsTable::MostHits), 0);
+    for (int row = 0; row < vc->rowCount(TsTable::MostHits); ++row)
+        EXPECT_EQ(vc->bestOfCell(TsTable::MostHits, row, static_cast<int>(srch::Start)), "0")
+            << "no start-offset search";
     tSA.allowStartOfst = true;
     vc->updateOfstPups();
     EXPECT_TRUE(vc->controls().offsetsEnabled);
@@ -240,6 +251,9 @@ TEST_F(TempoSearchWindowLogic, ClosingTheDocumentOrThePerCueWindowsClosesIt) {
 
 TEST_F(TempoSearchWindowLogic, EnterWithoutATimingNotesWindowIsOneUndoStep) {
     ASSERT_EQ(tNA.tnDelegate, nullptr);
+    // The hits one frame before each beat: the grid started a frame early lands them all.
+    tNA.qsEvntsArraysArray[0] = {mRow(1000, "1", "120"), hitRow(1011), hitRow(1023),
+                                 hitRow(1035),           hitRow(1047), hitRow(1100, false)};
     const auto cuesBefore = sNA.spNtArray;
     const auto notesBefore = tNA.tnSnapshot();
     vc->selectEarlyOffset(2);

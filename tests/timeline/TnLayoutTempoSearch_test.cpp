@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "state/RelTimeCalcs.h"
 #include "timeline/TnLayoutHost.h"
 #include "timeline/TnLayoutTempoSearch.h"
 #include "timingwindows/TnWindowTestSupport.h"
@@ -199,7 +200,8 @@ TEST_F(TnLayoutTempoSearch, NoSearchWithoutAWindowToOpenASmoothSelectionOrAFrame
     TnLayoutHost alone(TnLayoutHost::Links{});
     EXPECT_FALSE(alone.commandEnabled(LayoutCommand::TempoSearch));
     EXPECT_TRUE(host->commandEnabled(LayoutCommand::TempoSearch));
-    sOTO.tcType = 0;
+    sOTO.tcType = 0; // a document whose frame rate was never set
+    rtCl.frPsec = 0;
     EXPECT_FALSE(host->commandEnabled(LayoutCommand::TempoSearch));
 }
 
