@@ -74,7 +74,7 @@ public:
 
     timeline::TnLayoutWindow* layoutWindow() const { return layout_.get(); }
     // The open tempo search window; none while it is closed.
-    TempoSearchWindow* tempoSearchWindow() const { return tempoSearch_; }
+    TempoSearchWindow* tempoSearchWindow() const;
 
     // ---- TnView ----
     bool hasWindow() const override { return true; }

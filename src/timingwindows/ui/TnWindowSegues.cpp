@@ -30,6 +30,10 @@ void TnWindow::performSegue(const std::string& identifier) {
     }
 }
 
+TempoSearchWindow* TnWindow::tempoSearchWindow() const {
+    return tempoSearch_;
+}
+
 // A search is made for one range: an open window takes the new range as the openers' range changes do,
 // a closed one is made anew.
 void TnWindow::showTempoSearchWindow() {

@@ -4,6 +4,7 @@
 #include "platform/UndoManager.h"
 #include "platform/ui/AttributedText.h"
 #include "spotting/ui/SnWindow.h"
+#include "state/AtfCalcs.h"
 #include "temposearch/ui/TempoSearchWindow.h"
 #include "timingwindows/ui/TnWindow.h"
 
@@ -114,7 +115,10 @@ TEST_F(TempoSearchWindowUi, SearchChooseEnterAndUndo) {
         ++landed;
         EXPECT_EQ(result->model()->index(row, 7).data().toString(), "\u221A");
         for (int column = 0; column < 8; ++column)
-            EXPECT_EQ(result->model()->index(row, column).data(Qt::ForegroundRole).value<QColor>(), green);
+            if (!result->model()->index(row, column).data().toString().isEmpty()) // an empty cell shows no
+                                                                                  // colour
+                EXPECT_EQ(result->model()->index(row, column).data(Qt::ForegroundRole).value<QColor>(),
+                          green);
     }
     EXPECT_EQ(landed, 4);
 
