@@ -6,12 +6,14 @@
 #include "spotting/ui/SnWindow.h"
 #include "state/AtfCalcs.h"
 #include "temposearch/ui/TempoSearchWindow.h"
+#include "timeline/ui/TnLayoutWindow.h"
 #include "timingwindows/ui/TnWindow.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QTableView>
@@ -45,6 +47,7 @@ protected:
             TnEventRow hit = rows[1];
             hit[tn::Frames] = text::frameText(frame);
             hit[tn::Timecode] = atfCl.backToSmpte(frame);
+            hit[tn::Beat] = text::fixed2(1 + static_cast<double>(frame - 1000) / 12);
             rows.push_back(hit);
         }
         for (auto& row : rows)
@@ -157,6 +160,45 @@ TEST_F(TempoSearchWindowUi, ClosingTheWindowClearsTheDelegateAndKeepsTheLeeway) 
     EXPECT_EQ(window->lateLeewayPopup()->currentIndex(), 3);
     EXPECT_FALSE(window->enterButton()->isEnabled());
     EXPECT_FALSE(window->table(TsTable::MostHits)->isEnabled());
+}
+
+TEST_F(TempoSearchWindowUi, TimelineSelectionStartsAndThenSteersTheSearch) {
+    Document* document = openFixtureCue();
+    ASSERT_NE(document, nullptr);
+    TnWindow* tn = document->tnWindow();
+    document->snViewCntrlrDoc()->controller().slctTbleRows(0);
+    document->snViewCntrlrDoc()->findChild<QAction*>("showTimingNotesItem")->trigger();
+    tn->performSegue("showTnLayoutSeg");
+    timeline::TnLayoutWindow* layout = tn->layoutWindow();
+    ASSERT_NE(layout, nullptr);
+    layout->host().onBeatSelected(1.0, 5.0);
+    layout->updateContextMenu();
+    QAction* item = nullptr;
+    for (QAction* action : layout->contextMenu()->actions())
+        if (action->data().toInt() == 101)
+            item = action;
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(item->isEnabled());
+    item->trigger();
+    QPointer<TempoSearchWindow> window = tn->tempoSearchWindow();
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(tSA.limitSearch);
+    EXPECT_EQ(tSA.frmSrchStart, 1000);
+
+    typeAndReturn(*window->idealTempoField(), "120");
+    QTest::mouseClick(window->searchButton(), Qt::LeftButton);
+    ASSERT_GT(window->table(TsTable::MostHits)->model()->rowCount(), 0);
+    layout->host().onBeatSelected(2.0, 5.0); // re-aimed: the old results go
+    EXPECT_EQ(window->table(TsTable::MostHits)->model()->rowCount(), 0);
+    EXPECT_FALSE(window->earlyOffsetPopup()->isEnabled()) << "offsets only from the first beat";
+    EXPECT_TRUE(alerts.shown().empty());
+    layout->host().onBeatSelected(5.5, 10.0); // no checked hit after the last one
+    ASSERT_EQ(alerts.shown().size(), 1u);
+    EXPECT_EQ(alerts.shown()[0].messageText, "Not Enough Checked Hits");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(window);
+    EXPECT_EQ(tSA.tmpSrchDlgt, nullptr);
 }
 
 } // namespace
