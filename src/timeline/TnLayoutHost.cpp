@@ -333,10 +333,14 @@ void TnLayoutHost::onBeatControlClick(double beat) {
 
 void TnLayoutHost::onBeatSelected(double start, std::optional<double> end) {
     beats_ = HostBeatSelection{start, end};
+    updateAllowStartOfst();
+    refreshOpenTempoSearch();
 }
 
 void TnLayoutHost::onBeatDeselected() {
     beats_.reset();
+    updateAllowStartOfst();
+    refreshOpenTempoSearch();
 }
 
 void TnLayoutHost::onDropOffRowAlert() {
@@ -414,7 +418,8 @@ bool TnLayoutHost::commandEnabled(LayoutCommand command) const {
                });
     case LayoutCommand::WarningClicks:
         return beats_ && !beats_->end && warningClicksPossible(q, beats_->start);
-    case LayoutCommand::TempoSearch: // not offered until the tempo search window exists
+    case LayoutCommand::TempoSearch: // not offered while no tempo search window can open
+        return links_.tempoSearch->canOpen() && timelineTempoSearchAllowed();
         return false;
     }
     return false;

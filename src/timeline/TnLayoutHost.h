@@ -139,6 +139,16 @@ public:
     // Control+Option+Left: the movie and the playhead to the start of the open cue; true when it sought.
     bool seekToCueStart();
 
+    // ---- tempo search (TnLayoutTempoSearch.cpp) ----
+    // The context menu's tempo search over the timeline's selection (a range in beat order).
+    void contextTempoSearch();
+    void setTempoSearchRange();
+    bool timelineTempoSearchAllowed() const;
+    void updateAllowStartOfst();
+    // Re-aims an open tempo search window at the present selection, or closes it.
+    void refreshOpenTempoSearch();
+    void showNotEnoughHitsAlert();
+
 private:
     template <typename Change> bool editWithUndo(const std::string& name, Change change);
     bool lockRefused(const std::optional<std::string>& refusal);

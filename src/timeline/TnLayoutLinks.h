@@ -22,12 +22,20 @@ public:
     virtual void setTimecodeField(const std::string& /*timecode*/) {}
 };
 
-// The tempo search window: never visible without one.
+// The tempo search window, which the Timing Notes window opens: never visible, and never opened, without
+// one.
 class TempoSearchLink {
 public:
     virtual ~TempoSearchLink() = default;
     virtual bool visible() const { return false; }
     virtual void close() {}
+    // Whether a window can open at all; without one the command is not offered.
+    virtual bool canOpen() const { return false; }
+    // Opens the window on the range just written to the search.
+    virtual void open() {}
+    // The range changed under an open window: the offset pop-ups follow, the old results go.
+    virtual void updateOfstPups() {}
+    virtual void clearSrchRslts() {}
 };
 
 // The tempo-map MIDI export of the open cue: nothing is exported without one.

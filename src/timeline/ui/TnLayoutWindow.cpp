@@ -53,6 +53,8 @@ TnLayoutWindow::TnLayoutWindow(Document* document, TnLayoutHost::Links links) : 
     links.face = this;
     if (!links.smfExport)
         links.smfExport = &smfExport_;
+    if (!links.tempoSearch)
+        links.tempoSearch = &tempoSearchLink_;
     host_ = std::make_unique<TnLayoutHost>(links);
     auto* central = new QWidget;
     auto* layout = new QVBoxLayout(central);
@@ -155,27 +157,14 @@ void TnLayoutWindow::buildContextMenu() {
     contextMenu_->addSeparator();
     add("Less Slope", LayoutCommand::SlopeLess, [this] { host_->slopeLess(); });
     add("More Slope", LayoutCommand::SlopeMore, [this] { host_->slopeMore(); });
+    QAction* search =
+        add("Tempo Search...", LayoutCommand::TempoSearch, [this] { host_->contextTempoSearch(); });
+    search->setData(101);
     add("Export SMF...", LayoutCommand::ExportSmf, [this] {
         host_->exportSmf();
     })->setObjectName("exportSmf");
     contextMenu_->addSeparator();
-    // The Option- and Control-click on a beat, for desktops that keep those clicks for themselves: they
-    // act on the selected beat.
-    QAction* play = contextMenu_->addAction("Play Movie from Selected Beat", this, [this] {
-        if (const auto& beats = host_->layoutBeatSelection())
-            host_->onBeatOptionClick(beats->start);
-    });
-    play->setObjectName("playFromSelectedBeat");
-    QAction* show = contextMenu_->addAction("Show Selected Beat in Movie", this, [this] {
-        if (const auto& beats = host_->layoutBeatSelection())
-            host_->onBeatControlClick(beats->start);
-    });
-    show->setObjectName("showSelectedBeat");
-    connect(contextMenu_, &QMenu::aboutToShow, this, [this, play, show] {
-        const bool selected = host_->layoutBeatSelection().has_value();
-        play->setEnabled(selected);
-        show->setEnabled(selected);
-    });
+    addMovieItems();
     contextMenu_->addSeparator();
     add("Add Pickup Bar...", LayoutCommand::AddPickupBar, [this] { host_->addPickupBar(); });
     add("Remove Pickup Bar", LayoutCommand::RemovePickupBar, [this] { host_->removePickupBar(); });
@@ -201,6 +190,26 @@ void TnLayoutWindow::buildContextMenu() {
     else
         contextMenu_->addAction(clicks);
     connect(contextMenu_, &QMenu::aboutToShow, this, [this] { fillVersionMenu(); });
+}
+
+// The Option- and Control-click on a beat, for desktops that keep those clicks for themselves: they act on
+// the selected beat.
+void TnLayoutWindow::addMovieItems() {
+    QAction* play = contextMenu_->addAction("Play Movie from Selected Beat", this, [this] {
+        if (const auto& beats = host_->layoutBeatSelection())
+            host_->onBeatOptionClick(beats->start);
+    });
+    play->setObjectName("playFromSelectedBeat");
+    QAction* show = contextMenu_->addAction("Show Selected Beat in Movie", this, [this] {
+        if (const auto& beats = host_->layoutBeatSelection())
+            host_->onBeatControlClick(beats->start);
+    });
+    show->setObjectName("showSelectedBeat");
+    connect(contextMenu_, &QMenu::aboutToShow, this, [this, play, show] {
+        const bool selected = host_->layoutBeatSelection().has_value();
+        play->setEnabled(selected);
+        show->setEnabled(selected);
+    });
 }
 
 void TnLayoutWindow::TnSmfExport::exportCueSmf(int q) {

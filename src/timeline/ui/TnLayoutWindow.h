@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "timeline/TnLayoutHost.h"
+#include "timeline/TnLayoutTempoSearch.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -62,6 +63,7 @@ protected:
 private:
     void buildHeader(QWidget* central);
     void buildContextMenu();
+    void addMovieItems();
     void fillVersionMenu();
     void showHeader();
 
@@ -73,6 +75,7 @@ private:
 
     Document* document_;
     TnSmfExport smfExport_;
+    TimingNotesTempoSearchLink tempoSearchLink_; // unless the window's maker gives another
     std::unique_ptr<TnLayoutHost> host_;
     TimelineCanvas* canvas_ = nullptr;
     QScrollArea* scroll_ = nullptr;

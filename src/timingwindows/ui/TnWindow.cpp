@@ -8,6 +8,7 @@
 #include "platform/ui/KeyModifiers.h"
 #include "state/StateOfTheOnion.h"
 #include "temposearch/TempoSearchArrays.h"
+#include "temposearch/ui/TempoSearchWindow.h"
 #include "timeline/ui/TnLayoutWindow.h"
 #include "timingwindows/ui/TnTableDelegates.h"
 
@@ -193,6 +194,7 @@ TnWindow::TnWindow(Document& document)
 }
 
 TnWindow::~TnWindow() {
+    delete tempoSearch_; // before the controller and the document it reaches
     layout_.reset();
     controller_->stopObserving();
     table_->setModel(nullptr);

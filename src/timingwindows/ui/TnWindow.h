@@ -8,6 +8,7 @@
 
 #include <QAbstractTableModel>
 #include <QMainWindow>
+#include <QPointer>
 #include <memory>
 
 class QAction;
@@ -23,6 +24,7 @@ namespace timeline {
 class TnLayoutWindow;
 }
 class Document;
+class TempoSearchWindow;
 class TnWindow;
 
 // The events table's model: rows, texts and the two controls of each row come from the controller.
@@ -71,6 +73,8 @@ public:
     void closeForDocument();
 
     timeline::TnLayoutWindow* layoutWindow() const { return layout_.get(); }
+    // The open tempo search window; none while it is closed.
+    TempoSearchWindow* tempoSearchWindow() const;
 
     // ---- TnView ----
     bool hasWindow() const override { return true; }
@@ -93,7 +97,7 @@ public:
     UndoManager* undoManager() override;
 
     // ---- TnWindowServices ----
-    // "tnInfoSeg", "leewaySeg" and "showTnLayoutSeg".
+    // "tnInfoSeg", "leewaySeg", "tmpoSrchSeg" and "showTnLayoutSeg".
     void performSegue(const std::string& identifier) override;
     // The tempo-map MIDI export of the program (its own save panel).
     void exportCueSmf(int q) override;
@@ -108,6 +112,7 @@ protected:
 
 private:
     void showLayoutWindow();
+    void showTempoSearchWindow();
     void installTnCommands();
     void buildContextMenu();
     void installVersionPopup();
@@ -118,6 +123,7 @@ private:
     Document& document_;
     std::unique_ptr<TimeNotesViewController> controller_;
     std::unique_ptr<timeline::TnLayoutWindow> layout_;
+    QPointer<TempoSearchWindow> tempoSearch_; // deletes itself when it closes
     TnTableModel* model_ = nullptr;
     QTableView* table_ = nullptr;
     QLineEdit* cueIdFld_ = nullptr;

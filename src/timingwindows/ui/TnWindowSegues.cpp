@@ -1,6 +1,7 @@
-// The Timing Notes window's segues to the event sheet, the leeway dialog and the timeline window, and its
-// way to the tempo-map MIDI export.
+// The Timing Notes window's segues to the event sheet, the leeway dialog, the tempo search window and
+// the timeline window, and its way to the tempo-map MIDI export.
 
+#include "temposearch/ui/TempoSearchWindow.h"
 #include "timingwindows/ui/TnInfoSheet.h"
 #include "timingwindows/ui/TnWindow.h"
 
@@ -26,6 +27,8 @@ void TnWindow::performSegue(const std::string& identifier) {
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->setWindowModality(Qt::WindowModal);
         dialog->show();
+    } else if (identifier == "tmpoSrchSeg") {
+        showTempoSearchWindow();
     } else if (identifier == "showTnLayoutSeg") {
         showLayoutWindow();
     }
@@ -33,6 +36,24 @@ void TnWindow::performSegue(const std::string& identifier) {
 
 void TnWindow::exportCueSmf(int q) {
     tnSMF.exportCueSmf(q);
+}
+
+TempoSearchWindow* TnWindow::tempoSearchWindow() const {
+    return tempoSearch_;
+}
+
+// A search is made for one range: an open window takes the new range as the openers' range changes do,
+// a closed one is made anew.
+void TnWindow::showTempoSearchWindow() {
+    if (tempoSearch_) {
+        tempoSearch_->controller().updateOfstPups();
+        tempoSearch_->controller().clearSrchRslts();
+    } else {
+        tempoSearch_ = new TempoSearchWindow(undoManager(), this);
+    }
+    tempoSearch_->show();
+    tempoSearch_->raise();
+    tempoSearch_->activateWindow();
 }
 
 } // namespace tavrine

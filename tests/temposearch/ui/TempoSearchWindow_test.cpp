@@ -1,0 +1,204 @@
+#include "../../document/ui/ShellFixture.h"
+
+#include "document/ui/AppDelegate.h"
+#include "platform/UndoManager.h"
+#include "platform/ui/AttributedText.h"
+#include "spotting/ui/SnWindow.h"
+#include "state/AtfCalcs.h"
+#include "temposearch/ui/TempoSearchWindow.h"
+#include "timeline/ui/TnLayoutWindow.h"
+#include "timingwindows/ui/TnWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+using namespace tavrine;
+using namespace tavrine::testing;
+
+namespace {
+
+// One cue at frame 1000 whose four checked hits come one frame before each beat of 120 BPM (12 frames
+// a beat at 24 fps): a grid started a frame early lands them all and moves the cue's Mx In.
+class TempoSearchWindowUi : public ShellTest {
+protected:
+    Document* openFixtureCue() {
+        resetProgramWide();
+        sOTO.tcType = rate::Fps24;
+        sOTO.prdctnInfo = "Picture";
+        sNA.buildCueArray(1000, 1200, "1M01", "Cue", "in", "out", "", "BI", 1047, "hit", true, "cU", 3);
+        sNA.sortSpNtArray({sNA.cueArray});
+        sOTO.hasTimingNotes = true;
+        tNA.makeAllDefaultTn();
+        sOTO.buildFileArray(sNA.spNtArray);
+        writeBytes(path("search.tavrine"), *aTSL.encode().bytes);
+        resetProgramWide();
+        Document* document = open(path("search.tavrine"));
+        if (!document)
+            return nullptr;
+        TnEventList rows = tNA.qsEvntsArraysArray[0];
+        for (int64_t frame : {1011, 1023, 1035}) {
+            TnEventRow hit = rows[1];
+            hit[tn::Frames] = text::frameText(frame);
+            hit[tn::Timecode] = atfCl.backToSmpte(frame);
+            hit[tn::Beat] = text::fixed2(1 + static_cast<double>(frame - 1000) / 12);
+            rows.push_back(hit);
+        }
+        for (auto& row : rows)
+            if (row[tn::Type] == "T")
+                row[tn::Hit] = text::parseInt(row[tn::Frames]).value_or(0) < 1200 ? "1" : "0";
+        tNA.refreshTnCue(0, rows);
+        return document;
+    }
+    static void typeAndReturn(QLineEdit& field, const QString& text) {
+        field.selectAll();
+        QTest::keyClicks(&field, text);
+        QTest::keyClick(&field, Qt::Key_Return);
+    }
+};
+
+TEST_F(TempoSearchWindowUi, SearchChooseEnterAndUndo) {
+    Document* document = openFixtureCue();
+    ASSERT_NE(document, nullptr);
+    SnWindow* sn = document->snViewCntrlrDoc();
+    TnWindow* tn = document->tnWindow();
+    sn->controller().slctTbleRows(0);
+    sn->findChild<QAction*>("showTimingNotesItem")->trigger();
+    ASSERT_TRUE(tn->isVisible());
+    const auto cuesBefore = sNA.spNtArray;
+    const auto notesBefore = tNA.tnSnapshot();
+
+    ASSERT_TRUE(tn->tempoSearchButton()->isEnabled());
+    QTest::mouseClick(tn->tempoSearchButton(), Qt::LeftButton);
+    QPointer<TempoSearchWindow> window = tn->tempoSearchWindow();
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(window->isVisible());
+    EXPECT_EQ(window->windowTitle(), "Tempo Search \u2014 1M01");
+    EXPECT_EQ(tSA.tmpSrchDlgt, &window->controller());
+    EXPECT_FALSE(window->enterButton()->isEnabled());
+
+    for (const char* refused : {"0", "abc"}) {
+        alerts.clear();
+        typeAndReturn(*window->idealTempoField(), refused);
+        ASSERT_EQ(alerts.shown().size(), 1u) << refused;
+        EXPECT_EQ(alerts.shown()[0].informativeText,
+                  "The ideal tempo must be a number from 10 to 400 beats per minute.");
+        EXPECT_FALSE(window->searchButton()->isEnabled()) << refused;
+    }
+    alerts.clear();
+    typeAndReturn(*window->idealTempoField(), "120");
+    ASSERT_TRUE(window->searchButton()->isEnabled());
+    window->earlyOffsetPopup()->setCurrentIndex(2);
+    emit window->earlyOffsetPopup()->activated(2);
+    QTest::mouseClick(window->searchButton(), Qt::LeftButton);
+    QTableView* mostHits = window->table(TsTable::MostHits);
+    QTableView* leastError = window->table(TsTable::LeastError);
+    QTableView* result = window->table(TsTable::Result);
+    ASSERT_GT(mostHits->model()->rowCount(), 0);
+    ASSERT_GT(leastError->model()->rowCount(), 0);
+    EXPECT_TRUE(mostHits->isEnabled());
+    EXPECT_EQ(result->model()->rowCount(), 0);
+    EXPECT_EQ(mostHits->model()->index(0, 1).data().toString(), "-1") << "the grid a frame early lands all";
+    EXPECT_EQ(mostHits->model()->index(0, 2).data().toString(), "4");
+
+    emit mostHits->clicked(mostHits->model()->index(0, 0));
+    ASSERT_TRUE(window->enterButton()->isEnabled());
+    ASSERT_EQ(result->model()->rowCount(), static_cast<int>(tSA.srchRsltArray.size()));
+    const QColor green = colorFor(ColorRole::Green, QApplication::palette());
+    int landed = 0;
+    for (int row = 0; row < result->model()->rowCount(); ++row) {
+        if (tSA.srchRsltArray[row][tn::Hit] != "3")
+            continue;
+        ++landed;
+        EXPECT_EQ(result->model()->index(row, 7).data().toString(), "\u221A");
+        for (int column = 0; column < 8; ++column)
+            if (!result->model()->index(row, column).data().toString().isEmpty()) // an empty cell shows no
+                                                                                  // colour
+                EXPECT_EQ(result->model()->index(row, column).data(Qt::ForegroundRole).value<QColor>(),
+                          green);
+    }
+    EXPECT_EQ(landed, 4);
+
+    QTest::mouseClick(window->enterButton(), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(window) << "the window is gone";
+    EXPECT_EQ(tSA.tmpSrchDlgt, nullptr);
+    EXPECT_FALSE(tSA.tempoSearchVisible);
+    EXPECT_EQ(sNA.spNtArray[0][cue::MxInFrames], "0000999");
+    ASSERT_EQ(document->undoManager().undoActionName(), "Enter Search Result");
+    document->undoManager().undo();
+    EXPECT_EQ(sNA.spNtArray, cuesBefore);
+    EXPECT_EQ(tNA.tnSnapshot(), notesBefore);
+    EXPECT_TRUE(alerts.shown().empty());
+}
+
+TEST_F(TempoSearchWindowUi, ClosingTheWindowClearsTheDelegateAndKeepsTheLeeway) {
+    Document* document = openFixtureCue();
+    ASSERT_NE(document, nullptr);
+    TnWindow* tn = document->tnWindow();
+    document->snViewCntrlrDoc()->controller().slctTbleRows(0);
+    document->snViewCntrlrDoc()->findChild<QAction*>("showTimingNotesItem")->trigger();
+    tn->performSegue("tmpoSrchSeg");
+    QPointer<TempoSearchWindow> window = tn->tempoSearchWindow();
+    ASSERT_TRUE(window);
+    window->lateLeewayPopup()->setCurrentIndex(3);
+    emit window->lateLeewayPopup()->activated(3);
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(window);
+    EXPECT_EQ(tSA.tmpSrchDlgt, nullptr);
+    EXPECT_FALSE(tSA.tempoSearchVisible);
+    tn->performSegue("tmpoSrchSeg");
+    window = tn->tempoSearchWindow();
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->lateLeewayPopup()->currentIndex(), 3);
+    EXPECT_FALSE(window->enterButton()->isEnabled());
+    EXPECT_FALSE(window->table(TsTable::MostHits)->isEnabled());
+}
+
+TEST_F(TempoSearchWindowUi, TimelineSelectionStartsAndThenSteersTheSearch) {
+    Document* document = openFixtureCue();
+    ASSERT_NE(document, nullptr);
+    TnWindow* tn = document->tnWindow();
+    document->snViewCntrlrDoc()->controller().slctTbleRows(0);
+    document->snViewCntrlrDoc()->findChild<QAction*>("showTimingNotesItem")->trigger();
+    tn->performSegue("showTnLayoutSeg");
+    timeline::TnLayoutWindow* layout = tn->layoutWindow();
+    ASSERT_NE(layout, nullptr);
+    layout->host().onBeatSelected(1.0, 5.0);
+    layout->updateContextMenu();
+    QAction* item = nullptr;
+    for (QAction* action : layout->contextMenu()->actions())
+        if (action->data().toInt() == 101)
+            item = action;
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(item->isEnabled());
+    item->trigger();
+    QPointer<TempoSearchWindow> window = tn->tempoSearchWindow();
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(tSA.limitSearch);
+    EXPECT_EQ(tSA.frmSrchStart, 1000);
+
+    typeAndReturn(*window->idealTempoField(), "120");
+    QTest::mouseClick(window->searchButton(), Qt::LeftButton);
+    ASSERT_GT(window->table(TsTable::MostHits)->model()->rowCount(), 0);
+    layout->host().onBeatSelected(2.0, 5.0); // re-aimed: the old results go
+    EXPECT_EQ(window->table(TsTable::MostHits)->model()->rowCount(), 0);
+    EXPECT_FALSE(window->earlyOffsetPopup()->isEnabled()) << "offsets only from the first beat";
+    EXPECT_TRUE(alerts.shown().empty());
+    layout->host().onBeatSelected(5.5, 10.0); // no checked hit after the last one
+    ASSERT_EQ(alerts.shown().size(), 1u);
+    EXPECT_EQ(alerts.shown()[0].messageText, "Not Enough Checked Hits");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(window);
+    EXPECT_EQ(tSA.tmpSrchDlgt, nullptr);
+}
+
+} // namespace
