@@ -22,6 +22,8 @@ class TnWindow;
 class WfUndoRegistrar;
 class WfWindow;
 class MvWindow;
+class SclWindow;
+class MqlWindow;
 
 enum class SaveOperation {
     Save,     // to the document's own file
@@ -47,6 +49,12 @@ public:
     // The spotting notes' "showWrkFloSeg": shows the project-management window.
     void showWfWindow();
     MvWindow* mvWindow() const;
+    SclWindow* sclWindow() const;
+    // "showSprQList:": shows the Super Cue List, made hidden with the document.
+    void showSclWindow();
+    MqlWindow* mqlWindow() const;
+    // "showMqlSeg": opens the master cue list (brought forward when it is open already).
+    void showMqlWindow();
 
     // The file the document was read from or last saved to; empty while untitled.
     const QString& fileUrl() const { return fileUrl_; }
@@ -114,6 +122,8 @@ private:
     QPointer<WfWindow> wfWindow_;
     QPointer<TnWindow> tnWindow_;
     QPointer<MvWindow> mvWindow_;
+    QPointer<SclWindow> sclWindow_;
+    QPointer<MqlWindow> mqlWindow_;
     bool closed_ = false;
 };
 
