@@ -328,6 +328,7 @@ void SclWindow::showForSpottingNotes() {
     show();
     raise();
     activateWindow();
+    table_->setFocus();
     controller_->viewDidAppear();
     validate(*sclMenu_);
 }
@@ -397,10 +398,13 @@ bool SclWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Left || key->key() == Qt::Key_Right) {
-            QWidget* focus = QApplication::focusWidget();
-            const bool editingText = qobject_cast<QLineEdit*>(focus) || qobject_cast<QTextEdit*>(focus) ||
-                                     qobject_cast<QPlainTextEdit*>(focus) ||
-                                     qobject_cast<QLineEdit*>(watched);
+            // The key goes to the widget that has this window's focus: a text field keeps its keys.
+            QObject* target = watched;
+            if (QWidget* w = qobject_cast<QWidget*>(watched);
+                w && w->parentWidget() && qobject_cast<QTextEdit*>(w->parentWidget()))
+                target = w->parentWidget();
+            const bool editingText = qobject_cast<QLineEdit*>(target) || qobject_cast<QTextEdit*>(target) ||
+                                     qobject_cast<QPlainTextEdit*>(target);
             const Qt::KeyboardModifiers held =
                 key->modifiers() & (keys::kOption | keys::kCommand | keys::kControl | keys::kShift);
             if (controller_->arrowKey(key->key() == Qt::Key_Left ? -1 : 1, held != Qt::NoModifier,

@@ -15,6 +15,7 @@
 
 class QLineEdit;
 class QMenu;
+class QPainter;
 class QTableView;
 
 namespace tavrine {
