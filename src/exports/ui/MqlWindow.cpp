@@ -133,6 +133,10 @@ MqlWindow::MqlWindow(Document& document)
 }
 
 MqlWindow::~MqlWindow() {
+    // The table, its model and delegate read the logic: they go first. The window closes once more as
+    // it is destroyed, when its logic has gone.
+    removeEventFilter(this);
+    delete takeCentralWidget();
     controller_.reset();
 }
 
@@ -269,6 +273,8 @@ void MqlWindow::showEvent(QShowEvent* event) {
 
 void MqlWindow::hideEvent(QHideEvent* event) {
     QMainWindow::hideEvent(event);
+    if (!controller_)
+        return;
     saveFrame();
     controller_->viewDidDisappear();
 }

@@ -181,6 +181,10 @@ SclWindow::SclWindow(Document& document)
 }
 
 SclWindow::~SclWindow() {
+    // The table, its model and delegate read the logic: they go first. The window closes once more as
+    // it is destroyed, when its logic has gone.
+    removeEventFilter(this);
+    delete takeCentralWidget();
     controller_.reset();
 }
 
@@ -395,7 +399,7 @@ void SclWindow::saveFrame() {
 }
 
 bool SclWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
+    if (controller_ && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Left || key->key() == Qt::Key_Right) {
             // The key goes to the widget that has this window's focus: a text field keeps its keys.
@@ -418,7 +422,7 @@ bool SclWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void SclWindow::closeEvent(QCloseEvent* event) {
-    if (closingForDocument_) {
+    if (closingForDocument_ || !controller_) {
         QMainWindow::closeEvent(event);
         return;
     }
@@ -429,6 +433,8 @@ void SclWindow::closeEvent(QCloseEvent* event) {
 
 void SclWindow::hideEvent(QHideEvent* event) {
     QMainWindow::hideEvent(event);
+    if (!controller_)
+        return;
     saveFrame();
     controller_->viewDidDisappear();
 }

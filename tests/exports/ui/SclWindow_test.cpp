@@ -5,8 +5,10 @@
 
 #include "exports/CsvArray.h"
 #include "exports/ui/SclWindow.h"
+#include "platform/NotificationCenter.h"
 #include "platform/UndoManager.h"
 #include "state/CueRow.h"
+#include "state/NotificationNames.h"
 
 #include <QHeaderView>
 #include <QLineEdit>
@@ -52,8 +54,10 @@ protected:
 
     static void clickHeader(SclWindow& scl, int column) {
         QHeaderView* header = scl.table()->horizontalHeader();
+        scl.table()->scrollTo(scl.table()->model()->index(0, column));
         QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
-                          QPoint(header->sectionViewportPosition(column) + 3, header->height() / 2));
+                          QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                                 header->height() / 2));
     }
 
     static std::vector<std::string> notes() {
@@ -113,6 +117,8 @@ TEST_F(SclWindowTest, TheTnVersionItemBeepsAndStays) {
     SclWindow* scl = showScl(*document);
     ASSERT_NE(scl, nullptr);
     clickHeader(*scl, 10);
+    ASSERT_TRUE(scl->controller().tnVersionItemSlctd());
+    ASSERT_TRUE(sOTO.noteItmSlctd);
     QAction* remove = scl->sclMenu()->findChild<QAction*>("removeNoteItemItem");
     ASSERT_NE(remove, nullptr);
     emit scl->sclMenu()->aboutToShow();
@@ -128,6 +134,7 @@ TEST_F(SclWindowTest, ArrowKeysInATextFieldAreTheFieldsOwn) {
     SclWindow* scl = showScl(*document);
     ASSERT_NE(scl, nullptr);
     clickHeader(*scl, 7);
+    ASSERT_TRUE(sOTO.noteItmSlctd);
     QLineEdit* field = scl->workprintField();
     field->setCursorPosition(0);
     QTest::keyClick(field, Qt::Key_Right);
@@ -145,6 +152,7 @@ TEST_F(SclWindowTest, CloseHidesAndShowingAgainRebuilds) {
     SclWindow* scl = showScl(*document);
     ASSERT_NE(scl, nullptr);
     clickHeader(*scl, 7);
+    ASSERT_TRUE(sOTO.noteItmSlctd);
     scl->close();
     EXPECT_FALSE(scl->isVisible());
     EXPECT_EQ(document->sclWindow(), scl) << "hidden, not closed";
