@@ -112,6 +112,8 @@ public:
     static std::string blankNoteItems(const std::vector<std::string>& labels);
     void loadAllNoteItems();
     void deleteNoteItem(int position);
+    // Whether moveNoteItem(from, to) would move an item: both positions name items and cues exist.
+    bool canMoveNoteItem(int from, int to) const;
     bool moveNoteItem(int from, int to);
     // The value of item `label` in cue q's note, nullopt when that note has no such item.
     std::optional<std::string> noteItemValue(size_t q, const std::string& label) const;

@@ -284,11 +284,17 @@ void CsvArray::deleteNoteItem(int position) {
     storeCueList();
 }
 
-bool CsvArray::moveNoteItem(int from, int to) {
+bool CsvArray::canMoveNoteItem(int from, int to) const {
     const std::vector<std::string> labels = giveMeNoteHdrs();
     const auto inRange = [&](int p) { return p >= 0 && static_cast<size_t>(p) < labels.size(); };
-    if (from == to || sNA.spNtArray.empty() || !inRange(from) || !inRange(to))
+    return from != to && !sNA.spNtArray.empty() && inRange(from) && inRange(to);
+}
+
+bool CsvArray::moveNoteItem(int from, int to) {
+    // The window registers its undo step only for a move this check allows, so the two never differ.
+    if (!canMoveNoteItem(from, to))
         return false;
+    const std::vector<std::string> labels = giveMeNoteHdrs();
     const std::string& label = labels[static_cast<size_t>(from)];
     for (size_t q = 0; q < sNA.spNtArray.size(); ++q) {
         std::string* note = noteCell(q);

@@ -88,10 +88,15 @@ public:
 
     // ---- commands ----
     // Opens the cue info window for a new cue (the selection is cleared first).
-    void showView();
-    void showAddNoteItem();
+    void showView() override;
+    void showAddNoteItem() override;
     // Deletes the selected cue, asking first whether the following cue IDs close the gap.
     void deleteSlctdCue();
+    // "showSprQList:" and its context twin: the Super Cue List window.
+    void showSprQList();
+    // "showMqlSeg": the master cue list, only while the cue list holds a cue.
+    void showMqlView() override;
+    void showWfView() override;
     // Whether a menu item of the window, known by its tag, is enabled now.
     bool validateMenuItem(int tag) const;
 

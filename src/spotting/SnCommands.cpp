@@ -215,4 +215,17 @@ bool SNViewController::preparePrint(double descriptionWidth, const TextMeasurer&
     return true;
 }
 
+void SNViewController::showSprQList() {
+    view_.showSuperCueList();
+}
+
+void SNViewController::showMqlView() {
+    if (!sNA.spNtArray.empty())
+        view_.openMasterCueList();
+}
+
+void SNViewController::showWfView() {
+    view_.openProjectManagement();
+}
+
 } // namespace tavrine

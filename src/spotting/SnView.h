@@ -52,6 +52,11 @@ public:
     // Brings the movie window to the front (nothing while there is none).
     virtual void showMovieWindow() {}
 
+    // The cue-list windows: the Super Cue List, the master cue list, project management.
+    virtual void showSuperCueList() {}
+    virtual void openMasterCueList() {}
+    virtual void openProjectManagement() {}
+
     // Window-level actions.
     virtual void closeWindow() = 0;
     // Another writer changed the frame rate: the only way on is to quit and reopen.

@@ -16,6 +16,14 @@ public:
     virtual void setSlctdArrRow(int row) { (void)row; }
     // Shows the linked movie in the movie window (nothing while there is no movie window).
     virtual void showMvView() {}
+    // The windows the Super Cue List opens through the spotting-notes window: the note-item sheet,
+    // cue info for a new cue, the master cue list (only while cues exist), project management and
+    // instrumentation. Nothing happens where the window does not exist.
+    virtual void showAddNoteItem() {}
+    virtual void showView() {}
+    virtual void showMqlView() {}
+    virtual void showWfView() {}
+    virtual void showInstrmntView() {}
 };
 
 } // namespace tavrine

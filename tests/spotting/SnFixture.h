@@ -24,6 +24,8 @@ struct FakeSnView : SnView {
     int noteItemSheets = 0;
     void openCueInfo() override { ++cueInfoOpens; }
     void openAddNoteItem() override { ++noteItemSheets; }
+    int mqlOpens = 0;
+    void openMasterCueList() override { ++mqlOpens; }
     bool inWindow = true;
     SnHeaderTexts header;
     std::string date;

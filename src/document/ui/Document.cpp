@@ -6,6 +6,8 @@
 #include "document/ui/ShellRules.h"
 #include "document/ui/ShellServices.h"
 #include "instrumentation/ui/InstWindow.h"
+#include "exports/ui/MqlWindow.h"
+#include "exports/ui/SclWindow.h"
 #include "movie/ui/MvWindow.h"
 #include "platform/AlertPresenter.h"
 #include "platform/NotificationCenter.h"
@@ -34,6 +36,8 @@ Document::Document(MxDocumentController* controller, QObject* parent)
 Document::~Document() {
     updateMeWorkItem_.cancel();
     undo_.onChange = nullptr;
+    delete mqlWindow_.data();
+    delete sclWindow_.data();
     delete wfWindow_.data();
     delete instWindow_.data();
     delete tnWindow_.data();
@@ -70,6 +74,36 @@ TnWindow* Document::tnWindow() const {
 
 MvWindow* Document::mvWindow() const {
     return mvWindow_.data();
+}
+
+SclWindow* Document::sclWindow() const {
+    return sclWindow_.data();
+}
+
+void Document::showSclWindow() {
+    if (sclWindow_)
+        sclWindow_->showForSpottingNotes();
+}
+
+MqlWindow* Document::mqlWindow() const {
+    return mqlWindow_.data();
+}
+
+void Document::showMqlWindow() {
+    if (closed_)
+        return;
+    if (mqlWindow_ && mqlWindow_->isVisible()) {
+        mqlWindow_->raise();
+        mqlWindow_->activateWindow();
+        return;
+    }
+    // A closed window deletes itself; a new one shows the models as they are now.
+    if (mqlWindow_)
+        mqlWindow_->deleteLater();
+    mqlWindow_ = new MqlWindow(*this);
+    mqlWindow_->show();
+    mqlWindow_->raise();
+    mqlWindow_->activateWindow();
 }
 
 void Document::setFileUrl(const QString& path) {
@@ -350,6 +384,13 @@ void Document::makeWindowControllers() {
         instWindow_ = new InstWindow(*this);
         instWindow_->instantiate();
     }
+    // The Super Cue List: made hidden, shown on request from the spotting notes.
+    if (!sclWindow_) {
+        sOTO.instantiateScl = true;
+        sOTO.sclHasOpnd = false;
+        sclWindow_ = new SclWindow(*this);
+        sclWindow_->instantiate();
+    }
     // The movie window too: hidden until a movie is shown.
     if (!mvWindow_)
         mvWindow_ = new MvWindow(*this);
@@ -367,6 +408,8 @@ void Document::close() {
     updateMeWorkItem_.cancel();
     if (snWindow_)
         snWindow_->closeForDocument();
+    if (sclWindow_)
+        sclWindow_->closeForDocument();
     auto& center = NotificationCenter::defaultCenter();
     center.post(notification::closingFile);
     center.post(notification::tellMv);

@@ -23,6 +23,8 @@ class WfUndoRegistrar;
 class WfWindow;
 class InstWindow;
 class MvWindow;
+class SclWindow;
+class MqlWindow;
 
 enum class SaveOperation {
     Save,     // to the document's own file
@@ -51,6 +53,12 @@ public:
     // The spotting notes' "showInstrmtSeg": the instrumentation window.
     void showInstWindow();
     MvWindow* mvWindow() const;
+    SclWindow* sclWindow() const;
+    // "showSprQList:": shows the Super Cue List, made hidden with the document.
+    void showSclWindow();
+    MqlWindow* mqlWindow() const;
+    // "showMqlSeg": opens the master cue list (brought forward when it is open already).
+    void showMqlWindow();
 
     // The file the document was read from or last saved to; empty while untitled.
     const QString& fileUrl() const { return fileUrl_; }
@@ -119,6 +127,8 @@ private:
     QPointer<InstWindow> instWindow_;
     QPointer<TnWindow> tnWindow_;
     QPointer<MvWindow> mvWindow_;
+    QPointer<SclWindow> sclWindow_;
+    QPointer<MqlWindow> mqlWindow_;
     bool closed_ = false;
 };
 

@@ -502,7 +502,7 @@ void SnWindow::addTimingNotesCommands() {
         app->addTnVersionMenuItem(*menuBar());
     // "showWrkFloSeg": the project-management window.
     QAction* projects =
-        windowMenu->addAction("&Project Management", this, [this] { document_.showWfWindow(); });
+        windowMenu->addAction("&Project Management", this, [this] { controller_->showWfView(); });
     projects->setObjectName("showWrkFloSegItem");
     // "showInstrmtSeg": the instrumentation window.
     QAction* instrumentation =
@@ -512,6 +512,33 @@ void SnWindow::addTimingNotesCommands() {
                                            [this] { controller_->showMvView(); });
     movie->setObjectName("showMvView");
     installMovieMenu(*menuBar(), document_);
+    // "showSprQList:" and "showMqlSeg"; the table's context menu has both too.
+    QAction* scl = windowMenu->addAction("Super Cue List", this, [this] { controller_->showSprQList(); });
+    scl->setObjectName("showSprQListItem");
+    QAction* mql = windowMenu->addAction("Master Cue List", this, [this] { controller_->showMqlView(); });
+    mql->setObjectName("showMqlSegItem");
+    connect(windowMenu, &QMenu::aboutToShow, this, [mql] { mql->setEnabled(!sNA.spNtArray.empty()); });
+    snContextMenu_->addSeparator();
+    QAction* cntxtScl =
+        snContextMenu_->addAction("Show Super Cue List", this, [this] { controller_->showSprQList(); });
+    cntxtScl->setObjectName("cntxtShowSclItem");
+    QAction* cntxtMql =
+        snContextMenu_->addAction("Show Master Cue List", this, [this] { controller_->showMqlView(); });
+    cntxtMql->setObjectName("cntxtShowMqlItem");
+    connect(snContextMenu_, &QMenu::aboutToShow, this,
+            [cntxtMql] { cntxtMql->setEnabled(!sNA.spNtArray.empty()); });
+}
+
+void SnWindow::showSuperCueList() {
+    document_.showSclWindow();
+}
+
+void SnWindow::openMasterCueList() {
+    document_.showMqlWindow();
+}
+
+void SnWindow::openProjectManagement() {
+    document_.showWfWindow();
 }
 
 std::string SnWindow::documentPath() const {

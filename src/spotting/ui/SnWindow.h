@@ -65,6 +65,9 @@ public:
     void openAddNoteItem() override;
     std::string documentPath() const override;
     void showMovieWindow() override;
+    void showSuperCueList() override;
+    void openMasterCueList() override;
+    void openProjectManagement() override;
 
     // The window's commands (SnWindowCommands.cpp).
     QInfoWindow* cueInfoWindow() const;

@@ -1,0 +1,291 @@
+#include "exports/ui/MqlWindow.h"
+
+#include "document/ui/AppDelegate.h"
+#include "document/ui/Document.h"
+#include "exports/ui/MqlPrinting.h"
+#include "exports/ui/SclWindow.h"
+#include "platform/AlertPresenter.h"
+#include "platform/ui/AttributedText.h"
+#include "state/SpottingNotesArrays.h"
+#include "state/StateOfTheOnion.h"
+
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QSaveFile>
+#include <QSettings>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace tavrine {
+
+namespace {
+
+class MqlCellDelegate : public QStyledItemDelegate {
+public:
+    MqlCellDelegate(const MasterCueListViewController& controller, QObject* parent)
+        : QStyledItemDelegate(parent), controller_(controller) {}
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        paintStyledCell(
+            painter, option,
+            controller_.cellText(static_cast<size_t>(index.row()), static_cast<size_t>(index.column())));
+    }
+
+private:
+    const MasterCueListViewController& controller_;
+};
+
+const char* const kHeaderFields[] = {"productionFld", "wrkprntFld", "composerFld",
+                                     "editorFld",     "dateFld",    "tcFrmtFld"};
+
+} // namespace
+
+int MqlTableModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(controller_.numberOfRows());
+}
+
+int MqlTableModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(mqlGrid::CellsPerLine);
+}
+
+QVariant MqlTableModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::ToolTipRole))
+        return {};
+    return toQString(
+        controller_.cellText(static_cast<size_t>(index.row()), static_cast<size_t>(index.column())).string());
+}
+
+QVariant MqlTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole || orientation != Qt::Horizontal || section < 0 ||
+        section >= static_cast<int>(mqlGrid::CellsPerLine))
+        return {};
+    return QString(mqlprint::columnTitles[section]);
+}
+
+MqlWindow::MqlWindow(Document& document)
+    : QMainWindow(nullptr), document_(document),
+      controller_(std::make_unique<MasterCueListViewController>(*this)) {
+    setObjectName("mqlWindow");
+    setAttribute(Qt::WA_DeleteOnClose, true);
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->addWidget(buildHeader());
+    mqlTable_ = new QTableView(central);
+    mqlTable_->setObjectName("mqlTable");
+    model_ = new MqlTableModel(*controller_, mqlTable_);
+    mqlTable_->setModel(model_);
+    mqlTable_->setItemDelegate(new MqlCellDelegate(*controller_, mqlTable_));
+    mqlTable_->verticalHeader()->hide();
+    // Compact lines of one height: the printout pages them as the table lays them out.
+    mqlTable_->verticalHeader()->setMinimumSectionSize(1);
+    mqlTable_->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    mqlTable_->setShowGrid(false);
+    mqlTable_->setSelectionMode(QAbstractItemView::NoSelection);
+    mqlTable_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    const int widths[] = {70, 200, 100, 60, 80};
+    for (int c = 0; c < 5; ++c)
+        mqlTable_->setColumnWidth(c, widths[c]);
+    layout->addWidget(mqlTable_, 1);
+    setCentralWidget(central);
+
+    if (AppDelegate* app = AppDelegate::current())
+        app->installMainMenu(*this, document_);
+    QMenu* menu = menuBar()->addMenu("&Master Cue List");
+    mqlCntxtMenu_ = new QMenu(this);
+    mqlCntxtMenu_->setObjectName("mqlCntxtMenu");
+    for (QMenu* m : {menu, mqlCntxtMenu_}) {
+        QAction* print = m->addAction("Print Master Cue List\u2026", this, &MqlWindow::printMQL);
+        print->setObjectName(m == menu ? "printMQLItem" : "cntxtPrintMQLItem");
+        QAction* pdf =
+            m->addAction("Export Master Cue List as PDF\u2026", this, &MqlWindow::exportPdfWithPanel);
+        pdf->setObjectName(m == menu ? "exportPdfItem" : "cntxtExportPdfItem");
+        if (m == menu) {
+            print->setShortcut(QKeySequence::Print);
+            pdf->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
+        }
+    }
+    for (QWidget* w : {central, static_cast<QWidget*>(mqlTable_)}) {
+        w->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(w, &QWidget::customContextMenuRequested, this,
+                [this, w](const QPoint& at) { mqlCntxtMenu_->popup(w->mapToGlobal(at)); });
+    }
+
+    const QByteArray frame = QSettings().value(kFrameName).toByteArray();
+    if (!frame.isEmpty())
+        restoreGeometry(frame);
+    else
+        resize(620, 640);
+    saveFrame();
+    parseMqlData();
+    controller_->viewDidLoad();
+}
+
+MqlWindow::~MqlWindow() {
+    // The table, its model and delegate read the logic: they go first. The window closes once more as
+    // it is destroyed, when its logic has gone.
+    removeEventFilter(this);
+    delete takeCentralWidget();
+    controller_.reset();
+}
+
+QWidget* MqlWindow::buildHeader() {
+    mqlHdrStack_ = new QWidget(this);
+    mqlHdrStack_->setObjectName("mqlHdrStack");
+    auto* grid = new QGridLayout(mqlHdrStack_);
+    const char* titles[] = {"Production:", "Workprint:", "Composer:", "Music editor:", "Date:", ""};
+    for (int i = 0; i < 6; ++i) {
+        grid->addWidget(new QLabel(titles[i], mqlHdrStack_), i, 0);
+        auto* field = new QLabel(mqlHdrStack_);
+        field->setObjectName(kHeaderFields[i]);
+        field->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        grid->addWidget(field, i, 1);
+    }
+    const char* types[] = {
+        "Underscore, composed:", "Underscore, tracked:", "Source, composed:", "Source, tracked:"};
+    for (int i = 0; i < 4; ++i) {
+        grid->addWidget(new QLabel(types[i], mqlHdrStack_), i, 2);
+        countFlds_[i] = new QLabel(mqlHdrStack_);
+        totalFlds_[i] = new QLabel(mqlHdrStack_);
+        grid->addWidget(countFlds_[i], i, 3);
+        grid->addWidget(totalFlds_[i], i, 4);
+    }
+    grid->setColumnStretch(1, 1);
+    return mqlHdrStack_;
+}
+
+void MqlWindow::parseMqlData() {
+    const MqlHeaderTexts h = MasterCueListViewController::headerTexts();
+    const std::string* texts[] = {&h.production, &h.workprint, &h.composer, &h.editor, &h.date, &h.tcFormat};
+    for (int i = 0; i < 6; ++i)
+        if (auto* field = mqlHdrStack_->findChild<QLabel*>(kHeaderFields[i]))
+            field->setText(toQString(*texts[i]));
+    showUsage();
+}
+
+void MqlWindow::showUsage() {
+    const MqlUsageTexts u = MasterCueListViewController::usageTexts();
+    for (int i = 0; i < 4; ++i) {
+        countFlds_[i]->setText(toQString(u.counts[i]));
+        totalFlds_[i]->setText(toQString(u.totals[i]));
+    }
+}
+
+QString MqlWindow::usageText(int type, bool total) const {
+    return type >= 0 && type < 4 ? (total ? totalFlds_[type] : countFlds_[type])->text() : QString();
+}
+
+QString MqlWindow::headerFieldText(const char* name) const {
+    auto* field = mqlHdrStack_->findChild<QLabel*>(name);
+    return field ? field->text() : QString();
+}
+
+void MqlWindow::printMQL() {
+    if (controller_->numberOfRows() == 0)
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(QPageSize::Letter));
+    printer.setPageOrientation(QPageLayout::Portrait);
+    printer.setFullPage(true);
+    QPrintDialog dialog(&printer, this);
+    dialog.setOptions(QAbstractPrintDialog::PrintShowPageSize | QAbstractPrintDialog::PrintToFile |
+                      QAbstractPrintDialog::PrintPageRange);
+    dialog.setWindowModality(Qt::WindowModal);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    printMasterCueList(printer, *controller_, *mqlTable_);
+}
+
+bool MqlWindow::exportPdf(const QString& path) {
+    // Written beside the target and moved over it only when complete.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    int pages = 0;
+    {
+        QPdfWriter writer(&file);
+        writer.setTitle(toQString(sOTO.prdctnInfo + ": Master Cue List"));
+        writer.setResolution(300);
+        pages = printMasterCueList(writer, *controller_, *mqlTable_);
+    }
+    if (pages == 0) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+void MqlWindow::exportPdfWithPanel() {
+    if (controller_->numberOfRows() == 0)
+        return;
+    QFileDialog dialog(this, "Export Master Cue List as PDF");
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter("PDF (*.pdf)");
+    // The extension is added first, so the question about replacing a file names the file written.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    QString name = toQString(sOTO.prdctnInfo + " Master Cue List");
+    name.replace('/', '-').replace('\\', '-');
+    while (name.startsWith('.'))
+        name.remove(0, 1);
+    dialog.selectFile(name + ".pdf");
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    QString path = dialog.selectedFiles().first();
+    if (!path.endsWith(".pdf", Qt::CaseInsensitive))
+        path += ".pdf";
+    if (QFileInfo::exists(path)) {
+        Alert replace{"\u201C" + QFileInfo(path).fileName().toStdString() + "\u201D already exists.",
+                      "Do you want to replace it?",
+                      {"Replace", "Cancel"}};
+        replace.windowModal = true;
+        replace.warning = true;
+        if (AlertPresenter::current().runAlert(replace) != 0)
+            return;
+    }
+    if (!exportPdf(path))
+        AlertPresenter::current().runAlert(
+            Alert{"The PDF couldn\u2019t be written.",
+                  "Check that the folder can be written to and has room; any file "
+                  "already there was left as it was.",
+                  {}});
+}
+
+void MqlWindow::closeWindow() {
+    close();
+}
+
+void MqlWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    setWindowTitle(toQString(MasterCueListViewController::windowTitle(sOTO.prdctnInfo)));
+    controller_->viewDidAppear();
+}
+
+void MqlWindow::hideEvent(QHideEvent* event) {
+    QMainWindow::hideEvent(event);
+    if (!controller_)
+        return;
+    saveFrame();
+    controller_->viewDidDisappear();
+}
+
+void MqlWindow::closeEvent(QCloseEvent* event) {
+    saveFrame();
+    QMainWindow::closeEvent(event);
+}
+
+void MqlWindow::saveFrame() {
+    QSettings().setValue(kFrameName, saveGeometry());
+}
+
+} // namespace tavrine
