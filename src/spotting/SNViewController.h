@@ -97,6 +97,7 @@ public:
     // "showMqlSeg": the master cue list, only while the cue list holds a cue.
     void showMqlView() override;
     void showWfView() override;
+    void showInstrmntView() override;
     // Whether a menu item of the window, known by its tag, is enabled now.
     bool validateMenuItem(int tag) const;
 

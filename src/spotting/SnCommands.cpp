@@ -228,4 +228,8 @@ void SNViewController::showWfView() {
     view_.openProjectManagement();
 }
 
+void SNViewController::showInstrmntView() {
+    view_.openInstrumentation();
+}
+
 } // namespace tavrine

@@ -56,6 +56,7 @@ public:
     virtual void showSuperCueList() {}
     virtual void openMasterCueList() {}
     virtual void openProjectManagement() {}
+    virtual void openInstrumentation() {}
 
     // Window-level actions.
     virtual void closeWindow() = 0;

@@ -2,6 +2,7 @@
 
 #include "document/ui/AppDelegate.h"
 #include "document/ui/Document.h"
+#include "exports/CsvArray.h"
 #include "platform/ui/AttributedText.h"
 #include "platform/ui/KeyModifiers.h"
 #include "state/StateOfTheOnion.h"
@@ -188,11 +189,6 @@ SclWindow::~SclWindow() {
     controller_.reset();
 }
 
-std::function<void(QWidget*)>& SclWindow::sclCsvExport() {
-    static std::function<void(QWidget*)> exporter;
-    return exporter;
-}
-
 void SclWindow::buildWindow() {
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
@@ -257,15 +253,12 @@ void SclWindow::buildMenus() {
          [this] { controller_->mstrQList(); }},
         {"Project Management", sclmenu::ProjectManagement, sclmenu::ProjectManagement, "prjctMngmnt",
          [this] { controller_->prjctMngmnt(); }},
+        {"Instrumentation", sclmenu::Instrumentation, sclmenu::Instrumentation, "instrmnt",
+         [this] { controller_->instrmnt(); }},
         {"Export Super Cue List CSV\u2026", sclmenu::ExportCsv, sclmenu::ExportCsv, "makeSclCsv",
-         [this] {
-             if (sclCsvExport())
-                 sclCsvExport()(this);
-         }},
+         [] { csvA.makeSclCsv(); }},
     };
     for (const Item& item : items) {
-        if (item.windowTag == sclmenu::ExportCsv && !sclCsvExport())
-            continue;
         for (const auto& target :
              {std::pair{sclMenu_, item.windowTag}, std::pair{sclCntxtMenu_, item.contextTag}}) {
             QMenu* menu = target.first;

@@ -91,10 +91,6 @@ public:
     // The document is closing: the window goes for good.
     void closeForDocument();
 
-    // The Super Cue List CSV export ("makeSclCsv:"), installed by the export commands; while none is
-    // installed the command is not offered.
-    static std::function<void(QWidget* parent)>& sclCsvExport();
-
     // ---- SclView ----
     bool isVisible() const override { return QMainWindow::isVisible(); }
     void rebuildColumns() override;

@@ -506,7 +506,7 @@ void SnWindow::addTimingNotesCommands() {
     projects->setObjectName("showWrkFloSegItem");
     // "showInstrmtSeg": the instrumentation window.
     QAction* instrumentation =
-        windowMenu->addAction("&Instrumentation", this, [this] { document_.showInstWindow(); });
+        windowMenu->addAction("&Instrumentation", this, [this] { controller_->showInstrmntView(); });
     instrumentation->setObjectName("showInstrmtSegItem");
     QAction* movie = windowMenu->addAction("Show Movie", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_M), this,
                                            [this] { controller_->showMvView(); });
@@ -539,6 +539,10 @@ void SnWindow::openMasterCueList() {
 
 void SnWindow::openProjectManagement() {
     document_.showWfWindow();
+}
+
+void SnWindow::openInstrumentation() {
+    document_.showInstWindow();
 }
 
 std::string SnWindow::documentPath() const {

@@ -68,6 +68,7 @@ public:
     void showSuperCueList() override;
     void openMasterCueList() override;
     void openProjectManagement() override;
+    void openInstrumentation() override;
 
     // The window's commands (SnWindowCommands.cpp).
     QInfoWindow* cueInfoWindow() const;

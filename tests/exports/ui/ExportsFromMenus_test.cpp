@@ -7,6 +7,7 @@
 #include "exports/ExportDialogs.h"
 #include "exports/ExportTestSupport.h"
 #include "exports/ui/QtExportDialogs.h"
+#include "exports/ui/SclWindow.h"
 #include "state/AtfCalcs.h"
 #include "timeline/ui/TnLayoutWindow.h"
 #include "timingnotes/TimingNotesArrays.h"
@@ -172,10 +173,13 @@ TEST_F(ExportsFromMenus, TheSpottingNotesExportsWriteWhatTheReadersRead) {
     ASSERT_EQ(sheet.size(), 6u) << "two rows a cue";
     EXPECT_EQ(sheet[0].rfind("[\"1\", \"Cue 1\", \"BI\"", 0), 0u) << sheet[0];
 
-    // The Super Cue List's export, as its window's control calls it.
+    // The Super Cue List's export, from its window's menu.
     csvA.rebuildScl();
     panels.answerSave(SavePanelAnswer{outPath("list.csv"), false});
-    csvA.makeSclCsv();
+    ASSERT_NE(document->sclWindow(), nullptr);
+    auto* sclExport = document->sclWindow()->findChild<QAction*>("makeSclCsvItem");
+    ASSERT_NE(sclExport, nullptr);
+    sclExport->trigger();
     const auto list = readBack("csv", outPath("list.csv"));
     ASSERT_EQ(list.size(), 5u) << "header, three cues, the info row";
     EXPECT_EQ(list[4].rfind("[\"Production:\", \"A/B\"", 0), 0u) << list[4];
