@@ -2,6 +2,7 @@
 
 #include "platform/TextNumbers.h"
 #include "state/NotificationNames.h"
+#include "state/PageTiling.h"
 #include "state/SnVcStuff.h"
 #include "state/SpottingNotesArrays.h"
 
@@ -12,49 +13,17 @@ namespace tavrine {
 namespace mqlprint {
 
 PageOne giveMePgOneRows(const std::vector<double>& rowHeights) {
-    PageOne one;
-    double total = 0;
-    for (double h : rowHeights) {
-        if (total + h > pageOneRows)
-            break;
-        total += h;
-        ++one.rows;
-    }
-    one.height = total + headerBand;
-    return one;
+    const paging::FirstPage one = paging::fitFirstPage(rowHeights, pageOneRows, headerBand);
+    return {one.rows, one.height};
 }
 
 std::vector<double> giveMePgHts(const std::vector<double>& rowHeights, size_t firstOfPageTwo,
                                 double pgOneHt) {
-    std::vector<double> pages{pgOneHt};
-    double page = 0;
-    size_t onPage = 0;
-    for (size_t i = firstOfPageTwo; i < rowHeights.size(); ++i) {
-        const double h = rowHeights[i];
-        // A page holding rows closes before one that would overfill it; an empty page takes the next
-        // row however tall, so every row lands on exactly one page and the loop always ends.
-        if (onPage > 0 && page + h > laterPageRows) {
-            pages.push_back(page);
-            page = 0;
-            onPage = 0;
-        }
-        page += h;
-        ++onPage;
-    }
-    if (onPage > 0)
-        pages.push_back(page);
-    return pages;
+    return paging::pageHeights(rowHeights, firstOfPageTwo, pgOneHt, laterPageRows);
 }
 
 std::vector<PageRect> giveMePgRects(const std::vector<double>& pageHeights) {
-    std::vector<PageRect> rects;
-    rects.reserve(pageHeights.size());
-    double y = 0;
-    for (double h : pageHeights) {
-        rects.push_back({0, y, pageWidth, h});
-        y += h;
-    }
-    return rects;
+    return paging::tilePages(pageHeights, pageWidth);
 }
 
 bool layOutMqlPages(const std::vector<double>& rowHeights) {
@@ -73,11 +42,11 @@ bool layOutMqlPages(const std::vector<double>& rowHeights) {
 }
 
 std::string pageHeader(int page) {
-    return text::integer(page);
+    return paging::pageHeader(page);
 }
 
 std::string pageFooter(const std::string& production, const std::string& workprint, int page) {
-    return production + ", " + workprint + " p." + text::integer(page);
+    return paging::pageFooter(production, workprint, page);
 }
 
 } // namespace mqlprint

@@ -1,55 +1,23 @@
 #include "spotting/SnPrintLayout.h"
 
-#include "platform/TextNumbers.h"
+#include "state/PageTiling.h"
 
 #include <numeric>
 
 namespace tavrine::snprint {
 
 PageOne fitPgOneQs(const std::vector<double>& blockHeights) {
-    PageOne one;
-    double total = 0;
-    for (double h : blockHeights) {
-        if (total + h > pageOneBlocks)
-            break;
-        total += h;
-        ++one.blocks;
-    }
-    one.height = total + headerBand;
-    return one;
+    const paging::FirstPage one = paging::fitFirstPage(blockHeights, pageOneBlocks, headerBand);
+    return {one.rows, one.height};
 }
 
 std::vector<double> makePgHtArray(const std::vector<double>& blockHeights, size_t firstOfPageTwo,
                                   double pgOneHt) {
-    std::vector<double> pages{pgOneHt};
-    double page = 0;
-    size_t onPage = 0;
-    for (size_t i = firstOfPageTwo; i < blockHeights.size(); ++i) {
-        const double h = blockHeights[i];
-        // A page that holds a block already closes before one that would overfill it; an empty page
-        // always takes the next block, however tall, so every block lands on some page.
-        if (onPage > 0 && page + h > laterPageBlocks) {
-            pages.push_back(page);
-            page = 0;
-            onPage = 0;
-        }
-        page += h;
-        ++onPage;
-    }
-    if (onPage > 0)
-        pages.push_back(page);
-    return pages;
+    return paging::pageHeights(blockHeights, firstOfPageTwo, pgOneHt, laterPageBlocks);
 }
 
 std::vector<PageRect> makePageRects(const std::vector<double>& pageHeights) {
-    std::vector<PageRect> rects;
-    rects.reserve(pageHeights.size());
-    double y = 0;
-    for (double h : pageHeights) {
-        rects.push_back({0, y, pageWidth, h});
-        y += h;
-    }
-    return rects;
+    return paging::tilePages(pageHeights, pageWidth);
 }
 
 void layOutPages(const std::vector<double>& blockHeights) {
@@ -65,11 +33,11 @@ void layOutPages(const std::vector<double>& blockHeights) {
 }
 
 std::string pageHeader(int page) {
-    return text::integer(page);
+    return paging::pageHeader(page);
 }
 
 std::string pageFooter(const std::string& production, const std::string& workprint, int page) {
-    return production + ", " + workprint + " p." + text::integer(page);
+    return paging::pageFooter(production, workprint, page);
 }
 
 } // namespace tavrine::snprint
