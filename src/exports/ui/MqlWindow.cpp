@@ -3,6 +3,7 @@
 #include "document/ui/AppDelegate.h"
 #include "document/ui/Document.h"
 #include "exports/ui/MqlPrinting.h"
+#include "exports/ui/PdfSavePanel.h"
 #include "exports/ui/SclWindow.h"
 #include "platform/AlertPresenter.h"
 #include "platform/ui/AttributedText.h"
@@ -229,36 +230,8 @@ bool MqlWindow::exportPdf(const QString& path) {
 void MqlWindow::exportPdfWithPanel() {
     if (controller_->numberOfRows() == 0)
         return;
-    QFileDialog dialog(this, "Export Master Cue List as PDF");
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilter("PDF (*.pdf)");
-    // The extension is added first, so the question about replacing a file names the file written.
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    QString name = toQString(sOTO.prdctnInfo + " Master Cue List");
-    name.replace('/', '-').replace('\\', '-');
-    while (name.startsWith('.'))
-        name.remove(0, 1);
-    dialog.selectFile(name + ".pdf");
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return;
-    QString path = dialog.selectedFiles().first();
-    if (!path.endsWith(".pdf", Qt::CaseInsensitive))
-        path += ".pdf";
-    if (QFileInfo::exists(path)) {
-        Alert replace{"\u201C" + QFileInfo(path).fileName().toStdString() + "\u201D already exists.",
-                      "Do you want to replace it?",
-                      {"Replace", "Cancel"}};
-        replace.windowModal = true;
-        replace.warning = true;
-        if (AlertPresenter::current().runAlert(replace) != 0)
-            return;
-    }
-    if (!exportPdf(path))
-        AlertPresenter::current().runAlert(
-            Alert{"The PDF couldn\u2019t be written.",
-                  "Check that the folder can be written to and has room; any file "
-                  "already there was left as it was.",
-                  {}});
+    exportPdfWithSavePanel(this, "Export Master Cue List as PDF", sOTO.prdctnInfo + " Master Cue List",
+                           [this](const QString& path) { return exportPdf(path); });
 }
 
 void MqlWindow::closeWindow() {

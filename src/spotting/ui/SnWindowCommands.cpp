@@ -10,6 +10,8 @@
 #include "spotting/ui/SnPrinting.h"
 #include "spotting/ui/SnWindow.h"
 
+#include "exports/ui/PdfSavePanel.h"
+
 #include "document/ui/Document.h"
 #include "exports/CueSheetExport.h"
 #include "exports/StandardMidiFiles.h"
@@ -108,47 +110,11 @@ void SnWindow::validateSnMenu(QMenu& menu) {
             action->setEnabled(controller_->validateMenuItem(action->data().toInt()));
 }
 
-namespace {
-
-// A file name made from document text stays inside the chosen folder.
-QString safeFileName(QString name) {
-    name.replace('/', '-').replace('\\', '-');
-    while (name.startsWith('.'))
-        name.remove(0, 1);
-    return name.isEmpty() ? QString("Spotting Notes") : name;
-}
-
-} // namespace
-
 void SnWindow::exportPdfWithPanel() {
     // A header entry still being typed belongs in what is exported.
     document_.commitEditing();
-    QFileDialog dialog(this, "Export Spotting Notes as PDF");
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilter("PDF (*.pdf)");
-    // The extension is added first, so the question about replacing a file names the file written.
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    dialog.selectFile(safeFileName(QString::fromStdString(sOTO.prdctnInfo) + " Spotting Notes") + ".pdf");
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return;
-    QString path = dialog.selectedFiles().first();
-    if (!path.endsWith(".pdf", Qt::CaseInsensitive))
-        path += ".pdf";
-    if (QFileInfo::exists(path)) {
-        Alert replace{"\u201C" + QFileInfo(path).fileName().toStdString() + "\u201D already exists.",
-                      "Do you want to replace it?",
-                      {"Replace", "Cancel"}};
-        replace.windowModal = true;
-        replace.warning = true;
-        if (AlertPresenter::current().runAlert(replace) != 0)
-            return;
-    }
-    if (!exportPdf(path))
-        AlertPresenter::current().runAlert(
-            Alert{"The PDF couldn\u2019t be written.",
-                  "Check that the folder can be written to and has room; any file "
-                  "already there was left as it was.",
-                  {}});
+    exportPdfWithSavePanel(this, "Export Spotting Notes as PDF", sOTO.prdctnInfo + " Spotting Notes",
+                           [this](const QString& path) { return exportPdf(path); });
 }
 
 QInfoWindow* SnWindow::cueInfoWindow() const {

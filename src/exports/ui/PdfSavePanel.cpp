@@ -1,0 +1,40 @@
+#include "exports/ui/PdfSavePanel.h"
+
+#include "exports/ExportFiles.h"
+#include "platform/AlertPresenter.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+
+namespace tavrine {
+
+void exportPdfWithSavePanel(QWidget* parent, const QString& title, const std::string& suggestedName,
+                            const std::function<bool(const QString& path)>& write) {
+    QFileDialog dialog(parent, title);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter("PDF (*.pdf)");
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.selectFile(QString::fromStdString(safeFileNamePart(suggestedName)) + ".pdf");
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    QString path = dialog.selectedFiles().first();
+    if (!path.endsWith(".pdf", Qt::CaseInsensitive))
+        path += ".pdf";
+    if (QFileInfo::exists(path)) {
+        Alert replace{"\u201C" + QFileInfo(path).fileName().toStdString() + "\u201D already exists.",
+                      "Do you want to replace it?",
+                      {"Replace", "Cancel"}};
+        replace.windowModal = true;
+        replace.warning = true;
+        if (AlertPresenter::current().runAlert(replace) != 0)
+            return;
+    }
+    if (!write(path))
+        AlertPresenter::current().runAlert(
+            Alert{"The PDF couldn\u2019t be written.",
+                  "Check that the folder can be written to and has room; any file "
+                  "already there was left as it was.",
+                  {}});
+}
+
+} // namespace tavrine
