@@ -214,10 +214,7 @@ void InstrmntViewController::registerStep(const Snapshot& snapshot, bool asRedo)
     if (!undo)
         return;
     undo->setLevelsOfUndo(StateOfTheOnion::maxUndoLevels);
-    undo->beginUndoGrouping();
-    undo->setActionName(snapshot.name);
-    undo->registerUndo([this, snapshot, asRedo] { performStep(snapshot, !asRedo); });
-    undo->endUndoGrouping();
+    undo->registerStep(snapshot.name, [this, snapshot, asRedo] { performStep(snapshot, !asRedo); });
 }
 
 void InstrmntViewController::performStep(const Snapshot& snapshot, bool isUndo) {

@@ -57,10 +57,7 @@ void WfUndoRegistrar::registerStep(const WfUndoSnapshot& snapshot, bool asRedo) 
     if (!undo_)
         return;
     undo_->setLevelsOfUndo(StateOfTheOnion::maxUndoLevels);
-    undo_->beginUndoGrouping();
-    undo_->setActionName(snapshot.name);
-    undo_->registerUndo([this, snapshot, asRedo] { performStep(snapshot, !asRedo); });
-    undo_->endUndoGrouping();
+    undo_->registerStep(snapshot.name, [this, snapshot, asRedo] { performStep(snapshot, !asRedo); });
 }
 
 void WfUndoRegistrar::performStep(const WfUndoSnapshot& snapshot, bool isUndo) {

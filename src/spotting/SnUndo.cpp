@@ -68,10 +68,7 @@ void SNViewController::registerStep(const UndoSnapshot& snapshot, bool asRedo) {
     if (!undo)
         return;
     undo->setLevelsOfUndo(StateOfTheOnion::maxUndoLevels);
-    undo->beginUndoGrouping();
-    undo->setActionName(snapshot.name);
-    undo->registerUndo([this, snapshot, asRedo] { restoreStep(snapshot, !asRedo); });
-    undo->endUndoGrouping();
+    undo->registerStep(snapshot.name, [this, snapshot, asRedo] { restoreStep(snapshot, !asRedo); });
 }
 
 void SNViewController::restoreStep(const UndoSnapshot& snapshot, bool isUndo) {

@@ -74,10 +74,7 @@ void restoreEntryState(UndoManager& undo, const EntryState& state) {
 
 void registerEntryStep(UndoManager& undo, std::shared_ptr<const EntryState> state) {
     undo.setLevelsOfUndo(StateOfTheOnion::maxUndoLevels);
-    undo.beginUndoGrouping();
-    undo.setActionName(entryStepName);
-    undo.registerUndo([&undo, state] { restoreEntryState(undo, *state); });
-    undo.endUndoGrouping();
+    undo.registerStep(entryStepName, [&undo, state] { restoreEntryState(undo, *state); });
 }
 
 // The cue's events as the result makes them: field by field when no row was added or removed, else the

@@ -42,10 +42,7 @@ void TimeNotesViewController::registerStep(std::shared_ptr<const TnUndoSnapshot>
     if (!snapshot || !undo)
         return;
     undo->setLevelsOfUndo(StateOfTheOnion::maxUndoLevels);
-    undo->beginUndoGrouping();
-    undo->setActionName(snapshot->name);
-    undo->registerUndo([snapshot, asRedo] { restoreStep(*snapshot, !asRedo); });
-    undo->endUndoGrouping();
+    undo->registerStep(snapshot->name, [snapshot, asRedo] { restoreStep(*snapshot, !asRedo); });
 }
 
 void TimeNotesViewController::restoreStep(const TnUndoSnapshot& snapshot, bool isUndo) {
