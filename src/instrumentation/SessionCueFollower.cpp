@@ -58,21 +58,6 @@ public:
     }
 };
 
-// The place of the cue just added: the sort that put it in had it as its last row. Without such a sort
-// behind us, the last cue bearing the ID.
-size_t addedCuePlace(const std::string& cueId, const std::vector<std::string>& ids) {
-    const std::vector<size_t>& order = lastCueOrder();
-    if (order.size() == ids.size())
-        for (size_t k = 0; k < order.size(); ++k)
-            if (order[k] + 1 == order.size())
-                return k;
-    size_t place = ids.size() - 1;
-    for (size_t c = 0; c < ids.size(); ++c)
-        if (ids[c] == cueId)
-            place = c;
-    return place;
-}
-
 // The cue IDs the rows carry, in their positions (instrument 0's block).
 std::vector<std::string> rowCueIds(size_t cues) {
     std::vector<std::string> ids;

@@ -19,21 +19,6 @@ WfTaskRow blankTaskRow(const std::string& cueId, const std::string& name) {
     return {cueId, name, "", "", wfflag::DueNo, "", wfflag::DoneNo, ""};
 }
 
-// The place of the cue just added: the sort that put it in had it as its last row. Without such a
-// sort behind us (a caller that sorted nothing), the last cue bearing the ID.
-size_t addedCuePlace(const std::string& cueId, const std::vector<std::string>& ids) {
-    const std::vector<size_t>& order = lastCueOrder();
-    if (order.size() == ids.size())
-        for (size_t k = 0; k < order.size(); ++k)
-            if (order[k] + 1 == order.size())
-                return k;
-    size_t place = ids.size() - 1;
-    for (size_t c = 0; c < ids.size(); ++c)
-        if (ids[c] == cueId)
-            place = c;
-    return place;
-}
-
 struct TaskRowsSnapshot {
     std::vector<WfTaskRow> rows;
     std::vector<std::string> names;

@@ -38,6 +38,19 @@ const std::vector<size_t>& lastCueOrder() {
     return lastOrder();
 }
 
+size_t addedCuePlace(const std::string& cueId, const std::vector<std::string>& ids) {
+    const std::vector<size_t>& order = lastCueOrder();
+    if (order.size() == ids.size())
+        for (size_t k = 0; k < order.size(); ++k)
+            if (order[k] + 1 == order.size())
+                return k;
+    size_t place = ids.size() - 1;
+    for (size_t c = 0; c < ids.size(); ++c)
+        if (ids[c] == cueId)
+            place = c;
+    return place;
+}
+
 CueFollowerSnapshots CueFollowerSnapshots::take() {
     CueFollowerSnapshots snapshots;
     for (CueListFollower* follower : followers())

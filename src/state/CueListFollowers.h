@@ -9,6 +9,7 @@
 
 #include <any>
 #include <cstddef>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -36,6 +37,9 @@ void removeCueListFollower(CueListFollower* follower);
 void followCueOrder(const std::vector<size_t>& order);
 // The permutation of the last sort: where an added cue (the last row handed to the sort) went.
 const std::vector<size_t>& lastCueOrder();
+// The place of the cue just added among the cues whose IDs are `ids`: the last sort had it as its last
+// row. Without such a sort behind us (a caller that sorted nothing), the last cue bearing the ID.
+size_t addedCuePlace(const std::string& cueId, const std::vector<std::string>& ids);
 
 // Every follower's rows at one moment.
 class CueFollowerSnapshots {

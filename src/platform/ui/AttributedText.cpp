@@ -1,5 +1,7 @@
 #include "platform/ui/AttributedText.h"
 
+#include <QApplication>
+
 #include <QTextBlockFormat>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -159,6 +161,23 @@ void fillDocument(QTextDocument& doc, const AttributedString& text, const QFont&
             }
             from = stop + 1;
         }
+    }
+}
+
+QVariant styledCellData(const AttributedString& text, int role) {
+    const TextAttributes attrs = text.empty() ? TextAttributes{} : text.attributesAt(0);
+    switch (role) {
+    case Qt::DisplayRole:
+        return toQString(text.string());
+    case Qt::FontRole:
+        return charFormatFor(attrs, QApplication::font(), QApplication::palette()).font();
+    case Qt::ForegroundRole:
+        return colorFor(attrs.color, QApplication::palette());
+    case Qt::TextAlignmentRole:
+        return attrs.alignment == TextAlignment::Center ? int(Qt::AlignCenter)
+                                                        : int(Qt::AlignLeft | Qt::AlignVCenter);
+    default:
+        return {};
     }
 }
 

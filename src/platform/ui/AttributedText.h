@@ -10,6 +10,7 @@
 #include <QPalette>
 #include <QString>
 #include <QTextCharFormat>
+#include <QVariant>
 
 class QTextDocument;
 
@@ -31,5 +32,9 @@ QTextCharFormat charFormatFor(const TextAttributes& attrs, const QFont& base, co
 // a ruled line, any other attachment as its name, dimmed, between thin spaces.
 void fillDocument(QTextDocument& doc, const AttributedString& text, const QFont& base,
                   const QPalette& palette);
+
+// What a table cell of styled text answers for a display, font, foreground or alignment role (the style
+// of its first character, on the application's font and palette); nothing for other roles.
+QVariant styledCellData(const AttributedString& text, int role);
 
 } // namespace tavrine

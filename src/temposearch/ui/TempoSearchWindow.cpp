@@ -66,20 +66,7 @@ QVariant TempoSearchTableModel::data(const QModelIndex& index, int role) const {
         return {};
     }
     const AttributedString& text = controller_.resultCell(index.row(), index.column());
-    const TextAttributes attrs = text.empty() ? TextAttributes{} : text.attributesAt(0);
-    switch (role) {
-    case Qt::DisplayRole:
-        return toQString(text.string());
-    case Qt::FontRole:
-        return charFormatFor(attrs, QApplication::font(), QApplication::palette()).font();
-    case Qt::ForegroundRole:
-        return colorFor(attrs.color, QApplication::palette());
-    case Qt::TextAlignmentRole:
-        return attrs.alignment == TextAlignment::Center ? int(Qt::AlignCenter)
-                                                        : int(Qt::AlignLeft | Qt::AlignVCenter);
-    default:
-        return {};
-    }
+    return styledCellData(text, role);
 }
 
 QVariant TempoSearchTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
