@@ -1,7 +1,6 @@
 #include "platform/ui/AttributedText.h"
 
 #include <QApplication>
-
 #include <QTextBlockFormat>
 #include <QTextCursor>
 #include <QTextDocument>
