@@ -159,7 +159,7 @@ void TnLayoutWindow::buildContextMenu() {
     add("More Slope", LayoutCommand::SlopeMore, [this] { host_->slopeMore(); });
     QAction* search =
         add("Tempo Search...", LayoutCommand::TempoSearch, [this] { host_->contextTempoSearch(); });
-    search->setData(101);
+    search->setData(tempoSearchTag);
     add("Export SMF...", LayoutCommand::ExportSmf, [this] {
         host_->exportSmf();
     })->setObjectName("exportSmf");
@@ -183,10 +183,10 @@ void TnLayoutWindow::buildContextMenu() {
     connect(clicks, &QAction::triggered, this, [this] { host_->contextWarningClicks(); });
     commands_[clicks] = LayoutCommand::WarningClicks;
     const QList<QAction*> items = contextMenu_->actions();
-    const auto search = std::find_if(items.begin(), items.end(),
-                                     [](QAction* a) { return a->data().toInt() == tempoSearchTag; });
-    if (search != items.end() && search + 1 != items.end())
-        contextMenu_->insertAction(*(search + 1), clicks);
+    const auto searchAt = std::find_if(items.begin(), items.end(),
+                                       [](QAction* a) { return a->data().toInt() == tempoSearchTag; });
+    if (searchAt != items.end() && searchAt + 1 != items.end())
+        contextMenu_->insertAction(*(searchAt + 1), clicks);
     else
         contextMenu_->addAction(clicks);
     connect(contextMenu_, &QMenu::aboutToShow, this, [this] { fillVersionMenu(); });
