@@ -63,6 +63,8 @@ void InstrmntViewController::viewWillAppear() {
     inA.countInsts();
     if (auto note = inA.checkSsnLayout())
         std::fprintf(stderr, "%s\n", note->c_str());
+    // The window is made with the document, before its instruments are read: the list shows them now.
+    reloadInstTable();
     if (InstrumentationArrays::cueCount() > 0) {
         fillPreTotHeaders();
         view_.rebuildSsnColumns();

@@ -450,3 +450,23 @@ TEST(InstMasterScroller, EveryVisibleTableGoesToTheSameFractionOfItsOwnRange) {
 }
 
 } // namespace
+
+namespace {
+
+// The window is made with the document, before the document's instruments are read; when it appears it
+// shows them, and sizes its list for them.
+TEST_F(InstControllerTest, InstrumentsReadBeforeTheWindowAppearsAreListed) {
+    setCues({"1M1", "1M2"});
+    vc = std::make_unique<InstrmntViewController>(view);
+    vc->viewDidLoad();
+    inA.mvInstArray = {{"Violins", "12"}, {"Piano", "1"}};
+    inA.documentRead(InstrumentationArrays::cueIds());
+    const int reloads = view.instReloads;
+    view.visible = true;
+    vc->viewWillAppear();
+    EXPECT_GT(view.instReloads, reloads);
+    EXPECT_EQ(vc->instRowCount(), 2);
+    EXPECT_EQ(view.instHeight, vc->instTableHeight(2));
+}
+
+} // namespace

@@ -180,6 +180,7 @@ void InstWindow::buildWindow() {
     instTableView_->setSelectionMode(QAbstractItemView::SingleSelection);
     instTableView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     instTableView_->horizontalHeader()->setStretchLastSection(true);
+    instTableView_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     instTableView_->setContextMenuPolicy(Qt::CustomContextMenu);
     instTableView_->installEventFilter(this);
     connect(instTableView_, &QTableView::clicked, this, [this](const QModelIndex& index) {
