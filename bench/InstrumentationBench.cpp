@@ -43,9 +43,10 @@ struct QuietView : InstView {
     UndoManager* undoManager() const override { return const_cast<UndoManager*>(&undo); }
 };
 
-void BM_ToggleRefresh(benchmark::State& state) {
+// The score: `cues` cues and `instruments` instruments, the window open with session 1 sorted and
+// session 2 in a custom order.
+void openScore(InstrmntViewController& vc, int instruments, int cues) {
     resetProgramWide();
-    const int instruments = static_cast<int>(state.range(0)), cues = static_cast<int>(state.range(1));
     std::vector<CueRow> rows;
     for (int i = 0; i < cues; ++i) {
         const int64_t in = 86400 + 2400 * i;
@@ -54,8 +55,6 @@ void BM_ToggleRefresh(benchmark::State& state) {
         rows.push_back(sNA.cueArray);
     }
     sNA.sortSpNtArray(rows);
-    QuietView view;
-    InstrmntViewController vc(view);
     vc.viewDidLoad();
     for (int i = 0; i < instruments; ++i)
         inA.addNewInst("Instrument number " + std::to_string(i), std::to_string(1 + i % 12));
@@ -63,6 +62,13 @@ void BM_ToggleRefresh(benchmark::State& state) {
     sOTO.allowInstSort = true;
     vc.showSsnOrder(1, instorder::Sorted);
     vc.showSsnOrder(2, instorder::Custom);
+}
+
+void BM_ToggleRefresh(benchmark::State& state) {
+    const int instruments = static_cast<int>(state.range(0)), cues = static_cast<int>(state.range(1));
+    QuietView view;
+    InstrmntViewController vc(view);
+    openScore(vc, instruments, cues);
     int k = 0;
     for (auto _ : state) {
         vc.instOnOff(0, k % instruments, (k * 7) % cues, (k / cues) % 2 == 0);
@@ -75,25 +81,10 @@ BENCHMARK(BM_ToggleRefresh)->Args({60, 300})->Unit(benchmark::kMillisecond);
 
 // The same refresh without the undo step's whole copy of the sessions that the toggle registers first.
 void BM_ToggleRefreshWithoutUndoCopy(benchmark::State& state) {
-    resetProgramWide();
     const int instruments = static_cast<int>(state.range(0)), cues = static_cast<int>(state.range(1));
-    std::vector<CueRow> rows;
-    for (int i = 0; i < cues; ++i) {
-        const int64_t in = 86400 + 2400 * i;
-        const std::string id = text::integer(1 + i / 99) + "M" + text::zeroPadded(1 + i % 99, 2);
-        sNA.buildCueArray(in, in + 1500, id, "Cue " + id, "", "", "", "BI", 0, "", false, "cU", 0);
-        rows.push_back(sNA.cueArray);
-    }
-    sNA.sortSpNtArray(rows);
     QuietView view;
     InstrmntViewController vc(view);
-    vc.viewDidLoad();
-    for (int i = 0; i < instruments; ++i)
-        inA.addNewInst("Instrument number " + std::to_string(i), std::to_string(1 + i % 12));
-    vc.viewWillAppear();
-    sOTO.allowInstSort = true;
-    vc.showSsnOrder(1, instorder::Sorted);
-    vc.showSsnOrder(2, instorder::Custom);
+    openScore(vc, instruments, cues);
     int k = 0;
     for (auto _ : state) {
         const std::string id = std::to_string(k % instruments) + "," + std::to_string((k * 7) % cues);
