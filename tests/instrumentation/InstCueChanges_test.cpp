@@ -4,7 +4,7 @@
 #include "InstFixture.h"
 
 #include "platform/NotificationCenter.h"
-#include "spotting/QInfoViewController.h"
+#include "spotting/QInfoFormDriver.h"
 #include "spotting/SnFixture.h"
 #include "state/NotificationNames.h"
 
@@ -12,13 +12,6 @@ using namespace tavrine;
 using namespace tavrine::sntest;
 
 namespace {
-
-struct FakeQInfoView : QInfoView {
-    void showForm() override {}
-    void setEnterEnabled(bool) override {}
-    void focusField(QInfoField) override {}
-    void closeWindow() override {}
-};
 
 TEST(InstRemapTexts, CustomTextsKeepTheirPlaceAndTotalAndTakeTheirCuesNewIds) {
     using Change = InstrumentationArrays::HeaderChange;
@@ -117,18 +110,7 @@ protected:
     static State state() { return {inA.mainArraysArr, (*inA.flatCstmHdrArrays)[0]}; }
 
     void addCue(const std::string& id, const std::string& in, const std::string& out) {
-        FakeQInfoView form;
-        QInfoViewController q{form};
-        q.viewDidLoad();
-        q.viewWillAppear();
-        q.form.cueId = id;
-        q.cueIdEntry();
-        q.form.inTc = in;
-        q.tcEntry(1);
-        q.form.outTc = out;
-        q.tcEntry(3);
-        q.form.title = "Title " + id;
-        ASSERT_TRUE(q.enterBttnClicked());
+        ASSERT_TRUE(addCueThroughForm(id, in, out));
     }
     void deleteCue(int row) {
         alerts.answer(0); // the following IDs stay as they are

@@ -4,7 +4,7 @@
 #include "WfFixture.h"
 
 #include "platform/NotificationCenter.h"
-#include "spotting/QInfoViewController.h"
+#include "spotting/QInfoFormDriver.h"
 #include "spotting/SnFixture.h"
 #include "state/NotificationNames.h"
 
@@ -12,13 +12,6 @@ using namespace tavrine;
 using namespace tavrine::sntest;
 
 namespace {
-
-struct FakeQInfoView : QInfoView {
-    void showForm() override {}
-    void setEnterEnabled(bool) override {}
-    void focusField(QInfoField) override {}
-    void closeWindow() override {}
-};
 
 // Two tasks × three cues, each cell noting its task and cue, task A's cells due.
 class WfCueChangesTest : public SNViewControllerTest {
@@ -64,18 +57,7 @@ protected:
     }
 
     void addCue(const std::string& id, const std::string& in, const std::string& out) {
-        FakeQInfoView form;
-        QInfoViewController q{form};
-        q.viewDidLoad();
-        q.viewWillAppear();
-        q.form.cueId = id;
-        q.cueIdEntry();
-        q.form.inTc = in;
-        q.tcEntry(1);
-        q.form.outTc = out;
-        q.tcEntry(3);
-        q.form.title = "Title " + id;
-        ASSERT_TRUE(q.enterBttnClicked());
+        ASSERT_TRUE(addCueThroughForm(id, in, out));
     }
     void setDueDate(int task, int cue) {
         wf->clkdWfCell(task, cue, false, false);

@@ -1,5 +1,6 @@
 #include "spotting/QInfoViewController.h"
 
+#include "spotting/QInfoFormDriver.h"
 #include "spotting/SnFixture.h"
 #include "state/NoteText.h"
 
@@ -7,16 +8,6 @@ using namespace tavrine;
 using namespace tavrine::sntest;
 
 namespace {
-
-struct FakeQInfoView : QInfoView {
-    bool enterEnabled = false;
-    bool closed = false;
-    QInfoField focus = QInfoField::None;
-    void showForm() override {}
-    void setEnterEnabled(bool enabled) override { enterEnabled = enabled; }
-    void focusField(QInfoField field) override { focus = field; }
-    void closeWindow() override { closed = true; }
-};
 
 class QInfoTest : public SNViewControllerTest {
 protected:
