@@ -11,20 +11,11 @@
 #include "platform/AlertPresenter.h"
 #include "platform/UndoManager.h"
 #include "projects/WorkFlowArrays.h"
+#include "state/CueListFollowers.h"
 #include "state/NotificationNames.h"
 #include "state/StateOfTheOnion.h"
 
 namespace tavrine {
-
-namespace {
-void stepSpentAlert() {
-    Alert alert;
-    alert.messageText = "This change can no longer be undone.";
-    alert.informativeText = "The cue list has changed since.";
-    alert.buttons = {"OK"};
-    AlertPresenter::current().runAlert(alert);
-}
-} // namespace
 
 bool InstrmntViewController::instKeyDown(bool upArrow, bool downArrow, bool altHeld) {
     if (!altHeld || upArrow == downArrow)

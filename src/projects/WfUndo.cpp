@@ -1,9 +1,9 @@
 #include "projects/WfUndo.h"
 
 #include "instrumentation/InstrumentationArrays.h"
-#include "platform/AlertPresenter.h"
 #include "platform/UndoManager.h"
 #include "projects/WfCommands.h"
+#include "state/CueListFollowers.h"
 #include "state/NotificationNames.h"
 #include "state/StateOfTheOnion.h"
 
@@ -15,13 +15,6 @@ WfUndoRegistrar*& currentRegistrar() {
     return registrar;
 }
 
-void stepSpentAlert() {
-    Alert alert;
-    alert.messageText = "This change can no longer be undone.";
-    alert.informativeText = "The cue list has changed since.";
-    alert.buttons = {"OK"};
-    AlertPresenter::current().runAlert(alert);
-}
 } // namespace
 
 WfUndoSnapshot WfUndoSnapshot::take() {

@@ -1,5 +1,7 @@
 #include "state/CueListFollowers.h"
 
+#include "platform/AlertPresenter.h"
+
 #include <algorithm>
 
 namespace tavrine {
@@ -36,6 +38,14 @@ void followCueOrder(const std::vector<size_t>& order) {
 
 const std::vector<size_t>& lastCueOrder() {
     return lastOrder();
+}
+
+void stepSpentAlert() {
+    Alert alert;
+    alert.messageText = "This change can no longer be undone.";
+    alert.informativeText = "The cue list has changed since.";
+    alert.buttons = {"OK"};
+    AlertPresenter::current().runAlert(alert);
 }
 
 size_t addedCuePlace(const std::string& cueId, const std::vector<std::string>& ids) {

@@ -41,6 +41,10 @@ const std::vector<size_t>& lastCueOrder();
 // row. Without such a sort behind us (a caller that sorted nothing), the last cue bearing the ID.
 size_t addedCuePlace(const std::string& cueId, const std::vector<std::string>& ids);
 
+// An undo step whose rows belong to another cue list than the one now open cannot be put back: the
+// user is told why it did nothing.
+void stepSpentAlert();
+
 // Every follower's rows at one moment.
 class CueFollowerSnapshots {
 public:
