@@ -1,0 +1,19 @@
+// The one entry point of the window benchmarks: a QApplication on the offscreen platform unless the
+// caller chose another, test-mode settings so no benchmark touches the user's own, and C number texts.
+#include <QApplication>
+#include <QStandardPaths>
+#include <benchmark/benchmark.h>
+
+#include <clocale>
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
