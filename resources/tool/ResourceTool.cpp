@@ -2,10 +2,15 @@
 // application icon as a 512-pixel PNG for the desktop and the window title bars. The icon's shapes are
 // those of "tavrine icon-512.svg"; a change to one belongs in the other.
 //
-//   ResourceTool manual <source.md> <output.pdf>
+//   ResourceTool manual <source.md> <pictures folder> <output.pdf>
+//
+// The pictures folder holds the windows drawn by the manual's picture tool and the shortcut table read
+// from the menus, which takes the place of the line "<!-- shortcut table -->" in the source.
 //   ResourceTool icon <output.png>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
@@ -14,30 +19,137 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPdfWriter>
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QUrl>
+#include <algorithm>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
-bool writeManual(const QString& sourcePath, const QString& pdfPath) {
+// The page: A4 with 18 mm margins; the text is laid out at 96 units per inch and scaled onto the page.
+constexpr double kMmPerInch = 25.4;
+constexpr double kLayoutDpi = 96;
+constexpr double kPageWidthMm = 210, kPageHeightMm = 297, kMarginMm = 18, kFooterMm = 8;
+
+double layoutUnits(double mm) {
+    return mm / kMmPerInch * kLayoutDpi;
+}
+
+// The manual's source with the generated shortcut table put in place of its marker line.
+std::optional<QString> manualText(const QString& sourcePath, const QString& picturesDir) {
     QFile source(sourcePath);
-    if (!source.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "cannot read %s\n", qPrintable(sourcePath));
-        return false;
+    QFile shortcuts(QDir(picturesDir).filePath("shortcuts.md"));
+    if (!source.open(QIODevice::ReadOnly) || !shortcuts.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "cannot read %s or the shortcut table\n", qPrintable(sourcePath));
+        return std::nullopt;
     }
+    QString text = QString::fromUtf8(source.readAll());
+    const QString marker = "<!-- shortcut table -->";
+    if (!text.contains(marker)) {
+        std::fprintf(stderr, "the manual has no line %s\n", qPrintable(marker));
+        return std::nullopt;
+    }
+    return text.replace(marker, QString::fromUtf8(shortcuts.readAll()));
+}
+
+// Every picture the text names is loaded from the pictures folder and fitted to the text width; a
+// picture drawn at twice its size is shown at its own size where that fits.
+bool placePictures(QTextDocument& doc, const QString& picturesDir, double textWidth, double pageHeight) {
+    bool ok = true;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            QTextFragment fragment = it.fragment();
+            if (!fragment.charFormat().isImageFormat())
+                continue;
+            QTextImageFormat format = fragment.charFormat().toImageFormat();
+            const QString name = format.name();
+            QImage image(QDir(picturesDir).filePath(QFileInfo(name).fileName()));
+            if (image.isNull()) {
+                std::fprintf(stderr, "the manual's picture %s is missing\n", qPrintable(name));
+                ok = false;
+                continue;
+            }
+            doc.addResource(QTextDocument::ImageResource, QUrl(name), image);
+            const double natural = image.width() / 2.0;
+            const double scale = std::min({1.0, textWidth / natural, pageHeight * 0.8 / (image.height() / 2.0)});
+            format.setWidth(natural * scale);
+            format.setHeight(image.height() / 2.0 * scale);
+            QTextCursor cursor(&doc);
+            cursor.setPosition(fragment.position());
+            cursor.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
+            cursor.setCharFormat(format);
+        }
+    }
+    return ok;
+}
+
+// Each chapter (a second-level heading) starts on a new page.
+void breakBeforeChapters(QTextDocument& doc) {
+    bool first = true;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        if (block.blockFormat().headingLevel() != 2)
+            continue;
+        if (first) {
+            first = false;
+            continue;
+        }
+        QTextCursor cursor(block);
+        QTextBlockFormat format = block.blockFormat();
+        format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        cursor.setBlockFormat(format);
+    }
+}
+
+bool writeManual(const QString& sourcePath, const QString& picturesDir, const QString& pdfPath) {
+    const std::optional<QString> text = manualText(sourcePath, picturesDir);
+    if (!text)
+        return false;
     QTextDocument doc;
     QFont font("DejaVu Sans");
     font.setPointSizeF(10.5);
     doc.setDefaultFont(font);
-    doc.setMarkdown(QString::fromUtf8(source.readAll()));
+    doc.setMarkdown(*text);
+    const QSizeF page(layoutUnits(kPageWidthMm - 2 * kMarginMm),
+                      layoutUnits(kPageHeightMm - 2 * kMarginMm - kFooterMm));
+    QTextFrameFormat root = doc.rootFrame()->frameFormat();
+    root.setMargin(0);
+    doc.rootFrame()->setFrameFormat(root);
+    doc.setPageSize(page);
+    if (!placePictures(doc, picturesDir, page.width(), page.height()))
+        return false;
+    breakBeforeChapters(doc);
 
     QPdfWriter writer(pdfPath);
     writer.setTitle("Tavrine User Manual");
     writer.setCreator("Tavrine");
     writer.setResolution(300);
-    writer.setPageLayout(
-        QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(20, 20, 20, 20)));
-    doc.print(&writer);
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                     QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm),
+                                     QPageLayout::Millimeter));
+    QPainter painter(&writer);
+    const double scale = writer.resolution() / kLayoutDpi;
+    painter.scale(scale, scale);
+    const int pages = doc.pageCount();
+    QFont footer = font;
+    footer.setPointSizeF(8.5);
+    for (int i = 0; i < pages; ++i) {
+        if (i > 0)
+            writer.newPage();
+        painter.save();
+        painter.translate(0, -i * page.height());
+        doc.drawContents(&painter, QRectF(QPointF(0, i * page.height()), page));
+        painter.restore();
+        painter.setFont(footer);
+        painter.setPen(QColor(90, 90, 90));
+        painter.drawText(QRectF(0, page.height(), page.width(), layoutUnits(kFooterMm)),
+                         Qt::AlignRight | Qt::AlignBottom, QString("Tavrine User Manual \u2014 %1").arg(i + 1));
+    }
+    painter.end();
     return QFile::exists(pdfPath);
 }
 
@@ -107,10 +219,10 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() == 4 && args[1] == "manual")
-        return writeManual(args[2], args[3]) ? 0 : 1;
+    if (args.size() == 5 && args[1] == "manual")
+        return writeManual(args[2], args[3], args[4]) ? 0 : 1;
     if (args.size() == 3 && args[1] == "icon")
         return writeIcon(args[2]) ? 0 : 1;
-    std::fprintf(stderr, "usage: ResourceTool manual <source.md> <output.pdf> | icon <output.png>\n");
+    std::fprintf(stderr, "usage: ResourceTool manual <source.md> <pictures folder> <output.pdf> | icon <output.png>\n");
     return 2;
 }

@@ -1,0 +1,155 @@
+// Build-time tool: the pictures of the user manual and its shortcut table, made from the real windows.
+//
+//   ManualPictures <output folder>
+//
+// Writes "<name>.png" for every window the manual shows and "shortcuts.md". It runs offscreen with
+// folders of its own for settings and data, so neither the user's window frames nor the user's calendar
+// file are read or written, and every run draws the same windows.
+
+#include "ManualTool.h"
+
+#include "document/ui/AppDelegate.h"
+#include "document/ui/Document.h"
+#include "document/ui/MxDocumentController.h"
+#include "document/ui/ShellServices.h"
+#include "exports/ExportDialogs.h"
+#include "platform/MainQueue.h"
+#include "platform/ui/QtMainQueue.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <clocale>
+#include <cstdio>
+
+namespace tavrine::manual {
+
+void Pictures::grab(QWidget& window, const QString& name) {
+    settle();
+    // Twice the window's size, so the pictures stay sharp at print size.
+    constexpr qreal kRatio = 2.0;
+    QImage image(window.size() * kRatio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(kRatio);
+    image.fill(window.palette().color(QPalette::Window));
+    window.render(&image);
+    const QString path = QDir(folder_).filePath(name + ".png");
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit()) {
+        fail("cannot write " + path);
+        return;
+    }
+    written_ << name;
+}
+
+void Pictures::fail(const QString& why) {
+    std::fprintf(stderr, "manual pictures: %s\n", qPrintable(why));
+    failed_ = true;
+}
+
+void settle() {
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+}
+
+} // namespace tavrine::manual
+
+namespace {
+
+using namespace tavrine;
+
+// No desktop helper starts and no panel opens: the pictures need neither.
+class QuietShell : public ShellServices {
+public:
+    std::optional<QString> askSavePath(const QString&) override { return std::nullopt; }
+    std::optional<QString> askOpenPath(const QString&) override { return std::nullopt; }
+    void revealInFileManager(const QString&, Failed) override {}
+    void composeMailWithAttachment(const QString&, const QString&, Failed) override {}
+    void openWithDefaultApplication(const QString&, Failed) override {}
+};
+
+// The tool's settings, data and cache live in a folder of its own for the run.
+void useOwnFolders(const QTemporaryDir& home) {
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
+        qputenv(name, home.filePath(name).toLocal8Bit());
+}
+
+void writeText(const QString& path, const QString& text, manual::Pictures& pictures) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit())
+        pictures.fail("cannot write " + path);
+}
+
+int run(const QString& folder, const QTemporaryDir& home) {
+    QtMainQueue mainQueue;
+    MainQueue::setMain(&mainQueue);
+    ScriptedAlertPresenter alerts;
+    AlertPresenter::setCurrent(&alerts);
+    ScriptedExportDialogs exportDialogs;
+    ExportDialogs::setCurrent(&exportDialogs);
+    QuietShell shell;
+    ShellServices::setCurrent(&shell);
+
+    manual::Pictures pictures(folder);
+    const QString documentPath = home.filePath("The Long Crossing.tavrine");
+    const QString moviePath = home.filePath("The Long Crossing Reels 1-2.mov");
+    QFile movie(moviePath);
+    if (!manual::writeFixtureDocument(documentPath) || !movie.open(QIODevice::WriteOnly) ||
+        movie.write("movie") != 5) {
+        pictures.fail("cannot write the fixture document");
+    } else {
+        movie.close();
+        manual::installMoviePlayer();
+        AppDelegate delegate;
+        delegate.applicationWillFinishLaunching();
+        Document* document = delegate.documentController()->openDocument(documentPath);
+        if (!document) {
+            pictures.fail("cannot open the fixture document");
+        } else {
+            manual::makeScenes(*document, alerts, pictures, moviePath);
+            writeText(QDir(folder).filePath("shortcuts.md"), manual::shortcutTable(*document), pictures);
+            document->close();
+        }
+    }
+    ShellServices::setCurrent(nullptr);
+    ExportDialogs::setCurrent(nullptr);
+    AlertPresenter::setCurrent(nullptr);
+    MainQueue::setMain(nullptr);
+    return pictures.failed() ? 1 : 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    if (!home.isValid()) {
+        std::fprintf(stderr, "manual pictures: no temporary folder\n");
+        return 1;
+    }
+    useOwnFolders(home);
+    // Drawn at twice the size throughout, so that what windows cache as pixmaps is sharp too.
+    qputenv("QT_SCALE_FACTOR", "2");
+    QApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    QApplication::setApplicationName("Tavrine");
+    QApplication::setOrganizationName("Tavrine");
+    QApplication::setQuitOnLastWindowClosed(false);
+    const QStringList args = app.arguments();
+    if (args.size() != 2) {
+        std::fprintf(stderr, "usage: ManualPictures <output folder>\n");
+        return 2;
+    }
+    if (!QDir().mkpath(args[1])) {
+        std::fprintf(stderr, "manual pictures: cannot make %s\n", qPrintable(args[1]));
+        return 1;
+    }
+    return run(args[1], home);
+}

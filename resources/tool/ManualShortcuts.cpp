@@ -1,0 +1,111 @@
+// The manual's table of keyboard shortcuts, read from the menus of the document's windows as they are
+// built, so that the manual names exactly the keys the program answers to.
+
+#include "ManualTool.h"
+
+#include "document/ui/Document.h"
+#include "exports/ui/MqlWindow.h"
+#include "exports/ui/SclWindow.h"
+#include "instrumentation/ui/InstWindow.h"
+#include "movie/ui/MvWindow.h"
+#include "projects/ui/WfWindow.h"
+#include "spotting/ui/SnWindow.h"
+#include "timeline/ui/TnLayoutWindow.h"
+#include "timingwindows/ui/TnWindow.h"
+
+#include <QAction>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <map>
+#include <vector>
+
+namespace tavrine::manual {
+
+namespace {
+
+struct Place {
+    QString window;
+    QMainWindow* main = nullptr; // its menu bar
+    QMenu* contextMenu = nullptr;
+};
+
+struct Entry {
+    QString keys;
+    QString command; // the menu path, "Cue › New Cue…"
+    QStringList windows;
+};
+
+QString plainTitle(QString title) {
+    return title.remove('&');
+}
+
+// Every item with a shortcut under `menu`, with its path.
+void collect(QMenu& menu, const QString& path, const QString& window, std::vector<Entry>& entries) {
+    for (QAction* action : menu.actions()) {
+        if (action->isSeparator())
+            continue;
+        const QString title = plainTitle(action->text());
+        const QString itemPath = path.isEmpty() ? title : path + " \u203A " + title;
+        if (action->menu()) {
+            collect(*action->menu(), itemPath, window, entries);
+            continue;
+        }
+        const QString keys = action->shortcut().toString(QKeySequence::NativeText);
+        if (keys.isEmpty())
+            continue;
+        auto same = std::find_if(entries.begin(), entries.end(),
+                                 [&](const Entry& e) { return e.keys == keys && e.command == itemPath; });
+        if (same == entries.end())
+            entries.push_back({keys, itemPath, {window}});
+        else if (!same->windows.contains(window))
+            same->windows << window;
+    }
+}
+
+std::vector<Place> places(Document& document) {
+    std::vector<Place> out;
+    out.push_back({"Spotting Notes", document.snViewCntrlrDoc(), nullptr});
+    if (TnWindow* notes = document.tnWindow()) {
+        out.push_back({"Timing Notes", notes, notes->contextMenu()});
+        if (auto* layout = notes->layoutWindow())
+            out.push_back({"Timeline", layout, layout->contextMenu()});
+    }
+    out.push_back({"Super Cue List", document.sclWindow(), nullptr});
+    out.push_back({"Master Cue List", document.mqlWindow(), nullptr});
+    out.push_back({"Instrumentation", document.instWindow(), nullptr});
+    out.push_back({"Project Management", document.wfWindow(), nullptr});
+    if (MvWindow* movie = document.mvWindow())
+        out.push_back({"Movie", nullptr, movie->contextMenu()});
+    return out;
+}
+
+QString escaped(QString text) {
+    return text.replace('|', "\\|");
+}
+
+} // namespace
+
+QString shortcutTable(Document& document) {
+    std::vector<Entry> entries;
+    int menuBars = 0;
+    for (const Place& place : places(document)) {
+        if (place.main) {
+            ++menuBars;
+            for (QAction* top : place.main->menuBar()->actions())
+                if (top->menu())
+                    collect(*top->menu(), plainTitle(top->text()), place.window, entries);
+        }
+        if (place.contextMenu)
+            collect(*place.contextMenu, "context menu", place.window, entries);
+    }
+    QString table = "| Keys | Command | Window |\n|---|---|---|\n";
+    for (const Entry& entry : entries) {
+        const QString where = entry.windows.size() == menuBars ? QString("every window with a menu bar")
+                                                               : entry.windows.join(", ");
+        table += "| " + escaped(entry.keys) + " | " + escaped(entry.command) + " | " + escaped(where) + " |\n";
+    }
+    return table;
+}
+
+} // namespace tavrine::manual
