@@ -30,6 +30,9 @@
 namespace tavrine::manual {
 
 void Pictures::grab(QWidget& window, const QString& name) {
+    // No blinking text cursor in the pictures.
+    if (QWidget* focus = QApplication::focusWidget())
+        focus->clearFocus();
     settle();
     // Twice the window's size, so the pictures stay sharp at print size.
     constexpr qreal kRatio = 2.0;
@@ -127,6 +130,13 @@ int run(const QString& folder, const QTemporaryDir& home) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The build log gets the tool's own messages only: the windows' diagnostic lines and the offscreen
+    // platform's notices about what it cannot do (raise a window, size hints) say nothing here.
+    std::freopen("/dev/null", "w", stdout);
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+        if (type == QtCriticalMsg || type == QtFatalMsg)
+            std::fprintf(stderr, "%s\n", qPrintable(message));
+    });
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir home;

@@ -188,7 +188,7 @@ void projectManagement(Document& document, ScriptedAlertPresenter& alerts, Pictu
 void instrumentation(Document& document, Pictures& pictures) {
     document.showInstWindow();
     InstWindow* window = document.instWindow();
-    window->resize(1120, 820);
+    window->resize(1120, 640);
     window->runInstSheet = [window] {
         InstSheetDialog sheet(window);
         QTimer::singleShot(0, &sheet, [&] {
@@ -334,7 +334,7 @@ void timeline(Document& document, SnWindow& sn, Pictures& pictures) {
         pictures.fail("the timeline did not open on the chase cue");
         return;
     }
-    layout->resize(1180, 860);
+    layout->resize(1180, 800);
     settle();
     // A ritardando: beats 59 to 66 dragged onto the horn blast with the smooth modifier.
     layout->host().onBeatDrag(59, 66, *horn, true, false, 0);
@@ -420,7 +420,10 @@ void movie(Document& document, SnWindow& sn, const QString& movieFile, Pictures&
         return;
     MvWindow* window = document.mvWindow();
     window->resize(900, 680);
-    type(window->findChild<QLineEdit*>("mvStartFld"), "00:59:50:00", pictures);
+    if (auto* start = window->findChild<QLineEdit*>("mvStartFld")) {
+        start->setText("00:59:50:00");
+        emit start->returnPressed();
+    }
     window->findChild<QPushButton*>("tcAdrsBtn")->click();
     settle();
     selectCue(sn, kChaseCue);
@@ -458,17 +461,19 @@ void makeScenes(Document& document, ScriptedAlertPresenter& alerts, Pictures& pi
     spottingNotes(sn, pictures);
     cueInfo(sn, pictures);
     editCue(sn, pictures);
-    projectManagement(document, alerts, pictures);
     instrumentation(document, pictures);
+    projectManagement(document, alerts, pictures);
     timingNotes(document, sn, pictures);
     timeline(document, sn, pictures);
     movie(document, sn, movieFile, pictures);
     cueLists(document, sn, pictures);
-    for (const Alert& alert : alerts.shown())
-        std::fprintf(stderr, "manual pictures: alert \"%s\" (%s)\n", alert.messageText.c_str(),
-                     alert.informativeText.c_str());
-    if (alerts.shown().size() != 1)
+    // The one alert the scenes expect is the question before timing notes are switched on.
+    if (alerts.shown().size() != 1) {
+        for (const Alert& alert : alerts.shown())
+            std::fprintf(stderr, "manual pictures: alert \"%s\" (%s)\n", alert.messageText.c_str(),
+                         alert.informativeText.c_str());
         pictures.fail("a scene met an alert it did not expect");
+    }
 }
 
 } // namespace tavrine::manual

@@ -17,7 +17,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <map>
+#include <algorithm>
 #include <vector>
 
 namespace tavrine::manual {
@@ -88,21 +88,25 @@ QString escaped(QString text) {
 
 QString shortcutTable(Document& document) {
     std::vector<Entry> entries;
-    int menuBars = 0;
+    QStringList withFileMenu; // the windows that carry the program's menus
     for (const Place& place : places(document)) {
         if (place.main) {
-            ++menuBars;
-            for (QAction* top : place.main->menuBar()->actions())
-                if (top->menu())
-                    collect(*top->menu(), plainTitle(top->text()), place.window, entries);
+            for (QAction* top : place.main->menuBar()->actions()) {
+                if (!top->menu())
+                    continue;
+                if (plainTitle(top->text()) == "File")
+                    withFileMenu << place.window;
+                collect(*top->menu(), plainTitle(top->text()), place.window, entries);
+            }
         }
         if (place.contextMenu)
             collect(*place.contextMenu, "context menu", place.window, entries);
     }
     QString table = "| Keys | Command | Window |\n|---|---|---|\n";
     for (const Entry& entry : entries) {
-        const QString where = entry.windows.size() == menuBars ? QString("every window with a menu bar")
-                                                               : entry.windows.join(", ");
+        const bool everywhere =
+            std::all_of(withFileMenu.begin(), withFileMenu.end(), [&](const QString& w) { return entry.windows.contains(w); });
+        const QString where = everywhere ? QString("every window with a File menu") : entry.windows.join(", ");
         table += "| " + escaped(entry.keys) + " | " + escaped(entry.command) + " | " + escaped(where) + " |\n";
     }
     return table;

@@ -105,6 +105,23 @@ void breakBeforeChapters(QTextDocument& doc) {
     }
 }
 
+int pageOf(QTextDocument& doc, const QTextBlock& block) {
+    return static_cast<int>(doc.documentLayout()->blockBoundingRect(block).top() / doc.pageSize().height());
+}
+
+// A heading never stands alone at the foot of a page: it moves to the page of what follows it.
+void keepHeadingsWithText(QTextDocument& doc) {
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        const QTextBlock next = block.next();
+        if (block.blockFormat().headingLevel() == 0 || !next.isValid() || pageOf(doc, block) == pageOf(doc, next))
+            continue;
+        QTextCursor cursor(block);
+        QTextBlockFormat format = block.blockFormat();
+        format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        cursor.setBlockFormat(format);
+    }
+}
+
 bool writeManual(const QString& sourcePath, const QString& picturesDir, const QString& pdfPath) {
     const std::optional<QString> text = manualText(sourcePath, picturesDir);
     if (!text)
@@ -112,6 +129,9 @@ bool writeManual(const QString& sourcePath, const QString& picturesDir, const QS
     QTextDocument doc;
     QFont font("DejaVu Sans");
     font.setPointSizeF(10.5);
+    // Without shaping there are no fi and fl ligatures, so the PDF's text reads back (and searches) as it
+    // was written.
+    font.setStyleStrategy(QFont::PreferNoShaping);
     doc.setDefaultFont(font);
     doc.setMarkdown(*text);
     const QSizeF page(layoutUnits(kPageWidthMm - 2 * kMarginMm),
@@ -123,6 +143,7 @@ bool writeManual(const QString& sourcePath, const QString& picturesDir, const QS
     if (!placePictures(doc, picturesDir, page.width(), page.height()))
         return false;
     breakBeforeChapters(doc);
+    keepHeadingsWithText(doc);
 
     QPdfWriter writer(pdfPath);
     writer.setTitle("Tavrine User Manual");
@@ -136,7 +157,8 @@ bool writeManual(const QString& sourcePath, const QString& picturesDir, const QS
     painter.scale(scale, scale);
     const int pages = doc.pageCount();
     QFont footer = font;
-    footer.setPointSizeF(8.5);
+    footer.setPixelSize(11); // in layout units, like the text
+
     for (int i = 0; i < pages; ++i) {
         if (i > 0)
             writer.newPage();
