@@ -27,16 +27,16 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QLabel>
-#include <QPainter>
-#include <QPointer>
-#include <QScrollBar>
 #include <QDateTimeEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTimer>
 
@@ -79,8 +79,7 @@ void type(QLineEdit* field, const QString& text, Pictures& pictures) {
 }
 
 // Runs a modal sheet as its window does, filling it in once it is on screen.
-template <class Dialog>
-void runSheet(QWidget* parent, const std::function<void(Dialog&)>& fill) {
+template <class Dialog> void runSheet(QWidget* parent, const std::function<void(Dialog&)>& fill) {
     Dialog dialog(parent);
     QTimer::singleShot(0, &dialog, [&] {
         fill(dialog);
@@ -117,6 +116,7 @@ void cueInfo(SnWindow& sn, Pictures& pictures) {
     type(form->field(QInfoField::CueId), "1M05", pictures);
     type(form->field(QInfoField::Title), "Night Watch", pictures);
     type(form->field(QInfoField::MxIn), "01:07:30:00", pictures);
+    form->resize(560, 520);
     pictures.grab(*form, "cue-info");
     form->close();
     settle();
@@ -144,7 +144,8 @@ void projectManagement(Document& document, ScriptedAlertPresenter& alerts, Pictu
     window->resize(1120, 760);
     window->runMemberSheet = [window] {
         runSheet<AddMmbrDialog>(window, [](AddMmbrDialog& sheet) {
-            for (const auto& [name, role] : {std::pair{"Mara Ellison", "composer"}, {"Tom Reyes", "music editor"},
+            for (const auto& [name, role] : {std::pair{"Mara Ellison", "composer"},
+                                             {"Tom Reyes", "music editor"},
                                              {"Ines Park", "orchestrator"}}) {
                 sheet.nameField()->setText(name);
                 sheet.roleField()->setText(role);
@@ -192,8 +193,9 @@ void instrumentation(Document& document, Pictures& pictures) {
     window->runInstSheet = [window] {
         InstSheetDialog sheet(window);
         QTimer::singleShot(0, &sheet, [&] {
-            const std::pair<const char*, const char*> entries[] = {
-                {"Violins", "14"}, {"Violas", "6"}, {"Celli", "6"}, {"Horns", "4"}, {"Piano", "1"}, {"Click", "0"}};
+            const std::pair<const char*, const char*> entries[] = {{"Violins", "14"}, {"Violas", "6"},
+                                                                   {"Celli", "6"},    {"Horns", "4"},
+                                                                   {"Piano", "1"},    {"Click", "0"}};
             for (const auto& [name, players] : entries) {
                 sheet.nameField()->setText(name);
                 sheet.controller().setName(name);
@@ -255,7 +257,8 @@ void addHit(TnWindow& tn, const QString& timecode, const QString& description, P
     settle();
 }
 
-void addMeter(TnWindow& tn, const QString& beat, const QString& meter, const QString& bars, Pictures& pictures) {
+void addMeter(TnWindow& tn, const QString& beat, const QString& meter, const QString& bars,
+              Pictures& pictures) {
     tn.table()->clearSelection();
     TnInfoSheet* sheet = openEventSheet(tn);
     if (!sheet) {
@@ -281,7 +284,7 @@ void tempoSearch(TnWindow& tn, Pictures& pictures) {
         pictures.fail("the Tempo Search window did not open");
         return;
     }
-    search->resize(1100, 820);
+    search->resize(1400, 760);
     search->idealTempoField()->setText("130");
     emit search->idealTempoField()->returnPressed();
     search->searchButton()->click();
@@ -349,25 +352,26 @@ void timeline(Document& document, SnWindow& sn, Pictures& pictures) {
 
 // ---- the movie and the lists ------------------------------------------------------------------------
 
-// A generated test frame: colour bars above a band with the picture's name and the frame's number.
-QPixmap testFrame(QSize size, int64_t frame) {
+// A generated test frame: colour bars above a band with the picture's name.
+QPixmap testFrame(QSize size) {
     QPixmap pixmap(size);
     QPainter painter(&pixmap);
     const QColor bars[] = {Qt::lightGray, Qt::yellow, Qt::cyan, Qt::green, Qt::magenta, Qt::red, Qt::blue};
     const int barsHeight = size.height() * 2 / 3;
     for (int i = 0; i < 7; ++i)
-        painter.fillRect(QRect(size.width() * i / 7, 0, size.width() / 7 + 1, barsHeight), bars[i].darker(115));
+        painter.fillRect(QRect(size.width() * i / 7, 0, size.width() / 7 + 1, barsHeight),
+                         bars[i].darker(115));
     painter.fillRect(QRect(0, barsHeight, size.width(), size.height() - barsHeight), QColor(20, 24, 32));
     painter.setPen(Qt::white);
     QFont font = painter.font();
     font.setPixelSize(std::max(10, size.height() / 14));
     painter.setFont(font);
     painter.drawText(QRect(0, barsHeight, size.width(), size.height() - barsHeight), Qt::AlignCenter,
-                     QString("The Long Crossing \u2014 test frame %1").arg(frame));
+                     QString("The Long Crossing \u2014 test frame"));
     return pixmap;
 }
 
-// A player that shows the test frame of its time instead of decoding a file.
+// A player that shows the test frame instead of decoding a file.
 class StillFramePlayer : public MoviePlayer {
 public:
     explicit StillFramePlayer(QLabel* picture) : picture_(picture) {}
@@ -400,7 +404,7 @@ private:
     static constexpr double kDuration = 2.5 * 3600;
     void show() {
         if (picture_)
-            picture_->setPixmap(testFrame(picture_->size(), std::llround(time_ * kRate)));
+            picture_->setPixmap(testFrame(picture_->size()));
     }
     QPointer<QLabel> picture_;
     MoviePlayerEvents* events_ = nullptr;

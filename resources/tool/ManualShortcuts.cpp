@@ -104,10 +104,12 @@ QString shortcutTable(Document& document) {
     }
     QString table = "| Keys | Command | Window |\n|---|---|---|\n";
     for (const Entry& entry : entries) {
-        const bool everywhere =
-            std::all_of(withFileMenu.begin(), withFileMenu.end(), [&](const QString& w) { return entry.windows.contains(w); });
-        const QString where = everywhere ? QString("every window with a File menu") : entry.windows.join(", ");
-        table += "| " + escaped(entry.keys) + " | " + escaped(entry.command) + " | " + escaped(where) + " |\n";
+        const bool everywhere = std::all_of(withFileMenu.begin(), withFileMenu.end(),
+                                            [&](const QString& w) { return entry.windows.contains(w); });
+        const QString where =
+            everywhere ? QString("every window with a File menu") : entry.windows.join(", ");
+        table +=
+            "| " + escaped(entry.keys) + " | " + escaped(entry.command) + " | " + escaped(where) + " |\n";
     }
     return table;
 }

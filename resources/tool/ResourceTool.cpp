@@ -8,6 +8,7 @@
 // from the menus, which takes the place of the line "<!-- shortcut table -->" in the source.
 //   ResourceTool icon <output.png>
 
+#include <QAbstractTextDocumentLayout>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -19,11 +20,11 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPdfWriter>
-#include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QTextLayout>
 #include <QUrl>
 #include <algorithm>
 #include <cstdio>
@@ -76,7 +77,8 @@ bool placePictures(QTextDocument& doc, const QString& picturesDir, double textWi
             }
             doc.addResource(QTextDocument::ImageResource, QUrl(name), image);
             const double natural = image.width() / 2.0;
-            const double scale = std::min({1.0, textWidth / natural, pageHeight * 0.8 / (image.height() / 2.0)});
+            const double scale =
+                std::min({1.0, textWidth / natural, pageHeight * 0.8 / (image.height() / 2.0)});
             format.setWidth(natural * scale);
             format.setHeight(image.height() / 2.0 * scale);
             QTextCursor cursor(&doc);
@@ -106,14 +108,21 @@ void breakBeforeChapters(QTextDocument& doc) {
 }
 
 int pageOf(QTextDocument& doc, const QTextBlock& block) {
-    return static_cast<int>(doc.documentLayout()->blockBoundingRect(block).top() / doc.pageSize().height());
+    doc.pageCount(); // the layout runs lazily: have it reach the end first
+    // A line that does not fit is moved to the next page inside its block: the first line tells.
+    double top = doc.documentLayout()->blockBoundingRect(block).top();
+    if (block.layout() && block.layout()->lineCount() > 0)
+        top += block.layout()->lineAt(0).position().y();
+    return static_cast<int>((top + 0.5) /
+                            doc.pageSize().height()); // a line moved down starts right on the page
 }
 
 // A heading never stands alone at the foot of a page: it moves to the page of what follows it.
 void keepHeadingsWithText(QTextDocument& doc) {
     for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
         const QTextBlock next = block.next();
-        if (block.blockFormat().headingLevel() == 0 || !next.isValid() || pageOf(doc, block) == pageOf(doc, next))
+        if (block.blockFormat().headingLevel() == 0 || !next.isValid() ||
+            pageOf(doc, block) == pageOf(doc, next))
             continue;
         QTextCursor cursor(block);
         QTextBlockFormat format = block.blockFormat();
@@ -169,7 +178,8 @@ bool writeManual(const QString& sourcePath, const QString& picturesDir, const QS
         painter.setFont(footer);
         painter.setPen(QColor(90, 90, 90));
         painter.drawText(QRectF(0, page.height(), page.width(), layoutUnits(kFooterMm)),
-                         Qt::AlignRight | Qt::AlignBottom, QString("Tavrine User Manual \u2014 %1").arg(i + 1));
+                         Qt::AlignRight | Qt::AlignBottom,
+                         QString("Tavrine User Manual \u2014 %1").arg(i + 1));
     }
     painter.end();
     return QFile::exists(pdfPath);
@@ -245,6 +255,8 @@ int main(int argc, char** argv) {
         return writeManual(args[2], args[3], args[4]) ? 0 : 1;
     if (args.size() == 3 && args[1] == "icon")
         return writeIcon(args[2]) ? 0 : 1;
-    std::fprintf(stderr, "usage: ResourceTool manual <source.md> <pictures folder> <output.pdf> | icon <output.png>\n");
+    std::fprintf(
+        stderr,
+        "usage: ResourceTool manual <source.md> <pictures folder> <output.pdf> | icon <output.png>\n");
     return 2;
 }
