@@ -37,7 +37,12 @@ struct Entry {
 };
 
 QString plainTitle(QString title) {
-    return title.remove('&');
+    title.remove('&');
+    // Undo and Redo carry the name of the step they would undo at the moment: the command is the same.
+    for (const QString command : {QString("Undo"), QString("Redo")})
+        if (title.startsWith(command + " "))
+            return command;
+    return title;
 }
 
 // Every item with a shortcut under `menu`, with its path.
