@@ -4,14 +4,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
 
 namespace tavrine {
-
-// The first `count` characters of a UTF-8 text as a reader sees them: a base character together with
-// the combining marks, variation selectors, skin-tone modifiers and joined emoji that follow it counts
-// once, and so does a pair of regional-indicator flags. A malformed byte counts as one character.
-std::string firstCharacters(std::string_view utf8, size_t count);
 
 // Real frames per second of frame-rate code `tcCode` (1-6); nullopt for a code that names no rate.
 std::optional<double> framesPerSecond(int tcCode);

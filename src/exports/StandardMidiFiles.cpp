@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <numeric>
 
-#include "exports/ExportText.h"
 #include "platform/SaturatingMath.h"
 #include "platform/TextNumbers.h"
+#include "platform/UserCharacters.h"
 #include "state/CueRow.h"
 #include "state/FrameRate.h"
 #include "state/SpottingNotesArrays.h"

@@ -60,12 +60,17 @@ protected:
 TEST_F(AllCueMarkers, MarkerTextsCutDescriptionsAtFourteenCharacters) {
     sNA.spNtArray = {cue(90000, 90100, "1M1", "Door slams", ""),
                      cue(91000, 91100, "1M2", "Hero enters the burning house", "Caf\u00E9 au lait"),
-                     cue(92000, 92100, "1M3", "Cafe\u0301 au lait, and more", "\U0001F1EB\U0001F1F7 flag")};
+                     cue(92000, 92100, "1M3", "Cafe\u0301 au lait, and more", "\U0001F1EB\U0001F1F7 flag"),
+                     // किताब is three letters, and decomposed Hangul jamo make one syllable each.
+                     cue(93000, 93100, "1M4", "\u0915\u093F\u0924\u093E\u092C and more words",
+                         "\u1112\u1161\u11AB\u1100\u116E\u11A8 sound design")};
     ASSERT_FALSE(sMF.buildSmfArray());
     EXPECT_EQ(markerTexts(),
               (std::vector<std::string>{"1M1-in: Door slams...", "1M1-out: ...", "1M2-in: Hero enters th...",
                                         "1M2-out: Caf\u00E9 au lait...", "1M3-in: Cafe\u0301 au lait, ...",
-                                        "1M3-out: \U0001F1EB\U0001F1F7 flag..."}));
+                                        "1M3-out: \U0001F1EB\U0001F1F7 flag...",
+                                        "1M4-in: \u0915\u093F\u0924\u093E\u092C and more w...",
+                                        "1M4-out: \u1112\u1161\u11AB\u1100\u116E\u11A8 sound desig..."}));
     // The cut counts what a reader sees; the bytes then lose what is not ASCII.
     const std::string hex = fileHex();
     EXPECT_NE(hex.find(smf::hex(smf::textEvent(smf::meta::CuePoint, "1M2-out: Caf au lait..."))),
