@@ -17,6 +17,11 @@ std::string twoDigits(int64_t value) {
 
 } // namespace
 
+std::string unreadableFrameCountText(const std::string& cueId, const std::string& field,
+                                     const std::string& value) {
+    return "The " + field + " frame count of cue " + cueId + " can't be read (“" + value + "”).";
+}
+
 std::optional<double> framesPerSecond(int tcCode) {
     switch (tcCode) {
     case rate::Fps23976:

@@ -7,6 +7,10 @@
 
 namespace tavrine {
 
+// "The Mx In frame count of cue 1M01 can't be read (“12x”).": a refusal names the cue and its field.
+std::string unreadableFrameCountText(const std::string& cueId, const std::string& field,
+                                     const std::string& value);
+
 // Real frames per second of frame-rate code `tcCode` (1-6); nullopt for a code that names no rate.
 std::optional<double> framesPerSecond(int tcCode);
 
