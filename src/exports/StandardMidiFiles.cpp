@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include "exports/ExportFileNames.h"
 #include "exports/ExportText.h"
 #include "platform/SaturatingMath.h"
 #include "platform/TextNumbers.h"
@@ -265,7 +266,7 @@ std::optional<ExportProblem> StandardMidiFiles::writeAllMid(const std::string& p
 }
 
 std::string StandardMidiFiles::defaultFileName() {
-    return safeFileNamePart(sOTO.prdctnInfo) + "_All.mid";
+    return fittedFileName(sOTO.prdctnInfo + "_All", ".mid");
 }
 
 } // namespace tavrine
