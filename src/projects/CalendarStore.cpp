@@ -184,7 +184,7 @@ struct CalendarStore::Block {
     ComponentPtr component;
     std::string uid;
     bool dirty = false;
-    bool removed = false; // a copy of Tavrine's event under a UID that another component holds
+    bool removed = false; // Tavrine's event under a UID it shares with another component: not written
 };
 
 CalendarStore::CalendarStore() = default;
