@@ -7,7 +7,7 @@ packages=(
     build-essential cmake pkg-config python3 python3-mido
     libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev libqt6opengl6-dev libgl-dev
-    libplist-dev libical-dev libmpv-dev libavutil-dev libsdl2-dev
+    libplist-dev libical-dev libicu-dev libmpv-dev libavutil-dev libsdl2-dev
     locales-all clang clang-format xdg-utils
     ffmpeg xvfb xauth libgl1-mesa-dri poppler-utils
 )

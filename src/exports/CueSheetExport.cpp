@@ -173,13 +173,13 @@ CueSheetOutcome CueSheetExportArray::cueSheetCsv() {
                     ExportProblem{"The program start can't be read.",
                                   "Set the program start again, then export the cue sheet."}};
         for (const CueRow& row : sNA.spNtArray)
-            for (size_t cell : {cue::MxInFrames, cue::MxOutFrames})
+            for (const auto& [cell, field] :
+                 {std::pair{cue::MxInFrames, "Mx In"}, {cue::MxOutFrames, "Mx Out"}})
                 if (!text::parseInt(cueCell(row, cell)))
                     return {{},
-                            ExportProblem{"Cue " + cueCell(row, cue::CueId) +
-                                              " has a frame count that can't be read (“" +
-                                              cueCell(row, cell) + "”).",
-                                          "Enter the cue's timecodes again, then export the cue sheet."}};
+                            ExportProblem{
+                                unreadableFrameCountText(cueCell(row, cue::CueId), field, cueCell(row, cell)),
+                                "Enter the cue's timecodes again, then export the cue sheet."}};
     }
     return {csvText(pairQSheetRows(buildQSheetRows())), std::nullopt};
 }

@@ -57,7 +57,13 @@ Alert replaceAlert(const std::vector<std::string>& existingNames) {
     } else {
         alert.messageText = text::integer(static_cast<int64_t>(existingNames.size())) +
                             " files already exist in this location.";
-        alert.informativeText = "Do you want to replace them?";
+        std::string names;
+        for (size_t i = 0; i < existingNames.size(); ++i)
+            names += std::string(i == 0                          ? ""
+                                 : i + 1 == existingNames.size() ? " and "
+                                                                 : ", ") +
+                     "\u201C" + existingNames[i] + "\u201D";
+        alert.informativeText = "They are " + names + ". Do you want to replace them?";
     }
     alert.buttons = {"Replace", "Cancel"};
     alert.warning = true;

@@ -79,7 +79,7 @@ private:
 };
 
 // The question before existing files are replaced: one name between typographic quotes, or the count of
-// several; buttons "Replace" and "Cancel".
+// several followed by each of their names; buttons "Replace" and "Cancel".
 Alert replaceAlert(const std::vector<std::string>& existingNames);
 
 // Shows `problem` as an alert; false when there is none.

@@ -4,14 +4,12 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
 
 namespace tavrine {
 
-// The first `count` characters of a UTF-8 text as a reader sees them: a base character together with
-// the combining marks, variation selectors, skin-tone modifiers and joined emoji that follow it counts
-// once, and so does a pair of regional-indicator flags. A malformed byte counts as one character.
-std::string firstCharacters(std::string_view utf8, size_t count);
+// "The Mx In frame count of cue 1M01 can't be read (“12x”).": a refusal names the cue and its field.
+std::string unreadableFrameCountText(const std::string& cueId, const std::string& field,
+                                     const std::string& value);
 
 // Real frames per second of frame-rate code `tcCode` (1-6); nullopt for a code that names no rate.
 std::optional<double> framesPerSecond(int tcCode);

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <numeric>
 
+#include "exports/ExportFileNames.h"
 #include "exports/ExportText.h"
 #include "platform/SaturatingMath.h"
 #include "platform/TextNumbers.h"
+#include "platform/UserCharacters.h"
 #include "state/CueRow.h"
 #include "state/FrameRate.h"
 #include "state/SpottingNotesArrays.h"
@@ -17,6 +19,17 @@ namespace tavrine {
 namespace {
 
 constexpr size_t kDescriptionCharacters = 14;
+const std::string kHasSyncPoint = "yesSp";
+
+// The cells one marker of a cue is made from, and how a message names it.
+struct MarkerField {
+    size_t frames, timecode, description;
+    const char* kind; // what follows the cue ID in the marker text
+    const char* name;
+};
+const MarkerField kInField{cue::MxInFrames, cue::MxInTc, cue::InDescription, "-in: ", "Mx In"};
+const MarkerField kSyncField{cue::SpFrames, cue::SpTc, cue::SpDescription, "-sp: ", "sync point"};
+const MarkerField kOutField{cue::MxOutFrames, cue::MxOutTc, cue::OutDescription, "-out: ", "Mx Out"};
 constexpr int64_t kUsPerQuarterAt120 = 500'000;
 
 // Rate bits of the SMPTE offset per frame-rate code; 23.976 and 29.97 are written as the nominal
@@ -62,8 +75,8 @@ std::optional<int64_t> scaledTruncated(int64_t frames, int64_t numerator, int64_
     return product / denominator;
 }
 
-ExportProblem unreadableFrames(const CueRow& row, const std::string& value) {
-    return {"Cue " + cueCell(row, cue::CueId) + " has a frame count that can't be read (“" + value + "”).",
+ExportProblem unreadableFrames(const MarkerSource& source, const std::string& value) {
+    return {unreadableFrameCountText(source.cueId, source.field, value),
             "Open the cue in the cue editor and enter its timecodes again, then export."};
 }
 
@@ -80,32 +93,40 @@ std::vector<std::string> StandardMidiFiles::makeSmfRow(std::string frames, std::
 
 std::optional<ExportProblem> StandardMidiFiles::buildSmfArray() {
     smfArray.clear();
-    std::vector<std::pair<int64_t, std::vector<std::string>>> markers;
-    auto add = [&](const CueRow& row, size_t frames, size_t timecode, std::string text) -> bool {
-        const std::string& value = cueCell(row, frames);
-        const auto count = text::parseInt(value);
-        if (!count)
-            return false;
-        markers.emplace_back(*count, makeSmfRow(value, cueCell(row, timecode), std::move(text)));
-        return true;
+    sources_.clear();
+    struct Collected {
+        int64_t frames;
+        std::vector<std::string> row;
+        MarkerSource source;
     };
+    std::vector<Collected> markers;
     for (const CueRow& row : sNA.spNtArray) {
         const std::string& id = cueCell(row, cue::CueId);
-        if (!add(row, cue::MxInFrames, cue::MxInTc,
-                 markerText(id, "-in: ", cueCell(row, cue::InDescription))))
-            return unreadableFrames(row, cueCell(row, cue::MxInFrames));
-        const std::string& sync = cueCell(row, cue::SpDescription);
-        if (!sync.empty() && !add(row, cue::SpFrames, cue::SpTc, markerText(id, "-sp: ", sync)))
-            return unreadableFrames(row, cueCell(row, cue::SpFrames));
-        if (!add(row, cue::MxOutFrames, cue::MxOutTc,
-                 markerText(id, "-out: ", cueCell(row, cue::OutDescription))))
-            return unreadableFrames(row, cueCell(row, cue::MxOutFrames));
+        std::vector<MarkerField> fields = {kInField};
+        // A sync description is kept when the sync point is taken away; only a real sync point has a
+        // frame to put a marker at.
+        if (cueCell(row, cue::HasSp) == kHasSyncPoint && !cueCell(row, cue::SpDescription).empty())
+            fields.push_back(kSyncField);
+        fields.push_back(kOutField);
+        for (const MarkerField& field : fields) {
+            const std::string& value = cueCell(row, field.frames);
+            const MarkerSource source{id, field.name};
+            const auto count = text::parseInt(value);
+            if (!count)
+                return unreadableFrames(source, value);
+            markers.push_back({*count,
+                               makeSmfRow(value, cueCell(row, field.timecode),
+                                          markerText(id, field.kind, cueCell(row, field.description))),
+                               source});
+        }
     }
     // Numbers, not texts, decide the order: a "%.7d" text sorts wrongly past seven digits.
     std::stable_sort(markers.begin(), markers.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (auto& marker : markers)
-        smfArray.push_back(std::move(marker.second));
+                     [](const auto& a, const auto& b) { return a.frames < b.frames; });
+    for (auto& marker : markers) {
+        smfArray.push_back(std::move(marker.row));
+        sources_.push_back(std::move(marker.source));
+    }
     return std::nullopt;
 }
 
@@ -149,22 +170,26 @@ std::optional<ExportProblem> StandardMidiFiles::buildNewSmfArray() {
         origin = *movieStart;
     }
     int64_t previous = 0;
-    for (const auto& marker : smfArray) {
+    for (size_t i = 0; i < smfArray.size(); ++i) {
+        const auto& marker = smfArray[i];
+        const MarkerSource& source = sources_[i];
         const int64_t frames = *text::parseInt(marker[smfrow::Frames]);
         if (frames < origin)
-            return ExportProblem{"A cue marker lies before the movie start (" + marker[smfrow::Text] +
-                                     " at " + marker[smfrow::Timecode] + ", movie start " + sOTO.mvSmpteStrt +
-                                     ").",
+            return ExportProblem{"The " + source.field + " of cue " + source.cueId + " (" +
+                                     marker[smfrow::Timecode] + ") lies before the movie start (" +
+                                     sOTO.mvSmpteStrt + ").",
                                  "A MIDI file can't hold a marker before its start. Correct the movie start "
-                                 "or the cue, then export again."};
+                                 "or the cue's " +
+                                     source.field + ", then export again."};
         // Each marker's own distance from the start becomes ticks; its delta is the difference, so no
         // rounding adds up from one marker to the next.
         const auto ticks = ticksOfFrames(sat::sub(frames, origin), sOTO.tcType);
         const auto delta = ticks ? smf::vlq(*ticks - previous) : std::nullopt;
         if (!delta)
             return ExportProblem{"The cues lie too far apart for a MIDI file.",
-                                 "The marker " + marker[smfrow::Text] + " at " + marker[smfrow::Timecode] +
-                                     " is further from the one before it than a MIDI file can say."};
+                                 "The " + source.field + " of cue " + source.cueId + " at " +
+                                     marker[smfrow::Timecode] +
+                                     " is further from the marker before it than a MIDI file can say."};
         auto row = marker;
         const smf::Bytes event = smf::textEvent(smf::meta::Marker, marker[smfrow::Text]);
         // The event is FF 06, the length's VLQ, then the text: the text's length is what follows it.
@@ -180,8 +205,8 @@ std::optional<ExportProblem> StandardMidiFiles::buildNewSmfArray() {
 }
 
 std::optional<ExportProblem> StandardMidiFiles::smpteOffset(smf::Bytes& event) const {
-    const std::string& source =
-        sOTO.mvSmpteStrt.empty() ? newSmfArray.front()[smfrow::Timecode] : sOTO.mvSmpteStrt;
+    const bool fromMovie = !sOTO.mvSmpteStrt.empty();
+    const std::string& source = fromMovie ? sOTO.mvSmpteStrt : newSmfArray.front()[smfrow::Timecode];
     const auto fields = tcFrmt.splitTc(source, sOTO.tcType);
     smf::SmpteTime time;
     time.rateBits = *rateBitsOf(sOTO.tcType);
@@ -195,11 +220,16 @@ std::optional<ExportProblem> StandardMidiFiles::smpteOffset(smf::Bytes& event) c
             return std::nullopt;
         }
     }
+    // The file starts at the movie start, or without one at the first marker: name whichever it was.
+    const MarkerSource& first = sources_.front();
+    const std::string before = fromMovie ? "The movie start " : "The " + first.field + " timecode ";
+    const std::string after = fromMovie ? "" : " of cue " + first.cueId;
+    const std::string correct = fromMovie ? std::string("Correct the movie start, then export again.")
+                                          : "Correct the cue's " + first.field + ", then export again.";
     if (fields.size() == 4 && fields[0] > smf::MaxSmpteHours)
-        return ExportProblem{"The start timecode " + source + " can't be written into a MIDI file.",
-                             "A MIDI file's SMPTE offset holds the hours 0 to 31."};
-    return ExportProblem{"The start timecode “" + source + "” is not a valid timecode.",
-                         "Correct the movie start or the first cue's timecode, then export again."};
+        return ExportProblem{before + source + after + " can't be written into a MIDI file.",
+                             "A MIDI file's SMPTE offset holds the hours 0 to 31. " + correct};
+    return ExportProblem{before + "“" + source + "”" + after + " is not a valid timecode.", correct};
 }
 
 SmfOutcome StandardMidiFiles::smfFile(bool musicMarkers) {
@@ -236,7 +266,7 @@ std::optional<ExportProblem> StandardMidiFiles::writeAllMid(const std::string& p
 }
 
 std::string StandardMidiFiles::defaultFileName() {
-    return safeFileNamePart(sOTO.prdctnInfo) + "_All.mid";
+    return fittedFileName(sOTO.prdctnInfo + "_All", ".mid");
 }
 
 } // namespace tavrine

@@ -1,8 +1,8 @@
 #pragma once
 // Every cue of the spotting list as markers in one Standard MIDI File, for a sequencer or editing
 // system to show the cues against picture: a marker at each cue's Mx In, one at its sync point when the
-// sync point has a description, and one at its Mx Out, each named with the cue ID and the start of the
-// matching description. Format 0, 480 ticks per quarter note at 120 BPM (960 ticks a second), the
+// cue has a sync point with a description, and one at its Mx Out, each named with the cue ID and the start of
+// the matching description. Format 0, 480 ticks per quarter note at 120 BPM (960 ticks a second), the
 // production text, an SMPTE offset at the movie start (or the first marker without one), 4/4 and the
 // tempo, then the markers.
 //
@@ -31,6 +31,12 @@ inline constexpr size_t LengthHex = 5; // newSmfArray: the text length's VLQ as 
 inline constexpr size_t CellCount = 7;
 } // namespace smfrow
 
+// Which cue and which of its points (Mx In, sync point, Mx Out) a marker comes from, for messages.
+struct MarkerSource {
+    std::string cueId;
+    std::string field;
+};
+
 struct SmfOutcome {
     smf::Bytes bytes; // empty with no problem: the document has no cue, nothing to write
     std::optional<ExportProblem> problem;
@@ -47,8 +53,9 @@ public:
 
     static std::vector<std::string> makeSmfRow(std::string frames, std::string timecode, std::string text);
 
-    // Collects every cue's markers from `sNA.spNtArray`, ordered by frame (stable). A frame count
-    // that does not read as a number is refused.
+    // Collects every cue's markers from `sNA.spNtArray`, ordered by frame (stable): Mx In, the sync
+    // point when the cue has one ("yesSp") and it has a description, Mx Out. A frame count that does
+    // not read as a number is refused, naming the cue and the point.
     std::optional<ExportProblem> buildSmfArray();
     // Encodes the collected markers: the ticks and deltas at the document's frame rate. Refuses a
     // document without a frame rate and a first marker before the movie start.
@@ -73,7 +80,8 @@ public:
     static std::string defaultFileName();
 
 private:
-    std::vector<int64_t> markerTicks_; // per marker of newSmfArray, from the file's start
+    std::vector<MarkerSource> sources_; // per marker of smfArray
+    std::vector<int64_t> markerTicks_;  // per marker of newSmfArray, from the file's start
     std::optional<ExportProblem> smpteOffset(smf::Bytes& event) const;
 };
 

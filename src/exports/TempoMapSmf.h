@@ -45,7 +45,8 @@ public:
     std::optional<double> exactFrameOfBeat(int q, double beat) const;
 
     // ---- the export commands (TempoMapSmfExport.cpp) ----
-    // File names: the prefix, "_", the cue ID and ".mid", made safe as one name inside the folder.
+    // File names: the prefix, "_", the cue ID and ".mid", made safe as one name inside the folder; in
+    // an all-cue export a name that an earlier cue's file already has is numbered (" (2)").
     //
     // A cue gives a file when it has three events or more and the file can be built: a cue that gives
     // none is never named in the question about replacing files, and every command says why it wrote
@@ -60,7 +61,7 @@ public:
     struct TnSmfPlan {
         struct Entry {
             int q = 0;
-            std::string text; // the file name for a file; why nothing is written for a cue left out
+            std::string text; // the file's name, distinct within the plan; why a cue is left out
         };
         std::vector<Entry> files;          // in cue order
         std::vector<Entry> leftOut;        // in cue order
@@ -78,9 +79,10 @@ public:
     // writes one file per cue and ends with one alert naming every cue it did not write.
     void exportAllTnSmfs();
     std::optional<SmfFolderChoice> askSmfFolder();
-    // Writes cue q's file into `folder`; nullopt when written, else why not (the old file is kept).
-    std::optional<ExportProblem> writeCueSmfFile(int q, const std::string& folder, const std::string& prefix,
-                                                 bool markers);
+    // Writes cue q's file into `folder` under `fileName` (the plan's); nullopt when written, else why
+    // not (the old file is kept).
+    std::optional<ExportProblem> writeCueSmfFile(int q, const std::string& folder,
+                                                 const std::string& fileName, bool markers);
 };
 
 TAVRINE_PROGRAM_WIDE(TimingNotesSMFs, tnSMF);

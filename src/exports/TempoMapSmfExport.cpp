@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "exports/ExportDialogs.h"
+#include "exports/ExportFileNames.h"
 #include "exports/TempoMapSmf.h"
 #include "platform/TextNumbers.h"
 #include "state/CueRow.h"
@@ -97,7 +98,7 @@ std::optional<std::string> TimingNotesSMFs::whyNoCueSmf(int q, bool markers) {
 
 std::string TimingNotesSMFs::cueSmfFileName(int q, const std::string& prefix) {
     const std::string id = cueInList(q) ? cueIdOf(q) : std::string();
-    return safeFileNamePart(prefix + "_" + id) + ".mid";
+    return fittedFileName(prefix + "_" + id, ".mid");
 }
 
 TimingNotesSMFs::TnSmfPlan TimingNotesSMFs::planTnSmfs(const std::string& folder, const std::string& prefix,
@@ -109,11 +110,19 @@ TimingNotesSMFs::TnSmfPlan TimingNotesSMFs::planTnSmfs(const std::string& folder
             plan.leftOut.push_back({q, *why});
             continue;
         }
-        const std::string name = cueSmfFileName(q, prefix);
+        plan.files.push_back({q, cueSmfFileName(q, prefix)});
+    }
+    // Two cues whose IDs are the same once made safe ("1M01/a", "1M01-a"), or one ID used twice, would
+    // write one file over the other.
+    std::vector<std::string> names;
+    for (const auto& file : plan.files)
+        names.push_back(file.text);
+    names = distinctFileNames(names);
+    for (size_t i = 0; i < plan.files.size(); ++i) {
+        plan.files[i].text = names[i];
         std::error_code error;
-        if (!folder.empty() && std::filesystem::exists(std::filesystem::path(folder) / name, error))
-            plan.existing.push_back(name);
-        plan.files.push_back({q, name});
+        if (!folder.empty() && std::filesystem::exists(std::filesystem::path(folder) / names[i], error))
+            plan.existing.push_back(names[i]);
     }
     return plan;
 }
@@ -155,14 +164,13 @@ std::optional<TimingNotesSMFs::SmfFolderChoice> TimingNotesSMFs::askSmfFolder() 
 }
 
 std::optional<ExportProblem> TimingNotesSMFs::writeCueSmfFile(int q, const std::string& folder,
-                                                              const std::string& prefix, bool markers) {
+                                                              const std::string& fileName, bool markers) {
     const CueSmf smf = buildCueSmf(q, markers);
     if (smf.bytes.empty() || !cueInList(q))
         return ExportProblem{"The tempo map of cue " + (cueInList(q) ? cueIdOf(q) : text::integer(q)) +
                                  " can\u2019t be exported.",
                              whyNoCueSmf(q, markers).value_or("")};
-    return writeFileAtomically((std::filesystem::path(folder) / cueSmfFileName(q, prefix)).string(),
-                               smf.bytes);
+    return writeFileAtomically((std::filesystem::path(folder) / fileName).string(), smf.bytes);
 }
 
 void TimingNotesSMFs::exportAllTnSmfs() {
@@ -184,7 +192,7 @@ void TimingNotesSMFs::exportAllTnSmfs() {
         return;
     std::vector<TnSmfPlan::Entry> notWritten = plan.leftOut;
     for (const auto& file : plan.files)
-        if (auto problem = writeCueSmfFile(file.q, choice->folder, choice->prefix, choice->markers))
+        if (auto problem = writeCueSmfFile(file.q, choice->folder, file.text, choice->markers))
             notWritten.push_back({file.q, problem->message + " " + problem->informative});
     if (!notWritten.empty())
         reportNotWritten(notWritten, notWritten.size() - plan.leftOut.size() == plan.files.size());

@@ -98,8 +98,30 @@ bool sameUtcTime(icaltimetype time, text::TimePoint when) {
            icaltime_as_timet(time) == std::chrono::system_clock::to_time_t(when);
 }
 
+std::string keyOf(icalcomponent* event) {
+    icalproperty* key = keyProperty(event);
+    return key ? orEmpty(icalproperty_get_x(key)) : std::string();
+}
+
+bool recurs(icalcomponent* c) {
+    return icalcomponent_get_first_property(c, ICAL_RECURRENCEID_PROPERTY) ||
+           icalcomponent_get_first_property(c, ICAL_RRULE_PROPERTY) ||
+           icalcomponent_get_first_property(c, ICAL_RDATE_PROPERTY);
+}
+
+// Whether a component under the UID of Tavrine's event `e` is that event: a plain event with e's key,
+// or, when a calendar program has dropped the key, with a summary Tavrine gives it.
+bool isOwn(icalcomponent* c, const CalendarEvent& e) {
+    if (icalcomponent_isa(c) != ICAL_VEVENT_COMPONENT || recurs(c))
+        return false;
+    if (keyProperty(c))
+        return keyOf(c) == e.key;
+    const std::string summary = orEmpty(icalcomponent_get_summary(c));
+    return std::find(e.ownSummaries.begin(), e.ownSummaries.end(), summary) != e.ownSummaries.end();
+}
+
 bool holds(icalcomponent* c, const CalendarEvent& e) {
-    return orEmpty(icalcomponent_get_summary(c)) == e.summary &&
+    return keyProperty(c) && keyOf(c) == e.key && orEmpty(icalcomponent_get_summary(c)) == e.summary &&
            orEmpty(icalcomponent_get_description(c)) == e.description &&
            sameUtcTime(icalcomponent_get_dtstart(c), e.start) &&
            sameUtcTime(icalcomponent_get_dtend(c), e.end);
@@ -114,7 +136,18 @@ void setDescription(icalcomponent* c, const std::string& description) {
         icalcomponent_add_property(c, icalproperty_new_description(description.c_str()));
 }
 
+void setKey(icalcomponent* c, const std::string& key) {
+    while (icalproperty* p = keyProperty(c)) {
+        icalcomponent_remove_property(c, p);
+        icalproperty_free(p);
+    }
+    icalproperty* property = icalproperty_new_x(key.c_str());
+    icalproperty_set_x_name(property, CalendarStore::kKeyProperty);
+    icalcomponent_add_property(c, property);
+}
+
 void fill(icalcomponent* c, const CalendarEvent& e) {
+    setKey(c, e.key);
     icalcomponent_set_dtstamp(c, utcTime(e.stamp));
     icalcomponent_set_dtstart(c, utcTime(e.start));
     icalcomponent_set_dtend(c, utcTime(e.end));
@@ -143,14 +176,15 @@ std::string errnoText(int error) {
 } // namespace
 
 // A top-level component as read (raw), or calendar properties found between components (raw, no
-// component). Tavrine's events also hold their parsed component, which is written instead of the raw
-// text once it has been changed.
+// component). A component also holds what libical read of it; once Tavrine has changed its event, that
+// is written instead of the raw text.
 struct CalendarStore::Block {
     std::string raw;
     bool isComponent = false;
-    ComponentPtr event; // Tavrine's events only
+    ComponentPtr component;
     std::string uid;
     bool dirty = false;
+    bool removed = false; // Tavrine's event under a UID it shares with another component: not written
 };
 
 CalendarStore::CalendarStore() = default;
@@ -162,6 +196,7 @@ void CalendarStore::clear() {
     head_.clear();
     blocks_.clear();
     tail_.clear();
+    put_.clear();
     changed_ = false;
 }
 
@@ -273,10 +308,8 @@ std::optional<std::string> CalendarStore::readComponents(const std::string& text
             ++block;
         if (block == blocks_.end())
             return kNotICalendar;
-        if (icalcomponent_isa(c) == ICAL_VEVENT_COMPONENT && keyProperty(c)) {
-            block->event.reset(icalcomponent_new_clone(c));
-            block->uid = orEmpty(icalcomponent_get_uid(c));
-        }
+        block->component.reset(icalcomponent_new_clone(c));
+        block->uid = orEmpty(icalcomponent_get_uid(c));
         ++block;
     }
     while (block != blocks_.end() && !block->isComponent)
@@ -286,37 +319,48 @@ std::optional<std::string> CalendarStore::readComponents(const std::string& text
 
 std::vector<std::pair<std::string, std::string>> CalendarStore::tavrineEvents() const {
     std::vector<std::pair<std::string, std::string>> events;
-    for (const Block& block : blocks_)
-        if (block.event)
-            events.emplace_back(orEmpty(icalcomponent_get_summary(block.event.get())), block.uid);
+    for (const Block& block : blocks_) {
+        icalcomponent* c = block.component.get();
+        if (!c || block.removed || icalcomponent_isa(c) != ICAL_VEVENT_COMPONENT)
+            continue;
+        const bool tavrineUid = block.uid.starts_with(kUidPrefix) && block.uid.ends_with(kUidSuffix);
+        if (keyProperty(c) || tavrineUid)
+            events.emplace_back(orEmpty(icalcomponent_get_summary(c)), block.uid);
+    }
     return events;
 }
 
-bool CalendarStore::hasEvent(const std::string& uid) const {
-    for (const Block& block : blocks_)
-        if (block.event && block.uid == uid)
-            return true;
-    return false;
-}
-
 CalendarStore::Put CalendarStore::putEvent(const CalendarEvent& event) {
+    if (!put_.insert(event.uid).second)
+        return Put::Repeated;
+    Block* own = nullptr;
+    bool foreign = false, removed = false;
     for (Block& block : blocks_) {
-        if (!block.event || block.uid != event.uid)
+        if (!block.component || block.removed || block.uid != event.uid)
             continue;
-        if (holds(block.event.get(), event))
-            return Put::Unchanged;
-        fill(block.event.get(), event);
-        block.dirty = changed_ = true;
+        if (!isOwn(block.component.get(), event))
+            foreign = true;
+        else if (!own)
+            own = &block;
+        else
+            block.removed = removed = true; // a copy left by an earlier export that missed the key
+    }
+    if (foreign && own)
+        own->removed = removed = true;
+    changed_ = changed_ || removed;
+    if (foreign)
+        return Put::Refused;
+    if (own) {
+        if (holds(own->component.get(), event))
+            return removed ? Put::Updated : Put::Unchanged;
+        fill(own->component.get(), event);
+        own->dirty = changed_ = true;
         return Put::Updated;
     }
     ComponentPtr component(icalcomponent_new(ICAL_VEVENT_COMPONENT));
     icalcomponent_set_uid(component.get(), event.uid.c_str());
-    icalproperty* key = icalproperty_new_x(event.key.c_str());
-    icalproperty_set_x_name(key, kKeyProperty);
-    icalcomponent_add_property(component.get(), key);
     fill(component.get(), event);
-    Block block{"", true, std::move(component), event.uid, true};
-    blocks_.push_back(std::move(block));
+    blocks_.push_back(Block{"", true, std::move(component), event.uid, true});
     changed_ = true;
     return Put::Added;
 }
@@ -324,7 +368,8 @@ CalendarStore::Put CalendarStore::putEvent(const CalendarEvent& event) {
 std::string CalendarStore::text() const {
     std::string out = head_;
     for (const Block& block : blocks_)
-        out += block.dirty ? serialised(block.event.get()) : block.raw;
+        if (!block.removed)
+            out += block.dirty ? serialised(block.component.get()) : block.raw;
     return out + tail_;
 }
 

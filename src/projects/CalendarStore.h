@@ -3,8 +3,13 @@
 // calendars subscribe to it or import it; Tavrine writes into none of them.
 //
 // The file may hold more than Tavrine's events: the user may have merged it with other calendars, or a
-// calendar program may have added to it. Only events carrying Tavrine's key (`X-TAVRINE-KEY`) are
-// Tavrine's; every other component, and the calendar's own properties, are written back exactly as
+// calendar program may have added to it. Tavrine finds its events by UID. The key (`X-TAVRINE-KEY`) only
+// confirms: many calendar programs drop unknown properties when they rewrite a file, so an event that
+// has lost its key is still Tavrine's when its content is: a plain (not recurring) event whose summary
+// is one that Tavrine gives the task. A component with Tavrine's UID and other content (another key,
+// another kind of component, a recurrence, a summary of its own) is not Tavrine's: it is kept as it is,
+// and Tavrine writes no event beside it, since no two components of a calendar may share a UID. Every
+// component that is not Tavrine's, and the calendar's own properties, are written back exactly as
 // they were read, byte for byte. Re-serialising them through libical would not do: it splits
 // "CATEGORIES:a,b" into two properties and drops the escapes of unknown properties' values. So the file
 // is kept as its raw text cut into top-level components, and libical parses the whole text to check it
@@ -12,7 +17,9 @@
 
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -25,6 +32,9 @@ struct CalendarEvent {
     std::string uid;
     std::string key; // X-TAVRINE-KEY
     std::string summary;
+    // Every summary Tavrine gives this event (the task open and completed): an event found without its
+    // key is Tavrine's only with one of these.
+    std::vector<std::string> ownSummaries;
     std::string description; // empty: no DESCRIPTION
     text::TimePoint start{};
     text::TimePoint end{};
@@ -35,6 +45,9 @@ class CalendarStore {
 public:
     static constexpr const char* kKeyProperty = "X-TAVRINE-KEY";
     static constexpr const char* kProductId = "-//Tavrine//Tavrine Calendar Export//EN";
+    // Every UID Tavrine makes begins and ends with these.
+    static constexpr std::string_view kUidPrefix = "tavrine-";
+    static constexpr std::string_view kUidSuffix = "@tavrine";
 
     CalendarStore();
     ~CalendarStore();
@@ -50,13 +63,17 @@ public:
     // Takes `text` as the file's content; as `load`.
     std::optional<std::string> loadText(const std::string& text);
 
-    // Tavrine's events in file order, as [SUMMARY, UID].
+    // The events that look like Tavrine's in file order, as [SUMMARY, UID]: those with its key or its
+    // form of UID.
     std::vector<std::pair<std::string, std::string>> tavrineEvents() const;
-    bool hasEvent(const std::string& uid) const;
 
-    enum class Put { Added, Updated, Unchanged };
-    // Updates Tavrine's event with the event's UID in place, or adds it at the end. An event whose
-    // summary, start, end and description are already those given is left as it is (DTSTAMP included).
+    enum class Put { Added, Updated, Unchanged, Refused, Repeated };
+    // Updates Tavrine's event with the event's UID in place (giving it back its key when a calendar
+    // program dropped it), or adds it at the end; further copies of Tavrine's event under that UID are
+    // removed. An event whose summary, start, end, description and key are already those given is left
+    // as it is (DTSTAMP included). Refused, and nothing of Tavrine's under the UID kept, when a
+    // component that is not Tavrine's holds the UID; Repeated, and nothing changed, when an event with
+    // the UID was already put since the file was read (two tasks of one identity).
     Put putEvent(const CalendarEvent& event);
     // Something was added or updated since the file was read.
     bool changed() const { return changed_; }
@@ -75,7 +92,8 @@ private:
 
     std::string head_; // from BEGIN:VCALENDAR up to the first component
     std::vector<Block> blocks_;
-    std::string tail_; // END:VCALENDAR and whatever follows it
+    std::string tail_;          // END:VCALENDAR and whatever follows it
+    std::set<std::string> put_; // UIDs put since the file was read
     bool changed_ = false;
 };
 

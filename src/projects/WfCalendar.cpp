@@ -1,6 +1,6 @@
 // The calendar export of a member's due tasks into Tavrine's own iCalendar file.
 //
-// Events are found again by their UID only, never by their title: a title is shared by tasks of other
+// Events are found again by their UID, never by their title alone: a title is shared by tasks of other
 // productions and by events Tavrine never made, and it changes when a task is completed. Nothing is
 // written until every event is in place, and then the whole file at once, so a failure leaves the old
 // file whole.
@@ -50,9 +50,8 @@ void putTaskEvent(CalendarStore& store, const WfTaskRow& row, bool global, const
     const std::string& cueId = taskCell(row, wftask::CueId);
     const std::string& name = taskCell(row, wftask::Name);
     const bool done = taskCell(row, wftask::Completed) == wfflag::DoneYes;
-    std::string title = prdctnID + "_" + (global ? "" : cueId) + "_" + name;
-    if (done)
-        title += kCompletedSuffix;
+    const std::string openTitle = prdctnID + "_" + (global ? "" : cueId) + "_" + name;
+    const std::string title = done ? openTitle + kCompletedSuffix : openTitle;
     const std::string& dateText = taskCell(row, done ? wftask::CompletedDate : wftask::DueDate);
     const std::optional<text::TimePoint> start = WorkFlowArrays::txtToDate(dateText);
     if (!start) {
@@ -67,6 +66,7 @@ void putTaskEvent(CalendarStore& store, const WfTaskRow& row, bool global, const
     event.key = calendarKey(context.production, global ? "global" : "cue", cueId, name);
     event.uid = calendarUid(event.key);
     event.summary = title;
+    event.ownSummaries = {openTitle, openTitle + kCompletedSuffix};
     event.description = taskCell(row, wftask::Note);
     event.start = *start;
     event.end = *start + kEventLength;
@@ -81,20 +81,49 @@ void putTaskEvent(CalendarStore& store, const WfTaskRow& row, bool global, const
     case CalendarStore::Put::Unchanged:
         ++run.unchanged;
         break;
+    case CalendarStore::Put::Refused:
+        std::fprintf(stderr,
+                     "Calendar export: the calendar file holds a component of another program with the UID "
+                     "“%s” of the task “%s”; the task got no event.\n",
+                     event.uid.c_str(), title.c_str());
+        ++run.refused;
+        break;
+    case CalendarStore::Put::Repeated:
+        ++run.repeated;
+        break;
     }
 }
 
-std::string skippedSentence(int skipped) {
-    if (skipped <= 0)
-        return {};
-    return skipped == 1 ? "1 task got no event: its date does not read as a date."
-                        : std::to_string(skipped) + " tasks got no event: their dates do not read as dates.";
+// One sentence per reason why qualifying tasks got no event, a line each.
+std::string skippedText(const CalendarExportRun& run) {
+    struct Reason {
+        int count;
+        const char* one;
+        const char* several;
+    };
+    const Reason reasons[] = {
+        {run.skipped, "1 task got no event: its date does not read as a date.",
+         " tasks got no event: their dates do not read as dates."},
+        {run.refused,
+         "1 task got no event: an event of another program in the calendar file has its identifier.",
+         " tasks got no event: events of other programs in the calendar file have their identifiers."},
+        {run.repeated, "1 task got no event: another task of the same cue ID has the same name.",
+         " tasks got no event: other tasks of the same cue IDs have the same names."},
+    };
+    std::string text;
+    for (const Reason& reason : reasons) {
+        if (reason.count <= 0)
+            continue;
+        text += text.empty() ? "" : "\n";
+        text += reason.count == 1 ? std::string(reason.one) : std::to_string(reason.count) + reason.several;
+    }
+    return text;
 }
 
-void skippedAlert(int skipped) {
+void skippedAlert(const std::string& skipped) {
     Alert alert;
     alert.messageText = "Some tasks were not written to your calendar.";
-    alert.informativeText = skippedSentence(skipped);
+    alert.informativeText = skipped;
     alert.buttons = {"OK"};
     AlertPresenter::current().runAlert(alert);
 }
@@ -109,7 +138,7 @@ std::string calendarKey(const std::string& production, const std::string& kind, 
 std::string calendarUid(const std::string& key) {
     // ASCII only, so that every calendar program keeps it as it is.
     static const char* hex = "0123456789ABCDEF";
-    std::string out = "tavrine-";
+    std::string out(CalendarStore::kUidPrefix);
     for (const char ch : key) {
         const auto c = static_cast<unsigned char>(ch);
         const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
@@ -122,15 +151,16 @@ std::string calendarUid(const std::string& key) {
             out += hex[c & 0x0f];
         }
     }
-    return out + "@tavrine";
+    return out + std::string(CalendarStore::kUidSuffix);
 }
 
-void WorkFlowArrays::clndrAlert(const std::string& path, const std::string& reason, int skipped) {
+void WorkFlowArrays::clndrAlert(const std::string& path, const std::string& reason,
+                                const std::string& skipped) {
     Alert alert;
     alert.messageText = "Something went wrong with your calendar.";
     alert.informativeText = "Tavrine could not read or write its calendar file.\n" + path + "\n" + reason;
-    if (skipped > 0)
-        alert.informativeText += "\n" + skippedSentence(skipped);
+    if (!skipped.empty())
+        alert.informativeText += "\n" + skipped;
     alert.buttons = {"OK"};
     AlertPresenter::current().runAlert(alert);
 }
@@ -171,10 +201,11 @@ CalendarExportRun exportTasksToCalendar(size_t member, const CalendarExportConte
         }
     }
     wFA.tsksMeetsArr.clear();
+    const std::string skipped = skippedText(run);
     if (run.problem)
-        WorkFlowArrays::clndrAlert(context.path, *run.problem, run.skipped);
-    else if (run.skipped > 0)
-        skippedAlert(run.skipped);
+        WorkFlowArrays::clndrAlert(context.path, *run.problem, skipped);
+    else if (!skipped.empty())
+        skippedAlert(skipped);
     return run;
 }
 

@@ -7,7 +7,8 @@
 //               is added once the task is completed
 //   start       the due date, or the completed date once completed; the event lasts one minute
 //   identity    a key of production, kind, cue ID and task name; the UID is made from it, so one task
-//               keeps one event whichever member exports it and however often
+//               keeps one event whichever member exports it and however often. The event is found again
+//               by its UID, also when a calendar program has dropped the key (CalendarStore)
 
 #include <optional>
 #include <string>
@@ -26,7 +27,9 @@ struct CalendarExportContext {
 // What one export did.
 struct CalendarExportRun {
     int added = 0, updated = 0, unchanged = 0;
-    int skipped = 0; // qualifying tasks whose date does not read as a date
+    int skipped = 0;  // qualifying tasks whose date does not read as a date
+    int refused = 0;  // qualifying tasks whose UID a component of another program holds
+    int repeated = 0; // qualifying tasks whose UID an earlier task of this export has (one cue ID twice)
     bool written = false;
     std::optional<std::string> problem; // why the file could not be read or written
 };
@@ -38,7 +41,7 @@ std::string calendarUid(const std::string& key);
 
 // Reads the file, adds or updates one event per qualifying task of `member` (cue-based tasks, then global
 // tasks), writes the file once at the end when something changed, and shows at most one alert: the
-// calendar alert when the file could not be read or written, else a notice when tasks were skipped.
+// calendar alert when the file could not be read or written, else a notice when tasks got no event.
 CalendarExportRun exportTasksToCalendar(size_t member, const CalendarExportContext& context);
 
 } // namespace tavrine

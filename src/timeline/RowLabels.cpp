@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/UserCharacters.h"
 #include "timingnotes/TempoMapHelpers.h"
 
 namespace tavrine::timeline {
@@ -22,23 +23,6 @@ bool inRow(const RowInputs& row, double beat) {
 
 bool hasLock(const std::string& description) {
     return description.find(tempoLockMarker) != std::string::npos;
-}
-
-// Decodes the code point at `i` and returns its length in bytes (1 for a byte that does not decode).
-size_t codePointAt(const std::string& s, size_t i, char32_t& cp) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    size_t n = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 1;
-    if (i + n > s.size())
-        n = 1;
-    cp = n == 1 ? b : b & (0x7F >> n);
-    for (size_t k = 1; k < n; ++k)
-        cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-    return n;
-}
-
-bool extendsCharacter(char32_t cp) {
-    return (cp >= 0x300 && cp <= 0x36F) || (cp >= 0xFE00 && cp <= 0xFE0F) || cp == 0x200D ||
-           (cp >= 0x1F3FB && cp <= 0x1F3FF) || (cp >= 0x20D0 && cp <= 0x20FF);
 }
 
 struct LabelLook {
@@ -115,24 +99,6 @@ std::vector<const BeatEvent*> labeledMusicalEvents(const RowInputs& row, const C
             found.push_back(&event);
     }
     return found;
-}
-
-std::string firstCharacters(const std::string& text, size_t count) {
-    size_t i = 0;
-    size_t characters = 0;
-    bool afterJoiner = false;
-    while (i < text.size()) {
-        char32_t cp = 0;
-        const size_t n = codePointAt(text, i, cp);
-        if (!(i > 0 && (extendsCharacter(cp) || afterJoiner))) {
-            if (characters == count)
-                break;
-            ++characters;
-        }
-        afterJoiner = cp == 0x200D;
-        i += n;
-    }
-    return text.substr(0, i);
 }
 
 void paintFilmEvents(PaintList& list, const RowInputs& row, const RowGeometry& geometry) {

@@ -24,9 +24,6 @@ std::vector<const BeatEvent*> labeledMusicalEvents(const RowInputs& row, const C
 // The second line of an M event's label: its description without the lock marker, the marker (if any)
 // moved to the end after one blank; a generated beat shows only the marker.
 std::string musicalLabelText(const BeatEvent& event);
-// The first `count` characters as the reader sees them: a combining mark, a variation selector or a
-// joined emoji stays with the character before it.
-std::string firstCharacters(const std::string& text, size_t count);
 
 void paintFilmEvents(PaintList& list, const RowInputs& row, const RowGeometry& geometry);
 void paintMusicalEvents(PaintList& list, const RowInputs& row, const RowGeometry& geometry);

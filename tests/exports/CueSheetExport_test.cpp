@@ -123,6 +123,13 @@ TEST_F(CueSheet, RefusedWithoutAFrameRateOrProgramStart) {
     sheet = cSEA.cueSheetCsv();
     ASSERT_TRUE(sheet.problem);
     EXPECT_EQ(sheet.problem->message, "The program start can't be read.");
+    // A cue whose frame count does not read is named with the field.
+    setCues({cue(0, 240, "A"), cue(240, 480, "B")});
+    sNA.spNtArray[1][cue::CueId] = "1M2";
+    sNA.spNtArray[1][cue::MxOutFrames] = "12x";
+    sheet = cSEA.cueSheetCsv();
+    ASSERT_TRUE(sheet.problem);
+    EXPECT_EQ(sheet.problem->message, "The Mx Out frame count of cue 1M2 can't be read (“12x”).");
     // Without cues there is nothing to time: the file is empty.
     setCues({});
     sOTO.tcType = rate::NotSet;

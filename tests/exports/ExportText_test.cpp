@@ -32,24 +32,3 @@ TEST(ExportText, DurationsCarryEveryRoundingUpwards) {
     EXPECT_FALSE(durationText(INT64_MIN, INT64_MAX, 24, Hms).empty());
     EXPECT_FALSE(durationText(INT64_MAX, INT64_MIN, 24, Ms).empty());
 }
-
-TEST(ExportText, FirstCharactersAsAReaderCountsThem) {
-    struct Case {
-        const char* text;
-        size_t count;
-        const char* prefix;
-    };
-    const Case cases[] = {
-        {"Hero enters the burning house", 14, "Hero enters th"},
-        {"short", 14, "short"},
-        {"", 3, ""},
-        {"Cafe\u0301s", 4, "Cafe\u0301"},                      // combining accent
-        {"\U0001F44D\U0001F3FDok", 1, "\U0001F44D\U0001F3FD"}, // skin tone
-        {"\U0001F468\u200D\U0001F469\u200D\U0001F467x", 1, "\U0001F468\u200D\U0001F469\u200D\U0001F467"},
-        {"\U0001F1EB\U0001F1F7\U0001F1E9\U0001F1EA", 1, "\U0001F1EB\U0001F1F7"}, // one flag
-        {"a\r\nb", 2, "a\r\n"},
-        {"\xFF\xFEz", 2, "\xFF\xFE"}, // malformed bytes count one each
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(firstCharacters(c.text, c.count), c.prefix) << c.text;
-}

@@ -60,22 +60,28 @@ protected:
 TEST_F(AllCueMarkers, MarkerTextsCutDescriptionsAtFourteenCharacters) {
     sNA.spNtArray = {cue(90000, 90100, "1M1", "Door slams", ""),
                      cue(91000, 91100, "1M2", "Hero enters the burning house", "Caf\u00E9 au lait"),
-                     cue(92000, 92100, "1M3", "Cafe\u0301 au lait, and more", "\U0001F1EB\U0001F1F7 flag")};
+                     cue(92000, 92100, "1M3", "Cafe\u0301 au lait, and more", "\U0001F1EB\U0001F1F7 flag"),
+                     // किताब is three letters, and decomposed Hangul jamo make one syllable each.
+                     cue(93000, 93100, "1M4", "\u0915\u093F\u0924\u093E\u092C and more words",
+                         "\u1112\u1161\u11AB\u1100\u116E\u11A8 sound design")};
     ASSERT_FALSE(sMF.buildSmfArray());
     EXPECT_EQ(markerTexts(),
               (std::vector<std::string>{"1M1-in: Door slams...", "1M1-out: ...", "1M2-in: Hero enters th...",
                                         "1M2-out: Caf\u00E9 au lait...", "1M3-in: Cafe\u0301 au lait, ...",
-                                        "1M3-out: \U0001F1EB\U0001F1F7 flag..."}));
+                                        "1M3-out: \U0001F1EB\U0001F1F7 flag...",
+                                        "1M4-in: \u0915\u093F\u0924\u093E\u092C and more w...",
+                                        "1M4-out: \u1112\u1161\u11AB\u1100\u116E\u11A8 sound desig..."}));
     // The cut counts what a reader sees; the bytes then lose what is not ASCII.
     const std::string hex = fileHex();
     EXPECT_NE(hex.find(smf::hex(smf::textEvent(smf::meta::CuePoint, "1M2-out: Caf au lait..."))),
               std::string::npos);
 }
 
-TEST_F(AllCueMarkers, SyncMarkerOnlyWithADescription) {
+TEST_F(AllCueMarkers, SyncMarkerOnlyWithASyncPointAndADescription) {
     CueRow withSp = cue(90000, 90200, "1M1", "in", "out");
     withSp[cue::SpFrames] = text::frameText(90100);
     withSp[cue::SpTc] = atfCl.backToSmpte(90100);
+    withSp[cue::HasSp] = "yesSp";
     CueRow withoutText = withSp;
     withoutText[cue::CueId] = "1M2";
     withSp[cue::SpDescription] = "kiss";
@@ -84,10 +90,46 @@ TEST_F(AllCueMarkers, SyncMarkerOnlyWithADescription) {
         (*r)[cue::MxOutFrames] = text::frameText(91200);
         (*r)[cue::SpFrames] = text::frameText(91100);
     }
-    sNA.spNtArray = {withSp, withoutText};
+    // The cue list keeps a sync description when the sync point is taken away: "0", no timecode, "noSp".
+    CueRow withoutSp = cue(92000, 92200, "1M3", "in", "out");
+    withoutSp[cue::SpDescription] = "Hero left";
+    sNA.spNtArray = {withSp, withoutText, withoutSp};
     ASSERT_FALSE(sMF.buildSmfArray());
     EXPECT_EQ(markerTexts(), (std::vector<std::string>{"1M1-in: in...", "1M1-sp: kiss...", "1M1-out: out...",
-                                                       "1M2-in: in...", "1M2-out: out..."}));
+                                                       "1M2-in: in...", "1M2-out: out...", "1M3-in: in...",
+                                                       "1M3-out: out..."}));
+}
+
+// A sync description without a sync point, on the first cue and on a later one, with and without a movie
+// start: the file is written with the cue's In and Out markers and no sync marker, as mido reads it.
+TEST_F(AllCueMarkers, ASyncDescriptionWithoutASyncPointDoesNotBlockTheFile) {
+    TAVRINE_NEED_PYTHON_READERS();
+    CueRow first = cue(90025, 90050, "1M01", "Door", "Out");
+    CueRow second = cue(90075, 90100, "1M02", "Hero enters", "");
+    for (CueRow* row : {&first, &second}) {
+        (*row)[cue::SpDescription] = "Hero left";
+        (*row)[cue::SpAfterIn] = "";
+    }
+    sNA.spNtArray = {first, second};
+    for (const bool movieStart : {false, true}) {
+        SCOPED_TRACE(movieStart ? "with a movie start" : "without a movie start");
+        if (movieStart)
+            setMovieStart("01:00:00:00", 90000);
+        const std::string path = exporttest::tempPath("nosync.mid");
+        std::filesystem::remove(path);
+        ASSERT_EQ(sMF.writeAllMid(path, true), std::nullopt);
+        const auto run = exporttest::readBack("midi", path);
+        ASSERT_EQ(run.status, 0) << run.output;
+        const std::string origin = movieStart ? "960" : "0";
+        const int base = movieStart ? 960 : 0;
+        const std::vector<std::string> markers(run.lines.begin() + 7, run.lines.end());
+        EXPECT_EQ(markers, (std::vector<std::string>{
+                               origin + " marker \"1M01-in: Door...\"",
+                               std::to_string(base + 960) + " marker \"1M01-out: Out...\"",
+                               std::to_string(base + 1920) + " marker \"1M02-in: Hero enters...\"",
+                               std::to_string(base + 2880) + " marker \"1M02-out: ...\"",
+                               std::to_string(base + 2880) + " end_of_track "}));
+    }
 }
 
 TEST_F(AllCueMarkers, AbuttingCuesShareATickInCueOrder) {
@@ -189,6 +231,7 @@ TEST_F(AllCueMarkers, TheCheckBoxChoosesMarkersOrCuePoints) {
     EXPECT_EQ(fileHex(false).find("FF060C"), std::string::npos);
 }
 
+// Every refusal names what is wrong: the document's frame rate, the movie start, or the cue and its point.
 TEST_F(AllCueMarkers, WhatTheFileCannotHoldIsRefusedWithAMessage) {
     sNA.spNtArray = {cue(90000, 90100, "1M1")};
     sOTO.tcType = rate::NotSet;
@@ -196,19 +239,37 @@ TEST_F(AllCueMarkers, WhatTheFileCannotHoldIsRefusedWithAMessage) {
 
     sOTO.tcType = rate::Fps25;
     setMovieStart("01:00:00:01", 90001);
-    EXPECT_NE(problemOf().find("before the movie start"), std::string::npos);
+    EXPECT_EQ(problemOf(), "The Mx In of cue 1M1 (01:00:00:00) lies before the movie start (01:00:00:01).");
 
     setMovieStart("40:00:00:00", 3600000);
     sNA.spNtArray = {cue(3600000, 3600100, "1M1")};
-    EXPECT_EQ(problemOf(), "The start timecode 40:00:00:00 can't be written into a MIDI file.");
+    EXPECT_EQ(problemOf(), "The movie start 40:00:00:00 can't be written into a MIDI file.");
 
     setMovieStart("1:00", 0);
-    EXPECT_EQ(problemOf(), "The start timecode “1:00” is not a valid timecode.");
+    EXPECT_EQ(problemOf(), "The movie start “1:00” is not a valid timecode.");
 
     sOTO.mvSmpteStrt.clear();
     sNA.spNtArray = {cue(90000, 90100, "1M1")};
+    sNA.spNtArray[0][cue::MxInTc] = "1:00";
+    EXPECT_EQ(problemOf(), "The Mx In timecode “1:00” of cue 1M1 is not a valid timecode.");
+
+    sNA.spNtArray = {cue(90000, 90100, "1M1")};
     sNA.spNtArray[0][cue::MxOutFrames] = "12x";
-    EXPECT_EQ(problemOf(), "Cue 1M1 has a frame count that can't be read (“12x”).");
+    EXPECT_EQ(problemOf(), "The Mx Out frame count of cue 1M1 can't be read (“12x”).");
+
+    // A sync point whose frame count was lost is named as the sync point.
+    CueRow sync = cue(90000, 90100, "1M2", "a", "b");
+    sync[cue::HasSp] = "yesSp";
+    sync[cue::SpDescription] = "Hero left";
+    sync[cue::SpFrames] = "";
+    sNA.spNtArray = {sync};
+    EXPECT_EQ(problemOf(), "The sync point frame count of cue 1M2 can't be read (“”).");
+    setMovieStart("01:00:00:00", 90000);
+    sync[cue::SpFrames] = text::frameText(89990);
+    sync[cue::SpTc] = atfCl.backToSmpte(89990);
+    sNA.spNtArray = {sync};
+    EXPECT_EQ(problemOf(),
+              "The sync point of cue 1M2 (00:59:59:15) lies before the movie start (01:00:00:00).");
 }
 
 TEST_F(AllCueMarkers, NoCuesNoFile) {

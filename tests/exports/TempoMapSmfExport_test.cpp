@@ -149,7 +149,8 @@ TEST_F(TnSmfExport, TheReplaceQuestionCountsSeveralFilesAndCancelWritesNothing) 
          "Do you want to replace it?"},
         {{"Film_1M1.mid", "Film_1M2.mid", "Film_1M3.mid"},
          "3 files already exist in this location.",
-         "Do you want to replace them?"},
+         "They are \u201CFilm_1M1.mid\u201D, \u201CFilm_1M2.mid\u201D and \u201CFilm_1M3.mid\u201D. Do you "
+         "want to replace them?"},
     };
     for (const auto& c : cases) {
         fs::remove_all(folder);
@@ -188,6 +189,45 @@ TEST_F(TnSmfExport, PrefixesAndProductionsMakeNamesInsideTheFolder) {
         EXPECT_EQ(filesInFolder(), (std::vector<std::string>{c.name, second})) << c.typed;
     }
     EXPECT_FALSE(fs::exists(folder.parent_path() / "up_1M1.mid"));
+}
+
+// IDs that are one name once made safe, and one ID used twice: every cue gets a file of its own, and the
+// question about replacing names each file of the plan that is already there.
+TEST_F(TnSmfExport, ClashingNamesAreNumberedAndEveryCueGetsItsFile) {
+    TAVRINE_NEED_PYTHON_READERS();
+    const std::vector<std::string> ids = {"1M01/a", "1M01-a", "1M01\\a", "2M01"};
+    for (size_t q = 0; q < ids.size(); ++q)
+        sNA.spNtArray[q][cue::CueId] = ids[q];
+    tNA.qsEvntsArraysArray = {tempoMap(), tempoMap(), tempoMap(), tempoMap()};
+    const std::vector<std::string> written = {"A-B_1M01-a (2).mid", "A-B_1M01-a (3).mid", "A-B_1M01-a.mid",
+                                              "A-B_2M01.mid"};
+    oldFile("A-B_1M01-a.mid");
+    oldFile("A-B_1M01-a (2).mid");
+    alerts.answer(0); // Replace
+    exportAllInto("A/B");
+    ASSERT_EQ(alerts.shown().size(), 1u);
+    EXPECT_EQ(alerts.shown()[0].messageText, "2 files already exist in this location.");
+    EXPECT_EQ(
+        alerts.shown()[0].informativeText,
+        "They are \u201CA-B_1M01-a.mid\u201D and \u201CA-B_1M01-a (2).mid\u201D. Do you want to replace "
+        "them?");
+    EXPECT_EQ(filesInFolder(), written);
+    // Each file holds its own cue: the track's text is the production and the cue ID.
+    const std::vector<std::pair<std::string, std::string>> cueOfFile = {{"A-B_1M01-a.mid", "1M01/a"},
+                                                                        {"A-B_1M01-a (2).mid", "1M01-a"},
+                                                                        {"A-B_1M01-a (3).mid", "1M01\\\\a"},
+                                                                        {"A-B_2M01.mid", "2M01"}};
+    for (const auto& [name, id] : cueOfFile)
+        EXPECT_NE(mido(in(name)).find("0 text \"Film_" + id + "\""), std::string::npos) << name;
+
+    // One ID used twice: the second cue's file is numbered too.
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    sNA.spNtArray[1][cue::CueId] = "1M01/a";
+    alerts.clear();
+    exportAllInto("A/B");
+    EXPECT_TRUE(alerts.shown().empty());
+    EXPECT_EQ(filesInFolder(), written);
 }
 
 TEST_F(TnSmfExport, TheSavePanelsNameGetsItsExtensionBeforeTheReplaceQuestion) {

@@ -2,11 +2,7 @@
 // command in Berlin time with a data folder of the test's own. Every file written is read back by
 // libical and by a reader that uses only Python's standard library.
 
-#include "CalendarReaders.h"
-#include "WfFixture.h"
-
-#include "projects/CalendarStore.h"
-#include "projects/WfCalendar.h"
+#include "CalendarExportFixture.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -23,83 +19,9 @@
 namespace tavrine::wftest {
 namespace {
 
-namespace fs = std::filesystem;
 using caltest::EventFields;
 using caltest::readBackTwice;
 using caltest::readFile;
-
-const std::string kCalendarMessage = "Something went wrong with your calendar.";
-const std::string kCalendarInformative = "Tavrine could not read or write its calendar file.\n";
-
-// An environment variable set for one test and put back afterwards.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name))
-            old_ = old;
-        ::setenv(name, value.c_str(), 1);
-        ::tzset();
-    }
-    ~ScopedEnv() {
-        if (old_)
-            ::setenv(name_, old_->c_str(), 1);
-        else
-            ::unsetenv(name_);
-        ::tzset();
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
-
-class CalendarExportTest : public WfTest {
-protected:
-    void SetUp() override {
-        WfTest::SetUp();
-        std::string pattern = (fs::temp_directory_path() / "tavrine-calendar-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dataHome = pattern;
-        // Other users reach the folder too: the read-only case runs as one.
-        fs::permissions(dataHome, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec |
-                                      fs::perms::group_read | fs::perms::others_read);
-        data = std::make_unique<ScopedEnv>("XDG_DATA_HOME", dataHome);
-        setCueList({"1M01", "1M02"});
-        for (const char* name : {"Ann", "Ben", "Cy"}) {
-            wFA.makeMmbrArray(name, "orchestrator");
-            wFA.addMmbr();
-        }
-        wFA.addQsTask("Orchestrate");
-        wFA.addGlblTask("Orchestra Day");
-        openWindow();
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::permissions(dataHome / "tavrine", fs::perms::owner_all, ignored);
-        fs::remove_all(dataHome, ignored);
-        data.reset();
-        WfTest::TearDown();
-    }
-    std::string path() const { return calendarFilePath(); }
-    WfTaskRow& orchestrate1M01() { return wFA.allQsTsksArray[0]; }
-    WfTaskRow& orchestraDay() { return wFA.mstrGlblTaskArray[0]; }
-    void exportFor(int member) {
-        if (member >= 0)
-            vc->teamTableClkd(member, true);
-        vc->tsksToCalendar();
-    }
-    // A calendar file of the given content, as another program left it.
-    void placeFile(const std::string& content) {
-        fs::create_directories(fs::path(path()).parent_path());
-        std::ofstream(path(), std::ios::binary) << content;
-    }
-
-    ScopedEnv berlin{"TZ", "Europe/Berlin"};
-    fs::path dataHome;
-    std::unique_ptr<ScopedEnv> data;
-};
 
 const std::string kNote = "Strings, brass; winds\nthen the choir \\ tutti √, and a note long enough that its "
                           "line is folded more than once by the writer: ♩ = 120, 7/8; √√√√√√√√√√√√√√√√√√√√.";

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/UserCharacters.h"
 #include "timeline/BeatLayer.h"
 #include "timeline/CurveDrag.h"
 #include "timeline/RowLabels.h"

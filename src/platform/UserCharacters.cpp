@@ -1,0 +1,80 @@
+#include "platform/UserCharacters.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <unicode/ubrk.h>
+#include <unicode/utext.h>
+
+namespace tavrine {
+
+namespace {
+
+struct BreakIteratorClose {
+    void operator()(UBreakIterator* iterator) const { ubrk_close(iterator); }
+};
+
+struct TextClose {
+    void operator()(UText* text) const { utext_close(text); }
+};
+
+// One character iterator per thread, opened once: opening one loads ICU's rules.
+UBreakIterator* characterIterator() {
+    thread_local const std::unique_ptr<UBreakIterator, BreakIteratorClose> iterator = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        UBreakIterator* opened = ubrk_open(UBRK_CHARACTER, "", nullptr, 0, &status);
+        if (U_FAILURE(status)) {
+            ubrk_close(opened);
+            opened = nullptr;
+        }
+        return std::unique_ptr<UBreakIterator, BreakIteratorClose>(opened);
+    }();
+    return iterator.get();
+}
+
+// Where the next code point after `at` begins; the fallback when ICU has no rules to give, so that a
+// cut still never falls inside a UTF-8 sequence.
+size_t nextCodePoint(std::string_view utf8, size_t at) {
+    ++at;
+    while (at < utf8.size() && (static_cast<unsigned char>(utf8[at]) & 0xC0) == 0x80)
+        ++at;
+    return at;
+}
+
+// The byte length of the longest beginning of `utf8` that holds at most `count` characters and at most
+// `maxBytes` bytes.
+size_t cutOffset(std::string_view utf8, size_t count, size_t maxBytes) {
+    utf8 = utf8.substr(0, std::min<size_t>(utf8.size(), INT32_MAX)); // ICU's offsets are 32-bit
+    if (utf8.empty() || count == 0)
+        return 0;
+    UErrorCode status = U_ZERO_ERROR;
+    const std::unique_ptr<UText, TextClose> text(
+        utext_openUTF8(nullptr, utf8.data(), static_cast<int64_t>(utf8.size()), &status));
+    UBreakIterator* iterator = characterIterator();
+    if (iterator && U_SUCCESS(status))
+        ubrk_setUText(iterator, text.get(), &status);
+    const bool icu = iterator && U_SUCCESS(status);
+    size_t cut = 0;
+    for (size_t characters = 0; characters < count; ++characters) {
+        // Boundaries are byte offsets: the text is read as UTF-8 in place.
+        const int32_t next = icu ? ubrk_next(iterator) : static_cast<int32_t>(nextCodePoint(utf8, cut));
+        if (next == UBRK_DONE || static_cast<size_t>(next) > maxBytes || static_cast<size_t>(next) <= cut)
+            break;
+        cut = static_cast<size_t>(next);
+        if (cut >= utf8.size())
+            break;
+    }
+    return cut;
+}
+
+} // namespace
+
+std::string firstCharacters(std::string_view utf8, size_t count) {
+    return std::string(utf8.substr(0, cutOffset(utf8, count, utf8.size())));
+}
+
+std::string firstCharactersWithinBytes(std::string_view utf8, size_t maxBytes) {
+    return std::string(utf8.substr(0, cutOffset(utf8, utf8.size(), maxBytes)));
+}
+
+} // namespace tavrine
