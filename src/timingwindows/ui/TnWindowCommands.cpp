@@ -49,10 +49,8 @@ void TnWindow::installTnCommands() {
          "addTnEvent",
          {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E)},
          [](C& c) { c.addOrEditEvnt(); }},
-        // Titled "Find Tempo" while an M-to-T pair is selected.
+        // Titled "Find Tempo" while two events are selected: the event sheet then opens on the pair.
         {"&Edit Event", tnmenu::EditEvent, "editTnEvent", {}, [](C& c) { c.editTnEvent(); }},
-        // The tempo between a selected M event and T event: the event sheet opens on the pair.
-        {"&Find Tempo", tnmenu::FindTempo, "findTempo", {}, [](C& c) { c.editTnEvent(); }},
         {"&Delete Event",
          tnmenu::DeleteEvent,
          "deleteTnEvent",
