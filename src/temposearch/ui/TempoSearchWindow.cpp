@@ -187,6 +187,9 @@ void TempoSearchWindow::connectControls() {
             [&c](const QString& text) { c.idealTempoEdited(text.toStdString()); });
     connect(idealTempoFld_, &QLineEdit::returnPressed, this,
             [this, &c] { c.enterIdealTempo(idealTempoFld_->text().toStdString()); });
+    // Also after Return: the controller takes a text only once.
+    connect(idealTempoFld_, &QLineEdit::editingFinished, this,
+            [this, &c] { c.idealTempoLeft(idealTempoFld_->text().toStdString()); });
     srchTmpoTapVu_->tap().onTap = [&c](const std::string& tempo) { c.tempoTapped(tempo); };
     auto onPick = [this](QComboBox* popup, void (TempoSearchViewController::*pick)(int)) {
         connect(popup, &QComboBox::activated, this,

@@ -162,6 +162,44 @@ TEST_F(TempoSearchWindowUi, ClosingTheWindowClearsTheDelegateAndKeepsTheLeeway) 
     EXPECT_FALSE(window->table(TsTable::MostHits)->isEnabled());
 }
 
+TEST_F(TempoSearchWindowUi, ATypedTempoEnablesSearchAsTypedAndWhenTabLeavesTheField) {
+    Document* document = openFixtureCue();
+    ASSERT_NE(document, nullptr);
+    TnWindow* tn = document->tnWindow();
+    document->snViewCntrlrDoc()->controller().slctTbleRows(0);
+    document->snViewCntrlrDoc()->findChild<QAction*>("showTimingNotesItem")->trigger();
+    tn->performSegue("tmpoSrchSeg");
+    QPointer<TempoSearchWindow> window = tn->tempoSearchWindow();
+    ASSERT_TRUE(window);
+    QApplication::setActiveWindow(window);
+    QLineEdit* field = window->idealTempoField();
+    field->setFocus();
+    ASSERT_TRUE(field->hasFocus());
+
+    QTest::keyClicks(field, "120");
+    EXPECT_TRUE(window->searchButton()->isEnabled()) << "as typed";
+    QTest::keyClick(field, Qt::Key_Tab);
+    EXPECT_FALSE(field->hasFocus());
+    EXPECT_TRUE(window->searchButton()->isEnabled()) << "after Tab";
+    EXPECT_DOUBLE_EQ(tSA.idealTempo, 120.0);
+    EXPECT_TRUE(alerts.shown().empty());
+
+    // Search from the keyboard: the button is in the Tab chain and Space presses it.
+    window->searchButton()->setFocus();
+    QTest::keyClick(window->searchButton(), Qt::Key_Space);
+    EXPECT_GT(window->table(TsTable::MostHits)->model()->rowCount(), 0);
+
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, "5");
+    EXPECT_FALSE(window->searchButton()->isEnabled());
+    QTest::keyClick(field, Qt::Key_Tab);
+    ASSERT_EQ(alerts.shown().size(), 1u) << "a tempo the search cannot use is refused when left";
+    EXPECT_EQ(alerts.shown()[0].messageText, "Ideal Tempo");
+    EXPECT_FALSE(window->searchButton()->isEnabled());
+    window->close();
+}
+
 TEST_F(TempoSearchWindowUi, TimelineSelectionStartsAndThenSteersTheSearch) {
     Document* document = openFixtureCue();
     ASSERT_NE(document, nullptr);
