@@ -134,7 +134,7 @@ TEST_F(TempoSearchWindowLogic, IdealTempoIsJudgedAsTypedAndWhenTheFieldIsLeft) {
         bool searchAsTyped;
         bool refusedOnLeaving;
     };
-    const Case cases[] = {{"120", true, false}, {"10", true, false},  {"400", true, false},
+    const Case cases[] = {{"120", true, false},  {"10", true, false},  {"400", true, false},
                           {"9.99", false, true}, {"401", false, true}, {"abc", false, true},
                           {"", false, false}};
     for (const Case& k : cases) {
