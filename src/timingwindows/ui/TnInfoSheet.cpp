@@ -193,7 +193,9 @@ QHBoxLayout* TnInfoSheet::buildButtons() {
         for (size_t i = 0; i < tnctl::Count; ++i)
             if (typing_[i])
                 commit(i);
-        controller_->enterBttnClicked();
+        // After an addition the keyboard goes back to the field that starts the next event.
+        if (controller_->enterBttnClicked() == TnEnterResult::StaysOpen)
+            applyFocus();
     });
     auto* escape = new QShortcut(QKeySequence::Cancel, this);
     connect(escape, &QShortcut::activated, cancel_, &QPushButton::click);
@@ -273,6 +275,10 @@ void TnInfoSheet::showSheet(bool optionHeld) {
 void TnInfoSheet::bringToFront() {
     raise();
     activateWindow();
+    applyFocus();
+}
+
+void TnInfoSheet::applyFocus() {
     const size_t focus = controller_->state().focus;
     if (focus == tnctl::Description)
         description_->setFocus();
