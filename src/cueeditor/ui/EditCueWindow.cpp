@@ -2,6 +2,7 @@
 
 #include "platform/NotificationCenter.h"
 #include "platform/ui/KeyModifiers.h"
+#include "platform/ui/LockedField.h"
 #include "state/NotificationNames.h"
 #include "state/StateOfTheOnion.h"
 
@@ -295,8 +296,8 @@ void EditCueWindow::refresh() {
     tc_[0]->setEnabled(v.timingsEnabled);
     tc_[2]->setEnabled(v.timingsEnabled);
     spBox_->setEnabled(v.timingsEnabled);
-    descriptions_[0]->setReadOnly(!v.timingsEnabled);
-    descriptions_[2]->setReadOnly(!v.timingsEnabled);
+    setFieldLocked(descriptions_[0], !v.timingsEnabled);
+    setFieldLocked(descriptions_[2], !v.timingsEnabled);
     tc_[1]->setEnabled(v.spFieldEnabled);
     descriptions_[1]->setEnabled(v.spDescriptionEditable);
     enter_->setEnabled(v.enterEnabled);

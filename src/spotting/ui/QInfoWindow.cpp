@@ -59,7 +59,7 @@ QInfoWindow::QInfoWindow(QWidget* parent)
     spSmpteFld_->setEnabled(false);
     mxInDscrptFld_ = descriptionView("mxInDscrptFld");
     spDscrptFld_ = descriptionView("spDscrptFld");
-    spDscrptFld_->setReadOnly(true);
+    spDscrptFld_->setEnabled(false); // as the sync box: no sync point, nothing to describe
     mxOutDscrptFld_ = descriptionView("mxOutDscrptFld");
     noteFld_ = new NoteTextEdit;
     noteFld_->setObjectName("noteFld");
@@ -215,7 +215,8 @@ void QInfoWindow::showForm() {
     outSmpteFld_->setText(toQString(f.outTc));
     spChkBox_->setChecked(f.hasSp);
     spSmpteFld_->setEnabled(f.hasSp);
-    spDscrptFld_->setReadOnly(!f.hasSp);
+    // Disabled, not read-only: the Tab chain passes it by and no typing can vanish into it.
+    spDscrptFld_->setEnabled(f.hasSp);
     if (!f.hasSp)
         spDscrptFld_->clear();
     if (!(f.note == noteFld_->noteText()))

@@ -1,5 +1,6 @@
 #include "timingwindows/ui/TnInfoSheet.h"
 
+#include "platform/ui/LockedField.h"
 #include "timingwindows/ui/TnWindow.h"
 
 #include <algorithm>
@@ -238,14 +239,14 @@ void TnInfoSheet::refresh() {
         if (line->text() != toQ(c.text))
             line->setText(toQ(c.text));
         line->setEnabled(c.enabled);
-        line->setReadOnly(!c.editable);
+        setFieldLocked(line, !c.editable);
         if (i != tnctl::Bars)
             line->setVisible(c.shown);
     }
     const auto& d = s.controls[tnctl::Description];
     if (description_->toPlainText() != toQ(d.text))
         description_->setPlainText(toQ(d.text));
-    description_->setReadOnly(!d.editable);
+    setFieldLocked(description_, !d.editable);
     picEdit_->setCurrentIndex(s.picEdtItem);
     picEdit_->setEnabled(s.controls[tnctl::PicEdit].enabled);
     hit_->setChecked(s.hitOn);

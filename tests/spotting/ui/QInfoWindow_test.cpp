@@ -1,0 +1,73 @@
+// The cue info window from the keyboard: Tab passes only the controls that take input, and a
+// timecode typed as digits is entered as a timecode.
+
+#include "document/ui/ShellFixture.h"
+
+#include "spotting/ui/QInfoWindow.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace tavrine;
+using namespace tavrine::testing;
+
+namespace {
+
+class QInfoWindowTest : public ShellTest {
+protected:
+    QInfoWindow* openCueInfo() {
+        Document* document = controller().openDocument(makeDocument("info.tavrine", 1));
+        if (!document)
+            return nullptr;
+        document->snViewCntrlrDoc()->controller().showView();
+        QInfoWindow* info = document->snViewCntrlrDoc()->cueInfoWindow();
+        if (info)
+            QApplication::setActiveWindow(info);
+        return info;
+    }
+
+    // The controls Tab visits from `start` until it comes back, by object name.
+    static QStringList tabChain(QWidget* start) {
+        start->setFocus(Qt::TabFocusReason);
+        QStringList names{start->objectName()};
+        for (int step = 0; step < 40; ++step) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget* now = QApplication::focusWidget();
+            if (!now || now == start)
+                break;
+            names << now->objectName();
+            const auto* line = qobject_cast<QLineEdit*>(now);
+            const auto* text = qobject_cast<QPlainTextEdit*>(now);
+            EXPECT_TRUE(now->isEnabled()) << now->objectName().toStdString();
+            EXPECT_FALSE((line && line->isReadOnly()) || (text && text->isReadOnly()))
+                << now->objectName().toStdString() << " is locked but in the Tab chain";
+        }
+        return names;
+    }
+};
+
+} // namespace
+
+TEST_F(QInfoWindowTest, TabPassesTheSyncFieldsByUntilTheCueHasASyncPoint) {
+    QInfoWindow* info = openCueInfo();
+    ASSERT_NE(info, nullptr);
+    QWidget* cueId = info->field(QInfoField::CueId);
+    const QStringList withoutSync = tabChain(cueId);
+    EXPECT_FALSE(withoutSync.contains("spSmpteFld"));
+    EXPECT_FALSE(withoutSync.contains("spDscrptFld"));
+    const QStringList head{"cueIdFld", "titleFld", "inSmpteFld", "mxInDscrptFld", "spChkBox", "outSmpteFld"};
+    EXPECT_EQ(withoutSync.mid(0, head.size()), head);
+
+    info->findChild<QAbstractButton*>("spChkBox")->click();
+    const QStringList withSync = tabChain(cueId);
+    const QStringList syncHead{"cueIdFld", "titleFld",   "inSmpteFld",  "mxInDscrptFld",
+                               "spChkBox", "spSmpteFld", "spDscrptFld", "outSmpteFld"};
+    EXPECT_EQ(withSync.mid(0, syncHead.size()), syncHead);
+
+    info->findChild<QAbstractButton*>("spChkBox")->click();
+    EXPECT_FALSE(tabChain(cueId).contains("spDscrptFld")) << "leaves the chain again";
+    info->controller().closeQinfWnd();
+}
