@@ -23,7 +23,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 #include <QSettings>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -32,7 +31,6 @@ namespace tavrine {
 
 namespace {
 
-constexpr int dropFrameCode = 3;
 const char* const kScopeTitles[cnfrm::ScopeCount] = {"&None",
                                                      "&Rest of cue",
                                                      "&All of cue",
@@ -264,18 +262,9 @@ void EditCueWindow::pullTexts() {
     session_.setTracked(tracked_->isChecked());
 }
 
-void EditCueWindow::updateValidators() {
-    // Drop-frame addresses carry ";" before the frames.
-    const QString sep = sOTO.tcType == dropFrameCode ? "[;:]" : ":";
-    const QRegularExpression re("^\\d{0,2}(:\\d{0,2}(:\\d{0,2}(" + sep + "\\d{0,2})?)?)?$");
-    for (auto* field : tc_)
-        field->setValidator(new QRegularExpressionValidator(re, field));
-}
-
 void EditCueWindow::refresh() {
     refreshing_ = true;
     const EditCueView v = session_.view();
-    updateValidators();
     setTextKeepingCursor(cueId_, v.cueId);
     setTextKeepingCursor(title_, v.title);
     const std::string tcs[3] = {v.inTc, v.spTc, v.outTc};

@@ -7,7 +7,6 @@
 #include "spotting/ui/NoteTextEdit.h"
 #include "state/NotificationNames.h"
 #include "state/StateOfTheOnion.h"
-#include "state/TimecodeNumberFormatter.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -145,12 +144,7 @@ QLineEdit* QInfoWindow::timecodeField(const char* name, int field) {
     auto* edit = new QLineEdit;
     edit->setObjectName(name);
     edit->setPlaceholderText("00:00:00:00");
-    connect(edit, &QLineEdit::editingFinished, this, [this, edit, field] {
-        // Digits alone or grouped are read as a timecode; anything else goes to the check as typed.
-        const auto reading = TimecodeNumberFormatter().objectValue(edit->text().toStdString());
-        if (reading.accepted && reading.value)
-            edit->setText(
-                QString::fromStdString(TimecodeNumberFormatter().stringForObjectValue(*reading.value)));
+    connect(edit, &QLineEdit::editingFinished, this, [this, field] {
         readForm();
         controller_->tcEntry(field);
     });

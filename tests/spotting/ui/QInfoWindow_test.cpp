@@ -71,3 +71,26 @@ TEST_F(QInfoWindowTest, TabPassesTheSyncFieldsByUntilTheCueHasASyncPoint) {
     EXPECT_FALSE(tabChain(cueId).contains("spDscrptFld")) << "leaves the chain again";
     info->controller().closeQinfWnd();
 }
+
+TEST_F(QInfoWindowTest, TimecodesTypedAsDigitsBecomeTimecodesAndTheCueIsEntered) {
+    QInfoWindow* info = openCueInfo();
+    ASSERT_NE(info, nullptr);
+    const std::pair<QInfoField, QString> typed[] = {{QInfoField::CueId, "1M2"},
+                                                    {QInfoField::Title, "Chase"},
+                                                    {QInfoField::MxIn, "01000000"},
+                                                    {QInfoField::MxOut, "1003000"}};
+    for (const auto& [which, keys] : typed) {
+        QLineEdit* field = info->field(which);
+        field->setFocus();
+        QTest::keyClicks(field, keys);
+        QTest::keyClick(field, Qt::Key_Tab);
+    }
+    EXPECT_EQ(info->field(QInfoField::MxIn)->text(), "01:00:00:00");
+    EXPECT_EQ(info->field(QInfoField::MxOut)->text(), "01:00:30:00");
+    EXPECT_TRUE(alerts.shown().empty());
+    ASSERT_TRUE(info->enterButton()->isEnabled());
+    QTest::mouseClick(info->enterButton(), Qt::LeftButton);
+    ASSERT_EQ(sNA.spNtArray.size(), 2u);
+    EXPECT_EQ(sNA.spNtArray[1][cue::MxInFrames], "0086400");
+    EXPECT_EQ(sNA.spNtArray[1][cue::MxOutFrames], "0087120");
+}
