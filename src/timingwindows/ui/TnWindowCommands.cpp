@@ -171,10 +171,11 @@ void TnWindow::validateTnMenu(QMenu& menu) {
         const auto state = itemState(*action);
         action->setEnabled(state.enabled);
         if (state.title) {
-            // The menu bar's items keep their keyboard mnemonics.
+            // The menu bar's items keep a keyboard mnemonic through a change of title ("Edit Event",
+            // "Find Tempo"): an unchanged title keeps its own, a new one is reached by its first letter.
             QString title = toQString(*state.title);
-            if (&menu == tnMenu_ && action->text().contains('&'))
-                title = action->text().remove('&') == title ? action->text() : title;
+            if (&menu == tnMenu_)
+                title = QString(action->text()).remove('&') == title ? action->text() : "&" + title;
             action->setText(title);
         }
     }

@@ -304,7 +304,7 @@ TEST_F(TnCommandsUiTest, MenusAreValidatedBeforeTheyShow) {
                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
     emit tn->tnMenu()->aboutToShow();
     EXPECT_TRUE(findTempo->isEnabled());
-    EXPECT_EQ(QString(findTempo->text()).remove('&'), "Find Tempo");
+    EXPECT_EQ(findTempo->text(), "&Find Tempo") << "reached from the keyboard";
     EXPECT_EQ(titled("Find Tempo"), 1);
     emit context->aboutToShow();
     EXPECT_EQ(QString(item(*context, tnmenu::CntxtEditEvent)->text()).remove('&'), "Find Tempo");
@@ -317,6 +317,9 @@ TEST_F(TnCommandsUiTest, MenusAreValidatedBeforeTheyShow) {
     EXPECT_EQ(sheet->parentWidget(), tn);
     EXPECT_EQ(sheet->windowModality(), Qt::NonModal);
     sheet->close();
+    selectRow(*tn, 1);
+    emit tn->tnMenu()->aboutToShow();
+    EXPECT_EQ(findTempo->text(), "&Edit Event");
 }
 
 } // namespace
