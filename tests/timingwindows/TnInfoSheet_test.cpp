@@ -134,32 +134,20 @@ TEST_F(TnInfoTest, EveryWayIntoTheSheetLeavesTheControlsItsEntryNeeds) {
                                  event(1030, "M", "", "3.25"),
                                  event(1048, "T", "sync", "5.0"),
                                  event(1200, "T", "out", "17.67")};
-    const auto enter = [this] { ASSERT_EQ(sheet->enterBttnClicked(), TnEnterResult::StaysOpen); };
+    // An addition typed and entered; the sheet stays open for the next one.
+    const auto added = [this](std::vector<std::pair<size_t, std::string>> typed) {
+        return [this, typed] {
+            open();
+            for (const auto& [control, text] : typed)
+                type(control, text);
+            ASSERT_EQ(sheet->enterBttnClicked(), TnEnterResult::StaysOpen);
+        };
+    };
     const WayIn ways[] = {
         {"new addition", [this] { open(); }, "TBDEH"},
-        {"after a T event",
-         [&] {
-             open();
-             type(tnctl::Timecode, tc(1010));
-             enter();
-         },
-         "TBDEH"},
-        {"after an M event with a tempo",
-         [&] {
-             open();
-             type(tnctl::Beat, "3");
-             type(tnctl::Tempo, "100");
-             enter();
-         },
-         "TBDEH"},
-        {"after an M event with a meter",
-         [&] {
-             open();
-             type(tnctl::Beat, "9");
-             type(tnctl::Meter, "3/4");
-             enter();
-         },
-         "TBDEH"},
+        {"after a T event", added({{tnctl::Timecode, tc(1010)}}), "TBDEH"},
+        {"after an M event with a tempo", added({{tnctl::Beat, "3"}, {tnctl::Tempo, "100"}}), "TBDEH"},
+        {"after an M event with a meter", added({{tnctl::Beat, "9"}, {tnctl::Meter, "3/4"}}), "TBDEH"},
         {"a beat handed over by the timeline",
          [this] {
              tNA.beatStr = "6.00";

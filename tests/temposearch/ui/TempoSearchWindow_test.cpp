@@ -58,6 +58,22 @@ protected:
         tNA.refreshTnCue(0, rows);
         return document;
     }
+    // The Timing Notes window on the fixture's cue, as the spotting notes open it.
+    static TnWindow* showTimingNotes(Document& document) {
+        document.snViewCntrlrDoc()->controller().slctTbleRows(0);
+        document.snViewCntrlrDoc()->findChild<QAction*>("showTimingNotesItem")->trigger();
+        return document.tnWindow();
+    }
+    // The Tempo Search window opened from the Timing Notes window.
+    static QPointer<TempoSearchWindow> openSearch(Document& document) {
+        TnWindow* tn = showTimingNotes(document);
+        tn->performSegue("tmpoSrchSeg");
+        return tn->tempoSearchWindow();
+    }
+    static void clickRow(QTableView& table, int row) {
+        QTest::mouseClick(table.viewport(), Qt::LeftButton, {},
+                          table.visualRect(table.model()->index(row, 0)).center());
+    }
     static void typeAndReturn(QLineEdit& field, const QString& text) {
         field.selectAll();
         QTest::keyClicks(&field, text);
@@ -109,8 +125,7 @@ TEST_F(TempoSearchWindowUi, SearchChooseEnterAndUndo) {
     EXPECT_EQ(mostHits->model()->index(0, 1).data().toString(), "-1") << "the grid a frame early lands all";
     EXPECT_EQ(mostHits->model()->index(0, 2).data().toString(), "4");
 
-    QTest::mouseClick(mostHits->viewport(), Qt::LeftButton, {},
-                      mostHits->visualRect(mostHits->model()->index(0, 0)).center());
+    clickRow(*mostHits, 0);
     ASSERT_TRUE(window->enterButton()->isEnabled());
     ASSERT_EQ(result->model()->rowCount(), static_cast<int>(tSA.srchRsltArray.size()));
     const QColor green = colorFor(ColorRole::Green, QApplication::palette());
@@ -144,9 +159,7 @@ TEST_F(TempoSearchWindowUi, SearchChooseEnterAndUndo) {
 TEST_F(TempoSearchWindowUi, ClosingTheWindowClearsTheDelegateAndKeepsTheLeeway) {
     Document* document = openFixtureCue();
     ASSERT_NE(document, nullptr);
-    TnWindow* tn = document->tnWindow();
-    document->snViewCntrlrDoc()->controller().slctTbleRows(0);
-    document->snViewCntrlrDoc()->findChild<QAction*>("showTimingNotesItem")->trigger();
+    TnWindow* tn = showTimingNotes(*document);
     tn->performSegue("tmpoSrchSeg");
     QPointer<TempoSearchWindow> window = tn->tempoSearchWindow();
     ASSERT_TRUE(window);
@@ -168,11 +181,7 @@ TEST_F(TempoSearchWindowUi, ClosingTheWindowClearsTheDelegateAndKeepsTheLeeway) 
 TEST_F(TempoSearchWindowUi, ATypedTempoEnablesSearchAsTypedAndWhenTabLeavesTheField) {
     Document* document = openFixtureCue();
     ASSERT_NE(document, nullptr);
-    TnWindow* tn = document->tnWindow();
-    document->snViewCntrlrDoc()->controller().slctTbleRows(0);
-    document->snViewCntrlrDoc()->findChild<QAction*>("showTimingNotesItem")->trigger();
-    tn->performSegue("tmpoSrchSeg");
-    QPointer<TempoSearchWindow> window = tn->tempoSearchWindow();
+    QPointer<TempoSearchWindow> window = openSearch(*document);
     ASSERT_TRUE(window);
     QApplication::setActiveWindow(window);
     QLineEdit* field = window->idealTempoField();
@@ -218,17 +227,12 @@ TEST_F(TempoSearchWindowUi, ATypedTempoEnablesSearchAsTypedAndWhenTabLeavesTheFi
 TEST_F(TempoSearchWindowUi, AtItsDefaultSizeEachListShowsTenRowsAndEveryColumnWhole) {
     Document* document = openFixtureCue();
     ASSERT_NE(document, nullptr);
-    TnWindow* tn = document->tnWindow();
-    document->snViewCntrlrDoc()->controller().slctTbleRows(0);
-    document->snViewCntrlrDoc()->findChild<QAction*>("showTimingNotesItem")->trigger();
-    tn->performSegue("tmpoSrchSeg");
-    QPointer<TempoSearchWindow> window = tn->tempoSearchWindow();
+    QPointer<TempoSearchWindow> window = openSearch(*document);
     ASSERT_TRUE(window);
     typeAndReturn(*window->idealTempoField(), "120");
     QTest::mouseClick(window->searchButton(), Qt::LeftButton);
     QTableView* mostHits = window->table(TsTable::MostHits);
-    QTest::mouseClick(mostHits->viewport(), Qt::LeftButton, {},
-                      mostHits->visualRect(mostHits->model()->index(0, 0)).center());
+    clickRow(*mostHits, 0);
     ASSERT_GT(window->table(TsTable::Result)->model()->rowCount(), 0);
     QApplication::processEvents();
 
@@ -260,9 +264,7 @@ TEST_F(TempoSearchWindowUi, AtItsDefaultSizeEachListShowsTenRowsAndEveryColumnWh
 TEST_F(TempoSearchWindowUi, TimelineSelectionStartsAndThenSteersTheSearch) {
     Document* document = openFixtureCue();
     ASSERT_NE(document, nullptr);
-    TnWindow* tn = document->tnWindow();
-    document->snViewCntrlrDoc()->controller().slctTbleRows(0);
-    document->snViewCntrlrDoc()->findChild<QAction*>("showTimingNotesItem")->trigger();
+    TnWindow* tn = showTimingNotes(*document);
     tn->performSegue("showTnLayoutSeg");
     timeline::TnLayoutWindow* layout = tn->layoutWindow();
     ASSERT_NE(layout, nullptr);
