@@ -182,6 +182,9 @@ void EditCueSession::commitTc(TcField field) {
         ok = false;
         return;
     }
+    // As in the cue info window: "01000000" is 01:00:00:00; what the formatter cannot read goes to
+    // the check as typed and is refused there with its message.
+    text = tcFormatter_.entryText(text);
     if (sOTO.tcType == dropFrameCode)
         text = tcFrmt.toDfTcStr(text);
     const int code = 3 + static_cast<int>(field);

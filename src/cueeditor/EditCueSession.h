@@ -15,6 +15,7 @@
 #include "cueeditor/CnfrmScopes.h"
 #include "platform/NotificationCenter.h"
 #include "state/CueRow.h"
+#include "state/TimecodeNumberFormatter.h"
 
 namespace tavrine {
 
@@ -149,6 +150,7 @@ private:
     int focusRequests_ = 0;
     EditCueStuff* window_ = nullptr;
     std::vector<ObserverToken> observers_;
+    const TimecodeNumberFormatter tcFormatter_ = makeTcFormatter(); // the timecode fields' formatter
 };
 
 } // namespace tavrine

@@ -83,6 +83,7 @@ void MvViewLogic::setFrmAddrsEntry() {
         putTmcdIntoDefineField();
         return;
     }
+    c_.defineFrFld.text = tcFormatter_.entryText(c_.defineFrFld.text);
     if (sOTO.tcType == rate::Fps2997Df)
         c_.defineFrFld.text = tcFrmt.toDfTcStr(c_.defineFrFld.text);
     errCtch.checkTcAdrs(c_.defineFrFld.text, tcfield::MxIn);

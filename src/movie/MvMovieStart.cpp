@@ -79,6 +79,7 @@ void MvViewLogic::mvStartEnter() {
         return;
     }
     mvStrtTcOk = true;
+    c_.mvStartFld.text = tcFormatter_.entryText(c_.mvStartFld.text);
     if (sOTO.tcType == rate::Fps2997Df)
         c_.mvStartFld.text = tcFrmt.toDfTcStr(c_.mvStartFld.text);
     errCtch.checkTcAdrs(c_.mvStartFld.text, tcfield::MovieStart);

@@ -24,6 +24,7 @@
 #include "movie/MoviePlayer.h"
 #include "platform/MainQueue.h"
 #include "platform/NotificationCenter.h"
+#include "state/TimecodeNumberFormatter.h"
 #include "timeline/TnLayoutLinks.h"
 
 namespace tavrine {
@@ -231,6 +232,8 @@ private:
     bool toggleAfterSeek_ = false; // an Option-click's seek toggles playback when it is over
     bool closing_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    // The movie-start and frame-address fields read timecodes as the cue windows do.
+    const TimecodeNumberFormatter tcFormatter_ = makeTcFormatter();
 };
 
 } // namespace tavrine

@@ -118,6 +118,7 @@ void QInfoViewController::tcEntry(int field) {
         ok = false;
         return;
     }
+    text = tcFormatter_.entryText(text); // digits alone or grouped read as a timecode
     if (sOTO.tcType == rate::Fps2997Df)
         text = tcFrmt.toDfTcStr(text);
     errCtch.checkTcAdrs(text, field); // a refusal raises `problem`

@@ -6,6 +6,7 @@
 
 #include "platform/AttributedString.h"
 #include "platform/NotificationCenter.h"
+#include "state/TimecodeNumberFormatter.h"
 #include "timingnotes/TnEventRow.h"
 
 #include <cstdint>
@@ -94,6 +95,7 @@ private:
 
     QInfoView& view_;
     std::vector<ObserverToken> observers_;
+    const TimecodeNumberFormatter tcFormatter_ = makeTcFormatter(); // the timecode fields' formatter
 };
 
 } // namespace tavrine

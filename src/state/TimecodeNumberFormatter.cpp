@@ -102,6 +102,10 @@ std::optional<std::string> TimecodeNumberFormatter::displayForTyped(std::string_
     return stringForObjectValue(*reading.value);
 }
 
+std::string TimecodeNumberFormatter::entryText(std::string_view typed) const {
+    return displayForTyped(typed).value_or(std::string(typed));
+}
+
 TimecodeNumberFormatter makeTcFormatter() {
     return TimecodeNumberFormatter{};
 }

@@ -38,6 +38,11 @@ public:
 
     // Typed text as the field shows it once editing ends; nullopt when refused, "" when empty.
     std::optional<std::string> displayForTyped(std::string_view typed) const;
+
+    // What a timecode field holds once editing ends: the timecode the formatter reads ("01000000"
+    // becomes "01:00:00:00"), or the typed text itself when it reads none, for the timecode check to
+    // refuse with its message.
+    std::string entryText(std::string_view typed) const;
 };
 
 // A configured formatter for one timecode entry field; each field owns its own.

@@ -125,6 +125,7 @@ void TempoSearchViewController::showMessage(const std::string& message, const st
 
 bool TempoSearchViewController::takeIdealTempo(const std::string& text) {
     controls_.idealTempoText = text;
+    idealTempoPending_ = false;
     const std::string refusal = TempoSearchArrays::idealTempoRefusal(text);
     if (!refusal.empty()) {
         controls_.searchEnabled = false;
@@ -145,10 +146,24 @@ void TempoSearchViewController::enterIdealTempo(const std::string& text) {
 
 void TempoSearchViewController::idealTempoEdited(const std::string& text) {
     controls_.idealTempoText = text;
-    controls_.searchEnabled = false;
+    idealTempoPending_ = true;
+    controls_.searchEnabled = TempoSearchArrays::idealTempoRefusal(text).empty();
     controls_.enterEnabled = false;
     emptyResult();
     view_.controlsChanged();
+}
+
+void TempoSearchViewController::idealTempoLeft(const std::string& text) {
+    if (!idealTempoPending_)
+        return;
+    if (text.empty()) {
+        idealTempoPending_ = false;
+        controls_.idealTempoText.clear();
+        controls_.searchEnabled = false;
+        view_.controlsChanged();
+        return;
+    }
+    enterIdealTempo(text);
 }
 
 void TempoSearchViewController::tempoTapped(const std::string& text) {

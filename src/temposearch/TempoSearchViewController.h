@@ -84,8 +84,12 @@ public:
     // The field's action (Return): the ideal tempo the engine accepts enables Search; any other is
     // refused with the engine's message and Search stays disabled.
     void enterIdealTempo(const std::string& text);
-    // Every edit of the field's text.
+    // Every edit of the field's text: Search follows whether the text is a tempo the engine accepts,
+    // without a message while the user is still typing.
     void idealTempoEdited(const std::string& text);
+    // The field lost the keyboard focus (Tab, a click elsewhere): text edited since it was last taken
+    // is taken as by the field's action; an emptied field is left without a message.
+    void idealTempoLeft(const std::string& text);
     // A tempo tapped on the pad ("%.2f"): into the field, and Search as for the field's action.
     void tempoTapped(const std::string& text);
     void selectGrid(int index);
@@ -125,6 +129,7 @@ private:
     std::vector<ObserverToken> observers_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     bool visible_ = false;
+    bool idealTempoPending_ = false; // edited since the field's text was last taken
 };
 
 } // namespace tavrine

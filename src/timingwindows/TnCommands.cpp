@@ -83,7 +83,10 @@ TnMenuItemState TimeNotesViewController::validateMenuItem(const std::string& act
     switch (tag) {
     case tnmenu::EditEvent:
     case tnmenu::CntxtEditEvent:
-        return {sOTO.tnSlctnExsts, selected == 2 ? "Find Tempo" : "Edit Event"};
+        // With a pair selected the item is the menu's one "Find Tempo", usable as the pair allows.
+        if (selected == 2)
+            return {validateMenuItem(action, tnmenu::FindTempo).enabled, "Find Tempo"};
+        return {sOTO.tnSlctnExsts, "Edit Event"};
     case tnmenu::DeleteEvent:
     case tnmenu::CntxtDeleteEvent: {
         const TnEventList* events = shownEvents();

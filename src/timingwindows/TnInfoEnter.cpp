@@ -148,8 +148,12 @@ TnEnterResult TnInfoViewController::enterBttnClicked() {
     if (tNA.tnDelegate)
         tNA.tnDelegate->registerTnUndo(std::move(undo));
     closingSteps(plan);
-    if (!editing_)
+    if (!editing_) {
+        // The next event may be of either kind, whichever this one was.
+        readyForEitherKind();
+        changed();
         return TnEnterResult::StaysOpen;
+    }
     sOTO.tnSlctnExsts = false;
     sOTO.editingEvent = false;
     closeTnInfo();

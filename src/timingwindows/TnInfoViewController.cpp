@@ -28,7 +28,18 @@ bool isSmooth(const TnEventRow& row) {
 } // namespace
 
 TnInfoViewController::TnInfoViewController(TnInfoView& view) : view_(view) {
-    // The states the sheet is created with: ready for a timecode or a beat, nothing to enter yet.
+    readyForEitherKind();
+    s_.focus = tnctl::None;
+}
+
+// Add mode with nothing typed: a timecode makes a T event, a beat an M event. Every way back to an empty
+// addition starts here, so no field stays locked by the event entered or edited before.
+void TnInfoViewController::readyForEitherKind() {
+    for (auto& control : s_.controls) {
+        control.enabled = true;
+        control.editable = true;
+        control.shown = true;
+    }
     c(tnctl::Meter).enabled = false;
     c(tnctl::Tempo).enabled = false;
     c(tnctl::Enter).enabled = false;
@@ -37,6 +48,7 @@ TnInfoViewController::TnInfoViewController(TnInfoView& view) : view_(view) {
     c(tnctl::Leeway).shown = false;
     c(tnctl::MeterStack).shown = false;
     c(tnctl::Bars).enabled = false;
+    s_.focus = tnctl::Timecode;
 }
 
 TnInfoViewController::~TnInfoViewController() {
@@ -204,6 +216,7 @@ void TnInfoViewController::emptyControls() {
 
 void TnInfoViewController::reloadTnInfo() {
     emptyControls();
+    readyForEitherKind();
     q_ = tNA.tnQ;
     editing_ = sOTO.tnSlctnExsts;
     sOTO.editingEvent = editing_;
@@ -244,17 +257,7 @@ void TnInfoViewController::chngTnInfoQ(int q) {
     leeway_.reset();
     emptyControls();
     rememberLoaded();
-    for (size_t i : {tnctl::Timecode, tnctl::Beat}) {
-        c(i).enabled = true;
-        c(i).editable = true;
-    }
-    c(tnctl::Meter).enabled = false;
-    c(tnctl::Tempo).enabled = false;
-    c(tnctl::TapPad).shown = false;
-    c(tnctl::Leeway).shown = false;
-    c(tnctl::Description).editable = true;
-    c(tnctl::PicEdit).enabled = true;
-    c(tnctl::Hit).enabled = true;
+    readyForEitherKind();
     if (view_.hasWindow())
         s_.subtitle = sNA.spNtArray[static_cast<size_t>(q)][cue::CueId];
     changed();

@@ -154,6 +154,7 @@ private:
     bool loadedRowsStand() const;
     void rememberLoaded();
     void emptyControls();
+    void readyForEitherKind();
     void loadEditedRow();
     void loadHandedBeat();
     void endEditingEditMode(size_t control);

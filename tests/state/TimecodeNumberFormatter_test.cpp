@@ -93,4 +93,8 @@ TEST_F(TimecodeNumberFormatterTest, TypedDigitsBecomeTheShownText) {
     EXPECT_EQ(formatter.displayForTyped("123456789"), std::nullopt);
     sOTO.tcType = rate::Fps24;
     EXPECT_EQ(formatter.displayForTyped("01:00:00;00"), "01:00:00:00");
+    // A field keeps what the formatter reads, or the text as typed for the timecode check to refuse.
+    EXPECT_EQ(formatter.entryText("01000000"), "01:00:00:00");
+    EXPECT_EQ(formatter.entryText("1:0:0:0"), "1:0:0:0");
+    EXPECT_EQ(formatter.entryText(""), "");
 }

@@ -4,6 +4,7 @@
 
 #include "platform/AlertPresenter.h"
 #include "platform/NotificationCenter.h"
+#include "platform/TextNumbers.h"
 #include "platform/UndoManager.h"
 #include "state/NotificationNames.h"
 #include "state/SpottingNotesArrays.h"
@@ -93,7 +94,8 @@ TEST_F(TempoSearchWindowLogic, ControlsAreEnabledAsTheTableSays) {
         {"grid popup", [](auto& c) { c.selectGrid(2); }, true, false, true},
         {"search again", [](auto& c) { c.search(); }, true, false, true},
         {"least-error row", [](auto& c) { c.chooseResult(TsTable::LeastError, 0); }, true, true, true},
-        {"edit of the text", [](auto& c) { c.idealTempoEdited("12"); }, false, false, true},
+        {"edit to a tempo", [](auto& c) { c.idealTempoEdited("12"); }, true, false, true},
+        {"edit to no tempo", [](auto& c) { c.idealTempoEdited("1"); }, false, false, true},
         {"tap", [](auto& c) { c.tempoTapped("118.50"); }, true, false, true},
         {"search after tap", [](auto& c) { c.search(); }, true, false, true},
         {"row outside", [](auto& c) { c.chooseResult(TsTable::MostHits, 99); }, true, false, true},
@@ -124,6 +126,42 @@ TEST_F(TempoSearchWindowLogic, IdealTempoTheSearchCannotUseIsRefusedWithAMessage
         vc->search();
         EXPECT_TRUE(tSA.mostHitsDsplyArray.empty()) << "Search stays disabled: " << text;
     }
+}
+
+TEST_F(TempoSearchWindowLogic, IdealTempoIsJudgedAsTypedAndWhenTheFieldIsLeft) {
+    struct Case {
+        const char* typed;
+        bool searchAsTyped;
+        bool refusedOnLeaving;
+    };
+    const Case cases[] = {{"120", true, false},  {"10", true, false},  {"400", true, false},
+                          {"9.99", false, true}, {"401", false, true}, {"abc", false, true},
+                          {"", false, false}};
+    for (const Case& k : cases) {
+        alerts.clear();
+        vc->enterIdealTempo("90");
+        vc->idealTempoEdited(k.typed);
+        EXPECT_EQ(vc->controls().searchEnabled, k.searchAsTyped) << k.typed;
+        EXPECT_TRUE(alerts.shown().empty()) << "no message while typing: " << k.typed;
+        vc->idealTempoLeft(k.typed);
+        EXPECT_EQ(vc->controls().searchEnabled, k.searchAsTyped) << k.typed;
+        EXPECT_EQ(alerts.shown().size(), k.refusedOnLeaving ? 1u : 0u) << k.typed;
+        EXPECT_DOUBLE_EQ(tSA.idealTempo, k.searchAsTyped ? *text::parseDouble(k.typed) : 90.0) << k.typed;
+        vc->idealTempoLeft(k.typed); // leaving again: the text was judged already
+        EXPECT_EQ(alerts.shown().size(), k.refusedOnLeaving ? 1u : 0u) << k.typed;
+    }
+    // Return, then Tab out of the same text: one judgement, one message.
+    alerts.clear();
+    vc->idealTempoEdited("0");
+    vc->enterIdealTempo("0");
+    vc->idealTempoLeft("0");
+    EXPECT_EQ(alerts.shown().size(), 1u);
+    // Search after a tempo typed and left searches at that tempo.
+    vc->idealTempoEdited("118");
+    vc->idealTempoLeft("118");
+    vc->search();
+    EXPECT_FALSE(tSA.mostHitsDsplyArray.empty());
+    EXPECT_DOUBLE_EQ(tSA.idealTempo, 118.0);
 }
 
 TEST_F(TempoSearchWindowLogic, SearchReadsEveryControlIntoTheSearch) {

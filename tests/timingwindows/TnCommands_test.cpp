@@ -58,6 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
         MenuCase{"firstEvent", false, {0}, true, false, false, true, false, true, false, "Edit Event"},
         MenuCase{"lastEvent", false, {3}, true, false, false, false, false, true, false, "Edit Event"},
         MenuCase{"twoRowsMToT", false, {1, 2}, true, false, false, true, true, true, false, "Find Tempo"},
+        MenuCase{"twoRowsMToM", false, {0, 1}, false, false, false, true, false, true, false, "Find Tempo"},
         MenuCase{"pickupRow", true, {0}, false, false, true, false, false, false, true, "Edit Event"},
         MenuCase{"noneWithPickup", true, {}, false, false, true, false, false, false, true, "Edit Event"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -2,6 +2,8 @@
 
 #include "timingwindows/TnInfoTestSupport.h"
 
+#include <functional>
+
 namespace tavrine::tnwtest {
 namespace {
 
@@ -87,6 +89,133 @@ TEST_F(TnInfoTest, ControlStatesFollowTheSelectedEvent) {
     open({0, 5});
     expectStates(sheet->state(), {true, true, false, false, false, true, true, true}, "two rows");
     EXPECT_FALSE(ctl(tnctl::Timecode).editable);
+}
+
+// The controls a user can work, in letters: T timecode, B beat, M meter, O tempo (typed), P tap pad,
+// D description, E picture edit, H hit, N Enter, L leeway, C conform. A text field counts when it is
+// enabled, editable and shown.
+std::string usable(const TnInfoSheetState& s) {
+    const auto field = [&](size_t i) {
+        const auto& c = s.controls[i];
+        return c.enabled && c.editable && c.shown;
+    };
+    const std::pair<char, bool> letters[] = {{'T', field(tnctl::Timecode)},
+                                             {'B', field(tnctl::Beat)},
+                                             {'M', field(tnctl::Meter)},
+                                             {'O', field(tnctl::Tempo)},
+                                             {'P', s.controls[tnctl::TapPad].shown},
+                                             {'D', s.controls[tnctl::Description].editable},
+                                             {'E', s.controls[tnctl::PicEdit].enabled},
+                                             {'H', s.controls[tnctl::Hit].enabled},
+                                             {'N', s.controls[tnctl::Enter].enabled},
+                                             {'L', s.controls[tnctl::Leeway].shown},
+                                             {'C', s.controls[tnctl::Conform].enabled}};
+    std::string out;
+    for (const auto& [letter, on] : letters)
+        if (on)
+            out += letter;
+    return out;
+}
+
+struct WayIn {
+    const char* name;
+    std::function<void()> arrive;
+    const char* usable;
+};
+
+// Every way into the sheet leaves exactly the controls its kind of entry needs, whatever the sheet did
+// before: an addition is ready for a timecode or a beat after a T event, after an M event, after an
+// edit and after a change of cue.
+TEST_F(TnInfoTest, EveryWayIntoTheSheetLeavesTheControlsItsEntryNeeds) {
+    using tntest::event;
+    const TnEventList cueRows = {event(1000, "M", "in", "1.0", "4/4", "120.0"),
+                                 event(1012, "T", "hit", "2.0"),
+                                 event(1024, "M", "", "3.5"),
+                                 event(1030, "M", "", "3.25"),
+                                 event(1048, "T", "sync", "5.0"),
+                                 event(1200, "T", "out", "17.67")};
+    // An addition typed and entered; the sheet stays open for the next one.
+    const auto added = [this](std::vector<std::pair<size_t, std::string>> typed) {
+        return [this, typed] {
+            open();
+            for (const auto& [control, text] : typed)
+                type(control, text);
+            ASSERT_EQ(sheet->enterBttnClicked(), TnEnterResult::StaysOpen);
+        };
+    };
+    const WayIn ways[] = {
+        {"new addition", [this] { open(); }, "TBDEH"},
+        {"after a T event", added({{tnctl::Timecode, tc(1010)}}), "TBDEH"},
+        {"after an M event with a tempo", added({{tnctl::Beat, "3"}, {tnctl::Tempo, "100"}}), "TBDEH"},
+        {"after an M event with a meter", added({{tnctl::Beat, "9"}, {tnctl::Meter, "3/4"}}), "TBDEH"},
+        {"a beat handed over by the timeline",
+         [this] {
+             tNA.beatStr = "6.00";
+             open();
+         },
+         "BMOPDN"},
+        {"reloaded empty after editing an M event",
+         [this] {
+             open({2});
+             sOTO.tnSlctnExsts = false;
+             sheet->reloadTnInfo();
+         },
+         "TBDEH"},
+        {"another cue chosen while editing",
+         [this] {
+             open({2});
+             sheet->chngTnInfoQ(2);
+         },
+         "TBDEH"},
+        {"edit of the first event", [this] { open({0}); }, "MOPDEH"},
+        {"edit of a T event", [this] { open({1}); }, "TDEH"},
+        {"edit of an M event on a half beat", [this] { open({2}); }, "MOPD"},
+        {"edit of an M event on a quarter beat", [this] { open({3}); }, "MD"},
+        {"edit of the sync point", [this] { open({4}); }, "DEH"},
+        {"edit of Mx Out", [this] { open({5}); }, "DEH"},
+        {"edit of a T event reloaded after an M event",
+         [this] {
+             open({2});
+             select({1});
+             sheet->reloadTnInfo();
+         },
+         "TDEH"},
+        {"Find Tempo on an M-to-T pair",
+         [this] {
+             open({2, 4});
+         },
+         "BDEHL"},
+    };
+    for (const WayIn& way : ways) {
+        tNA.qsEvntsArraysArray[1] = cueRows;
+        tNA.refreshTnCue(1, tNA.qsEvntsArraysArray[1]);
+        way.arrive();
+        ASSERT_NE(sheet, nullptr) << way.name;
+        EXPECT_EQ(usable(sheet->state()), way.usable) << way.name;
+        sheet->closeTnInfo();
+        sheet.reset();
+        tNA.beatStr.clear();
+    }
+    EXPECT_TRUE(alerts.shown().empty());
+}
+
+// After an addition the next event may be of the other kind: a beat typed after a T event makes an M
+// event, a timecode typed after an M event a T even
+TEST_F(TnInfoTest, AfterAnAdditionTheNextEventMayBeOfTheOtherKind) {
+    open();
+    type(tnctl::Timecode, tc(1010));
+    ASSERT_EQ(sheet->enterBttnClicked(), TnEnterResult::StaysOpen);
+    EXPECT_EQ(sheet->state().focus, tnctl::Timecode);
+    type(tnctl::Beat, "4");
+    EXPECT_EQ(usable(sheet->state()), "BMOPDN");
+    ASSERT_EQ(sheet->enterBttnClicked(), TnEnterResult::StaysOpen);
+    type(tnctl::Timecode, tc(1100));
+    EXPECT_EQ(usable(sheet->state()), "TDEHN");
+    ASSERT_EQ(sheet->enterBttnClicked(), TnEnterResult::StaysOpen);
+    std::vector<std::string> kinds;
+    for (const auto& row : rows())
+        kinds.push_back(row[tn::Type] + "@" + std::to_string(*text::parseInt(row[tn::Frames])));
+    EXPECT_EQ(kinds, (std::vector<std::string>{"M@1000", "T@1010", "M@1036", "T@1048", "T@1100", "T@1200"}));
 }
 
 TEST_F(TnInfoTest, FirstEventOfACueWithAPickupKeepsMeterAndTempoDisabled) {

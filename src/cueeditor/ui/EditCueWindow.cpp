@@ -2,6 +2,7 @@
 
 #include "platform/NotificationCenter.h"
 #include "platform/ui/KeyModifiers.h"
+#include "platform/ui/LockedField.h"
 #include "state/NotificationNames.h"
 #include "state/StateOfTheOnion.h"
 
@@ -22,7 +23,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 #include <QSettings>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -31,7 +31,6 @@ namespace tavrine {
 
 namespace {
 
-constexpr int dropFrameCode = 3;
 const char* const kScopeTitles[cnfrm::ScopeCount] = {"&None",
                                                      "&Rest of cue",
                                                      "&All of cue",
@@ -263,18 +262,9 @@ void EditCueWindow::pullTexts() {
     session_.setTracked(tracked_->isChecked());
 }
 
-void EditCueWindow::updateValidators() {
-    // Drop-frame addresses carry ";" before the frames.
-    const QString sep = sOTO.tcType == dropFrameCode ? "[;:]" : ":";
-    const QRegularExpression re("^\\d{0,2}(:\\d{0,2}(:\\d{0,2}(" + sep + "\\d{0,2})?)?)?$");
-    for (auto* field : tc_)
-        field->setValidator(new QRegularExpressionValidator(re, field));
-}
-
 void EditCueWindow::refresh() {
     refreshing_ = true;
     const EditCueView v = session_.view();
-    updateValidators();
     setTextKeepingCursor(cueId_, v.cueId);
     setTextKeepingCursor(title_, v.title);
     const std::string tcs[3] = {v.inTc, v.spTc, v.outTc};
@@ -295,8 +285,8 @@ void EditCueWindow::refresh() {
     tc_[0]->setEnabled(v.timingsEnabled);
     tc_[2]->setEnabled(v.timingsEnabled);
     spBox_->setEnabled(v.timingsEnabled);
-    descriptions_[0]->setReadOnly(!v.timingsEnabled);
-    descriptions_[2]->setReadOnly(!v.timingsEnabled);
+    setFieldLocked(descriptions_[0], !v.timingsEnabled);
+    setFieldLocked(descriptions_[2], !v.timingsEnabled);
     tc_[1]->setEnabled(v.spFieldEnabled);
     descriptions_[1]->setEnabled(v.spDescriptionEditable);
     enter_->setEnabled(v.enterEnabled);

@@ -53,7 +53,6 @@ private:
     void pullTexts();
     void refresh();
     void moveFocus(EditFocus where);
-    void updateValidators();
     void pressEnter();
 
     EditCueSession session_;

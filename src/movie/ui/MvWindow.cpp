@@ -6,6 +6,7 @@
 #include "movie/ui/MpvVideoWidget.h"
 #include "platform/ui/AttributedText.h"
 #include "platform/ui/KeyModifiers.h"
+#include "platform/ui/LockedField.h"
 #include "state/StateOfTheOnion.h"
 
 #include <QAbstractSpinBox>
@@ -197,7 +198,8 @@ QWidget* MvWindow::buildFields() {
     addLabelled(tr("Movie &Start:"), mvStartFld_, "mvStartFld", 0, 0);
     addLabelled(tr("&TC:"), tmcdFld_, "tmcdFld", 0, 2);
     addLabelled(tr("Pre-&Roll (s):"), preRollSecsFld_, "preRollSecsFld", 0, 4);
-    tmcdFld_->setReadOnly(true);
+    // The timecode under the playhead: read and copied, never typed into.
+    setFieldLocked(tmcdFld_, true);
 
     tcAdrsBtn_ = new QPushButton(box);
     tcAdrsBtn_->setObjectName("tcAdrsBtn");

@@ -1,6 +1,7 @@
 #include "spotting/ui/NoteTextEdit.h"
 
 #include "platform/ui/AttributedText.h"
+#include "platform/ui/LockedField.h"
 #include "state/NoteText.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -176,7 +177,11 @@ std::pair<size_t, size_t> NoteTextEdit::selectionRange() const {
 bool NoteTextEdit::replaceRange(size_t location, size_t length, const std::u16string& replacement) {
     AttributedString piece;
     piece.append(AttributedString::toUtf8(replacement), F::editableAttrs(fontSize_));
-    return apply(location, length, piece, true);
+    if (apply(location, length, piece, true))
+        return true;
+    // A label, the divider or a locked value stays as it is; the user hears why the key did nothing.
+    refuseTyping();
+    return false;
 }
 
 bool NoteTextEdit::apply(size_t location, size_t length, const AttributedString& replacement, bool record) {

@@ -39,7 +39,7 @@ public:
     void setNoteText(const AttributedString& text, double fontSize);
 
     // One change through the guard: replaces `length` units at `location` with `replacement` in
-    // editable text. False when the guard refuses it (nothing changes).
+    // editable text. False when the guard refuses it: nothing changes, and the refusal sounds.
     bool replaceRange(size_t location, size_t length, const std::u16string& replacement);
     void undoNote();
     void redoNote();

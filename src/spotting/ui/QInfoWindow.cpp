@@ -7,7 +7,6 @@
 #include "spotting/ui/NoteTextEdit.h"
 #include "state/NotificationNames.h"
 #include "state/StateOfTheOnion.h"
-#include "state/TimecodeNumberFormatter.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -59,7 +58,7 @@ QInfoWindow::QInfoWindow(QWidget* parent)
     spSmpteFld_->setEnabled(false);
     mxInDscrptFld_ = descriptionView("mxInDscrptFld");
     spDscrptFld_ = descriptionView("spDscrptFld");
-    spDscrptFld_->setReadOnly(true);
+    spDscrptFld_->setEnabled(false); // as the sync box: no sync point, nothing to describe
     mxOutDscrptFld_ = descriptionView("mxOutDscrptFld");
     noteFld_ = new NoteTextEdit;
     noteFld_->setObjectName("noteFld");
@@ -145,12 +144,7 @@ QLineEdit* QInfoWindow::timecodeField(const char* name, int field) {
     auto* edit = new QLineEdit;
     edit->setObjectName(name);
     edit->setPlaceholderText("00:00:00:00");
-    connect(edit, &QLineEdit::editingFinished, this, [this, edit, field] {
-        // Digits alone or grouped are read as a timecode; anything else goes to the check as typed.
-        const auto reading = TimecodeNumberFormatter().objectValue(edit->text().toStdString());
-        if (reading.accepted && reading.value)
-            edit->setText(
-                QString::fromStdString(TimecodeNumberFormatter().stringForObjectValue(*reading.value)));
+    connect(edit, &QLineEdit::editingFinished, this, [this, field] {
         readForm();
         controller_->tcEntry(field);
     });
@@ -215,7 +209,8 @@ void QInfoWindow::showForm() {
     outSmpteFld_->setText(toQString(f.outTc));
     spChkBox_->setChecked(f.hasSp);
     spSmpteFld_->setEnabled(f.hasSp);
-    spDscrptFld_->setReadOnly(!f.hasSp);
+    // Disabled, not read-only: the Tab chain passes it by and no typing can vanish into it.
+    spDscrptFld_->setEnabled(f.hasSp);
     if (!f.hasSp)
         spDscrptFld_->clear();
     if (!(f.note == noteFld_->noteText()))

@@ -11,12 +11,15 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QStandardItemModel>
+#include <QStyle>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include "platform/ui/AttributedText.h"
 #include "timingwindows/ui/TnInfoSheet.h"
+
+#include <algorithm>
 
 namespace tavrine {
 
@@ -36,6 +39,20 @@ void fillFramePopup(QComboBox& popup, int count) {
 void setComboIndex(QComboBox& popup, int index) {
     if (popup.currentIndex() != index)
         popup.setCurrentIndex(index);
+}
+
+QLabel* buddyLabel(const char* text, QWidget* buddy) {
+    auto* label = new QLabel(text);
+    label->setBuddy(buddy);
+    return label;
+}
+
+// The widest text each column is likely to hold, by column.
+const QStringList& widestCells(TsTable table) {
+    static const QStringList bestOf{"000.00", "b-00.5", "00", "00", "00", "00.00"};
+    static const QStringList result{"00:00:00;00", "0:00.00", "Cut",    "",
+                                    "000.00",      "00/8",    "000.00", "\u221A"};
+    return table == TsTable::Result ? result : bestOf;
 }
 
 } // namespace
@@ -87,9 +104,7 @@ TempoSearchWindow::TempoSearchWindow(UndoManager* undo, QWidget* parent)
     controller_ = std::make_unique<TempoSearchViewController>(*this);
     for (TsTable table : {TsTable::MostHits, TsTable::LeastError, TsTable::Result})
         models_[tableIndex(table)] = std::make_unique<TempoSearchTableModel>(*controller_, table);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(buildSettings());
-    layout->addWidget(buildTables(), 1);
+    buildLayout();
     connectControls();
     restoreFrame();
     controlsChanged();
@@ -106,22 +121,25 @@ TempoSearchWindow::~TempoSearchWindow() {
 
 QWidget* TempoSearchWindow::buildSettings() {
     auto* box = new QWidget;
-    auto* row = new QHBoxLayout(box);
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
     auto* form = new QFormLayout;
     idealTempoFld_ = new QLineEdit;
     idealTempoFld_->setObjectName("idealTempoFld");
     idealTempoFld_->setPlaceholderText("BPM");
+    idealTempoFld_->setMinimumWidth(idealTempoFld_->fontMetrics().horizontalAdvance("000.000") + 16);
     srchTmpoTapVu_ = new TempoTapPad;
     srchTmpoTapVu_->setObjectName("srchTmpoTapVu");
+    srchTmpoTapVu_->setMinimumWidth(64);
     auto* tempoRow = new QHBoxLayout;
-    tempoRow->addWidget(idealTempoFld_);
+    tempoRow->addWidget(idealTempoFld_, 1);
     tempoRow->addWidget(srchTmpoTapVu_);
-    form->addRow("Ideal Tempo:", tempoRow);
+    form->addRow(buddyLabel("&Ideal Tempo:", idealTempoFld_), tempoRow);
     srchGridPup_ = new QComboBox;
     srchGridPup_->setObjectName("srchGridPup");
     for (int i = 0; i < TempoSearchControls::gridItemCount; ++i)
         srchGridPup_->addItem(QString());
-    form->addRow("Grid:", srchGridPup_);
+    form->addRow(buddyLabel("&Grid:", srchGridPup_), srchGridPup_);
     earlyLeewayPup_ = new QComboBox;
     lateLeewayPup_ = new QComboBox;
     earlyOfstPup_ = new QComboBox;
@@ -134,14 +152,17 @@ QWidget* TempoSearchWindow::buildSettings() {
     lateLeewayPup_->setObjectName("lateLeewayPup");
     earlyOfstPup_->setObjectName("earlyOfstPup");
     lateOfstPup_->setObjectName("lateOfstPup");
-    form->addRow("Early Leeway:", earlyLeewayPup_);
-    form->addRow("Late Leeway:", lateLeewayPup_);
-    form->addRow("Earliest Start:", earlyOfstPup_);
-    form->addRow("Latest Start:", lateOfstPup_);
-    row->addLayout(form);
-    srchTmpoBttn_ = new QPushButton("Search");
+    form->addRow(buddyLabel("&Early Leeway:", earlyLeewayPup_), earlyLeewayPup_);
+    form->addRow(buddyLabel("&Late Leeway:", lateLeewayPup_), lateLeewayPup_);
+    form->addRow(buddyLabel("Earliest &Start:", earlyOfstPup_), earlyOfstPup_);
+    form->addRow(buddyLabel("Latest St&art:", lateOfstPup_), lateOfstPup_);
+    column->addLayout(form);
+    srchTmpoBttn_ = new QPushButton("Sea&rch");
     srchTmpoBttn_->setObjectName("srchTmpoBttn");
-    row->addWidget(srchTmpoBttn_, 0, Qt::AlignBottom);
+    column->addWidget(srchTmpoBttn_, 0, Qt::AlignRight);
+    column->addStretch(1);
+    // The lists beside it take the window's width; the settings keep what their texts need.
+    box->setMinimumWidth(box->sizeHint().width());
     return box;
 }
 
@@ -152,33 +173,66 @@ QTableView* TempoSearchWindow::makeTable(TsTable table) {
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->verticalHeader()->hide();
-    view->horizontalHeader()->setStretchLastSection(true);
     tables_[tableIndex(table)] = view;
+    fitTable(table);
     return view;
 }
 
-QWidget* TempoSearchWindow::buildTables() {
-    auto* box = new QWidget;
-    auto* layout = new QVBoxLayout(box);
-    auto* bestOf = new QHBoxLayout;
-    auto* mostHits = new QVBoxLayout;
-    mostHits->addWidget(new QLabel("Most Hits"));
-    mostHits->addWidget(makeTable(TsTable::MostHits));
-    auto* leastError = new QVBoxLayout;
-    leastError->addWidget(new QLabel("Least Error"));
-    leastError->addWidget(makeTable(TsTable::LeastError));
-    bestOf->addLayout(mostHits);
-    bestOf->addLayout(leastError);
-    layout->addLayout(bestOf, 1);
-    layout->addWidget(new QLabel("Result"));
-    layout->addWidget(makeTable(TsTable::Result), 1);
+// A best-of list beside the settings, titled; the title's mnemonic takes the keyboard into the list.
+QLayout* TempoSearchWindow::bestOfColumn(TsTable table, const char* title) {
+    auto* column = new QVBoxLayout;
+    QTableView* view = makeTable(table);
+    column->addWidget(buddyLabel(title, view));
+    column->addWidget(view, 1);
+    return column;
+}
+
+void TempoSearchWindow::buildLayout() {
+    auto* layout = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout;
+    top->addWidget(buildSettings());
+    top->addSpacing(8);
+    top->addLayout(bestOfColumn(TsTable::MostHits, "&Most Hits"), 1);
+    top->addLayout(bestOfColumn(TsTable::LeastError, "Least Err&or"), 1);
+    layout->addLayout(top, 1);
+    QTableView* result = makeTable(TsTable::Result);
+    layout->addWidget(buddyLabel("Res&ult", result));
+    layout->addWidget(result, 1);
     tables_[tableIndex(TsTable::MostHits)]->setObjectName("mostHitsTblVu");
     tables_[tableIndex(TsTable::LeastError)]->setObjectName("leastErrTblVu");
     tables_[tableIndex(TsTable::Result)]->setObjectName("resultTblVu");
-    enterRsltBttn_ = new QPushButton("Enter");
+    enterRsltBttn_ = new QPushButton("E&nter");
     enterRsltBttn_->setObjectName("enterRsltBttn");
     layout->addWidget(enterRsltBttn_, 0, Qt::AlignRight);
-    return box;
+}
+
+// Every column at least as wide as its title and its widest likely cell, the rows a list is meant to
+// show in view, so nothing is cut at the window's default size. Cells wider than the samples widen
+// their column when the list is filled.
+void TempoSearchWindow::fitTable(TsTable table) {
+    QTableView* view = tables_[tableIndex(table)];
+    QHeaderView* header = view->horizontalHeader();
+    const auto& samples = widestCells(table);
+    const int padding = 2 * view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 12;
+    int total = 0;
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    for (int c = 0; c < header->count(); ++c) {
+        view->resizeColumnToContents(c); // the title and the cells it holds now
+        const int sample = c < samples.size() ? view->fontMetrics().horizontalAdvance(samples[c]) : 0;
+        const int width = std::max(header->sectionSize(c), sample + padding);
+        header->resizeSection(c, width);
+        total += width;
+    }
+    // The description takes what the result list has to spare; in a best-of list the last column does.
+    if (table == TsTable::Result)
+        header->setSectionResizeMode(static_cast<int>(srd::Description), QHeaderView::Stretch);
+    else
+        header->setStretchLastSection(true);
+    const int frame = 2 * view->frameWidth();
+    const int scrollBar = view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
+    view->setMinimumWidth(std::max(view->minimumWidth(), total + frame + scrollBar));
+    view->setMinimumHeight(header->sizeHint().height() +
+                           shownRows * view->verticalHeader()->defaultSectionSize() + frame);
 }
 
 void TempoSearchWindow::connectControls() {
@@ -187,6 +241,9 @@ void TempoSearchWindow::connectControls() {
             [&c](const QString& text) { c.idealTempoEdited(text.toStdString()); });
     connect(idealTempoFld_, &QLineEdit::returnPressed, this,
             [this, &c] { c.enterIdealTempo(idealTempoFld_->text().toStdString()); });
+    // Also after Return: the controller takes a text only once.
+    connect(idealTempoFld_, &QLineEdit::editingFinished, this,
+            [this, &c] { c.idealTempoLeft(idealTempoFld_->text().toStdString()); });
     srchTmpoTapVu_->tap().onTap = [&c](const std::string& tempo) { c.tempoTapped(tempo); };
     auto onPick = [this](QComboBox* popup, void (TempoSearchViewController::*pick)(int)) {
         connect(popup, &QComboBox::activated, this,
@@ -199,9 +256,21 @@ void TempoSearchWindow::connectControls() {
     onPick(lateOfstPup_, &TempoSearchViewController::selectLateOffset);
     connect(srchTmpoBttn_, &QPushButton::clicked, this, [&c] { c.search(); });
     connect(enterRsltBttn_, &QPushButton::clicked, this, [&c] { c.enterResult(); });
+    // The chosen row is the list's current row, whether the mouse or the arrow keys put it there.
     for (TsTable table : {TsTable::MostHits, TsTable::LeastError})
-        connect(tables_[tableIndex(table)], &QTableView::clicked, this,
-                [&c, table](const QModelIndex& index) { c.chooseResult(table, index.row()); });
+        connect(tables_[tableIndex(table)]->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                [this, table](const QModelIndex& current) { chooseRow(table, current); });
+}
+
+void TempoSearchWindow::chooseRow(TsTable table, const QModelIndex& current) {
+    if (choosing_ || !current.isValid())
+        return;
+    choosing_ = true;
+    // One chosen row at a time: the other list lets go of its own.
+    const TsTable other = table == TsTable::MostHits ? TsTable::LeastError : TsTable::MostHits;
+    tables_[tableIndex(other)]->selectionModel()->clear();
+    choosing_ = false;
+    controller_->chooseResult(table, current.row());
 }
 
 QTableView* TempoSearchWindow::table(TsTable table) const {
@@ -235,6 +304,14 @@ void TempoSearchWindow::controlsChanged() {
 
 void TempoSearchWindow::reloadTable(TsTable table) {
     models_[tableIndex(table)]->reload();
+    fitTable(table);
+    // An emptied result has no chosen row: the lists show none, and the same row may be chosen again.
+    if (table == TsTable::Result && controller_->rowCount(TsTable::Result) == 0 && !choosing_) {
+        choosing_ = true;
+        for (TsTable list : {TsTable::MostHits, TsTable::LeastError})
+            tables_[tableIndex(list)]->selectionModel()->clear();
+        choosing_ = false;
+    }
 }
 
 void TempoSearchWindow::setTitle(const std::string& title) {
@@ -251,7 +328,7 @@ void TempoSearchWindow::restoreFrame() {
     if (!frame.isEmpty())
         restoreGeometry(frame);
     else
-        resize(720, 640);
+        resize(minimumSizeHint());
     saveFrame();
 }
 

@@ -13,6 +13,7 @@
 #include "temposearch/TempoSearchViewController.h"
 
 class QComboBox;
+class QLayout;
 class QLineEdit;
 class QPushButton;
 class QTableView;
@@ -40,6 +41,9 @@ private:
 class TempoSearchWindow : public QWidget, public TempoSearchView {
     Q_OBJECT
 public:
+    // Rows each list shows at the window's default size.
+    static constexpr int shownRows = 10;
+
     // `undo` is the document's undo manager; the window is a tool window of `parent`.
     TempoSearchWindow(UndoManager* undo, QWidget* parent);
     ~TempoSearchWindow() override;
@@ -70,8 +74,11 @@ protected:
 
 private:
     QWidget* buildSettings();
-    QWidget* buildTables();
+    void buildLayout();
+    QLayout* bestOfColumn(TsTable table, const char* title);
     QTableView* makeTable(TsTable table);
+    void fitTable(TsTable table);
+    void chooseRow(TsTable table, const QModelIndex& current);
     void connectControls();
     void restoreFrame();
 
@@ -90,6 +97,7 @@ private:
     QPushButton* enterRsltBttn_ = nullptr;
     bool showing_ = false;  // controlsChanged() writing into the widgets
     bool appeared_ = false; // between the first show and the close
+    bool choosing_ = false; // the lists' selections are being set to match the chosen result
 };
 
 } // namespace tavrine

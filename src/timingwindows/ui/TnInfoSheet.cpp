@@ -1,5 +1,6 @@
 #include "timingwindows/ui/TnInfoSheet.h"
 
+#include "platform/ui/LockedField.h"
 #include "timingwindows/ui/TnWindow.h"
 
 #include <algorithm>
@@ -193,7 +194,9 @@ QHBoxLayout* TnInfoSheet::buildButtons() {
         for (size_t i = 0; i < tnctl::Count; ++i)
             if (typing_[i])
                 commit(i);
-        controller_->enterBttnClicked();
+        // After an addition the keyboard goes back to the field that starts the next event.
+        if (controller_->enterBttnClicked() == TnEnterResult::StaysOpen)
+            applyFocus();
     });
     auto* escape = new QShortcut(QKeySequence::Cancel, this);
     connect(escape, &QShortcut::activated, cancel_, &QPushButton::click);
@@ -236,14 +239,14 @@ void TnInfoSheet::refresh() {
         if (line->text() != toQ(c.text))
             line->setText(toQ(c.text));
         line->setEnabled(c.enabled);
-        line->setReadOnly(!c.editable);
+        setFieldLocked(line, !c.editable);
         if (i != tnctl::Bars)
             line->setVisible(c.shown);
     }
     const auto& d = s.controls[tnctl::Description];
     if (description_->toPlainText() != toQ(d.text))
         description_->setPlainText(toQ(d.text));
-    description_->setReadOnly(!d.editable);
+    setFieldLocked(description_, !d.editable);
     picEdit_->setCurrentIndex(s.picEdtItem);
     picEdit_->setEnabled(s.controls[tnctl::PicEdit].enabled);
     hit_->setChecked(s.hitOn);
@@ -273,6 +276,10 @@ void TnInfoSheet::showSheet(bool optionHeld) {
 void TnInfoSheet::bringToFront() {
     raise();
     activateWindow();
+    applyFocus();
+}
+
+void TnInfoSheet::applyFocus() {
     const size_t focus = controller_->state().focus;
     if (focus == tnctl::Description)
         description_->setFocus();

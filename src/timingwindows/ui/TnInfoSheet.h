@@ -78,6 +78,7 @@ private:
     void commit(size_t control);
     void refresh();
     void applyTitle();
+    void applyFocus();
 
     QString title_;
     std::unique_ptr<TnInfoViewController> controller_;

@@ -49,10 +49,8 @@ void TnWindow::installTnCommands() {
          "addTnEvent",
          {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E)},
          [](C& c) { c.addOrEditEvnt(); }},
-        // Titled "Find Tempo" while an M-to-T pair is selected.
+        // Titled "Find Tempo" while two events are selected: the event sheet then opens on the pair.
         {"&Edit Event", tnmenu::EditEvent, "editTnEvent", {}, [](C& c) { c.editTnEvent(); }},
-        // The tempo between a selected M event and T event: the event sheet opens on the pair.
-        {"&Find Tempo", tnmenu::FindTempo, "findTempo", {}, [](C& c) { c.editTnEvent(); }},
         {"&Delete Event",
          tnmenu::DeleteEvent,
          "deleteTnEvent",
@@ -173,10 +171,11 @@ void TnWindow::validateTnMenu(QMenu& menu) {
         const auto state = itemState(*action);
         action->setEnabled(state.enabled);
         if (state.title) {
-            // The menu bar's items keep their keyboard mnemonics.
+            // The menu bar's items keep a keyboard mnemonic through a change of title ("Edit Event",
+            // "Find Tempo"): an unchanged title keeps its own, a new one is reached by its first letter.
             QString title = toQString(*state.title);
-            if (&menu == tnMenu_ && action->text().contains('&'))
-                title = action->text().remove('&') == title ? action->text() : title;
+            if (&menu == tnMenu_)
+                title = QString(action->text()).remove('&') == title ? action->text() : "&" + title;
             action->setText(title);
         }
     }

@@ -10,6 +10,7 @@
 #include "state/RelTimeCalcs.h"
 #include "timingnotes/TimingNotesArrays.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QLineEdit>
@@ -139,6 +140,44 @@ TEST_F(EditCueWindowTest, AnInvalidEntryAndABadTimingDriveTheirOutcomes) {
     EXPECT_EQ(cueRowMxIn(sNA.spNtArray[0]), 1000);
     EXPECT_EQ(*text::parseInt(sNA.spNtArray[0][cue::MxOutFrames]), 1600);
     EXPECT_TRUE(document->undoManager().canUndo());
+}
+
+// The timecode fields take what the cue info window takes: digits alone or grouped in pairs, typed
+// from the keyboard, become the timecode they spell; anything else is refused with the message.
+TEST_F(EditCueWindowTest, TimecodesTypedAsDigitsAreTakenAsTheCueInfoWindowTakesThem) {
+    struct Typed {
+        const char* keys;
+        const char* shown; // nullptr: refused, the stored timecode comes back
+    };
+    const Typed cases[] = {{"00010600", "00:01:06:00"}, {"10700", "00:01:07:00"},
+                           {"1:08:00", "00:01:08:00"},  {"00:01:09:00", "00:01:09:00"},
+                           {"1:6:00", nullptr},         {"123456789", nullptr}};
+    Document* document = openThreeCues();
+    EditCueWindow* editor = openEditor(document, 0);
+    ASSERT_NE(editor, nullptr);
+    QApplication::setActiveWindow(editor);
+    QApplication::processEvents();
+    QLineEdit* out = editor->timecodeField(TcField::Out);
+    const QString stored = out->text();
+    for (const Typed& k : cases) {
+        alerts.clear();
+        alerts.answer(0);
+        out->setFocus();
+        out->selectAll();
+        QTest::keyClicks(out, k.keys);
+        EXPECT_EQ(out->text(), k.keys) << "every key reaches the field";
+        QTest::keyClick(out, Qt::Key_Tab);
+        EXPECT_EQ(out->text(), k.shown ? QString(k.shown) : stored) << k.keys;
+        EXPECT_EQ(alerts.shown().size(), k.shown ? 0u : 1u) << k.keys;
+        if (!k.shown)
+            EXPECT_EQ(alerts.shown()[0].messageText, "Invalid Timecode Address");
+    }
+    out->setFocus();
+    out->selectAll();
+    QTest::keyClicks(out, "00010600");
+    QTest::keyClick(out, Qt::Key_Tab);
+    QTest::mouseClick(editor->enterButton(), Qt::LeftButton);
+    EXPECT_EQ(*text::parseInt(sNA.spNtArray[0][cue::MxOutFrames]), 66 * 24);
 }
 
 TEST_F(EditCueWindowTest, NothingOpensForTwoCuesOrAnEmptyList) {

@@ -177,6 +177,36 @@ TEST_F(MvWindowTest, SettingsThroughTheContextMenuWithUndo) {
     expectSavedHeaderIsCurrent();
 }
 
+// The movie start, frame-address and program-start fields take a timecode typed as digits, as the cue
+// windows do; what is not a timecode is refused with the timecode message.
+TEST_F(MvWindowTest, TimecodesTypedAsDigitsAreTakenAsTheCueWindowsTakeThem) {
+    Document* doc = openWithPanel(makeDocument("two.tavrine", 2)); // cues at 1000 and 2000
+    MvWindow& w = window(*doc);
+    panel.answers.push_back(movie("m.mov").toStdString());
+    showMovie(*doc);
+    QLineEdit* start = field(w, "mvStartFld");
+    type(start, "0:1:0");
+    ASSERT_EQ(alerts.shown().size(), 1u);
+    EXPECT_EQ(alerts.shown()[0].messageText, "Invalid Timecode Address");
+    EXPECT_EQ(start->text(), "");
+    type(start, "00001000");
+    EXPECT_EQ(start->text(), "00:00:10:00");
+    enterStart(w, "1000");
+    EXPECT_EQ(header(header::MovieStartTc), "00:00:10:00");
+    EXPECT_EQ(header(header::MovieStartFrames), "0000240");
+
+    player->seekExact(1.0);
+    alerts.answer(0); // conform
+    trigger(w, "cntxtSetFrameAddress");
+    type(field(w, "defineFrFld"), "00002000");
+    EXPECT_EQ(sOTO.mvSmpteStrt, "00:00:19:00");
+    trigger(w, "cntxtSetPrgrmStrt");
+    type(field(w, "defineFrFld"), "3000");
+    EXPECT_EQ(sOTO.mvPrgrmStrt, "00:00:30:00");
+    EXPECT_EQ(field(w, "defineFrFld")->text(), "00:00:30:00");
+    expectSavedHeaderIsCurrent();
+}
+
 TEST_F(MvWindowTest, ReopeningAndAMovedMovieLocatedAgain) {
     const QString file = makeDocument("doc.tavrine", 1);
     Document* doc = openWithPanel(file);

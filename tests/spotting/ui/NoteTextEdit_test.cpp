@@ -3,6 +3,7 @@
 
 #include "spotting/ui/NoteTextEdit.h"
 
+#include "platform/ui/LockedField.h"
 #include "state/NoteText.h"
 
 #include <QApplication>
@@ -30,6 +31,7 @@ protected:
     // "Mood→ dark\r TN Version→ v1\r***\r free": label 0, "dark" 1-4, line end 5, TN label 6, "v1" 7-8,
     // line end 9, divider 10, its line end 11, free note from 12.
     void SetUp() override {
+        setTypingRefusedHook([this] { ++refusals; });
         edit.setNoteText(F::noteToAttrStr("Mood\u2192 dark\rTN Version\u2192 v1\r***\rfree", 13,
                                           {{"TN Version"}, {"TN Version"}}),
                          13);
@@ -58,7 +60,9 @@ protected:
         return std::u16string(reinterpret_cast<const char16_t*>(raw.utf16()),
                               static_cast<size_t>(raw.size()));
     }
+    void TearDown() override { setTypingRefusedHook({}); }
     NoteView edit;
+    int refusals = 0; // refused keys sound, never vanish
 };
 
 } // namespace
@@ -72,6 +76,7 @@ TEST_F(NoteTextEditTest, TypingGoesThroughTheGuard) {
     placeCursor(5);
     type("er");
     EXPECT_EQ(note(), "Mood\u2192 darker\rTN Version\u2192 v1\r***\rfree");
+    EXPECT_EQ(refusals, 0);
     placeCursor(0);
     type("x");
     placeCursor(8); // inside the locked TN Version value
@@ -82,11 +87,13 @@ TEST_F(NoteTextEditTest, TypingGoesThroughTheGuard) {
     key(Qt::Key_Return);
     EXPECT_EQ(note(), "Mood\u2192 darker\rTN Version\u2192 v1\r***\rfree")
         << "no line break after a line end";
+    EXPECT_EQ(refusals, 4) << "each refused key sounds";
     placeCursor(static_cast<int>(edit.noteText().length()));
     key(Qt::Key_Return);
     type("more");
     EXPECT_EQ(note(), "Mood\u2192 darker\rTN Version\u2192 v1\r***\rfree\nmore");
     EXPECT_EQ(shown(), edit.noteText().utf16());
+    EXPECT_EQ(refusals, 4);
 }
 
 TEST_F(NoteTextEditTest, DeletingKeepsLabelsLineEndsAndTheDivider) {
@@ -97,6 +104,7 @@ TEST_F(NoteTextEditTest, DeletingKeepsLabelsLineEndsAndTheDivider) {
     placeCursor(12);
     key(Qt::Key_Backspace); // would take the divider's line end
     EXPECT_EQ(note(), "Mood\u2192 dark\rTN Version\u2192 v1\r***\rfree");
+    EXPECT_EQ(refusals, 3);
     placeCursor(5, 1); // exactly the value
     key(Qt::Key_Delete);
     EXPECT_EQ(note(), "Mood\u2192 \rTN Version\u2192 v1\r***\rfree");

@@ -12,10 +12,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 
@@ -55,6 +57,22 @@ protected:
                 row[tn::Hit] = text::parseInt(row[tn::Frames]).value_or(0) < 1200 ? "1" : "0";
         tNA.refreshTnCue(0, rows);
         return document;
+    }
+    // The Timing Notes window on the fixture's cue, as the spotting notes open it.
+    static TnWindow* showTimingNotes(Document& document) {
+        document.snViewCntrlrDoc()->controller().slctTbleRows(0);
+        document.snViewCntrlrDoc()->findChild<QAction*>("showTimingNotesItem")->trigger();
+        return document.tnWindow();
+    }
+    // The Tempo Search window opened from the Timing Notes window.
+    static QPointer<TempoSearchWindow> openSearch(Document& document) {
+        TnWindow* tn = showTimingNotes(document);
+        tn->performSegue("tmpoSrchSeg");
+        return tn->tempoSearchWindow();
+    }
+    static void clickRow(QTableView& table, int row) {
+        QTest::mouseClick(table.viewport(), Qt::LeftButton, {},
+                          table.visualRect(table.model()->index(row, 0)).center());
     }
     static void typeAndReturn(QLineEdit& field, const QString& text) {
         field.selectAll();
@@ -107,7 +125,7 @@ TEST_F(TempoSearchWindowUi, SearchChooseEnterAndUndo) {
     EXPECT_EQ(mostHits->model()->index(0, 1).data().toString(), "-1") << "the grid a frame early lands all";
     EXPECT_EQ(mostHits->model()->index(0, 2).data().toString(), "4");
 
-    emit mostHits->clicked(mostHits->model()->index(0, 0));
+    clickRow(*mostHits, 0);
     ASSERT_TRUE(window->enterButton()->isEnabled());
     ASSERT_EQ(result->model()->rowCount(), static_cast<int>(tSA.srchRsltArray.size()));
     const QColor green = colorFor(ColorRole::Green, QApplication::palette());
@@ -141,9 +159,7 @@ TEST_F(TempoSearchWindowUi, SearchChooseEnterAndUndo) {
 TEST_F(TempoSearchWindowUi, ClosingTheWindowClearsTheDelegateAndKeepsTheLeeway) {
     Document* document = openFixtureCue();
     ASSERT_NE(document, nullptr);
-    TnWindow* tn = document->tnWindow();
-    document->snViewCntrlrDoc()->controller().slctTbleRows(0);
-    document->snViewCntrlrDoc()->findChild<QAction*>("showTimingNotesItem")->trigger();
+    TnWindow* tn = showTimingNotes(*document);
     tn->performSegue("tmpoSrchSeg");
     QPointer<TempoSearchWindow> window = tn->tempoSearchWindow();
     ASSERT_TRUE(window);
@@ -162,12 +178,93 @@ TEST_F(TempoSearchWindowUi, ClosingTheWindowClearsTheDelegateAndKeepsTheLeeway) 
     EXPECT_FALSE(window->table(TsTable::MostHits)->isEnabled());
 }
 
+TEST_F(TempoSearchWindowUi, ATypedTempoEnablesSearchAsTypedAndWhenTabLeavesTheField) {
+    Document* document = openFixtureCue();
+    ASSERT_NE(document, nullptr);
+    QPointer<TempoSearchWindow> window = openSearch(*document);
+    ASSERT_TRUE(window);
+    QApplication::setActiveWindow(window);
+    QLineEdit* field = window->idealTempoField();
+    field->setFocus();
+    ASSERT_TRUE(field->hasFocus());
+
+    QTest::keyClicks(field, "120");
+    EXPECT_TRUE(window->searchButton()->isEnabled()) << "as typed";
+    QTest::keyClick(field, Qt::Key_Tab);
+    EXPECT_FALSE(field->hasFocus());
+    EXPECT_TRUE(window->searchButton()->isEnabled()) << "after Tab";
+    EXPECT_DOUBLE_EQ(tSA.idealTempo, 120.0);
+    EXPECT_TRUE(alerts.shown().empty());
+
+    // Search from the keyboard: the button is in the Tab chain and Space presses it; the arrow keys
+    // choose a result in a list.
+    window->searchButton()->setFocus();
+    QTest::keyClick(window->searchButton(), Qt::Key_Space);
+    QTableView* mostHits = window->table(TsTable::MostHits);
+    ASSERT_GT(mostHits->model()->rowCount(), 1);
+    mostHits->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(mostHits->currentIndex().row(), 0) << "entering the list chooses its first row";
+    EXPECT_EQ(tSA.slctdVersion, tSA.mostHitsArraysArray[0].texts());
+    QTest::keyClick(mostHits, Qt::Key_Down);
+    EXPECT_EQ(mostHits->currentIndex().row(), 1);
+    EXPECT_EQ(tSA.slctdVersion, tSA.mostHitsArraysArray[1].texts());
+    EXPECT_GT(window->table(TsTable::Result)->model()->rowCount(), 0);
+    EXPECT_TRUE(window->enterButton()->isEnabled());
+
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, "5");
+    EXPECT_FALSE(window->searchButton()->isEnabled());
+    QTest::keyClick(field, Qt::Key_Tab);
+    ASSERT_EQ(alerts.shown().size(), 1u) << "a tempo the search cannot use is refused when left";
+    EXPECT_EQ(alerts.shown()[0].messageText, "Ideal Tempo");
+    EXPECT_FALSE(window->searchButton()->isEnabled());
+    window->close();
+}
+
+// At the window's default size every list shows ten rows and each of its columns whole: no column
+// ends past the list's edge or is narrower than its title or its widest cell.
+TEST_F(TempoSearchWindowUi, AtItsDefaultSizeEachListShowsTenRowsAndEveryColumnWhole) {
+    Document* document = openFixtureCue();
+    ASSERT_NE(document, nullptr);
+    QPointer<TempoSearchWindow> window = openSearch(*document);
+    ASSERT_TRUE(window);
+    typeAndReturn(*window->idealTempoField(), "120");
+    QTest::mouseClick(window->searchButton(), Qt::LeftButton);
+    QTableView* mostHits = window->table(TsTable::MostHits);
+    clickRow(*mostHits, 0);
+    ASSERT_GT(window->table(TsTable::Result)->model()->rowCount(), 0);
+    QApplication::processEvents();
+
+    for (TsTable list : {TsTable::MostHits, TsTable::LeastError, TsTable::Result}) {
+        QTableView* view = window->table(list);
+        const QString name = view->objectName();
+        const int rowHeight = view->verticalHeader()->defaultSectionSize();
+        EXPECT_GE(view->viewport()->height(), TempoSearchWindow::shownRows * rowHeight) << name.toStdString();
+        EXPECT_FALSE(view->horizontalScrollBar()->isVisible()) << name.toStdString();
+        QHeaderView* header = view->horizontalHeader();
+        for (int c = 0; c < header->count(); ++c) {
+            const std::string what = name.toStdString() + " column " + std::to_string(c);
+            EXPECT_LE(header->sectionViewportPosition(c) + header->sectionSize(c), view->viewport()->width())
+                << what;
+            const QString title = view->model()->headerData(c, Qt::Horizontal).toString();
+            int needed = header->fontMetrics().horizontalAdvance(title);
+            for (int r = 0; r < view->model()->rowCount(); ++r) {
+                const QModelIndex index = view->model()->index(r, c);
+                const QVariant font = index.data(Qt::FontRole);
+                const QFontMetrics metrics(font.isValid() ? font.value<QFont>() : view->font());
+                needed = std::max(needed, metrics.horizontalAdvance(index.data().toString()));
+            }
+            EXPECT_GE(header->sectionSize(c), needed + 8) << what;
+        }
+    }
+    window->close();
+}
+
 TEST_F(TempoSearchWindowUi, TimelineSelectionStartsAndThenSteersTheSearch) {
     Document* document = openFixtureCue();
     ASSERT_NE(document, nullptr);
-    TnWindow* tn = document->tnWindow();
-    document->snViewCntrlrDoc()->controller().slctTbleRows(0);
-    document->snViewCntrlrDoc()->findChild<QAction*>("showTimingNotesItem")->trigger();
+    TnWindow* tn = showTimingNotes(*document);
     tn->performSegue("showTnLayoutSeg");
     timeline::TnLayoutWindow* layout = tn->layoutWindow();
     ASSERT_NE(layout, nullptr);

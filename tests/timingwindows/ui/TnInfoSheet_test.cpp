@@ -10,6 +10,7 @@
 #include "timingwindows/ui/TnWindow.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QLineEdit>
@@ -17,6 +18,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
 #include <cmath>
 
 using namespace tavrine;
@@ -201,6 +203,39 @@ TEST_F(TnInfoSheetUiTest, EveryKindOfEntryThenUndoFourLevelsAndRedo) {
         EXPECT_EQ(stores().notes, states[k].notes) << k;
         EXPECT_EQ(stores().cues, states[k].cues) << k;
     }
+}
+
+// Typed as a user types: after a T event the keyboard can enter an M event at once, and the other
+// way round; no field stays locked by the event entered before.
+TEST_F(TnInfoSheetUiTest, AfterAnAdditionTheKeyboardEntersAnEventOfEitherKind) {
+    openCue();
+    ASSERT_NE(openSheet(), nullptr);
+    QApplication::setActiveWindow(sheet);
+    QLineEdit* timecode = sheet->field(tnctl::Timecode);
+    QLineEdit* beat = sheet->field(tnctl::Beat);
+    timecode->setFocus();
+    QTest::keyClicks(timecode, "01:00:01:12");
+    QTest::keyClick(timecode, Qt::Key_Tab);
+    EXPECT_FALSE(beat->isEnabled()) << "a timecode makes a T event";
+    QTest::mouseClick(sheet->enterButton(), Qt::LeftButton);
+    ASSERT_GE(rowOfFrame(kHour + 36), 0);
+    EXPECT_TRUE(timecode->hasFocus()) << "the next event starts in the timecode field";
+
+    beat->setFocus(Qt::ShortcutFocusReason);
+    ASSERT_TRUE(beat->hasFocus()) << "the beat field takes the keyboard after a T event";
+    QTest::keyClicks(beat, "3");
+    QTest::keyClick(beat, Qt::Key_Tab);
+    EXPECT_FALSE(timecode->isEnabled()) << "a beat makes an M event";
+    QTest::mouseClick(sheet->enterButton(), Qt::LeftButton);
+    ASSERT_NE(mAtBeat(3.0), nullptr);
+
+    EXPECT_TRUE(timecode->isEnabled());
+    EXPECT_TRUE(timecode->hasFocus());
+    QTest::keyClicks(timecode, "01:00:02:00");
+    QTest::keyClick(timecode, Qt::Key_Tab);
+    QTest::mouseClick(sheet->enterButton(), Qt::LeftButton);
+    EXPECT_GE(rowOfFrame(kHour + 48), 0);
+    closeSheet();
 }
 
 TEST_F(TnInfoSheetUiTest, RefusalsLeaveStoresAndUndoUnchanged) {

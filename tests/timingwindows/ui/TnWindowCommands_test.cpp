@@ -283,19 +283,31 @@ TEST_F(TnCommandsUiTest, MenusAreValidatedBeforeTheyShow) {
     tn->tnMenu()->findChild<QAction*>("deleteTnEvent")->trigger();
     EXPECT_EQ(stores(), now);
 
-    // "Find Tempo" (tag 92) waits for an M-to-T pair and then opens the event sheet on it.
-    QAction* findTempo = item(*tn->tnMenu(), tnmenu::FindTempo);
+    // The menu's one "Find Tempo" is the edit item, titled so while an M-to-T pair is selected; it
+    // opens the event sheet on the pair.
+    QAction* findTempo = item(*tn->tnMenu(), tnmenu::EditEvent);
     ASSERT_NE(findTempo, nullptr);
+    const auto titled = [&](const QString& title) {
+        int count = 0;
+        for (QAction* a : tn->tnMenu()->actions())
+            count += QString(a->text()).remove('&') == title ? 1 : 0;
+        return count;
+    };
+    tn->table()->clearSelection();
     emit tn->tnMenu()->aboutToShow();
     EXPECT_FALSE(findTempo->isEnabled());
     findTempo->trigger();
     EXPECT_FALSE(sOTO.tnInfoVisible);
+    EXPECT_EQ(titled("Find Tempo"), 0);
     selectRow(*tn, 1);
     tn->table()->selectionModel()->select(tn->table()->model()->index(2, 0),
                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
     emit tn->tnMenu()->aboutToShow();
     EXPECT_TRUE(findTempo->isEnabled());
-    EXPECT_EQ(item(*tn->tnMenu(), tnmenu::EditEvent)->text().remove('&'), "Find Tempo");
+    EXPECT_EQ(findTempo->text(), "&Find Tempo") << "reached from the keyboard";
+    EXPECT_EQ(titled("Find Tempo"), 1);
+    emit context->aboutToShow();
+    EXPECT_EQ(QString(item(*context, tnmenu::CntxtEditEvent)->text()).remove('&'), "Find Tempo");
     findTempo->trigger();
     EXPECT_TRUE(sOTO.tnInfoVisible);
     EXPECT_EQ(tNA.tnSlctdArray, (std::vector<int>{1, 2}));
@@ -305,6 +317,9 @@ TEST_F(TnCommandsUiTest, MenusAreValidatedBeforeTheyShow) {
     EXPECT_EQ(sheet->parentWidget(), tn);
     EXPECT_EQ(sheet->windowModality(), Qt::NonModal);
     sheet->close();
+    selectRow(*tn, 1);
+    emit tn->tnMenu()->aboutToShow();
+    EXPECT_EQ(findTempo->text(), "&Edit Event");
 }
 
 } // namespace

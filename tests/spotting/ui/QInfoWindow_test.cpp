@@ -1,0 +1,96 @@
+// The cue info window from the keyboard: Tab passes only the controls that take input, and a
+// timecode typed as digits is entered as a timecode.
+
+#include "document/ui/ShellFixture.h"
+
+#include "spotting/ui/QInfoWindow.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace tavrine;
+using namespace tavrine::testing;
+
+namespace {
+
+class QInfoWindowTest : public ShellTest {
+protected:
+    QInfoWindow* openCueInfo() {
+        Document* document = controller().openDocument(makeDocument("info.tavrine", 1));
+        if (!document)
+            return nullptr;
+        document->snViewCntrlrDoc()->controller().showView();
+        QInfoWindow* info = document->snViewCntrlrDoc()->cueInfoWindow();
+        if (info)
+            QApplication::setActiveWindow(info);
+        return info;
+    }
+
+    // The controls Tab visits from `start` until it comes back, by object name.
+    static QStringList tabChain(QWidget* start) {
+        start->setFocus(Qt::TabFocusReason);
+        QStringList names{start->objectName()};
+        for (int step = 0; step < 40; ++step) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget* now = QApplication::focusWidget();
+            if (!now || now == start)
+                break;
+            names << now->objectName();
+            const auto* line = qobject_cast<QLineEdit*>(now);
+            const auto* text = qobject_cast<QPlainTextEdit*>(now);
+            EXPECT_TRUE(now->isEnabled()) << now->objectName().toStdString();
+            EXPECT_FALSE((line && line->isReadOnly()) || (text && text->isReadOnly()))
+                << now->objectName().toStdString() << " is locked but in the Tab chain";
+        }
+        return names;
+    }
+};
+
+} // namespace
+
+TEST_F(QInfoWindowTest, TabPassesTheSyncFieldsByUntilTheCueHasASyncPoint) {
+    QInfoWindow* info = openCueInfo();
+    ASSERT_NE(info, nullptr);
+    QWidget* cueId = info->field(QInfoField::CueId);
+    const QStringList withoutSync = tabChain(cueId);
+    EXPECT_FALSE(withoutSync.contains("spSmpteFld"));
+    EXPECT_FALSE(withoutSync.contains("spDscrptFld"));
+    const QStringList head{"cueIdFld", "titleFld", "inSmpteFld", "mxInDscrptFld", "spChkBox", "outSmpteFld"};
+    EXPECT_EQ(withoutSync.mid(0, head.size()), head);
+
+    info->findChild<QAbstractButton*>("spChkBox")->click();
+    const QStringList withSync = tabChain(cueId);
+    const QStringList syncHead{"cueIdFld", "titleFld",   "inSmpteFld",  "mxInDscrptFld",
+                               "spChkBox", "spSmpteFld", "spDscrptFld", "outSmpteFld"};
+    EXPECT_EQ(withSync.mid(0, syncHead.size()), syncHead);
+
+    info->findChild<QAbstractButton*>("spChkBox")->click();
+    EXPECT_FALSE(tabChain(cueId).contains("spDscrptFld")) << "leaves the chain again";
+    info->controller().closeQinfWnd();
+}
+
+TEST_F(QInfoWindowTest, TimecodesTypedAsDigitsBecomeTimecodesAndTheCueIsEntered) {
+    QInfoWindow* info = openCueInfo();
+    ASSERT_NE(info, nullptr);
+    const std::pair<QInfoField, QString> typed[] = {{QInfoField::CueId, "1M2"},
+                                                    {QInfoField::Title, "Chase"},
+                                                    {QInfoField::MxIn, "01000000"},
+                                                    {QInfoField::MxOut, "1003000"}};
+    for (const auto& [which, keys] : typed) {
+        QLineEdit* field = info->field(which);
+        field->setFocus();
+        QTest::keyClicks(field, keys);
+        QTest::keyClick(field, Qt::Key_Tab);
+    }
+    EXPECT_EQ(info->field(QInfoField::MxIn)->text(), "01:00:00:00");
+    EXPECT_EQ(info->field(QInfoField::MxOut)->text(), "01:00:30:00");
+    EXPECT_TRUE(alerts.shown().empty());
+    ASSERT_TRUE(info->enterButton()->isEnabled());
+    QTest::mouseClick(info->enterButton(), Qt::LeftButton);
+    ASSERT_EQ(sNA.spNtArray.size(), 2u);
+    EXPECT_EQ(sNA.spNtArray[1][cue::MxInFrames], "0086400");
+    EXPECT_EQ(sNA.spNtArray[1][cue::MxOutFrames], "0087120");
+}
