@@ -28,7 +28,10 @@ std::string musicalLabelText(const BeatEvent& event);
 // joined emoji stays with the character before it.
 std::string firstCharacters(const std::string& text, size_t count);
 
-void paintFilmEvents(PaintList& list, const RowInputs& row, const RowGeometry& geometry);
-void paintMusicalEvents(PaintList& list, const RowInputs& row, const RowGeometry& geometry);
+// The labels that fit (LabelLayout.h), measured with `measure`.
+void paintFilmEvents(PaintList& list, const RowInputs& row, const RowGeometry& geometry,
+                     const TextWidth& measure = estimatedTextWidth);
+void paintMusicalEvents(PaintList& list, const RowInputs& row, const RowGeometry& geometry,
+                        const TextWidth& measure = estimatedTextWidth);
 
 } // namespace tavrine::timeline
