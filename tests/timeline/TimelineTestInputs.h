@@ -10,7 +10,9 @@
 
 namespace tavrine::timeline::testrows {
 
-inline RowInputs rowFrom(const Rows& rows, double start, double end, bool triplet = false) {
+// A row from `start` to `end` over the given rows, with the root's constants.
+inline RowInputs rowFrom(const Rows& rows, double start, double end, bool triplet = false,
+                         int beatsPerMeasure = 4) {
     auto events = std::make_shared<EventList>();
     for (size_t i = 0; i < rows.size(); ++i)
         events->push_back(makeBeatEvent(rows[i], static_cast<int64_t>(i)));
@@ -19,8 +21,9 @@ inline RowInputs rowFrom(const Rows& rows, double start, double end, bool triple
     row.allTempoPoints = std::make_shared<TempoPointList>();
     row.rowStartBeat = start;
     row.rowEndBeat = end;
+    row.beatsPerMeasure = beatsPerMeasure;
     row.isTripletMeterCue = triplet;
-    row.meters = std::make_shared<CueMeters>(*events, 4, triplet);
+    row.meters = std::make_shared<CueMeters>(*events, beatsPerMeasure, triplet);
     return row;
 }
 

@@ -28,19 +28,13 @@ protected:
     QString taskDocument(const QString& name, int keptRows = -1) {
         resetProgramWide();
         sOTO.tcType = rate::Fps24;
-        std::vector<CueRow> rows;
-        for (int i = 0; i < 5; ++i) {
-            sNA.buildCueArray(1000 + 1000 * i, 1500 + 1000 * i, "1M" + std::to_string(i + 1),
-                              "Cue " + std::to_string(i + 1), "in", "out", "", "BI", 0, "", false, "cU", 0);
-            rows.push_back(sNA.cueArray);
-        }
-        sNA.sortSpNtArray(rows);
+        buildCues(5, false);
         sOTO.buildFileArray(sNA.spNtArray);
         for (const std::string& task : kTasks)
             wFA.addQsTask(task);
         for (size_t i = 0; i < wFA.allQsTsksArray.size(); ++i)
-            wFA.allQsTsksArray[i][wftask::Note] =
-                wFA.allQsTsksArray[i][wftask::Name] + "@" + sNA.spNtArray[i % rows.size()][cue::Title];
+            wFA.allQsTsksArray[i][wftask::Note] = wFA.allQsTsksArray[i][wftask::Name] + "@" +
+                                                  sNA.spNtArray[i % sNA.spNtArray.size()][cue::Title];
         if (keptRows >= 0)
             wFA.allQsTsksArray.resize(static_cast<size_t>(keptRows));
         const QString file = path(name);
