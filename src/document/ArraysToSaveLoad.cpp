@@ -58,6 +58,7 @@ void ArraysToSaveLoad::apply(ArchiveContents c) const {
     for (size_t r = 1; r < sOTO.fileArray.size(); ++r)
         cueIds.push_back(sOTO.fileArray[r].size() > cue::CueId ? sOTO.fileArray[r][cue::CueId]
                                                                : std::string());
+    wFA.documentRead(cueIds);
     inA.documentRead(cueIds);
     if (c.qsEvntsArraysArray)
         tNA.qsEvntsArraysArray = std::move(*c.qsEvntsArraysArray);

@@ -39,17 +39,25 @@ bool InstrmntViewController::instKeyDown(bool upArrow, bool downArrow, bool altH
     return true;
 }
 
-void InstrmntViewController::instTableClkd(int selectedRow, bool altHeld) {
-    if (altHeld && selectedRow >= 0 && selectedRow < instRowCount()) {
-        slctdInstRow_ = selectedRow;
-        inA.instRow = selectedRow;
-        inA.instEdit = true;
-        ssnsToChronOrder();
-        view_.selectInstRow(selectedRow);
-        view_.setAddButtonTitle(editInstTitle);
+void InstrmntViewController::instTableClkd(int selectedRow) {
+    instRowSelected(selectedRow);
+    if (slctdInstRow_ >= 0)
+        view_.selectInstRow(slctdInstRow_);
+}
+
+// Window managers often keep Alt-click for themselves, so the selected row is the choice: a click, an
+// arrow key or an Alt-click that selects a row chooses its instrument. The session orders stay as they
+// are shown until the sheet opens (which shows them chronological); a move or a removal keeps every
+// shown order in step by itself.
+void InstrmntViewController::instRowSelected(int row) {
+    if (row < 0 || row >= instRowCount()) {
+        instCleanUp();
         return;
     }
-    instCleanUp();
+    slctdInstRow_ = row;
+    inA.instRow = row;
+    inA.instEdit = true;
+    view_.setAddButtonTitle(editInstTitle);
 }
 
 void InstrmntViewController::inQsTblVuClkd() {
@@ -67,6 +75,11 @@ void InstrmntViewController::showInstBttn() {
     if (!inA.mvInstArray.empty())
         ssnsToChronOrder();
     view_.openInstSheet();
+}
+
+void InstrmntViewController::showAddInstSheet() {
+    instCleanUp();
+    showInstBttn();
 }
 
 void InstrmntViewController::dltSlctdInst() {

@@ -4,8 +4,9 @@
 // the keyboard moves and undo. It holds every rule; the Qt window (instrumentation/ui/InstWindow) only
 // shows what it says and hands it the user's clicks, drags and keys.
 //
-//   plain click  in any table ends the instrument choice
-//   Alt-click    on a selected instrument chooses it for the sheet (edit) and the removal
+//   selected row the instrument table's selected row (by click, arrow key or Alt-click) is the
+//                instrument chosen for the sheet (edit) and the removal
+//   plain click  in a session table, or one that selects no instrument, ends the choice
 //   Alt+Up/Down  moves the chosen instrument, in the list and in every session
 
 #include <optional>
@@ -70,9 +71,14 @@ public:
     // ---- commands (InstCommands.cpp) ----
     // Alt+Up / Alt+Down on the chosen instrument; true when it moved one (the key is then used).
     bool instKeyDown(bool upArrow, bool downArrow, bool altHeld);
-    void instTableClkd(int selectedRow, bool altHeld);
+    // A click on row `selectedRow` of the instrument table (-1: below the rows), with or without Alt.
+    void instTableClkd(int selectedRow);
+    // The instrument table's selection changed to `row` (-1: none).
+    void instRowSelected(int row);
     void inQsTblVuClkd();
     void showInstBttn();
+    // The menu's "Add Instrument or Section": the sheet in add mode, whatever row is selected.
+    void showAddInstSheet();
     void cntxtEditInst() { showInstBttn(); }
     void dltSlctdInst();
     void instCleanUp();

@@ -91,8 +91,8 @@ void WorkFlowArrays::syncTsksWithQs(const std::string& cueId, int code) {
         refreshCueIds(rows, ids);
         allQsTsksArray = std::move(rows);
     }
-    // Rows that do not fit the cues (a damaged file, a change that reached us without its operation)
-    // are rebuilt around what is there.
+    // Every cue change reaches us as it happens, and a damaged file is mended when it is read; rows
+    // that still do not fit are rebuilt rather than indexed past their end.
     checkTaskLayout();
     qTaskCount = static_cast<int64_t>(justTsksArray.size());
     makeQsTsksDsply();

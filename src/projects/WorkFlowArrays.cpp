@@ -52,7 +52,10 @@ void WorkFlowArrays::reloadTskNames() {
 }
 
 bool WorkFlowArrays::checkTaskLayout() {
-    const std::vector<std::string> ids = cueIds();
+    return checkTaskLayout(cueIds());
+}
+
+bool WorkFlowArrays::checkTaskLayout(const std::vector<std::string>& ids) {
     const size_t n = ids.size(), tasks = justTsksArray.size();
     bool inStep = allQsTsksArray.size() == tasks * n;
     for (size_t i = 0; inStep && i < allQsTsksArray.size(); ++i)
@@ -79,6 +82,11 @@ bool WorkFlowArrays::checkTaskLayout() {
     allQsTsksArray = std::move(rows);
     qTaskCount = static_cast<int64_t>(tasks);
     return true;
+}
+
+void WorkFlowArrays::documentRead(const std::vector<std::string>& cueIdsOfFile) {
+    checkTaskLayout(cueIdsOfFile);
+    countTsks();
 }
 
 WfTeamRow WorkFlowArrays::makeMmbrArray(const std::string& name, const std::string& role) {

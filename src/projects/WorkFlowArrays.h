@@ -105,9 +105,15 @@ public:
     // ---- counts and names ----
     void countTsks();
     void reloadTskNames();
-    // Checks the rows against the task names and the cue list and rebuilds them when they disagree,
-    // keeping every row found at its place; says so on the console. Returns true when it rebuilt.
+    // Checks the rows against the task names and the cue list (or the cue IDs `ids`) and rebuilds them
+    // when they disagree, keeping every row found at its place; says so on the console. Returns true
+    // when it rebuilt. Only a damaged file needs it: every cue change is followed as it happens.
     bool checkTaskLayout();
+    bool checkTaskLayout(const std::vector<std::string>& ids);
+    // After a document is read: the rows checked against the cue IDs the file holds, and the cue
+    // changes passed on from now on when there is a cue-based task (the window is made before the
+    // document is read, so its loading cannot tell).
+    void documentRead(const std::vector<std::string>& cueIdsOfFile);
 
     // ---- team and assignments ----
     WfTeamRow makeMmbrArray(const std::string& name, const std::string& role);

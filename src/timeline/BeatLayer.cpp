@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/TextNumbers.h"
+#include "timeline/LabelLayout.h"
 #include "timeline/RowLabels.h"
 #include "timingnotes/TimingNotesArrays.h"
 
@@ -16,7 +17,6 @@ constexpr double mxInThirdTolerance = 0.02;
 constexpr double glyphSize = 16;
 constexpr double squashed = 0.65;
 constexpr double numberSize = 7;
-constexpr double measureNumberSize = 11;
 constexpr double meterLabelSize = 18;
 constexpr const char* crossGlyph = "\xE2\x9C\x95"; // ✕
 
@@ -61,12 +61,28 @@ void paintSmoothHighlight(PaintList& list, const RowInputs& row, const RowGeomet
     list.strokeRect(x1 + w / 2, 30, w, 60, {PaintColour::Orange, 0.5}, 1.5);
 }
 
-void paintBarLine(PaintList& list, double x, bool dragging, std::optional<int> measure) {
+// What a measure number needs to keep clear of: the arrows over the row's T events and how wide it is.
+struct NumberRoom {
+    std::vector<LabelBox> arrows; // in row coordinates, as the number's place is tested
+    const TextWidth& measure;
+};
+
+// The number goes where no hit arrow stands (beside its line if need be), or is left out for its tool tip.
+void paintMeasureNumber(PaintList& list, double x, int number, Paint paint, const NumberRoom& room) {
+    const std::string text = text::integer(number);
+    const auto centre =
+        barNumberCentre(x, room.measure(text, measureNumberSize, FontWeight::Medium), room.arrows);
+    if (centre)
+        list.text(text, *centre, measureNumberY, measureNumberSize, paint, FontWeight::Medium);
+}
+
+void paintBarLine(PaintList& list, double x, bool dragging, std::optional<int> number,
+                  const NumberRoom& room) {
     const Paint paint = dragging ? Paint{PaintColour::Blue} : Paint{PaintColour::Black};
     list.line(x, 15, x, 50, paint, dragging ? 3 : 2);
-    if (measure)
-        list.text(text::integer(*measure), x, 6, measureNumberSize,
-                  dragging ? Paint{PaintColour::Blue} : Paint{PaintColour::Gray}, FontWeight::Medium);
+    if (number)
+        paintMeasureNumber(list, x, *number, dragging ? Paint{PaintColour::Blue} : Paint{PaintColour::Gray},
+                           room);
 }
 
 // The meter text split as written: empty pieces dropped, "4" for a missing piece.
@@ -121,10 +137,10 @@ void paintSlashes(PaintList& list, const RowGeometry& geometry, double wholeBeat
 }
 
 void paintClosingBarLine(PaintList& list, const RowInputs& row, const RowGeometry& geometry,
-                         const RowGestureState& state) {
+                         const RowGestureState& state, const NumberRoom& room) {
     const double xEnd = geometry.xForBeat(row.rowEndBeat);
     const bool dragging = state.draggingBarLineBeat && *state.draggingBarLineBeat == row.rowEndBeat;
-    paintBarLine(list, dragging ? xEnd + state.barLineDragOffset : xEnd, dragging, std::nullopt);
+    paintBarLine(list, dragging ? xEnd + state.barLineDragOffset : xEnd, dragging, std::nullopt, room);
 }
 
 } // namespace
@@ -226,20 +242,20 @@ void paintBeatMarker(PaintList& list, const BeatMarkerLook& look, double x, doub
 }
 
 void paintBeatLine(PaintList& list, const RowInputs& row, const RowGeometry& geometry,
-                   const RowGestureState& state) {
+                   const RowGestureState& state, const TextWidth& measure) {
     const size_t first = list.size();
+    const NumberRoom room{timeArrowBoxes(row, geometry), measure};
     const double xStart = geometry.barLineX(row.rowStartBeat);
     paintSmoothHighlight(list, row, geometry);
     list.line(xStart, 30, geometry.xForBeat(row.rowEndBeat), 30, {PaintColour::Black}, 1);
     list.line(xStart, 15, xStart, 60, {PaintColour::Black}, 2);
-    list.text(text::integer(row.startMeasureNum), xStart, 6, measureNumberSize, {PaintColour::Gray},
-              FontWeight::Medium);
-    paintClosingBarLine(list, row, geometry, state);
+    paintMeasureNumber(list, xStart, row.startMeasureNum, {PaintColour::Gray}, room);
+    paintClosingBarLine(list, row, geometry, state, room);
     paintMeterLabels(list, row, geometry);
     for (const BarLineInfo& bar : geometry.barLineData().barLines) {
         const bool dragging = state.draggingBarLineBeat && *state.draggingBarLineBeat == bar.beat;
         const double x = geometry.barLineX(bar.beat);
-        paintBarLine(list, dragging ? x + state.barLineDragOffset : x, dragging, bar.measureNum);
+        paintBarLine(list, dragging ? x + state.barLineDragOffset : x, dragging, bar.measureNum, room);
     }
     const auto slashes = hitSlashesByWholeBeat(row);
     for (double beat : geometry.barLineData().beats)

@@ -50,8 +50,9 @@ std::string beatNumberText(double beat, bool tripletCue);
 // The marker centred at (x, y): halo, rings, glyph, triplet dot and number.
 void paintBeatMarker(PaintList& list, const BeatMarkerLook& look, double x, double y);
 
-// The beat-line band at its place in the row (y 35 to 95).
+// The beat-line band at its place in the row (y 35 to 95); measure numbers keep clear of the hit arrows,
+// measured with `measure`.
 void paintBeatLine(PaintList& list, const RowInputs& row, const RowGeometry& geometry,
-                   const RowGestureState& state);
+                   const RowGestureState& state, const TextWidth& measure = estimatedTextWidth);
 
 } // namespace tavrine::timeline

@@ -1,5 +1,6 @@
 #include "timeline/PaintList.h"
 
+#include <cctype>
 #include <cmath>
 
 namespace tavrine::timeline {
@@ -95,6 +96,27 @@ void PaintList::append(const PaintList& other) {
 
 double lineHeight(double fontSize) {
     return std::ceil(fontSize * 1.2);
+}
+
+double estimatedTextWidth(const std::string& text, double fontSize, FontWeight weight) {
+    double ems = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x80) {
+            // One em for each character beyond ASCII (its continuation bytes add nothing).
+            ems += (c & 0xC0) == 0xC0 ? 1.0 : 0.0;
+        } else if (c == ':' || c == '.' || c == ',' || c == ' ' || c == '|' || c == 'i' || c == 'l') {
+            ems += 0.34;
+        } else if (c == 'm' || c == 'w' || c == 'M' || c == 'W') {
+            ems += 1.0;
+        } else if (std::isupper(c)) {
+            ems += 0.75;
+        } else {
+            ems += 0.64;
+        }
+    }
+    const double heavier = weight == FontWeight::Regular ? 1.0 : 1.1;
+    return ems * fontSize * heavier;
 }
 
 } // namespace tavrine::timeline

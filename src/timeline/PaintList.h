@@ -7,6 +7,7 @@
 //             colours to the palette's text colours, the rest to fixed colours
 //   text      centred on its point unless aligned to the right edge of a box `width` wide
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -92,5 +93,11 @@ private:
 
 // Height of one line of text of the given size: the stacked labels place their lines with it.
 double lineHeight(double fontSize);
+
+// The width a text takes when drawn at a size and weight. The canvas measures with its own font; the
+// estimate stands in where there is none (tests, benchmarks) and errs on the wide side for the digits,
+// colons and points of time labels.
+using TextWidth = std::function<double(const std::string& text, double fontSize, FontWeight weight)>;
+double estimatedTextWidth(const std::string& text, double fontSize, FontWeight weight);
 
 } // namespace tavrine::timeline

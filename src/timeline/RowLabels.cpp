@@ -3,18 +3,13 @@
 #include <cmath>
 
 #include "platform/UserCharacters.h"
+#include "timeline/LabelLayout.h"
 #include "timingnotes/TempoMapHelpers.h"
 
 namespace tavrine::timeline {
 
 namespace {
 
-constexpr double labelFrameWidth = 60;
-constexpr double filmLabelTop = 14;
-constexpr double musicalLabelTop = -7;
-constexpr double lineGap = 2;
-constexpr double firstLineSize = 9;
-constexpr double secondLineSize = 8;
 constexpr double dimmedLabel = 0.7;
 
 bool inRow(const RowInputs& row, double beat) {
@@ -46,13 +41,13 @@ LabelLook lookOf(const RowInputs& row, const BeatEvent& event, PaintColour kindC
 // Two lines centred on x, 2 points apart, the first line's top at `top`.
 void stackedLabel(PaintList& list, double x, double top, const std::string& first, const std::string& second,
                   const LabelLook& look) {
-    const double h1 = lineHeight(firstLineSize);
-    list.text(first, x, top + h1 / 2, firstLineSize, look.first, look.weight);
+    const double h1 = lineHeight(labelFirstLineSize);
+    list.text(first, x, top + h1 / 2, labelFirstLineSize, look.first, look.weight);
     if (second.empty())
         return;
-    const double h2 = lineHeight(secondLineSize);
-    list.text(firstCharacters(second, labelCharacters), x, top + h1 + lineGap + h2 / 2, secondLineSize,
-              look.second, look.weight);
+    const double h2 = lineHeight(labelSecondLineSize);
+    list.text(firstCharacters(second, labelCharacters), x, top + h1 + labelLineGap + h2 / 2,
+              labelSecondLineSize, look.second, look.weight);
 }
 
 } // namespace
@@ -101,22 +96,22 @@ std::vector<const BeatEvent*> labeledMusicalEvents(const RowInputs& row, const C
     return found;
 }
 
-void paintFilmEvents(PaintList& list, const RowInputs& row, const RowGeometry& geometry) {
-    for (const BeatEvent* event : timeEventsInRow(row)) {
-        const LabelLook look = lookOf(row, *event, PaintColour::Blue);
-        stackedLabel(list, geometry.xForBeat(event->beatNumber), filmBandTop + filmLabelTop,
-                     event->relativeTime, event->description, look);
-    }
+void paintFilmEvents(PaintList& list, const RowInputs& row, const RowGeometry& geometry,
+                     const TextWidth& measure) {
+    for (const PlacedLabel& label : placeFilmLabels(row, geometry, measure))
+        if (label.shown)
+            stackedLabel(list, label.x, label.top, label.event->relativeTime,
+                         label.twoLines ? label.second : "", lookOf(row, *label.event, PaintColour::Blue));
 }
 
-void paintMusicalEvents(PaintList& list, const RowInputs& row, const RowGeometry& geometry) {
+void paintMusicalEvents(PaintList& list, const RowInputs& row, const RowGeometry& geometry,
+                        const TextWidth& measure) {
     const double x = geometry.barLineX(row.rowStartBeat);
     list.line(x, musicalBandTop, x, musicalBandTop + 30, {PaintColour::Black}, 2);
-    for (const BeatEvent* event : labeledMusicalEvents(row, geometry.meters())) {
-        const LabelLook look = lookOf(row, *event, PaintColour::Purple);
-        stackedLabel(list, geometry.xForBeat(event->beatNumber), musicalBandTop + musicalLabelTop,
-                     event->relativeTime, musicalLabelText(*event), look);
-    }
+    for (const PlacedLabel& label : placeMusicalLabels(row, geometry, measure))
+        if (label.shown)
+            stackedLabel(list, label.x, label.top, label.event->relativeTime,
+                         label.twoLines ? label.second : "", lookOf(row, *label.event, PaintColour::Purple));
 }
 
 } // namespace tavrine::timeline

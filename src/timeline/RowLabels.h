@@ -25,7 +25,10 @@ std::vector<const BeatEvent*> labeledMusicalEvents(const RowInputs& row, const C
 // moved to the end after one blank; a generated beat shows only the marker.
 std::string musicalLabelText(const BeatEvent& event);
 
-void paintFilmEvents(PaintList& list, const RowInputs& row, const RowGeometry& geometry);
-void paintMusicalEvents(PaintList& list, const RowInputs& row, const RowGeometry& geometry);
+// The labels that fit (LabelLayout.h), measured with `measure`.
+void paintFilmEvents(PaintList& list, const RowInputs& row, const RowGeometry& geometry,
+                     const TextWidth& measure = estimatedTextWidth);
+void paintMusicalEvents(PaintList& list, const RowInputs& row, const RowGeometry& geometry,
+                        const TextWidth& measure = estimatedTextWidth);
 
 } // namespace tavrine::timeline

@@ -7,11 +7,11 @@
 namespace tavrine::timeline {
 
 PaintList paintRow(const RowInputs& row, const RowGeometry& geometry, const RowGestureState& state,
-                   double width) {
+                   double width, const TextWidth& measure) {
     PaintList list;
-    paintFilmEvents(list, row, geometry);
-    paintBeatLine(list, row, geometry, state);
-    paintMusicalEvents(list, row, geometry);
+    paintFilmEvents(list, row, geometry, measure);
+    paintBeatLine(list, row, geometry, state, measure);
+    paintMusicalEvents(list, row, geometry, measure);
     paintTempoGraph(list, row, geometry, state, width);
     return list;
 }

@@ -11,7 +11,8 @@ inline constexpr double rowStackHeight = 285;
 inline constexpr double rowFrameHeight = 310;
 inline constexpr double rowStackTop = (rowFrameHeight - rowStackHeight) / 2;
 
+// Texts are measured with `measure` where crowded labels and measure numbers need their widths.
 PaintList paintRow(const RowInputs& row, const RowGeometry& geometry, const RowGestureState& state,
-                   double width);
+                   double width, const TextWidth& measure = estimatedTextWidth);
 
 } // namespace tavrine::timeline

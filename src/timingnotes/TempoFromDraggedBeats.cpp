@@ -30,6 +30,15 @@ constexpr const char* halfLimitRefusal = "Beat drag limited: Cannot drag beyond 
                                          "distance (would more than double the tempo).";
 constexpr const char* doubleLimitRefusal = "Beat drag limited: Cannot drag beyond 200% of the original beat "
                                            "distance (would reduce tempo to less than half).";
+// A single clicked beat is draggable, but a beat alone has no distance whose tempo could change: the
+// limits below would refuse every drop with a ratio that means nothing, so the drag says what it needs.
+constexpr const char* noRangeRefusal =
+    "Cannot calculate tempo: a single beat has no range to change. Click "
+    "the first beat of the range, Shift-click its last beat, and drag that "
+    "beat onto the hit.";
+// No tempo puts the last beat on a hit at or before the first beat of the range.
+constexpr const char* hitBeforeRangeRefusal = "Cannot calculate tempo: the hit lies at or before the first "
+                                              "beat of the selection.";
 constexpr const char* noStartRefusal = "Cannot calculate tempo: unable to create start beat. Make sure the "
                                        "selection starts with a musical event or valid beat number.";
 constexpr const char* startLostRefusal = "Cannot calculate tempo: start beat was lost during processing.";
@@ -127,6 +136,10 @@ TimingNotesArrays::DragPrepared TimingNotesArrays::prepareDraggedBeats(int q, do
         return {unreadableEventRefusal, {}};
     const double distance = endBt - startBt;
     const double target = beatOf(rows[endIdx]).value_or(endBt);
+    if (!(distance > 0))
+        return {noRangeRefusal, {}};
+    if (target <= startBt)
+        return {hitBeforeRangeRefusal, {}};
     if (startBt + 0.5 * distance > target)
         return {halfLimitRefusal, {}};
     if (target > startBt + 2.0 * distance)

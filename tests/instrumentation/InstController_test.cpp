@@ -52,10 +52,7 @@ TEST_F(InstControllerTest, AltArrowsMoveOnlyAChosenInstrumentAndLeaveNoEmptyStep
         TearDown();
         SetUp();
         fiveInstruments();
-        if (c.chosen >= 0)
-            vc->instTableClkd(c.chosen, true);
-        else
-            vc->instTableClkd(0, false);
+        vc->instTableClkd(c.chosen); // -1: a click below the rows chooses none
         undo.removeAllActions();
         sOTO.undoRedoType = "before";
         const auto before = instNames();
@@ -72,7 +69,7 @@ TEST_F(InstControllerTest, ThreeAltDownsMoveTheInstrumentWithItsMarksAndOneUndoP
     fiveInstruments();
     inA.instOnOff(1, "0,2", 1);
     const auto before = inA.mainArraysArr;
-    vc->instTableClkd(0, true);
+    vc->instTableClkd(0);
     for (int i = 0; i < 3; ++i)
         ASSERT_TRUE(vc->instKeyDown(false, true, true));
     EXPECT_EQ(instNames(), (std::vector<std::string>{"I1", "I2", "I3", "I0", "I4"}));
@@ -302,7 +299,7 @@ TEST_F(InstControllerTest, EditingAnInstrumentOpensWithItsValuesAndOneUndoTakesI
     openWindow();
     addInst("Click", "0");
     inA.instOnOff(0, "0,1", 1);
-    vc->instTableClkd(0, true);
+    vc->instTableClkd(0);
     EXPECT_EQ(view.addTitle, editInstTitle);
     FakeAddInstView sheetView;
     AddInstrmntViewController sheet(sheetView);
@@ -326,7 +323,7 @@ TEST_F(InstControllerTest, RemovingAnInstrumentTakesItsRowsAndOneUndoRestoresThe
     vc->dltSlctdInst(); // none chosen
     EXPECT_EQ(undo.undoCount(), 0u);
     const auto before = inA.mainArraysArr;
-    vc->instTableClkd(2, true);
+    vc->instTableClkd(2);
     vc->dltSlctdInst();
     EXPECT_EQ(instNames(), (std::vector<std::string>{"I0", "I1", "I3", "I4"}));
     for (const auto& rows : inA.mainArraysArr)
@@ -406,7 +403,7 @@ TEST_F(InstControllerTest, MenuItemsAreEnabledByWhatTheyActOn) {
     for (const MenuCase& c : before)
         EXPECT_EQ(vc->validateMenuItem(c.tag, c.inContext), c.enabled) << c.tag;
     vc->instOnOff(0, 1, 1, true);
-    vc->instTableClkd(1, true);
+    vc->instTableClkd(1);
     const MenuCase after[] = {{instmenu::EditInstrument, false, true},
                               {instmenu::RemoveInstrument, false, true},
                               {instmenu::ExportSessions, false, true},

@@ -4,43 +4,27 @@
 
 #include "timeline/RowGeometry.h"
 #include "timeline/TimelineInteraction.h"
-#include "timeline/TimelineTestRows.h"
+#include "timeline/TimelineTestInputs.h"
 
 namespace tavrine::timeline {
 namespace {
 
 using namespace testrows;
 
-// A row from `start` to `end` over the given rows, with the root's constants.
-RowInputs rowOver(const Rows& rows, double start, double end, bool triplet = false, int beatsPerMeasure = 4) {
-    auto events = std::make_shared<EventList>();
-    for (size_t i = 0; i < rows.size(); ++i)
-        events->push_back(makeBeatEvent(rows[i], static_cast<int64_t>(i)));
-    RowInputs row;
-    row.allEvents = events;
-    row.allTempoPoints = std::make_shared<TempoPointList>();
-    row.rowStartBeat = start;
-    row.rowEndBeat = end;
-    row.beatsPerMeasure = beatsPerMeasure;
-    row.isTripletMeterCue = triplet;
-    row.meters = std::make_shared<CueMeters>(*events, beatsPerMeasure, triplet);
-    return row;
-}
-
 TEST(RowGeometryTest, BarLinesAndLabelsTakeRoom) {
-    const RowInputs plain = rowOver({tRow(20)}, 1, 17);
+    const RowInputs plain = rowFrom({tRow(20)}, 1, 17);
     const RowGeometry g(plain);
     EXPECT_DOUBLE_EQ(g.xForBeat(1), 71);
     EXPECT_DOUBLE_EQ(g.xForBeat(5), 322);
     EXPECT_DOUBLE_EQ(g.xForBeat(0.5), 60 - 30 + 11); // before the row: linear plus the first bar line
-    const RowInputs metered = rowOver({mRow(1, "4/4"), tRow(20)}, 1, 17);
+    const RowInputs metered = rowFrom({mRow(1, "4/4"), tRow(20)}, 1, 17);
     const RowGeometry m(metered);
     EXPECT_DOUBLE_EQ(m.xForBeat(1), 89);
     EXPECT_DOUBLE_EQ(m.xForBeat(5), 340);
 }
 
 TEST(RowGeometryTest, MeterInTheMiddleMovesOnlyLaterBeats) {
-    const RowInputs row = rowOver({mRow(1, "4/4"), mRow(7, "3/4"), tRow(30)}, 1, 21);
+    const RowInputs row = rowFrom({mRow(1, "4/4"), mRow(7, "3/4"), tRow(30)}, 1, 21);
     const RowGeometry g(row);
     EXPECT_DOUBLE_EQ(g.xForBeat(6), 89 + 300 + 11);
     EXPECT_DOUBLE_EQ(g.xForBeat(7), 89 + 360 + 11 + 18);
@@ -54,7 +38,7 @@ TEST(RowGeometryTest, MeterInTheMiddleMovesOnlyLaterBeats) {
 }
 
 TEST(RowGeometryTest, BarLineDataOfAFourFourRow) {
-    const RowInputs row = rowOver({tRow(20)}, 1, 17);
+    const RowInputs row = rowFrom({tRow(20)}, 1, 17);
     const BarLineData data = RowGeometry(row).barLineData();
     EXPECT_EQ(data.beats.size(), 16u);
     EXPECT_EQ(data.beats.front(), 1);
@@ -64,24 +48,24 @@ TEST(RowGeometryTest, BarLineDataOfAFourFourRow) {
         EXPECT_EQ(data.barLines[i].beat, 5 + 4.0 * i);
         EXPECT_EQ(data.barLines[i].measureNum, 2 + static_cast<int>(i));
     }
-    EXPECT_EQ(RowGeometry(rowOver({tRow(20)}, 1, 10, false, 3)).barLineData().barLines.front().beat, 4);
+    EXPECT_EQ(RowGeometry(rowFrom({tRow(20)}, 1, 10, false, 3)).barLineData().barLines.front().beat, 4);
 }
 
 TEST(RowGeometryTest, EighthMetersStepByHalfBeatsOrDottedQuarters) {
     const Rows rows{mRow(1, "6/8"), tRow(20)};
-    const BarLineData plain = RowGeometry(rowOver(rows, 1, 7)).barLineData();
+    const BarLineData plain = RowGeometry(rowFrom(rows, 1, 7)).barLineData();
     EXPECT_EQ(plain.beats.size(), 12u);
     EXPECT_EQ(plain.barLines.front().beat, 4);
-    const BarLineData triplet = RowGeometry(rowOver(rows, 1, 5, true)).barLineData();
+    const BarLineData triplet = RowGeometry(rowFrom(rows, 1, 5, true)).barLineData();
     EXPECT_EQ(triplet.beats, (std::vector<double>{1, 2, 3, 4}));
     EXPECT_EQ(triplet.barLines.front().beat, 3);
     // 7/8 in a triplet cue: the model's 7/3 beats, where whole-number division would give 2.
-    const BarLineData seven = RowGeometry(rowOver({mRow(1, "7/8"), tRow(20)}, 1, 6, true)).barLineData();
+    const BarLineData seven = RowGeometry(rowFrom({mRow(1, "7/8"), tRow(20)}, 1, 6, true)).barLineData();
     EXPECT_NEAR(seven.barLines.front().beat, 1 + 7.0 / 3.0, 1e-12);
 }
 
 TEST(RowGeometryTest, TwoMetersAtOneBeatBothGetLabels) {
-    const RowInputs row = rowOver({mRow(1, "4/4"), mRow(5, "3/4"), mRow(5, "2/4"), tRow(20)}, 1, 12);
+    const RowInputs row = rowFrom({mRow(1, "4/4"), mRow(5, "3/4"), mRow(5, "2/4"), tRow(20)}, 1, 12);
     const RowGeometry g(row);
     EXPECT_EQ(g.barLineData().meterChanges.size(), 3u);
     EXPECT_EQ(g.barLineData().barLines[1].beat, 7); // 2/4 decides
@@ -90,18 +74,18 @@ TEST(RowGeometryTest, TwoMetersAtOneBeatBothGetLabels) {
 
 TEST(RowGeometryTest, ImpossibleMetersNeitherStallNorVanish) {
     for (const std::string meter : {"0/4", "-4/4", "2/0", "abc"}) {
-        const RowGeometry g(rowOver({mRow(1, meter), tRow(20)}, 1, 9));
+        const RowGeometry g(rowFrom({mRow(1, meter), tRow(20)}, 1, 9));
         EXPECT_EQ(g.barLineData().barLines.size(), 1u) << meter; // counted as 4/4
         EXPECT_DOUBLE_EQ(g.xForBeat(5) - g.xForBeat(4), 60 + 11) << meter;
     }
-    const RowGeometry huge(rowOver({mRow(1, "100000/4"), tRow(20)}, 1, 100001));
+    const RowGeometry huge(rowFrom({mRow(1, "100000/4"), tRow(20)}, 1, 100001));
     EXPECT_EQ(huge.barLineData().beats.size(), 100000u);
 }
 
 TEST(RowGeometryTest, QuartersOfADividedBeatAndTheEventsBetween) {
     Rows rows{mRow(9, "4/4")};
     addGenerated(rows, 9.25, 12.75);
-    const RowGeometry g(rowOver(rows, 9, 13));
+    const RowGeometry g(rowFrom(rows, 9, 13));
     const double x11 = g.xForBeat(11);
     EXPECT_DOUBLE_EQ(g.xForBeat(11.5), x11 + 24);
     EXPECT_DOUBLE_EQ(g.xForBeat(11.75), x11 + 36);
@@ -110,14 +94,14 @@ TEST(RowGeometryTest, QuartersOfADividedBeatAndTheEventsBetween) {
     EXPECT_NEAR(g.xForBeat(11.6), x11 + 24 + 0.4 * 12, 1e-9);
     EXPECT_DOUBLE_EQ(g.xForBeat(11.745), x11 + 36);
     // Without the quarters the half beat is interpolated halfway to the next drawn beat.
-    const RowGeometry bare(rowOver({mRow(9, "4/4"), tRow(20)}, 9, 13));
+    const RowGeometry bare(rowFrom({mRow(9, "4/4"), tRow(20)}, 9, 13));
     EXPECT_DOUBLE_EQ(bare.xForBeat(11.5), bare.xForBeat(11) + 30);
 }
 
 TEST(RowGeometryTest, PositionNeverFalls) {
     Rows rows{mRow(1, "6/8"), mRow(4, "3/4"), tRow(5.6)};
     addGenerated(rows, 5.25, 6.75);
-    const RowGeometry g(rowOver(rows, 1, 10));
+    const RowGeometry g(rowFrom(rows, 1, 10));
     double last = g.xForBeat(0);
     for (double b = 0; b < 11; b += 0.0007) {
         const double x = g.xForBeat(b);
@@ -127,7 +111,7 @@ TEST(RowGeometryTest, PositionNeverFalls) {
 }
 
 TEST(RowGeometryTest, BeatForXGivesTheDrawnBeat) {
-    const RowGeometry g(rowOver({mRow(1, "4/4"), mRow(7, "3/4"), tRow(20)}, 1, 17));
+    const RowGeometry g(rowFrom({mRow(1, "4/4"), mRow(7, "3/4"), tRow(20)}, 1, 17));
     // The old linear reading gave 1 + 29 / 60 for beat 1's own x.
     EXPECT_DOUBLE_EQ(g.beatForX(g.xForBeat(1)), 1);
     EXPECT_NEAR(g.beatForX(g.xForBeat(7) - 8), 7, 1e-9);      // in the label's room: the beat after it
@@ -164,7 +148,7 @@ TEST(RowGeometryTest, BeatForXInvertsXForBeat) {
                  {smooth, false, 9, 13},
                  {smooth, false, 1, 9}};
     for (const auto& c : cases) {
-        const RowInputs row = rowOver(c.rows, c.start, c.end, c.triplet);
+        const RowInputs row = rowFrom(c.rows, c.start, c.end, c.triplet);
         const RowGeometry g(row);
         for (double b : probeBeats(g, row))
             EXPECT_NEAR(g.beatForX(g.xForBeat(b)), b, 1e-9) << b;
@@ -194,7 +178,7 @@ TEST(RowGeometryTest, DropOnATEventArrowTargetsIt) {
 
 TEST(RowGeometryTest, PickupMeasureEndsAtBeatOne) {
     // A one-beat pickup in a triplet 6/8 cue (bars of two beats): the first bar line stands at beat 1.
-    RowInputs row = rowOver({mRow(0, "6/8", "120"), mRow(1.33), tRow(7)}, 0, 7, true);
+    RowInputs row = rowFrom({mRow(0, "6/8", "120"), mRow(1.33), tRow(7)}, 0, 7, true);
     row.startMeasureNum = 0;
     const RowGeometry g(row);
     ASSERT_GE(g.barLineData().barLines.size(), 2u);
@@ -207,7 +191,7 @@ TEST(RowGeometryTest, PickupMeasureEndsAtBeatOne) {
 }
 
 TEST(RowGeometryTest, TempoAxis) {
-    RowInputs row = rowOver({tRow(2)}, 1, 5);
+    RowInputs row = rowFrom({tRow(2)}, 1, 5);
     row.tempoRange = {60, 120};
     const RowGeometry g(row);
     EXPECT_DOUBLE_EQ(g.yForTempo(120, 160), 6);

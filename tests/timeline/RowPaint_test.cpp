@@ -9,34 +9,13 @@
 #include "timeline/RowLabels.h"
 #include "timeline/RowPainter.h"
 #include "timeline/TempoGraphPaint.h"
-#include "timeline/TimelineTestRows.h"
+#include "timeline/TimelineTestInputs.h"
 #include "timingnotes/TimingNotesArrays.h"
 
 namespace tavrine::timeline {
 namespace {
 
 using namespace testrows;
-
-RowInputs rowFrom(const Rows& rows, double start, double end, bool triplet = false) {
-    auto events = std::make_shared<EventList>();
-    for (size_t i = 0; i < rows.size(); ++i)
-        events->push_back(makeBeatEvent(rows[i], static_cast<int64_t>(i)));
-    RowInputs row;
-    row.allEvents = events;
-    row.allTempoPoints = std::make_shared<TempoPointList>();
-    row.rowStartBeat = start;
-    row.rowEndBeat = end;
-    row.isTripletMeterCue = triplet;
-    row.meters = std::make_shared<CueMeters>(*events, 4, triplet);
-    return row;
-}
-
-TnEventRow described(const std::string& type, double beat, const std::string& description,
-                     const std::string& relTime = "0:01.00") {
-    TnEventRow r = row(type, text::shortest(beat), "", "", 0, "0", description);
-    r[tn::RelTime] = relTime;
-    return r;
-}
 
 std::vector<const PaintCommand*> textsOf(const PaintList& list, const std::string& text) {
     std::vector<const PaintCommand*> found;

@@ -59,38 +59,105 @@ protected:
 };
 
 TEST_F(TempoFromDraggedBeats, DragLimits) {
+    const std::string half = "Beat drag limited: Cannot drag beyond 50% of the original beat distance (would "
+                             "more than double the tempo).";
+    const std::string twice = "Beat drag limited: Cannot drag beyond 200% of the original beat distance "
+                              "(would reduce tempo to less than half).";
+    const std::string single =
+        "Cannot calculate tempo: a single beat has no range to change. Click the first "
+        "beat of the range, Shift-click its last beat, and drag that beat onto the hit.";
+    const std::string before = "Cannot calculate tempo: the hit lies at or before the first beat of the "
+                               "selection.";
     struct Case {
+        double startBt, endBt;
         const char* targetBeat;
-        const char* refusal;
+        std::string refusal; // empty: the drag goes on to the leeway
     };
     const Case cases[] = {
-        {"6", nullptr},
-        {"12", nullptr},
-        {"", nullptr}, // tested at the end beat
-        {"5.99", "Beat drag limited: Cannot drag beyond 50% of the original beat distance (would more than "
-                 "double the tempo)."},
-        {"12.01", "Beat drag limited: Cannot drag beyond 200% of the original beat distance (would reduce "
-                  "tempo to less than half)."},
+        {4, 8, "6", ""},  // tempo exactly doubled
+        {4, 8, "12", ""}, // tempo exactly halved
+        {4, 8, "", ""},   // tested at the end beat
+        {4, 8, "5.99", half},   {4, 8, "12.01", twice},
+        {4, 8, "4.01", half}, // just after the first beat: a ratio, not an impossibility
+        {4, 8, "4", before},    {4, 8, "3.5", before},
+        {5, 5, "5.06", single}, // one clicked beat dropped on a hit 6 % of a beat later
+        {5, 5, "4.94", single}, {5, 5, "5", single},
+        {5, 5, "", single},     {5, 5.5, "5.5", ""}, // a clicked beat with the sub-beat offset has a range
+        {8, 4, "9", single},                         // an end below the start
     };
     for (const auto& c : cases) {
+        const std::string name =
+            text::shortest(c.startBt) + "-" + text::shortest(c.endBt) + " onto " + c.targetBeat;
         tNA.qsEvntsArraysArray = {dragCue(c.targetBeat), dragCue("9")};
         tNA.smoothSlopeStates = {{"0_4.0", {100, 140, 1}}, {"1_4.0", {100, 140, 1}}};
         tNA.smoothCurvePins = {{"0_4.0", {5.0}}, {"1_4.0", {5.0}}};
-        const auto before = tNA.qsEvntsArraysArray;
-        const auto result = drag(4, 8, 2, true);
-        if (c.refusal) {
-            EXPECT_EQ(result.status, Status::Refused);
-            EXPECT_EQ(result.refusal, c.refusal);
+        const auto rowsBefore = tNA.qsEvntsArraysArray;
+        window.alerts.clear();
+        const auto result = drag(c.startBt, c.endBt, 2, true);
+        if (!c.refusal.empty()) {
+            EXPECT_EQ(result.status, Status::Refused) << name;
+            EXPECT_EQ(result.refusal, c.refusal) << name;
+            EXPECT_EQ(window.alerts, std::vector<std::string>{c.refusal}) << name;
             EXPECT_EQ(tNA.smoothSlopeStates.size(), 2u) << "a refused drag keeps every region's shape";
             EXPECT_EQ(tNA.smoothCurvePins.size(), 2u);
         } else {
-            EXPECT_EQ(result.status, Status::Parked) << c.targetBeat;
+            EXPECT_EQ(result.status, Status::Parked) << name;
         }
-        EXPECT_EQ(tNA.qsEvntsArraysArray, before) << "nothing is committed before the leeway";
+        EXPECT_EQ(tNA.qsEvntsArraysArray, rowsBefore) << "nothing is committed before the leeway";
         tNA.cancelTempoCalculation(result.request);
     }
-    tNA.qsEvntsArraysArray = {dragCue("9"), dragCue("9")};
-    EXPECT_EQ(drag(8, 4, 2, false).status, Status::Refused) << "an end below the start";
+}
+
+// The refusals after the limits, each beside the nearest case that goes on.
+TEST_F(TempoFromDraggedBeats, RefusalsNameWhatStopsTheDrag) {
+    const std::string noTarget = "Cannot calculate tempo: the event the beat was dropped on is not among the "
+                                 "cue's events.";
+    const std::string noStart =
+        "Cannot calculate tempo: unable to create start beat. Make sure the selection "
+        "starts with a musical event or valid beat number.";
+    const std::string startLost = "Cannot calculate tempo: start beat was lost during processing.";
+    struct Case {
+        const char* name;
+        TnEventList rows;
+        int endIdx;
+        std::string refusal;
+    };
+    const Case cases[] = {
+        {"target is the last row", dragCue("9"), 3, ""},
+        {"target past the last row", dragCue("9"), 4, noTarget},
+        {"start beat without an event, the cue has a tempo",
+         {mEvent("1", "120", 1000, "4/4"), tEvent(1090, "9")},
+         1,
+         ""},
+        {"start beat without an event, the cue has no tempo",
+         {mEvent("1", "", 1000, "4/4"), tEvent(1090, "9")},
+         1,
+         noStart},
+        // The start is found within a hundredth of its beat; an event just after the beat is also inside
+        // the range and goes with the interior events, taking the start with it.
+        {"start event just before the start beat",
+         {mEvent("1", "120", 1000, "4/4"), mEvent("3.995", "", 1036), tEvent(1090, "9")},
+         2,
+         ""},
+        {"start event just after the start beat",
+         {mEvent("1", "120", 1000, "4/4"), mEvent("4.005", "", 1036), tEvent(1090, "9")},
+         2,
+         startLost},
+    };
+    for (const auto& c : cases) {
+        tNA.qsEvntsArraysArray = {c.rows};
+        window.alerts.clear();
+        const auto result = drag(4, 8, c.endIdx, true);
+        if (c.refusal.empty()) {
+            EXPECT_EQ(result.status, Status::Parked) << c.name;
+        } else {
+            EXPECT_EQ(result.status, Status::Refused) << c.name;
+            EXPECT_EQ(result.refusal, c.refusal) << c.name;
+            EXPECT_EQ(window.alerts, std::vector<std::string>{c.refusal}) << c.name;
+        }
+        EXPECT_EQ(tNA.qsEvntsArraysArray[0], c.rows) << c.name << ": nothing committed";
+        tNA.cancelTempoCalculation(result.request);
+    }
 }
 
 TEST_F(TempoFromDraggedBeats, InteriorMEventsAndTheEndIndex) {

@@ -183,8 +183,13 @@ void InstWindow::buildWindow() {
     instTableView_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     instTableView_->setContextMenuPolicy(Qt::CustomContextMenu);
     instTableView_->installEventFilter(this);
-    connect(instTableView_, &QTableView::clicked, this, [this](const QModelIndex& index) {
-        clickInstTable(index.row(), QApplication::keyboardModifiers());
+    connect(instTableView_, &QTableView::clicked, this,
+            [this](const QModelIndex& index) { clickInstTable(index.row()); });
+    connect(instTableView_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (selectingInstRow_)
+            return;
+        const QModelIndexList rows = instTableView_->selectionModel()->selectedRows();
+        controller_->instRowSelected(rows.isEmpty() ? -1 : rows.front().row());
     });
     connect(instTableView_, &QTableView::customContextMenuRequested, this,
             [this](const QPoint& pos) { showContextMenu(instTableView_->viewport()->mapToGlobal(pos)); });
@@ -309,7 +314,7 @@ void InstWindow::buildMenus() {
     redoAction->setShortcut(QKeySequence::Redo);
     QMenu* instruments = menuBar()->addMenu("&Instruments");
     instruments->addAction(QString::fromStdString(addInstTitle), this,
-                           [this] { controller_->showInstBttn(); });
+                           [this] { controller_->showAddInstSheet(); });
     tagged(instruments, "&Edit Instrument or Section", instmenu::EditInstrument,
            [this] { controller_->showInstBttn(); });
     tagged(instruments, "&Remove Instrument or Section", instmenu::RemoveInstrument,
@@ -435,8 +440,8 @@ void InstWindow::showForSpottingNotes() {
     controller_->viewDidAppear();
 }
 
-void InstWindow::clickInstTable(int row, Qt::KeyboardModifiers modifiers) {
-    controller_->instTableClkd(row, modifiers.testFlag(keys::kOption));
+void InstWindow::clickInstTable(int row) {
+    controller_->instTableClkd(row);
 }
 
 bool InstWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -502,10 +507,13 @@ void InstWindow::setSsnHeaders(int session, const std::vector<AttributedString>&
 }
 
 void InstWindow::selectInstRow(int row) {
+    // The controller already knows: its own selection is not reported back as the user's.
+    selectingInstRow_ = true;
     instTableView_->clearSelection();
     if (row >= 0 && row < instModel_->rowCount())
-        instTableView_->selectionModel()->select(
+        instTableView_->selectionModel()->setCurrentIndex(
             instModel_->index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    selectingInstRow_ = false;
 }
 
 void InstWindow::setAddButtonTitle(const std::string& title) {

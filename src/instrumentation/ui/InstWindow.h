@@ -92,8 +92,8 @@ public:
     void instantiate();
     // The spotting notes' "showInstrmtSeg".
     void showForSpottingNotes();
-    // A click on the instrument list as it hands it on, with the modifiers held.
-    void clickInstTable(int row, Qt::KeyboardModifiers modifiers);
+    // A click on row `row` of the instrument list as it hands it on (Alt or not, it chooses the row).
+    void clickInstTable(int row);
     // The instrument sheet and the export's save dialog; a test may replace how they run (they are
     // modal). The dialog answers the chosen path, or an empty text for cancel.
     std::function<void()> runInstSheet;
@@ -161,6 +161,7 @@ private:
     double masterFraction_ = 0;
     bool isResizingMaster_ = false;
     bool restoringColumns_ = false;
+    bool selectingInstRow_ = false;
     QMenu* instCntxtMenu_ = nullptr;
     std::vector<QAction*> taggedActions_;
 };

@@ -40,11 +40,15 @@ QColor baseColour(PaintColour colour, const QPalette& palette) {
     return QColor(0, 0, 0);
 }
 
-QFont fontFor(const PaintCommand& c, const QFont& base) {
+QFont fontFor(double size, FontWeight weight, const QFont& base) {
     QFont font = base;
-    font.setPixelSize(std::max(1, static_cast<int>(std::lround(c.fontSize))));
-    font.setWeight(qtWeight(c.weight));
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(size))));
+    font.setWeight(qtWeight(weight));
     return font;
+}
+
+QFont fontFor(const PaintCommand& c, const QFont& base) {
+    return fontFor(c.fontSize, c.weight, base);
 }
 
 QRectF boxOf(const PaintCommand& c) {
@@ -79,6 +83,12 @@ QColor colourOf(const Paint& paint, const QPalette& palette) {
     QColor colour = baseColour(paint.colour, palette);
     colour.setAlphaF(static_cast<float>(colour.alphaF() * paint.opacity));
     return colour;
+}
+
+TextWidth textWidthIn(const QFont& base) {
+    return [base](const std::string& text, double size, FontWeight weight) {
+        return QFontMetricsF(fontFor(size, weight, base)).horizontalAdvance(QString::fromStdString(text));
+    };
 }
 
 void replay(QPainter& painter, const PaintList& list, const QPalette& palette) {

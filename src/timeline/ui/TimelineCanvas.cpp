@@ -1,16 +1,19 @@
 #include "timeline/ui/TimelineCanvas.h"
 
 #include <QGuiApplication>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QPainter>
 #include <QPropertyAnimation>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QToolTip>
 #include <algorithm>
 #include <cmath>
 
 #include "platform/ui/KeyModifiers.h"
+#include "timeline/LabelLayout.h"
 #include "timeline/RowPainter.h"
 #include "timeline/ui/PaintReplay.h"
 
@@ -88,13 +91,13 @@ void TimelineCanvas::resizeEvent(QResizeEvent* event) {
 void TimelineCanvas::drawRow(size_t i) {
     const RowInputs row = root_.rowInputs(i);
     const RowGeometry geometry(row);
-    const PaintList list = paintRow(row, geometry, states_[i], width());
     const qreal ratio = devicePixelRatioF();
     QPixmap pixmap(QSize(static_cast<int>(std::ceil(width() * ratio)),
                          static_cast<int>(std::ceil(rowFrameHeight * ratio))));
     pixmap.setDevicePixelRatio(ratio);
     pixmap.fill(palette().color(QPalette::Base));
     QPainter painter(&pixmap);
+    const PaintList list = paintRow(row, geometry, states_[i], width(), textWidthIn(painter.font()));
     painter.translate(0, rowStackTop);
     replay(painter, list, palette());
     painter.end();
@@ -234,7 +237,29 @@ void TimelineCanvas::mouseDoubleClickEvent(QMouseEvent* event) {
     pointerChanged();
 }
 
+bool TimelineCanvas::showLabelTip(QHelpEvent* help) {
+    const auto found = rowAt(help->pos().y());
+    const RowPoint at = found ? rowPoint(*found, help->pos()) : RowPoint{};
+    std::string text;
+    if (found && *found < rowCount()) {
+        const RowInputs inputs = root_.rowInputs(*found);
+        const RowGeometry geometry(inputs);
+        text = tipTextAt(rowLabelTips(inputs, geometry, textWidthIn(QFont())), at.x, at.y);
+    }
+    if (text.empty()) {
+        QToolTip::hideText();
+        help->ignore();
+    } else {
+        QToolTip::showText(help->globalPos(), QString::fromStdString(text), this);
+    }
+    return true;
+}
+
 bool TimelineCanvas::event(QEvent* event) {
+    // Crowded labels are shortened or left out; the tool tip over a label, an arrow or a bar line's top
+    // gives the full text.
+    if (event->type() == QEvent::ToolTip)
+        return showLabelTip(static_cast<QHelpEvent*>(event));
     if (event->type() == QEvent::NativeGesture) {
         auto* gesture = static_cast<QNativeGestureEvent*>(event);
         const auto found = rowAt(gesture->position().y());

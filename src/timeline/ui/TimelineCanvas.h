@@ -12,6 +12,7 @@
 #include "timeline/PlayheadFollow.h"
 #include "timeline/RowGestures.h"
 
+class QHelpEvent;
 class QScrollArea;
 class QPropertyAnimation;
 
@@ -60,6 +61,7 @@ private:
     RowPoint rowPoint(size_t row, QPointF at) const;
     template <typename Call> void withRow(size_t row, Call call);
     void pointerChanged();
+    bool showLabelTip(QHelpEvent* help);
 
     TimelineInteraction& root_;
     QScrollArea* area_ = nullptr;

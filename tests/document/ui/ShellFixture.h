@@ -105,19 +105,26 @@ protected:
         resetProgramWide();
         sOTO.tcType = rate::Fps24;
         sOTO.prdctnInfo = production;
-        std::vector<CueRow> rows;
-        for (int i = 0; i < cues; ++i) {
-            sNA.buildCueArray(1000 + 1000 * i, 1500 + 1000 * i, "1M" + std::to_string(i + 1),
-                              "Cue " + std::to_string(i + 1), "in", "out", "", "BI", 1200 + 1000 * i, "hit",
-                              true, "cU", 2);
-            rows.push_back(sNA.cueArray);
-        }
-        sNA.sortSpNtArray(rows);
+        buildCues(cues, true);
         sOTO.buildFileArray(sNA.spNtArray);
         const QString file = path(name);
         writeBytes(file, *aTSL.encode().bytes);
         resetProgramWide();
         return file;
+    }
+
+    // `cues` cues in the cue list: Mx In 1000 frames apart, 500 long, IDs "1M1"…, titles "Cue 1"…, with
+    // a sync point 200 frames in when asked.
+    static void buildCues(int cues, bool syncPoints) {
+        std::vector<CueRow> rows;
+        for (int i = 0; i < cues; ++i) {
+            sNA.buildCueArray(1000 + 1000 * i, 1500 + 1000 * i, "1M" + std::to_string(i + 1),
+                              "Cue " + std::to_string(i + 1), "in", "out", "", "BI",
+                              syncPoints ? 1200 + 1000 * i : 0, syncPoints ? "hit" : "", syncPoints, "cU",
+                              syncPoints ? 2 : 0);
+            rows.push_back(sNA.cueArray);
+        }
+        sNA.sortSpNtArray(rows);
     }
 
     static void writeBytes(const QString& file, const std::string& bytes) {

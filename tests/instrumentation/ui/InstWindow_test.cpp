@@ -14,8 +14,10 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
 #include <QTimer>
 
 using namespace tavrine;
@@ -64,6 +66,35 @@ protected:
         const QModelIndex index = model->index(row, column);
         const bool on = model->data(index, Qt::CheckStateRole).toInt() == Qt::Checked;
         model->setData(index, on ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+    }
+    // An item of the Instruments menu, validated as the menu does when it opens.
+    static QAction* instrumentsItem(InstWindow& window, const QString& title) {
+        for (QMenu* menu : window.menuBar()->findChildren<QMenu*>()) {
+            if (menu->title() != "&Instruments")
+                continue;
+            emit menu->aboutToShow();
+            for (QAction* action : menu->actions())
+                if (action->text().remove('&') == title)
+                    return action;
+        }
+        ADD_FAILURE() << "no item " << title.toStdString();
+        return nullptr;
+    }
+    static void clickRow(QTableView* table, int row) {
+        const QRect cell = table->visualRect(table->model()->index(row, 0));
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+    }
+    // Runs the instrument sheet as the window opens it and tells what it showed.
+    static void watchSheet(InstWindow& window, QString& commitTitle, QString& name) {
+        window.runInstSheet = [&window, &commitTitle, &name] {
+            InstSheetDialog sheet(&window);
+            QTimer::singleShot(0, &sheet, [&] {
+                commitTitle = sheet.commitButton()->text();
+                name = sheet.nameField()->text();
+                sheet.reject();
+            });
+            sheet.exec();
+        };
     }
     static std::vector<std::string> headers(InstWindow& window, int session) {
         std::vector<std::string> out;
@@ -133,9 +164,8 @@ TEST_F(InstWindowUiTest, SheetBoxesOrdersDragsNamesMovesUndoAndSave) {
     undo.redo();
     EXPECT_EQ(wFA.mstrGlblTaskArray.size(), 1u);
 
-    // Alt-click Flute, Alt+Down twice: one step; undo puts it back. The orders go chronological first.
-    window.instTable()->selectRow(0);
-    window.clickInstTable(0, Qt::AltModifier);
+    // Choose Flute, Alt+Down twice: one step; undo puts it back.
+    window.clickInstTable(0);
     EXPECT_EQ(window.addButton()->text(), "Edit Instrument or Section");
     altKey(window, Qt::Key_Down);
     altKey(window, Qt::Key_Down);
@@ -187,4 +217,56 @@ TEST_F(InstWindowUiTest, TheSheetRefusesAPlayersTextThatIsNoWholeNumber) {
     ASSERT_FALSE(alerts.shown().empty());
     EXPECT_NE(alerts.shown().back().messageText.find("many"), std::string::npos);
     EXPECT_EQ(document->undoManager().undoCount(), 0u);
+}
+
+TEST_F(InstWindowUiTest, TheSelectedRowIsTheChosenInstrumentWithoutAltClick) {
+    Document* document = open(makeDocument("choose.tavrine", 3));
+    ASSERT_NE(document, nullptr);
+    InstWindow& window = windowOf(*document);
+    UndoManager& undo = document->undoManager();
+    addInstruments(window, {{"Flute", "1"}, {"Horns", "4"}, {"Click", "0"}});
+    QTableView* list = window.instTable();
+    EXPECT_FALSE(instrumentsItem(window, "Edit Instrument or Section")->isEnabled());
+
+    // A plain click chooses the row: the button, Edit and Remove follow it.
+    clickRow(list, 1);
+    EXPECT_EQ(window.addButton()->text(), "Edit Instrument or Section");
+    EXPECT_TRUE(instrumentsItem(window, "Edit Instrument or Section")->isEnabled());
+    EXPECT_TRUE(instrumentsItem(window, "Remove Instrument or Section")->isEnabled());
+
+    // The arrow key moves the choice; Alt+Up then moves the chosen instrument, which stays selected.
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Down);
+    ASSERT_EQ(list->selectionModel()->selectedRows().value(0).row(), 2);
+    altKey(window, Qt::Key_Up);
+    EXPECT_EQ(inA.mvInstArray, (std::vector<InstMvRow>{{"Flute", "1"}, {"Click", "0"}, {"Horns", "4"}}));
+    EXPECT_EQ(list->selectionModel()->selectedRows().value(0).row(), 1);
+    EXPECT_EQ(undo.undoActionName(), "Change Instrument Order");
+
+    // Edit opens the sheet on the chosen instrument; Add opens it empty whatever is selected.
+    QString commitTitle, name;
+    watchSheet(window, commitTitle, name);
+    instrumentsItem(window, "Edit Instrument or Section")->trigger();
+    EXPECT_EQ(commitTitle, "Apply Edit");
+    EXPECT_EQ(name, "Click");
+    clickRow(list, 0);
+    instrumentsItem(window, "Add Instrument or Section")->trigger();
+    EXPECT_NE(commitTitle, "Apply Edit");
+    EXPECT_EQ(name, "");
+    EXPECT_EQ(window.addButton()->text(), "Add Instrument or Section");
+
+    // Remove takes the chosen one; undo brings it back.
+    clickRow(list, 2);
+    instrumentsItem(window, "Remove Instrument or Section")->trigger();
+    EXPECT_EQ(inA.mvInstArray, (std::vector<InstMvRow>{{"Flute", "1"}, {"Click", "0"}}));
+    EXPECT_EQ(window.addButton()->text(), "Add Instrument or Section");
+    EXPECT_TRUE(list->selectionModel()->selectedRows().isEmpty());
+    undo.undo();
+    EXPECT_EQ(inA.mvInstArray.size(), 3u);
+
+    // A click in a session table ends the choice.
+    clickRow(list, 0);
+    clickRow(window.ssnTable(0), 0);
+    EXPECT_EQ(window.addButton()->text(), "Add Instrument or Section");
+    EXPECT_FALSE(instrumentsItem(window, "Remove Instrument or Section")->isEnabled());
 }

@@ -7,6 +7,7 @@
 #include "spotting/ui/AddNoteItemSheet.h"
 #include "spotting/ui/NoteTextEdit.h"
 #include "spotting/ui/QInfoWindow.h"
+#include "spotting/ui/QInfoWindowDriver.h"
 #include "state/NotificationNames.h"
 #include "timingnotes/TimingNotesArrays.h"
 
@@ -29,19 +30,7 @@ protected:
     // Fills the open cue info window as a user would and presses Enter.
     void enterCue(SnWindow& window, const QString& id, const QString& in, const QString& out,
                   const QString& title) {
-        QInfoWindow* info = window.cueInfoWindow();
-        ASSERT_NE(info, nullptr) << "the cue info window is open for the next cue";
-        const std::pair<QInfoField, QString> entries[] = {{QInfoField::CueId, id},
-                                                          {QInfoField::Title, title},
-                                                          {QInfoField::MxIn, in},
-                                                          {QInfoField::MxOut, out}};
-        for (const auto& [field, text] : entries) {
-            QLineEdit* edit = info->field(field);
-            edit->setText(text);
-            emit edit->editingFinished();
-        }
-        ASSERT_TRUE(info->enterButton()->isEnabled());
-        info->enterButton()->click();
+        enterCueThroughWindow(window, id, in, out, title);
         flushDeletes();
     }
     std::vector<std::string> ids() const {

@@ -3,19 +3,26 @@
 // drawing matches the golden images (DejaVu Sans; per-channel tolerance 2).
 
 #include <QApplication>
+#include <QHelpEvent>
 #include <QImage>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
+#include "platform/ui/AttributedText.h"
 #include "state/NotificationNames.h"
+#include "timeline/LabelLayout.h"
+#include "timeline/RowLabels.h"
 #include "timeline/RowPainter.h"
 #include "timeline/TimelineSample.h"
+#include "timeline/ui/PaintReplay.h"
 #include "timeline/ui/TimelineCanvas.h"
 #include "timeline/ui/TnLayoutWindow.h"
+#include "timingnotes/TnStoreCells.h"
 #include "timingwindows/TnWindowTestSupport.h"
 
 namespace tavrine::timeline {
@@ -390,6 +397,75 @@ TEST_F(LayoutWindowTest, GoldenPlayheadInRowTwo) {
     canvas().resize(1200, 760);
     EXPECT_TRUE(matchesGolden(render(canvas(), 760), "playhead-row2.png"));
     playheadState().beat.reset();
+}
+
+// About two hits a beat, one just before a bar line and four around another, and musical events close
+// together: labels share two lanes or give way, measure numbers step aside from the arrows.
+TnEventList denseCue() {
+    TnEventList rows{event(frameOf(1), "M", "Start", "1", "4/4", "120")};
+    const double hits[] = {1.5, 2.08, 2.58, 3,   3.5, 4.04, 4.5,  4.9,  5.46, 6,    6.5, 7.1, 7.55,
+                           8,   8.45, 8.85, 9.5, 10,  10.5, 11.2, 11.6, 12.8, 12.9, 13,  13.1};
+    int n = 0;
+    for (double beat : hits) {
+        TnEventRow hit = event(frameOf(beat), "T", "Door slam " + std::to_string(++n), text::shortest(beat));
+        hit[tn::RelTime] = rtCl.giveMeRelT(frameOf(1), frameOf(beat));
+        rows.push_back(hit);
+    }
+    for (double beat : {14.0, 14.5, 15.0}) {
+        TnEventRow accent = event(frameOf(beat), "M", "Accent " + text::shortest(beat), text::shortest(beat));
+        accent[tn::RelTime] = rtCl.giveMeRelT(frameOf(1), frameOf(beat));
+        rows.push_back(accent);
+    }
+    rows.push_back(event(frameOf(24), "T", "End", "24"));
+    tnstore::sortRowsByFrame(rows);
+    return rows;
+}
+
+TEST_F(LayoutWindowTest, GoldenDenseCueKeepsItsLabelsApart) {
+    open(denseCue());
+    canvas().resize(1200, 700);
+    // With the fonts as drawn: no two labels share a pixel, and no measure number meets an arrow.
+    const RowGeometry g = geometry(0);
+    const QFont base;
+    const PaintList list = paintRow(inputs, g, RowGestureState{}, 1200, textWidthIn(base));
+    std::vector<LabelBox> labels, numbers;
+    for (const PaintCommand& c : list.commands()) {
+        if (c.kind != PaintCommand::Kind::Text)
+            continue;
+        QFont font = base;
+        font.setPixelSize(static_cast<int>(std::lround(c.fontSize)));
+        font.setWeight(qtWeight(c.weight));
+        const QFontMetricsF metrics(font);
+        const double w = metrics.horizontalAdvance(QString::fromStdString(c.text));
+        const LabelBox box{c.x1 - w / 2, c.y1 - metrics.height() / 2, c.x1 + w / 2,
+                           c.y1 + metrics.height() / 2};
+        if (c.fontSize == labelFirstLineSize || c.fontSize == labelSecondLineSize)
+            labels.push_back(box);
+        else if (c.fontSize == measureNumberSize)
+            numbers.push_back(box);
+    }
+    EXPECT_GE(labels.size(), 40u);
+    for (size_t i = 0; i < labels.size(); ++i)
+        for (size_t j = i + 1; j < labels.size(); ++j)
+            EXPECT_FALSE(labels[i].intersects(labels[j])) << "labels " << i << " and " << j;
+    EXPECT_EQ(numbers.size(), 4u) << "every measure number of the row is drawn";
+    for (const LabelBox& number : numbers)
+        for (const LabelBox& arrow : timeArrowBoxes(inputs, g))
+            EXPECT_FALSE(number.intersects(arrow));
+    // A hit whose label gave way reads in full over its arrow.
+    const auto hits = timeEventsInRow(inputs);
+    const auto arrows = timeArrowBoxes(inputs, g);
+    ASSERT_EQ(hits.back()->description, "Door slam 25");
+    const QPointF tipAt = at(0, (arrows.back().left + arrows.back().right) / 2, arrows.back().bottom - 2);
+    QHelpEvent help(QEvent::ToolTip, tipAt.toPoint(), canvas().mapToGlobal(tipAt.toPoint()));
+    QApplication::sendEvent(&canvas(), &help);
+    EXPECT_TRUE(
+        QToolTip::text().contains(QString::fromStdString(hits.back()->relativeTime) + "  Door slam 25"))
+        << QToolTip::text().toStdString();
+    QToolTip::hideText();
+    // The first row's bands, from above its higher lane to its musical labels.
+    const QImage image = render(canvas(), 700);
+    EXPECT_TRUE(matchesGolden(image.copy(0, 0, 1200, 150), "dense-labels.png"));
 }
 
 } // namespace
