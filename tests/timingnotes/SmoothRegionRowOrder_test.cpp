@@ -1,6 +1,7 @@
 // Between an edit and the commit that sorts them, a cue's rows can stand in any order that stale frames
 // give them: a smooth region's quarter events after the event that follows the region, picture events
-// anywhere. The passes must give every row what they give it in the sorted cue.
+// anywhere. The passes must give every row what they give it in the sorted cue. A pass that starts later,
+// as after a lock or a region's end, must leave a settled cue with smooth regions as it found it.
 
 #include <gtest/gtest.h>
 
@@ -96,7 +97,7 @@ RegionCue twoRegions() {
     c.stale.push_back({c.add(mEvent("7", "", F + 77, "3/4", "Bar 3")), F + 60});
     const int secondStart = static_cast<int>(c.add(mEvent("8", "", F + 88, "", "Rit.")));
     addQuarters(c.rows, 8, 10);
-    c.rows.insert(c.rows.begin() + secondStart + 5, picture(F + 104, "", "Window", false)); // 9.0 to 9.25
+    c.rows.insert(c.rows.begin() + secondStart + 4, picture(F + 99, "", "Window", false)); // 8.75 to 9.0
     c.regions.push_back({secondStart, static_cast<int>(c.add(picture(F + 118, "10", "Hit", true)))});
     c.stale.push_back({c.add(mEvent("10", "", F + 118, "4/4", "Bar 4")), F + 100});
     c.add(picture(F + 140, "", "Hit", true));
@@ -243,6 +244,34 @@ TEST_F(SmoothRegionRowOrder, EveryArrangementGivesWhatTheSortedCueGives) {
                     << input[order[i]][tn::Description] << ") at index " << i;
         }
     }
+}
+
+// A pass from a later index reaches the T event on the second slope and measures it from before the
+// slope, as a full pass does; it must take the slope's beat again. The T event on the first slope lies
+// before the start: the pass leaves it as the caller left it, even off its slope.
+TEST_F(SmoothRegionRowOrder, APassFromALaterIndexPutsTheSlopesItReachesBack) {
+    const RegionCue c = twoRegions();
+    const TnEventList settled = passed(filled(c));
+    const auto indexOf = [&settled](const char* description) {
+        return static_cast<size_t>(std::find_if(settled.begin(), settled.end(),
+                                                [description](const TnEventRow& row) {
+                                                    return row[tn::Description] == description;
+                                                }) -
+                                   settled.begin());
+    };
+    const size_t start = indexOf("Bar 3"), door = indexOf("Door"), window = indexOf("Window");
+    ASSERT_LT(door, start);
+    ASSERT_LT(start, window);
+    TnEventList rows = settled;
+    rows[door][tn::Beat] = "4.00";
+    tNA.qsEvntsArraysArray = {rows};
+    EXPECT_EQ(tNA.giveMeAllFrmSyncsFromBt(0, false, static_cast<int>(start)), "");
+    EXPECT_EQ(tNA.giveMeAllBtSyncsFromFrame(0, false, static_cast<int>(start)), "");
+    const auto& out = tNA.qsEvntsArraysArray[0];
+    ASSERT_EQ(out.size(), rows.size());
+    for (size_t i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(out[i], rows[i]) << "row " << i << " (" << rows[i][tn::Description] << ")";
+    EXPECT_NE(settled[window][tn::Beat], "") << "the fill gave the second slope's T event its beat";
 }
 
 } // namespace
