@@ -19,21 +19,10 @@ using namespace tavrine::testrows;
 
 namespace {
 
-inline constexpr int code2997 = 2;
-
 TnEventRow picture(int64_t frame, const std::string& beat, const std::string& description, bool hit) {
     TnEventRow row = tEvent(frame, beat, description);
     row[tn::Hit] = hit ? "1" : "0";
     return row;
-}
-
-// The generated quarter events of a region from `start` to `end` (whole beats), frames and tempos left
-// to the fill.
-void addQuarters(TnEventList& rows, double start, double end) {
-    for (double b = start + 0.25; b < end - 0.125; b += 0.25) {
-        const std::string beat = text::fixed2(b);
-        rows.push_back(mEvent(beat, "", 0, "", "tmpoBt " + beat));
-    }
 }
 
 struct RegionCue {
@@ -47,7 +36,36 @@ struct RegionCue {
         rows.push_back(std::move(row));
         return rows.size() - 1;
     }
+    void addStale(TnEventRow row, int64_t staleFrame) { stale.push_back({add(std::move(row)), staleFrame}); }
 };
+
+// A smooth region from whole beat `start` to the closing hit at `end`, its frames and tempos left to the
+// fill, with a picture event that is no hit on the slope after its quarter number `pictureAfter`.
+struct Slope {
+    int start;
+    int end;
+    int64_t startFrame; // ignored when the cue's last row already starts the region
+    int64_t endFrame;
+    const char* label;
+    int pictureAfter;
+    int64_t pictureFrame;
+    const char* picture;
+};
+
+void addRegion(RegionCue& c, const Slope& s, bool startsAtLastRow = false) {
+    const int startIdx =
+        startsAtLastRow
+            ? static_cast<int>(c.rows.size()) - 1
+            : static_cast<int>(c.add(mEvent(text::shortest(s.start), "", s.startFrame, "", s.label)));
+    for (int k = 1; k < (s.end - s.start) * 4; ++k) {
+        const std::string beat = text::fixed2(s.start + k / 4.0);
+        c.add(mEvent(beat, "", 0, "", "tmpoBt " + beat));
+        if (k == s.pictureAfter)
+            c.add(picture(s.pictureFrame, "", s.picture, false));
+    }
+    const size_t closing = c.add(picture(s.endFrame, text::shortest(s.end), "Hit", true));
+    c.regions.push_back({startIdx, static_cast<int>(closing)});
+}
 
 // The example of a cue whose end-beat M event carries the tempo after the region: quarters 16.25 to 17.75
 // end at frame 188902; the M event at beat 18, locked at 97.81 BPM, still stands at a stale frame 188878.
@@ -55,11 +73,8 @@ constexpr size_t exampleLastQuarter = 9, exampleM18 = 11, exampleM22 = 12, examp
 RegionCue lockedTempoAfterRitardando() {
     RegionCue c{"locked tempo after a ritardando, 23.976 fps", code23976, {}, {}, {}};
     c.add(mEvent("1", "101.1", 188663, "4/4", "Mx In"));
-    c.add(mEvent("16", "", 188876, "", "Rit."));
-    addQuarters(c.rows, 16, 18);
-    c.rows.insert(c.rows.begin() + 5, picture(188889, "", "Door", false)); // between 16.75 and 17.0
-    c.regions = {{1, static_cast<int>(c.add(picture(188906, "18", "Hit", true)))}};
-    c.stale = {{c.add(mEvent("18", "97.81", 188906, "", "a tempo " + std::string(tempoLockMarker))), 188878}};
+    addRegion(c, {16, 18, 188876, 188906, "Rit.", 3, 188889, "Door"});
+    c.addStale(mEvent("18", "97.81", 188906, "", "a tempo " + std::string(tempoLockMarker)), 188878);
     c.add(mEvent("22", "", 188950, "3/4", "Bar 6"));
     c.add(picture(189168, "", "Hit", true));
     c.add(picture(189300, "", "Mx Out", false));
@@ -72,14 +87,11 @@ RegionCue meterAfterRitardando() {
     constexpr int64_t F = 1000;
     RegionCue c{"meter after a ritardando, 24 fps", code24, {}, {}, {}};
     c.add(mEvent("1", "120", F, "4/4", "Mx In"));
-    c.add(mEvent("3", "", F + 24, "", "Rit."));
-    addQuarters(c.rows, 3, 5);
-    c.rows.insert(c.rows.begin() + 4, picture(F + 32, "", "Door", false)); // between 3.5 and 3.75
-    c.regions = {{1, static_cast<int>(c.add(picture(F + 60, "5", "Hit", true)))}};
-    c.stale.push_back({c.add(mEvent("5", "", F + 60, "3/4", "Bar 2")), F + 48});
-    c.stale.push_back({c.add(mEvent("6", "80", F + 80, "", "Meno mosso")), F + 50});
+    addRegion(c, {3, 5, F + 24, F + 60, "Rit.", 2, F + 32, "Door"});
+    c.addStale(mEvent("5", "", F + 60, "3/4", "Bar 2"), F + 48);
+    c.addStale(mEvent("6", "80", F + 80, "", "Meno mosso"), F + 50);
     c.add(picture(F + 100, "", "Hit", true));
-    c.stale.push_back({c.add(mEvent("8", "", F + 110, "", "Bar 3")), F + 90});
+    c.addStale(mEvent("8", "", F + 110, "", "Bar 3"), F + 90);
     c.add(picture(F + 150, "", "Mx Out", false));
     return c;
 }
@@ -89,17 +101,11 @@ RegionCue twoRegions() {
     constexpr int64_t F = 5000;
     RegionCue c{"accelerando, tempo, ritardando, 25 fps", code25, {}, {}, {}};
     c.add(mEvent("1", "100", F, "4/4", "Mx In"));
-    c.add(mEvent("3", "", F + 30, "", "Accel."));
-    addQuarters(c.rows, 3, 5);
-    c.rows.insert(c.rows.begin() + 4, picture(F + 40, "", "Door", false)); // between 3.5 and 3.75
-    c.regions.push_back({1, static_cast<int>(c.add(picture(F + 54, "5", "Hit", true)))});
-    c.stale.push_back({c.add(mEvent("5", "132", F + 54, "", "Tempo")), F + 45});
-    c.stale.push_back({c.add(mEvent("7", "", F + 77, "3/4", "Bar 3")), F + 60});
-    const int secondStart = static_cast<int>(c.add(mEvent("8", "", F + 88, "", "Rit.")));
-    addQuarters(c.rows, 8, 10);
-    c.rows.insert(c.rows.begin() + secondStart + 4, picture(F + 99, "", "Window", false)); // 8.75 to 9.0
-    c.regions.push_back({secondStart, static_cast<int>(c.add(picture(F + 118, "10", "Hit", true)))});
-    c.stale.push_back({c.add(mEvent("10", "", F + 118, "4/4", "Bar 4")), F + 100});
+    addRegion(c, {3, 5, F + 30, F + 54, "Accel.", 2, F + 40, "Door"});
+    c.addStale(mEvent("5", "132", F + 54, "", "Tempo"), F + 45);
+    c.addStale(mEvent("7", "", F + 77, "3/4", "Bar 3"), F + 60);
+    addRegion(c, {8, 10, F + 88, F + 118, "Rit.", 3, F + 99, "Window"});
+    c.addStale(mEvent("10", "", F + 118, "4/4", "Bar 4"), F + 100);
     c.add(picture(F + 140, "", "Hit", true));
     c.add(picture(F + 170, "", "Mx Out", false));
     return c;
@@ -110,13 +116,11 @@ RegionCue accelerandoFromMxIn() {
     constexpr int64_t F = 9000;
     RegionCue c{"accelerando from Mx In, 29.97 fps", code2997, {}, {}, {}};
     c.add(mEvent("1", "90", F, "4/4", "Mx In"));
-    addQuarters(c.rows, 1, 3);
-    c.rows.insert(c.rows.begin() + 3, picture(F + 12, "", "Door", false)); // between 1.5 and 1.75
-    c.regions = {{0, static_cast<int>(c.add(picture(F + 34, "3", "Hit", true)))}};
-    c.stale.push_back({c.add(mEvent("3", "", F + 34, "3/4", "Bar 2")), F + 20});
-    c.stale.push_back({c.add(mEvent("5", "110", F + 60, "", "Più mosso")), F + 25});
+    addRegion(c, {1, 3, F, F + 34, "", 2, F + 12, "Door"}, true);
+    c.addStale(mEvent("3", "", F + 34, "3/4", "Bar 2"), F + 20);
+    c.addStale(mEvent("5", "110", F + 60, "", "Più mosso"), F + 25);
     c.add(picture(F + 90, "", "Hit", true));
-    c.stale.push_back({c.add(mEvent("7", "", F + 100, "", "Bar 4")), F + 70});
+    c.addStale(mEvent("7", "", F + 100, "", "Bar 4"), F + 70);
     c.add(picture(F + 130, "", "Mx Out", false));
     return c;
 }
@@ -124,8 +128,10 @@ RegionCue accelerandoFromMxIn() {
 // M events outside every region keep their order in every arrangement (the walk back through the list
 // chooses among them by it); Mx In stays first.
 bool isSpine(const TnEventRow& row, size_t index, const RegionCue& c) {
-    if (index == 0 || row[tn::Type] != "M" || row[tn::Description].starts_with("tmpoBt "))
-        return index == 0;
+    if (index == 0)
+        return true;
+    if (row[tn::Type] != "M" || row[tn::Description].starts_with("tmpoBt "))
+        return false;
     return std::none_of(c.regions.begin(), c.regions.end(),
                         [index](const auto& r) { return static_cast<size_t>(r.first) == index; });
 }
