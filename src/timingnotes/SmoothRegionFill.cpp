@@ -112,7 +112,7 @@ std::optional<double> TimingNotesArrays::smoothRegionStartBt(int q, int idx) con
     return n / 4.0;
 }
 
-void TimingNotesArrays::resyncTEventBeatsInsideSlopes(int q) {
+void TimingNotesArrays::resyncTEventBeatsInsideSlopes(int q, int from) {
     if (q < 0 || static_cast<size_t>(q) >= qsEvntsArraysArray.size() || !refreshFrPsec())
         return;
     auto& rows = qsEvntsArraysArray[q];
@@ -128,7 +128,8 @@ void TimingNotesArrays::resyncTEventBeatsInsideSlopes(int q) {
         return;
     std::stable_sort(points.begin(), points.end(),
                      [](const TempoPoint& x, const TempoPoint& y) { return x.beat < y.beat; });
-    for (auto& row : rows) {
+    for (size_t i = from > 0 ? static_cast<size_t>(from) : 0; i < rows.size(); ++i) {
+        TnEventRow& row = rows[i];
         if (isM(row) || isHitRow(row))
             continue;
         const auto f = frameOf(row);

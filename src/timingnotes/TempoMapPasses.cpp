@@ -1,9 +1,9 @@
 // The two passes that keep a cue's axes in step after an edit: M events are fixed at beats and get their
 // frames from the tempos in force, then T events are fixed at frames and get their beats. Both measure
 // from the nearest earlier event that sets a tempo outside a smooth region (the reference), or from a
-// region's last quarter event for what lies at or after the region's end; the frames of a smooth region's
-// own events belong to the region's filling and are left alone, and T events on a slope take the slope's
-// beats after a pass over the whole cue.
+// region's last quarter event for what lies at or after the region's end with no such event in between;
+// the frames of a smooth region's own events belong to the region's filling and are left alone, and T
+// events on a slope take the slope's beats after every beat pass.
 
 #include <algorithm>
 #include <cmath>
@@ -46,6 +46,11 @@ struct PassProblems {
 // are compared as the integers they are: a double stops telling neighbouring frames apart at 2^53.
 template <class Position> class Anchors {
 public:
+    struct Found {
+        size_t index;
+        Position position;
+    };
+
     void add(size_t index, Position position) {
         index_.push_back(index);
         position_.push_back(position);
@@ -55,13 +60,16 @@ public:
         for (size_t k = suffixMin_.size(); k-- > 1;)
             suffixMin_[k - 1] = std::min(suffixMin_[k - 1], suffixMin_[k]);
     }
-    // The anchor with the highest index whose position lies strictly before `at`; row 0 when none does.
-    size_t before(Position at) const {
+    // The anchor with the highest index whose position lies strictly before `at`; none when no anchor does.
+    std::optional<Found> before(Position at) const {
         // suffixMin_[k] < at holds for a leading run of k; the last k of that run has its own position
         // before `at`, and no later anchor has.
         const auto end = std::partition_point(suffixMin_.begin(), suffixMin_.end(),
                                               [at](Position lowest) { return lowest < at; });
-        return end == suffixMin_.begin() ? 0 : index_[static_cast<size_t>(end - suffixMin_.begin()) - 1];
+        if (end == suffixMin_.begin())
+            return std::nullopt;
+        const size_t k = static_cast<size_t>(end - suffixMin_.begin()) - 1;
+        return Found{index_[k], position_[k]};
     }
 
 private:
@@ -116,21 +124,52 @@ std::vector<char> regionEnds(const TnEventList& rows, const std::vector<char>& i
     return ends;
 }
 
-// Rows with a tempo outside smooth regions (and the regions' last quarter events) whose position (beat or
-// frame) reads, placed by it.
-template <class Position, class PositionOf>
-Anchors<Position> anchorsBy(const TnEventList& rows, const std::vector<char>& inRegion,
-                            const std::vector<char>& ends, PositionOf positionOf) {
-    Anchors<Position> anchors;
-    for (size_t j = 0; j < rows.size(); ++j) {
-        if (!hasTempoText(rows[j]) || (inRegion[j] && !ends[j]))
-            continue;
-        if (const auto position = positionOf(rows[j]))
-            anchors.add(j, *position);
+// Where a row is measured from. The walk back through the list finds the nearest earlier event that sets
+// a tempo outside smooth regions, as it always has; when that event lies before the end of the nearest
+// earlier region, the region's last quarter event takes its place, since its tempo is the one in force
+// after the region. When it lies after that end, an event with a tempo stands between the region and the
+// row: its tempo holds from its own position on, so it stays the reference. The regions' ends are found by
+// position, not by their place in the list: between an edit and the commit that sorts the rows a stale
+// frame can put a quarter event after the event that follows its region, and the last row in list order
+// would then measure everything after the region from the quarter event, past a tempo change.
+template <class Position> class References {
+public:
+    template <class PositionOf>
+    References(const TnEventList& rows, const std::vector<char>& inRegion, const std::vector<char>& ends,
+               PositionOf positionOf) {
+        for (size_t j = 0; j < rows.size(); ++j) {
+            if (!hasTempoText(rows[j]) || (inRegion[j] && !ends[j]))
+                continue;
+            if (const auto position = positionOf(rows[j])) {
+                if (ends[j])
+                    ends_.push_back({j, *position});
+                else
+                    plain_.add(j, *position);
+            }
+        }
+        plain_.seal();
+        // Two ends at one position keep their list order, so the choice between them stays the walk's.
+        std::stable_sort(ends_.begin(), ends_.end(),
+                         [](const Found& x, const Found& y) { return x.position < y.position; });
     }
-    anchors.seal();
-    return anchors;
-}
+
+    // The reference of a row at `at`; row 0 when nothing lies before it.
+    size_t before(Position at) const {
+        const auto plain = plain_.before(at);
+        const auto end = std::partition_point(ends_.begin(), ends_.end(),
+                                              [at](const Found& e) { return e.position < at; });
+        if (end == ends_.begin())
+            return plain ? plain->index : 0;
+        const Found& regionEnd = *(end - 1);
+        // Strictly after the region's end, or it does not stand between the region and the row.
+        return plain && regionEnd.position < plain->position ? plain->index : regionEnd.index;
+    }
+
+private:
+    using Found = typename Anchors<Position>::Found;
+    Anchors<Position> plain_;
+    std::vector<Found> ends_; // the regions' last quarter events, ascending by position
+};
 
 size_t firstIndex(int start) {
     return start > 0 ? static_cast<size_t>(start) : 0;
@@ -166,7 +205,7 @@ std::string TimingNotesArrays::giveMeAllFrmSyncsFromBt(int q, bool tempoSearch, 
     // Beats, types and descriptions do not change in this pass, so neither do the smooth regions.
     const std::vector<char> inRegion = regionRows(rows);
     const std::vector<char> ends = regionEnds(rows, inRegion);
-    const auto anchors = anchorsBy<double>(rows, inRegion, ends, beatOf);
+    const References<double> references(rows, inRegion, ends, beatOf);
 
     PassProblems problems;
     for (size_t i = firstIndex(start); i < rows.size(); ++i) {
@@ -182,7 +221,7 @@ std::string TimingNotesArrays::giveMeAllFrmSyncsFromBt(int q, bool tempoSearch, 
         if (inRegion[i] || isGeneratedBeat(rows[i]))
             continue;
         // The reference's frame is read now: an anchor moved earlier in this pass carries its new frame.
-        const size_t refIdx = anchors.before(*beat);
+        const size_t refIdx = references.before(*beat);
         const auto ref = readReference(rows[refIdx]);
         if (!ref) {
             consoleLine("Warning: No valid previous tempo found for Musical event at index " +
@@ -207,6 +246,9 @@ std::string TimingNotesArrays::giveMeAllFrmSyncsFromBt(int q, bool tempoSearch, 
         rows[i][tn::Timecode] = atfCl.backToSmpte(*frame);
         rows[i][tn::RelTime] = rtCl.giveMeRelT(qMxInTf, *frame);
     }
+    // This pass moves no T event and no quarter event, so it cannot put a T event off its slope; after a
+    // pass over the whole cue the slope's T events are set once more all the same, for a cue whose beats
+    // were stale before it. From a later index that is left to the beat pass that follows.
     if (!tempoSearch && start <= 0)
         resyncTEventBeatsInsideSlopes(q);
     return problems.refusal();
@@ -226,7 +268,7 @@ std::string TimingNotesArrays::giveMeAllBtSyncsFromFrame(int q, bool tempoSearch
     const QuarteredBeats quartered(rows);
     const std::vector<char> inRegion = regionRows(rows);
     const std::vector<char> ends = regionEnds(rows, inRegion);
-    const auto anchors = anchorsBy<int64_t>(rows, inRegion, ends, frameOf);
+    const References<int64_t> references(rows, inRegion, ends, frameOf);
 
     PassProblems problems;
     for (size_t i = firstIndex(start); i < rows.size(); ++i) {
@@ -245,7 +287,7 @@ std::string TimingNotesArrays::giveMeAllBtSyncsFromFrame(int q, bool tempoSearch
                         text::integer(int64_t(i)));
             continue;
         }
-        const size_t refIdx = anchors.before(*frame);
+        const size_t refIdx = references.before(*frame);
         const auto ref = readReference(rows[refIdx]);
         if (!ref) {
             consoleLine("Warning: No valid previous tempo found for Time event at index " +
@@ -272,9 +314,13 @@ std::string TimingNotesArrays::giveMeAllBtSyncsFromFrame(int q, bool tempoSearch
         }
         rows[i][tn::Beat] = text::fixed2(beat);
     }
-    // The pass measures T events inside a slope from before the slope; they take the slope's beats again.
-    if (!tempoSearch && start <= 1)
-        resyncTEventBeatsInsideSlopes(q);
+    // The pass measures T events inside a slope from before the slope (a slope's inner quarter events are
+    // no references); they take the slope's beats again. Whatever the start: a pass from a later index,
+    // after a lock or a region's end, reaches the T events on any slope further on just as a full pass
+    // does, and would leave them measured from before their slope. The T events before the start stay as
+    // the caller left them, as the pass itself leaves them.
+    if (!tempoSearch)
+        resyncTEventBeatsInsideSlopes(q, static_cast<int>(firstIndex(start)));
     return problems.refusal();
 }
 
