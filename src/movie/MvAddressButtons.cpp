@@ -60,7 +60,11 @@ void MvViewLogic::tcAdrsTypeBtn(int tag) {
 }
 
 void MvViewLogic::tcAdrsBtnClk() {
-    if (!sOTO.doingTimngNotes) {
+    // A movie start waiting on the button is taken even while the timing notes are worked on: handed to
+    // the event sheet instead, it would leave the movie counted from frame 0 under the start it shows.
+    const bool startWaits =
+        selTcAdrsIdx == static_cast<int>(TcAdrsType::mvStart) && c_.tcAdrsBtn.title == "Movie Start";
+    if (!sOTO.doingTimngNotes || startWaits) {
         if (selTcAdrsIdx >= 0 && selTcAdrsIdx <= 3)
             enterTcAdrs(static_cast<TcAdrsType>(selTcAdrsIdx));
         return;

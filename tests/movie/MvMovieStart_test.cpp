@@ -340,6 +340,42 @@ TEST_F(MovieStartTest, CueUpWithPreRollShowsTheFrameTheFieldNames) {
     }
 }
 
+TEST_F(MovieStartTest, TheMovieStartIsTakenWhileTheTimingNotesAreWorkedOn) {
+    // With the timing-notes window open the address button serves the event sheet, except while it
+    // stands for a movie start being entered: then it takes the start, and a selected cue cues up from it.
+    struct EventSheet : TnInfoItems {
+        int takes = 0;
+        void takeIsoAdrs() override { ++takes; }
+    } sheet;
+    tNA.tnInfoDlgt = &sheet;
+    sOTO.doingTimngNotes = true;
+    sOTO.tnDsplyLoaded = true;
+    sOTO.preRollSecs = 2;
+    const int64_t chaseIn = 92400; // 01:04:10:00
+    startWith({90240, chaseIn}, "00:59:50:00");
+    struct Step {
+        std::string start;
+        int64_t startFrames;
+    } steps[] = {{"00:59:50:00", 86160}, {"00:59:00:00", 84960}};
+    for (const Step& s : steps) {
+        if (s.startFrames != steps[0].startFrames)
+            changeStartTo(s.start, kStay);
+        EXPECT_EQ(mv.mvStrtTotFr(), s.startFrames) << s.start;
+        EXPECT_EQ(sOTO.mvSmpteStrt, s.start);
+        EXPECT_EQ(view.undo.undoActionName(), s.start == "00:59:50:00" ? "Add Movie" : "Change Movie Start");
+        if (sOTO.slctnExsts)
+            vc.slctTbleRows(0);
+        vc.slctTbleRows(5);
+        ASSERT_FALSE(player.seeks.empty());
+        EXPECT_DOUBLE_EQ(player.seeks.back(), static_cast<double>(chaseIn - s.startFrames - 2 * 24) / 24)
+            << s.start;
+        EXPECT_EQ(mv.controls().tmcdFld.text, "01:04:08:00");
+        expectBodyIsCurrent();
+    }
+    EXPECT_EQ(sheet.takes, 0);
+    tNA.tnInfoDlgt = nullptr;
+}
+
 TEST_F(MovieStartTest, CueUpToTheSelectedEvent) {
     startWith({87000});
     sOTO.hasTimingNotes = true;
