@@ -128,7 +128,7 @@ void SNViewController::parseAllData() {
 }
 
 void SNViewController::showCurrentState() {
-    view_.showHeaderTexts({sOTO.prdctnInfo, sOTO.wrkPrntInfo, sOTO.cmpsrInfo, sOTO.edtrInfo, sOTO.savedDate});
+    view_.showHeaderTexts({sOTO.prdctnInfo, sOTO.wrkPrntInfo, sOTO.cmpsrInfo, sOTO.edtrInfo, sOTO.dateStr});
     view_.selectTcPopupItem(sOTO.tcType);
     // Once a format is chosen, "none" cannot be chosen again.
     view_.setTcPopupNoneEnabled(sOTO.tcType == 0);
@@ -149,7 +149,7 @@ void SNViewController::loadList() {
 }
 
 void SNViewController::enterSavedTime() {
-    view_.showDate(sOTO.savedDate);
+    view_.showDate(sOTO.dateStr);
 }
 
 // ---- header entries and timecode format ------------------------------------------------------------
