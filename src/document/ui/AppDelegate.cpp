@@ -6,6 +6,7 @@
 #include "document/ui/ShellRules.h"
 #include "document/ui/ShellServices.h"
 #include "platform/AlertPresenter.h"
+#include "platform/ui/MenuShortcuts.h"
 #include "platform/ui/QtAlertPresenter.h"
 #include "state/SpottingNotesArrays.h"
 #include "state/StateOfTheOnion.h"
@@ -112,6 +113,7 @@ void AppDelegate::installMainMenu(QMainWindow& window, Document& document) {
     for (QMenu* menu : {file, edit, windowMenu})
         connect(menu, &QMenu::aboutToShow, this,
                 [this, bar, &document] { applicationWillUpdate(*bar, &document); });
+    validateMenusBeforeShortcuts(window);
 }
 
 void AppDelegate::fillFileMenu(QMenu& menu, Document& document) {
@@ -186,6 +188,8 @@ void AppDelegate::refreshTnVersionMenu(QMenuBar& bar, Document* document) {
     const int cue = controller ? controller->mSR() : -1;
     const std::vector<TnVersionMenuItem> items =
         controller ? controller->buildTnVersionMenu(cue) : std::vector<TnVersionMenuItem>{};
+    // An empty list would be a submenu that does nothing.
+    item->setEnabled(!items.empty());
     std::vector<int> versions;
     int live = 0;
     std::string names;

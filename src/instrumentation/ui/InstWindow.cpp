@@ -6,6 +6,7 @@
 #include "platform/UndoManager.h"
 #include "platform/ui/AttributedText.h"
 #include "platform/ui/KeyModifiers.h"
+#include "platform/ui/MenuShortcuts.h"
 #include "state/StateOfTheOnion.h"
 
 #include <QApplication>
@@ -307,6 +308,11 @@ void InstWindow::buildMenus() {
             u->redo();
     });
     redoAction->setShortcut(QKeySequence::Redo);
+    connect(edit, &QMenu::aboutToShow, this, [this, undoAction, redoAction] {
+        UndoManager* u = undoManager();
+        undoAction->setEnabled(u && u->canUndo());
+        redoAction->setEnabled(u && u->canRedo());
+    });
     QMenu* instruments = menuBar()->addMenu("&Instruments");
     instruments->addAction(QString::fromStdString(addInstTitle), this,
                            [this] { controller_->showInstBttn(); });
@@ -335,6 +341,7 @@ void InstWindow::buildMenus() {
            [this] { controller_->cntxtEditInst(); });
     tagged(instCntxtMenu_, "Export Sessions as CSV\u2026", instmenu::ExportSessionsCtx,
            [this] { exportSessions(); });
+    validateMenusBeforeShortcuts(*this);
 }
 
 void InstWindow::prepareContextMenu(std::optional<int> session) {
