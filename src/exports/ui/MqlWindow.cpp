@@ -7,6 +7,7 @@
 #include "exports/ui/SclWindow.h"
 #include "platform/AlertPresenter.h"
 #include "platform/ui/AttributedText.h"
+#include "platform/ui/WindowFrames.h"
 #include "state/SpottingNotesArrays.h"
 #include "state/StateOfTheOnion.h"
 
@@ -128,6 +129,7 @@ MqlWindow::MqlWindow(Document& document)
         restoreGeometry(frame);
     else
         resize(620, 640);
+    keepOnScreen(*this);
     saveFrame();
     parseMqlData();
     controller_->viewDidLoad();

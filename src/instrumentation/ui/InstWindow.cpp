@@ -7,6 +7,7 @@
 #include "platform/ui/AttributedText.h"
 #include "platform/ui/KeyModifiers.h"
 #include "platform/ui/MenuShortcuts.h"
+#include "platform/ui/WindowFrames.h"
 #include "state/StateOfTheOnion.h"
 
 #include <QApplication>
@@ -148,6 +149,7 @@ InstWindow::InstWindow(Document& document)
         restoreGeometry(frame);
     else
         resize(1000, 760);
+    keepOnScreen(*this);
     QSettings().setValue(kFrameName, saveGeometry());
     controller_->viewDidLoad();
 }

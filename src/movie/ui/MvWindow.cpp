@@ -6,6 +6,7 @@
 #include "movie/ui/MpvVideoWidget.h"
 #include "platform/ui/AttributedText.h"
 #include "platform/ui/KeyModifiers.h"
+#include "platform/ui/WindowFrames.h"
 #include "state/StateOfTheOnion.h"
 
 #include <QAbstractSpinBox>
@@ -483,6 +484,7 @@ void MvWindow::restoreFrame() {
     const QByteArray frame = QSettings().value(kFrameName).toByteArray();
     if (!frame.isEmpty())
         restoreGeometry(frame);
+    keepOnScreen(*this);
     saveFrame();
 }
 

@@ -8,6 +8,7 @@
 #include "movie/ui/MvWindow.h"
 #include "platform/ui/AttributedText.h"
 #include "platform/ui/KeyModifiers.h"
+#include "platform/ui/WindowFrames.h"
 #include "spotting/SnMenuTags.h"
 #include "spotting/ui/SnCueTable.h"
 #include "state/SpottingNotesArrays.h"
@@ -267,6 +268,7 @@ void SnWindow::showAndLoad() {
     if (!frame.isEmpty())
         restoreGeometry(frame);
     fitToScreen();
+    keepOnScreen(*this);
     saveFrame();
     show();
     raise();
@@ -280,22 +282,11 @@ void SnWindow::showEvent(QShowEvent* event) {
 }
 
 void SnWindow::fitToScreen() {
-    // A first run, or a frame saved on a larger screen: the whole window stays on the available area.
+    // A first run opens on most of the screen, not all of it; any frame stays on the available area.
     const QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen();
-    if (!shown)
-        return;
-    const QRect area = shown->availableGeometry();
-    const QSize margins = frameGeometry().size() - geometry().size();
-    QSize size = geometry().size().boundedTo(area.size() - margins);
-    if (QSettings().value(kFrameName).isNull())
-        size = size.boundedTo(area.size() * kFirstFrameShare);
-    resize(size);
-    QRect frame = frameGeometry();
-    frame.moveLeft(
-        std::clamp(frame.left(), area.left(), std::max(area.left(), area.right() - frame.width() + 1)));
-    frame.moveTop(
-        std::clamp(frame.top(), area.top(), std::max(area.top(), area.bottom() - frame.height() + 1)));
-    move(frame.topLeft());
+    if (shown && QSettings().value(kFrameName).isNull())
+        resize(size().boundedTo(shown->availableGeometry().size() * kFirstFrameShare));
+    fitOnScreen(*this);
 }
 
 void SnWindow::closeForDocument() {

@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "platform/ui/AttributedText.h"
+#include "platform/ui/WindowFrames.h"
 #include "timingwindows/ui/TnInfoSheet.h"
 
 namespace tavrine {
@@ -252,6 +253,7 @@ void TempoSearchWindow::restoreFrame() {
         restoreGeometry(frame);
     else
         resize(720, 640);
+    keepOnScreen(*this);
     saveFrame();
 }
 

@@ -1,5 +1,6 @@
 #include "timingwindows/ui/TnInfoSheet.h"
 
+#include "platform/ui/WindowFrames.h"
 #include "timingwindows/ui/TnWindow.h"
 
 #include <algorithm>
@@ -70,6 +71,7 @@ TnInfoSheet::TnInfoSheet(QWidget* parent, const QString& title)
     const QByteArray frame = QSettings().value(TnInfoViewController::frameName).toByteArray();
     if (!frame.isEmpty())
         restoreGeometry(frame);
+    keepOnScreen(*this);
     controller_->viewDidLoad();
     tapPad_->tap().onTap = [this](const std::string& tempo) { controller_->tapTempo(tempo); };
 }
