@@ -8,6 +8,7 @@
 #include "platform/AlertPresenter.h"
 #include "platform/ui/MenuShortcuts.h"
 #include "platform/ui/QtAlertPresenter.h"
+#include "platform/ui/SavePanelFolders.h"
 #include "state/SpottingNotesArrays.h"
 #include "state/StateOfTheOnion.h"
 #include "timingwindows/ui/TnWindow.h"
@@ -61,6 +62,7 @@ AppDelegate::AppDelegate(QObject* parent) : QObject(parent) {
 }
 
 AppDelegate::~AppDelegate() {
+    savepanel::setDocumentFile(nullptr);
     controller_.reset();
     if (currentDelegate == this)
         currentDelegate = nullptr;
@@ -75,6 +77,11 @@ AppDelegate* AppDelegate::current() {
 void AppDelegate::applicationWillFinishLaunching() {
     if (!controller_)
         controller_ = std::make_unique<MxDocumentController>();
+    // Save panels open beside the open document.
+    savepanel::setDocumentFile([this] {
+        const Document* document = controller_ ? controller_->currentDocument() : nullptr;
+        return document ? document->fileUrl() : QString();
+    });
 }
 
 void AppDelegate::applicationDidFinishLaunching(const QStringList& files) {

@@ -13,6 +13,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/ProgramWide.h"
 #include "platform/TextNumbers.h"
+#include "platform/ui/SavePanelFolders.h"
 #include "projects/WfUndo.h"
 #include "projects/ui/WfWindow.h"
 #include "spotting/ui/SnWindow.h"
@@ -238,11 +239,13 @@ bool Document::save() {
 
 bool Document::saveAs() {
     commitEditing();
+    const QString kind = "Save As";
     const QString suggested =
-        fileUrl_.isEmpty() ? QDir::home().filePath(displayName() + "." + kExtension) : fileUrl_;
+        fileUrl_.isEmpty() ? savepanel::startPath(kind, displayName() + "." + kExtension) : fileUrl_;
     std::optional<QString> path = ShellServices::current().askSavePath(suggested);
     if (!path)
         return false;
+    savepanel::rememberFile(kind, *path);
     if (!writeAndReport(*path, SaveOperation::SaveAs))
         return false;
     setFileUrl(*path);

@@ -2,6 +2,7 @@
 
 #include "document/ui/AppDelegate.h"
 #include "document/ui/Document.h"
+#include "exports/ExportFiles.h"
 #include "exports/ui/MqlPrinting.h"
 #include "exports/ui/PdfSavePanel.h"
 #include "exports/ui/SclWindow.h"
@@ -232,7 +233,8 @@ bool MqlWindow::exportPdf(const QString& path) {
 void MqlWindow::exportPdfWithPanel() {
     if (controller_->numberOfRows() == 0)
         return;
-    exportPdfWithSavePanel(this, "Export Master Cue List as PDF", sOTO.prdctnInfo + " Master Cue List",
+    exportPdfWithSavePanel(this, "Export Master Cue List as PDF",
+                           suggestedExportName(sOTO.prdctnInfo, "Master Cue List", ".pdf"),
                            [this](const QString& path) { return exportPdf(path); });
 }
 

@@ -7,6 +7,7 @@
 #include "platform/ui/AttributedText.h"
 #include "platform/ui/KeyModifiers.h"
 #include "platform/ui/MenuShortcuts.h"
+#include "platform/ui/SavePanelFolders.h"
 #include "platform/ui/WindowFrames.h"
 #include "state/StateOfTheOnion.h"
 
@@ -139,8 +140,12 @@ InstWindow::InstWindow(Document& document)
     setObjectName("instrmtWindow");
     runInstSheet = [this] { tavrine::runInstSheet(this); };
     chooseCsvPath = [this] {
+        const QString kind = "Export Sessions";
+        const QString suggested =
+            QString::fromStdString(suggestedExportName(sOTO.prdctnInfo, "Sessions", ".csv"));
         const QString chosen =
-            QFileDialog::getSaveFileName(this, "Export Sessions", QString(), "CSV (*.csv)");
+            QFileDialog::getSaveFileName(this, kind, savepanel::startPath(kind, suggested), "CSV (*.csv)");
+        savepanel::rememberFile(kind, chosen);
         return chosen.isEmpty() ? std::string() : withExportExtension(chosen.toStdString(), ".csv");
     };
     buildWindow();

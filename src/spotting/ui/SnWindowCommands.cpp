@@ -14,6 +14,7 @@
 
 #include "document/ui/Document.h"
 #include "exports/CueSheetExport.h"
+#include "exports/ExportFiles.h"
 #include "exports/StandardMidiFiles.h"
 #include "exports/TempoMapSmf.h"
 #include "platform/AlertPresenter.h"
@@ -148,7 +149,8 @@ void SnWindow::validateSnMenu(QMenu& menu) {
 void SnWindow::exportPdfWithPanel() {
     // A header entry still being typed belongs in what is exported.
     document_.commitEditing();
-    exportPdfWithSavePanel(this, "Export Spotting Notes as PDF", sOTO.prdctnInfo + " Spotting Notes",
+    exportPdfWithSavePanel(this, "Export Spotting Notes as PDF",
+                           suggestedExportName(sOTO.prdctnInfo, "Spotting Notes", ".pdf"),
                            [this](const QString& path) { return exportPdf(path); });
 }
 
