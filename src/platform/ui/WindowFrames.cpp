@@ -23,15 +23,14 @@ QMargins& lastKnownFrame() {
 }
 
 QMargins frameOf(const QWidget& window) {
-    if (window.isVisible()) {
-        const QRect outer = window.frameGeometry(), inner = window.geometry();
-        const QMargins m(inner.left() - outer.left(), inner.top() - outer.top(),
-                         outer.right() - inner.right(), outer.bottom() - inner.bottom());
-        if (m != QMargins())
-            lastKnownFrame() = m;
-        return m;
-    }
-    return lastKnownFrame();
+    // A window being shown is not framed yet: it has no frame to measure.
+    const QRect outer = window.frameGeometry(), inner = window.geometry();
+    const QMargins m(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                     outer.bottom() - inner.bottom());
+    if (!window.isVisible() || m.isNull())
+        return lastKnownFrame();
+    lastKnownFrame() = m;
+    return m;
 }
 
 const QScreen* screenFor(const QWidget& window) {
@@ -40,12 +39,23 @@ const QScreen* screenFor(const QWidget& window) {
     return window.screen() ? window.screen() : QGuiApplication::primaryScreen();
 }
 
+void centreOnScreen(QWidget& window) {
+    if (const QScreen* screen = screenFor(window)) {
+        QRect inner = window.geometry();
+        inner.moveCenter(screen->availableGeometry().center());
+        window.setGeometry(inner);
+    }
+}
+
 class OnScreenKeeper : public QObject {
 public:
     explicit OnScreenKeeper(QWidget& window) : QObject(&window), window_(&window) {}
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == window_ && event->type() == QEvent::Show && !event->spontaneous()) {
+            // Never placed: the middle of the screen rather than wherever the window manager finds room.
+            if (!window_->testAttribute(Qt::WA_Moved))
+                centreOnScreen(*window_);
             fitOnScreen(*window_);
             QTimer::singleShot(kFramedAfterMs, this, [this] {
                 if (window_ && window_->isVisible() && !window_->isMaximized() && !window_->isFullScreen())
