@@ -37,6 +37,7 @@ public:
     SNViewController& controller() { return *controller_; }
     Document& document() { return document_; }
     QTableView* table() const { return table_; }
+    QMenu* snContextMenu() const { return snContextMenu_; }
 
     // Restores the saved frame, shows the window and loads what the document holds.
     void showAndLoad();
