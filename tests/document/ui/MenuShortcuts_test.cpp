@@ -12,7 +12,6 @@
 #include "projects/ui/WfWindow.h"
 #include "spotting/ui/SnWindow.h"
 #include "timeline/ui/TnLayoutWindow.h"
-#include "timingnotes/TimingNotesArrays.h"
 #include "timingwindows/ui/TnWindow.h"
 
 #include <QAbstractItemView>
@@ -61,26 +60,6 @@ protected:
     void TearDown() override {
         qApp->removeEventFilter(&catcher);
         ShellTest::TearDown();
-    }
-
-    // Three cues with timing notes and a note item "A".
-    Document* openWithTimingNotes() {
-        resetProgramWide();
-        sOTO.tcType = rate::Fps24;
-        sOTO.prdctnInfo = "Picture";
-        std::vector<CueRow> rows;
-        for (int k = 0; k < 3; ++k) {
-            sNA.buildCueArray(1000 + 2000 * k, 1600 + 2000 * k, "1M0" + std::to_string(k + 1), "Cue", "in",
-                              "out", "A\u2192 a\r***\rfree", "BI", 1048 + 2000 * k, "hit", true, "cU", 3);
-            rows.push_back(sNA.cueArray);
-        }
-        sNA.sortSpNtArray(rows);
-        sOTO.hasTimingNotes = true;
-        tNA.makeAllDefaultTn();
-        sOTO.buildFileArray(sNA.spNtArray);
-        writeBytes(path("keys.tavrine"), *aTSL.encode().bytes);
-        resetProgramWide();
-        return open(path("keys.tavrine"));
     }
 
     // The items with keys in the window's menus (its menu bar's and its context menus).
@@ -145,7 +124,8 @@ protected:
 } // namespace
 
 TEST_F(MenuShortcutsTest, EveryWindowsKeysReachTheirItems) {
-    Document* document = openWithTimingNotes();
+    // Three cues with timing notes and a note item "A".
+    Document* document = open(makeTimingNotesDocument("keys.tavrine", 3, "A\u2192 a\r***\rfree"));
     ASSERT_NE(document, nullptr);
     SnWindow& sn = *document->snViewCntrlrDoc();
     UndoManager& undo = document->undoManager();

@@ -26,6 +26,18 @@ protected:
         QTest::keyClicks(field, text);
     }
 
+    // A one-cue document file whose header carries `stamp` as the time it was saved.
+    void writeStampedDocument(const QString& name, const std::string& stamp) {
+        resetProgramWide();
+        sOTO.tcType = rate::Fps24;
+        sNA.buildCueArray(1000, 1500, "1M1", "Cue", "in", "out", "", "BI", 0, "", false, "cU", 2);
+        sNA.sortSpNtArray({sNA.cueArray});
+        sOTO.buildFileArray(sNA.spNtArray);
+        sOTO.fileArray[0][header::Date] = stamp;
+        writeBytes(path(name), *aTSL.encode().bytes);
+        resetProgramWide();
+    }
+
     // The composer text stored in a document file.
     std::string composerIn(const QString& file) {
         resetProgramWide();
@@ -129,15 +141,8 @@ TEST_F(TypedTextTest, QuittingAnUntitledDocumentWithOnlyTypedTextWarns) {
 // "Saved:" shows when the file was written: the stamp of the file as read, then of each successful
 // save, whatever else happens to the header in between.
 TEST_F(TypedTextTest, SavedShowsOnlyTheTimeOfARealSave) {
-    resetProgramWide();
-    sOTO.tcType = rate::Fps24;
-    sNA.buildCueArray(1000, 1500, "1M1", "Cue", "in", "out", "", "BI", 0, "", false, "cU", 2);
-    sNA.sortSpNtArray({sNA.cueArray});
-    sOTO.buildFileArray(sNA.spNtArray);
     const std::string stamp = "03/04/2005 06:07";
-    sOTO.fileArray[0][header::Date] = stamp;
-    writeBytes(path("Stamped.tavrine"), *aTSL.encode().bytes);
-    resetProgramWide();
+    writeStampedDocument("Stamped.tavrine", stamp);
 
     Document* document = open(path("Stamped.tavrine"));
     auto* saved = document->snViewCntrlrDoc()->findChild<QLineEdit*>("dateFld");
@@ -172,15 +177,8 @@ TEST_F(TypedTextTest, SavedShowsOnlyTheTimeOfARealSave) {
 // The header the printouts read is the one the window shows: an edit, a copy written elsewhere and an
 // undo past a save leave it at the stamp of the document's own file.
 TEST_F(TypedTextTest, ThePrintedStampIsTheWindowsStamp) {
-    resetProgramWide();
-    sOTO.tcType = rate::Fps24;
-    sNA.buildCueArray(1000, 1500, "1M1", "Cue", "in", "out", "", "BI", 0, "", false, "cU", 2);
-    sNA.sortSpNtArray({sNA.cueArray});
-    sOTO.buildFileArray(sNA.spNtArray);
     const std::string stamp = "03/04/2005 06:07";
-    sOTO.fileArray[0][header::Date] = stamp;
-    writeBytes(path("Printed.tavrine"), *aTSL.encode().bytes);
-    resetProgramWide();
+    writeStampedDocument("Printed.tavrine", stamp);
 
     Document* document = open(path("Printed.tavrine"));
     auto* saved = document->snViewCntrlrDoc()->findChild<QLineEdit*>("dateFld");

@@ -12,7 +12,6 @@
 #include "projects/ui/WfWindow.h"
 #include "spotting/ui/QInfoWindow.h"
 #include "timeline/ui/TnLayoutWindow.h"
-#include "timingnotes/TimingNotesArrays.h"
 #include "timingwindows/TimeNotesViewController.h"
 #include "timingwindows/ui/TnWindow.h"
 
@@ -39,25 +38,6 @@ QByteArray savedFrame(const QRect& rect) {
 
 class WindowFramesTest : public ShellTest {
 protected:
-    Document* openWithTimingNotes() {
-        resetProgramWide();
-        sOTO.tcType = rate::Fps24;
-        sOTO.prdctnInfo = "Picture";
-        std::vector<CueRow> rows;
-        for (int k = 0; k < 2; ++k) {
-            sNA.buildCueArray(1000 + 2000 * k, 1600 + 2000 * k, "1M0" + std::to_string(k + 1), "Cue", "in",
-                              "out", "", "BI", 1048 + 2000 * k, "hit", true, "cU", 3);
-            rows.push_back(sNA.cueArray);
-        }
-        sNA.sortSpNtArray(rows);
-        sOTO.hasTimingNotes = true;
-        tNA.makeAllDefaultTn();
-        sOTO.buildFileArray(sNA.spNtArray);
-        writeBytes(path("frames.tavrine"), *aTSL.encode().bytes);
-        resetProgramWide();
-        return open(path("frames.tavrine"));
-    }
-
     struct Opened {
         const char* name;
         std::function<QWidget*(Document&)> show;
@@ -131,7 +111,7 @@ TEST_F(WindowFramesTest, EveryWindowOpensInsideTheScreenWhateverFrameWasSaved) {
         if (c.saved)
             for (const auto& window : windows())
                 settings.setValue(window.name, savedFrame(*c.saved));
-        Document* document = openWithTimingNotes();
+        Document* document = open(makeTimingNotesDocument("frames.tavrine", 2));
         ASSERT_NE(document, nullptr) << c.what;
         for (const auto& window : windows()) {
             QWidget* shown = window.show(*document);
