@@ -116,8 +116,8 @@ SnWindow::SnWindow(Document& document)
     editCue->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     addAction(editCue);
     // Beside "New Cue…" in the Cue menu and in the table's context menu.
-    if (auto* cueMenu = menuBar()->findChild<QMenu*>("cueMenu"))
-        cueMenu->insertAction(cueMenu->actions().value(1), editCue);
+    if (cueMenu_)
+        cueMenu_->insertAction(cueMenu_->actions().value(1), editCue);
     snContextMenu_->insertAction(snContextMenu_->actions().value(1), editCue);
     guardByValidation(editCue, [this] { showEditView(); });
 }
