@@ -1,23 +1,45 @@
-// UI tests run without a display: the offscreen platform, one QApplication for the whole run.
+// UI tests run without a display: the offscreen platform, one QApplication for the whole run, on one
+// screen of a common desktop size (windows are kept inside the screen, so its size shapes them).
 // Whether started by CTest or by hand, they keep their settings in folders of their own inside the
 // build tree and in Qt's test locations, never in the user's configuration.
 
 #include <QApplication>
+#include <QFile>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <clocale>
 #include <gtest/gtest.h>
 
+namespace {
+
+// The offscreen platform's screen: 1920 x 1200 at 96 dpi.
+QByteArray offscreenWithDesktopScreen(const QByteArray& home) {
+    const QByteArray file = home + "/offscreen-screen.json";
+    QFile config(QString::fromUtf8(file));
+    if (config.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        config.write(R"({"screens": [{"name": "Desktop", "x": 0, "y": 0, "width": 1920, "height": 1200,
+                         "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    return "offscreen:configfile=" + file;
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     const QByteArray home = TAVRINE_TEST_HOME;
-    const std::pair<const char*, const char*> folders[] = {{"HOME", "/home"},
-                                                           {"XDG_CONFIG_HOME", "/config"},
+    // CTest runs tests side by side, each in a process of its own: each keeps its settings (saved window
+    // frames among them) and its screen file in a folder of its own, removed when it ends.
+    QTemporaryDir own(QString::fromUtf8(home) + "/run-XXXXXX");
+    const QByteArray ownPath = own.isValid() ? own.path().toUtf8() : home + "/home";
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (platform.isEmpty() || platform == "offscreen")
+        qputenv("QT_QPA_PLATFORM", offscreenWithDesktopScreen(ownPath));
+    qputenv("HOME", ownPath);
+    const std::pair<const char*, const char*> folders[] = {{"XDG_CONFIG_HOME", "/config"},
                                                            {"XDG_DATA_HOME", "/data"},
                                                            {"XDG_CACHE_HOME", "/cache"},
                                                            {"XDG_STATE_HOME", "/state"}};
     for (const auto& [name, folder] : folders)
-        qputenv(name, home + folder);
+        qputenv(name, ownPath + folder);
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");

@@ -3,19 +3,32 @@
 #include "instrumentation/InstrumentationArrays.h"
 #include "projects/WorkFlowArrays.h"
 #include "state/CueRow.h"
+#include "state/HeaderRow.h"
 #include "state/StateOfTheOnion.h"
 #include "timingnotes/TimingNotesArrays.h"
 
 namespace tavrine {
 
 ArchiveWriteResult ArraysToSaveLoad::encode() const {
+    return encodeBody(sOTO.fileArray);
+}
+
+ArchiveWriteResult ArraysToSaveLoad::encode(const std::string& saveDate) const {
+    if (sOTO.fileArray.empty() || sOTO.fileArray.front().size() <= header::Date)
+        return encodeBody(sOTO.fileArray);
+    TextRows body = sOTO.fileArray;
+    body.front()[header::Date] = saveDate;
+    return encodeBody(body);
+}
+
+ArchiveWriteResult ArraysToSaveLoad::encodeBody(const TextRows& fileArray) const {
     // Each of these first brings the per-cue version arrays to the number of cues.
     const TextRowListLists versionEvents = tNA.tnVersionEventsToSave();
     const TextRowLists versionInfo = tNA.tnVersionInfoToSave();
     const Texts active = tNA.activeTnVersionToSave();
     const TextRows names = tNA.tnVersionNamesToSave();
     const ArchiveSource source{
-        sOTO.fileArray,
+        fileArray,
         wFA.teamArray,
         wFA.allQsTsksArray,
         wFA.mstrGlblTaskArray,

@@ -22,6 +22,9 @@ public:
     // The models as a document file: header and cue rows, project management, instrumentation and
     // timing notes with their versions.
     ArchiveWriteResult encode() const;
+    // The same with `saveDate` in the header's date cell: the file carries its own save stamp while the
+    // models keep theirs until the write is known to have reached the document's own file.
+    ArchiveWriteResult encode(const std::string& saveDate) const;
 
     // Reads a document file into fresh values; the models are not touched.
     ArchiveReadResult decode(std::string_view bytes) const { return decodeArchive(bytes); }
@@ -31,6 +34,9 @@ public:
 
     // decode, then apply on success. Returns the reason when the file could not be read.
     std::optional<std::string> read(std::string_view bytes) const;
+
+private:
+    ArchiveWriteResult encodeBody(const TextRows& fileArray) const;
 };
 
 TAVRINE_PROGRAM_WIDE(ArraysToSaveLoad, aTSL);

@@ -8,6 +8,7 @@
 #include "exports/ExportDialogs.h"
 #include "exports/StandardMidiFiles.h"
 #include "state/SpottingNotesArrays.h"
+#include "state/StateOfTheOnion.h"
 
 namespace tavrine {
 
@@ -50,7 +51,9 @@ void CueSheetExportArray::exportCueSheet() {
     const CueSheetOutcome sheet = cueSheetCsv();
     if (reportExportProblem(sheet.problem))
         return;
-    if (const auto path = askSavePath({"Export Cue Sheet", "", "", ""}, ".csv", nullptr))
+    if (const auto path = askSavePath(
+            {"Export Cue Sheet", "", suggestedExportName(sOTO.prdctnInfo, "Cue Sheet", ".csv"), ""}, ".csv",
+            nullptr))
         reportExportProblem(writeFileAtomically(*path, sheet.bytes));
 }
 
@@ -59,7 +62,9 @@ void CsvArray::makeSclCsv() const {
     const SclCsvOutcome csv = sclCsv();
     if (reportExportProblem(csv.problem))
         return;
-    if (const auto path = askSavePath({"Export Super Cue List", "", "", ""}, ".csv", nullptr))
+    if (const auto path = askSavePath(
+            {"Export Super Cue List", "", suggestedExportName(sOTO.prdctnInfo, "Super Cue List", ".csv"), ""},
+            ".csv", nullptr))
         reportExportProblem(writeFileAtomically(*path, csv.bytes));
 }
 

@@ -126,4 +126,9 @@ std::string safeFileNamePart(std::string_view text) {
     return out;
 }
 
+std::string suggestedExportName(std::string_view production, std::string_view what,
+                                std::string_view extension) {
+    return safeFileNamePart(std::string(production) + "_" + std::string(what)) + std::string(extension);
+}
+
 } // namespace tavrine

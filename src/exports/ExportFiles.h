@@ -37,4 +37,10 @@ std::string withExportExtension(const std::string& chosen, std::string_view exte
 // so the name stays inside the chosen folder and is not hidden.
 std::string safeFileNamePart(std::string_view text);
 
+// The name a save panel suggests for an export: the production, "_", what the file holds and the
+// extension, made safe as above ("A/B", "Cue Sheet", ".csv" give "A-B_Cue Sheet.csv"), as the MIDI
+// exports name theirs ("A-B_All.mid", "A-B_1M1.mid").
+std::string suggestedExportName(std::string_view production, std::string_view what,
+                                std::string_view extension);
+
 } // namespace tavrine

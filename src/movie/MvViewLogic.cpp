@@ -161,8 +161,6 @@ void MvViewLogic::loadMooVee() {
     // Only a file the locator has checked is loaded; without one the player keeps what it has.
     if (!mFAO.fileURL)
         return;
-    if (sOTO.wrkPrntInfo.empty())
-        NotificationCenter::defaultCenter().post(notification::mvNameToWrkPrnt);
     view_.syncTitle();
     // Clicks follow one player's clock: another file ends the click track that followed this one.
     ClickTrackControl::current().movieGone(*this);
@@ -187,6 +185,11 @@ void MvViewLogic::playerLoaded() {
         return;
     }
     frmRt_ = rate;
+    // A movie that plays names the workprint of a document that names none (a broken file does not).
+    if (sOTO.wrkPrntInfo.empty()) {
+        NotificationCenter::defaultCenter().post(notification::mvNameToWrkPrnt);
+        view_.syncTitle();
+    }
     const int documentRate = countingRate(sOTO.tcType);
     // Pulled-down movies (23.976 in a 24 document, 29.97 in 30) count as the document does.
     if (documentRate != 0 && std::llround(rate) != documentRate && !rateMismatchTold_) {

@@ -35,6 +35,8 @@ void SNViewController::viewDidLoad() {
         center.addObserver(notification::mvWndOpnd, [this](const Notification&) { showView(); }));
     observers_.push_back(
         center.addObserver(notification::loadTheMovie, [this](const Notification&) { nowShowMv(); }));
+    observers_.push_back(center.addObserver(notification::mvNameToWrkPrnt,
+                                            [this](const Notification&) { wrkPrntFromMvName(); }));
 }
 
 void SNViewController::showMvView() {
@@ -128,7 +130,7 @@ void SNViewController::parseAllData() {
 }
 
 void SNViewController::showCurrentState() {
-    view_.showHeaderTexts({sOTO.prdctnInfo, sOTO.wrkPrntInfo, sOTO.cmpsrInfo, sOTO.edtrInfo, sOTO.savedDate});
+    view_.showHeaderTexts({sOTO.prdctnInfo, sOTO.wrkPrntInfo, sOTO.cmpsrInfo, sOTO.edtrInfo, sOTO.dateStr});
     view_.selectTcPopupItem(sOTO.tcType);
     // Once a format is chosen, "none" cannot be chosen again.
     view_.setTcPopupNoneEnabled(sOTO.tcType == 0);
@@ -138,8 +140,8 @@ void SNViewController::showCurrentState() {
 void SNViewController::unselectCue() {
     if (!sOTO.slctnExsts)
         return;
-    view_.deselectAllRows();
     sOTO.slctnExsts = false;
+    view_.deselectAllRows();
 }
 
 // ---- SnVcStuff -------------------------------------------------------------------------------------
@@ -149,7 +151,26 @@ void SNViewController::loadList() {
 }
 
 void SNViewController::enterSavedTime() {
-    view_.showDate(sOTO.savedDate);
+    view_.showDate(sOTO.dateStr);
+}
+
+void SNViewController::wrkPrntFromMvName() {
+    if (sOTO.wrkPrntInfo.empty() && mFAO.fileURL) {
+        std::string name = moviefile::displayName(*mFAO.fileURL);
+        if (const size_t dot = name.rfind('.'); dot != std::string::npos && dot > 0)
+            name.erase(dot);
+        // Part of loading the movie rather than an entry of the user's: no undo step of its own, but
+        // the document has changed and says so.
+        // Only the workprint cell: the rest of the movie's settings reach the header when they are
+        // entered, with their own undo steps.
+        if (!name.empty()) {
+            sOTO.wrkPrntInfo = name;
+            if (!sOTO.fileArray.empty() && sOTO.fileArray.front().size() > header::Workprint)
+                sOTO.fileArray.front()[header::Workprint] = name;
+            sOTO.unsavedGlblData = true;
+        }
+    }
+    view_.showWorkprint(sOTO.wrkPrntInfo);
 }
 
 // ---- header entries and timecode format ------------------------------------------------------------

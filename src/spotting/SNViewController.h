@@ -59,6 +59,9 @@ public:
     // ---- SnVcStuff ----
     void loadList() override;
     void enterSavedTime() override;
+    // "mvNameToWrkPrnt": a movie was loaded into a document that names no workprint; the movie's file
+    // name (without its extension) becomes the workprint.
+    void wrkPrntFromMvName();
     int getSlctdArrRow() const override { return slctdArrRow; }
     void setSlctdArrRow(int row) override { slctdArrRow = row; }
 
@@ -113,9 +116,14 @@ public:
     double heightOfRow(size_t row, double descriptionWidth, const TextMeasurer& measure) const;
     double giveMeTxtHt(const AttributedString& text, double width, const TextMeasurer& measure) const;
     // A click on display row `clickedRow` (-1 below the last row): selects the clicked cue's block when
-    // nothing is selected, otherwise clears the selection.
-    void slctTbleRows(int clickedRow);
-    // The open timing-notes window and timeline move to the selected cue, when it has timing notes.
+    // nothing is selected, otherwise clears the selection. Then the windows that show one cue follow:
+    // the movie moves to the cue while timing notes are open, the timeline is shown or Alt
+    // (`optionHeld`) is held.
+    void slctTbleRows(int clickedRow, bool optionHeld = false);
+    // The movie window moves to the selected cue, the pre-roll earlier: the Alt-click's menu route
+    // (window managers often take Alt-clicks).
+    bool canCueMovieToSelectedCue() const;
+    void cueMovieToSelectedCue();
 
     // ---- undo ----
     void callUndo();
@@ -138,6 +146,7 @@ private:
     void registerStep(const UndoSnapshot& snapshot, bool asRedo);
     void restoreStep(const UndoSnapshot& snapshot, bool isUndo);
     void loadHeader(const std::vector<std::string>& header);
+    void cueMovieOnClick(bool optionHeld);
     void changeTcFormat(int newCode);
 
     SnView& view_;

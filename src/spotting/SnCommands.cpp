@@ -107,8 +107,8 @@ void SNViewController::changeTcFormat(int newCode) {
 // ---- commands --------------------------------------------------------------------------------------
 
 void SNViewController::showView() {
-    view_.deselectAllRows();
     sOTO.slctnExsts = false;
+    view_.deselectAllRows();
     view_.openCueInfo();
 }
 
@@ -143,8 +143,8 @@ void SNViewController::deleteSlctdCue() {
     }
     sNA.sortSpNtArray(std::move(rows));
     sOTO.sendQOperation(deletedId, cueop::Deleted);
-    view_.deselectAllRows();
     sOTO.slctnExsts = false;
+    view_.deselectAllRows();
     NotificationCenter::defaultCenter().post(notification::updateMe);
 }
 

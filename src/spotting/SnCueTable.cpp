@@ -59,7 +59,7 @@ double SNViewController::heightOfRow(size_t row, double descriptionWidth, const 
     }
 }
 
-void SNViewController::slctTbleRows(int clickedRow) {
+void SNViewController::slctTbleRows(int clickedRow, bool optionHeld) {
     const size_t rows = numberOfRows();
     if (clickedRow >= 0 && static_cast<size_t>(clickedRow) < rows && !sOTO.slctnExsts) {
         const size_t cueIndex = static_cast<size_t>(clickedRow) / snGrid::LinesPerCue;
@@ -67,19 +67,34 @@ void SNViewController::slctTbleRows(int clickedRow) {
         tblIndxSet.clear();
         for (size_t k = 0; k < snGrid::LinesPerCue; ++k)
             tblIndxSet.push_back(cueIndex * snGrid::LinesPerCue + k);
-        view_.selectRows(tblIndxSet.front(), tblIndxSet.size());
+        // The flag first: the window re-validates its menu items when the highlighted rows change.
         sOTO.slctnExsts = true;
         sOTO.slctdArrRow = slctdArrRow;
-        followSelectedCue();
-        // The movie, when shown, cues up to the selected cue ahead of the pre-roll.
-        if (sOTO.mvVisible && mFAO.mvDelegate)
-            mFAO.mvDelegate->startPlayHereWithPreRoll(sOTO.preRollSecs);
-        return;
+        view_.selectRows(tblIndxSet.front(), tblIndxSet.size());
+    } else {
+        // A click while a cue is selected only clears the selection, whichever row it hits.
+        sOTO.slctnExsts = false;
+        view_.deselectAllRows();
     }
-    // A click while a cue is selected only clears the selection, whichever row it hits.
-    view_.deselectAllRows();
-    sOTO.slctnExsts = false;
+    // After either click: the windows that show one cue follow the last selected one.
+    cueMovieOnClick(optionHeld);
     followSelectedCue();
+}
+
+void SNViewController::cueMovieOnClick(bool optionHeld) {
+    // The movie jumps only where the user works against picture (timing notes, timeline) or asks for it
+    // with Alt; otherwise browsing the list would keep throwing the player about.
+    if (sOTO.mvVisible && (sOTO.tnDsplyLoaded || sOTO.timeLineVisible || optionHeld))
+        cueMovieToSelectedCue();
+}
+
+bool SNViewController::canCueMovieToSelectedCue() const {
+    return sOTO.slctnExsts && sOTO.mvVisible && mFAO.mvDelegate;
+}
+
+void SNViewController::cueMovieToSelectedCue() {
+    if (sOTO.mvVisible && mFAO.mvDelegate)
+        mFAO.mvDelegate->startPlayHereWithPreRoll(sOTO.preRollSecs);
 }
 
 } // namespace tavrine

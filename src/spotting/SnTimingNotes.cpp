@@ -48,8 +48,8 @@ void SNViewController::showTimingNotes() {
     sOTO.doingTimngNotes = true;
     if (showTmNtSegAllowed())
         view_.showTimingNotesWindow();
-    view_.deselectAllRows();
     sOTO.slctnExsts = false;
+    view_.deselectAllRows();
 }
 
 void SNViewController::showTimingNotesAndTimeline() {

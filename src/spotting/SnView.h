@@ -27,6 +27,8 @@ public:
 
     virtual void showHeaderTexts(const SnHeaderTexts& texts) = 0;
     virtual void showDate(const std::string& date) = 0;
+    // The workprint field alone (the other header fields may hold typing not yet entered).
+    virtual void showWorkprint(const std::string& workprint) { (void)workprint; }
 
     // The timecode-format pop-up: item i stands for frame-rate code i, item 0 for none chosen.
     virtual int tcPopupIndex() const = 0;

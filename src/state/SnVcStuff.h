@@ -9,7 +9,7 @@ public:
     virtual ~SnVcStuff() = default;
     // Reload the cue table: one table line per line of `sNA.snDsplyArray`.
     virtual void loadList() = 0;
-    // Show `sOTO.savedDate` (the stamp of the last read or successful save) in the window's date field.
+    // Show `sOTO.dateStr` (the stamp of the last read or successful save) in the window's date field.
     virtual void enterSavedTime() = 0;
     // The selected cue row of the spotting-notes table, read and written by the Timing Notes window.
     virtual int getSlctdArrRow() const { return 0; }

@@ -79,24 +79,11 @@ std::string StateOfTheOnion::setTcName() {
     return tcName;
 }
 
-std::string StateOfTheOnion::setDateStr() {
-    return setDateStr(std::chrono::system_clock::now());
-}
-
-std::string StateOfTheOnion::setDateStr(text::TimePoint when) {
-    dateStr = text::headerDate(when);
-    return dateStr;
-}
-
 std::string StateOfTheOnion::tnYesStr() const {
     return hasTimingNotes ? tnYesText : "";
 }
 
 HeaderRow StateOfTheOnion::buildMvArray() {
-    return buildMvArray(std::chrono::system_clock::now());
-}
-
-HeaderRow StateOfTheOnion::buildMvArray(text::TimePoint when) {
     mvStartAbsTotFrms = repadded(mvStartAbsTotFrms).value_or(text::frameText(0));
     // Without a program start of its own, the program starts where the movie does.
     mvPrgrmStrtAbsTotFrms = repadded(mvPrgrmStrtAbsTotFrms).value_or(mvStartAbsTotFrms);
@@ -107,7 +94,7 @@ HeaderRow StateOfTheOnion::buildMvArray(text::TimePoint when) {
     row[header::Composer] = cmpsrInfo;
     row[header::Editor] = edtrInfo;
     row[header::TcType] = text::integer(tcType);
-    row[header::Date] = setDateStr(when);
+    row[header::Date] = dateStr;
     row[header::MovieUrl] = mvUrlStr;
     row[header::MovieStartTc] = mvSmpteStrt;
     row[header::MovieStartFrames] = mvStartAbsTotFrms;

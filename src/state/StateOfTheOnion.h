@@ -43,10 +43,9 @@ public:
     std::string wrkPrntInfo;        // header Workprint
     std::string cmpsrInfo;          // header Composer
     std::string edtrInfo;           // header Editor
-    std::string dateStr;            // header Date, "MM/dd/yyyy HH:mm"
-    // The stamp of the document's file as last read or successfully saved: what "Saved:" shows. Every
-    // rebuild of the header restamps `dateStr`, so that one cannot tell when the file was written.
-    std::string savedDate;
+    // Header Date, "MM/dd/yyyy HH:mm": the stamp of the document's file as last read or successfully
+    // saved, what "Saved:" and the printouts show. Only reading the file or saving it changes it.
+    std::string dateStr;
     int tcType = 0; // frame-rate code 0-6 (state/FrameRate.h)
     std::string crrntFileName;
     std::string mvSmpteStrt;           // timecode of the movie's first frame
@@ -145,13 +144,11 @@ public:
     void countQs(const std::vector<CueRow>& cueRows);
     int setTcChngesIdx();
     std::string setTcName();
-    std::string setDateStr();
-    std::string setDateStr(text::TimePoint when);
     std::string tnYesStr() const;
 
-    // Re-pads the movie and program start frame texts, stamps the date and stores the row in `mvArray`.
+    // Re-pads the movie and program start frame texts and stores the row in `mvArray`. The date cell
+    // keeps the file's stamp: a rebuild is an edit, not a save.
     HeaderRow buildMvArray();
-    HeaderRow buildMvArray(text::TimePoint when);
     // The header row followed by `cueRows` (the cue list in its order), stored in `fileArray`.
     std::vector<std::vector<std::string>> buildFileArray(const std::vector<CueRow>& cueRows);
 

@@ -70,8 +70,9 @@ TEST_F(ExportCommands, WhatEachPanelOffers) {
     ASSERT_EQ(dialogs.savePanels().size(), 3u);
     EXPECT_EQ(dialogs.savePanels()[0], (SavePanelRequest{"Export Cues as MIDI Markers", "Export",
                                                          "A-B_All.mid", markersCheckboxTitle}));
-    EXPECT_EQ(dialogs.savePanels()[1], (SavePanelRequest{"Export Cue Sheet", "", "", ""}));
-    EXPECT_EQ(dialogs.savePanels()[2], (SavePanelRequest{"Export Super Cue List", "", "", ""}));
+    EXPECT_EQ(dialogs.savePanels()[1], (SavePanelRequest{"Export Cue Sheet", "", "A-B_Cue Sheet.csv", ""}));
+    EXPECT_EQ(dialogs.savePanels()[2],
+              (SavePanelRequest{"Export Super Cue List", "", "A-B_Super Cue List.csv", ""}));
     EXPECT_TRUE(alerts.shown().empty());
     EXPECT_TRUE(fs::is_empty(folder));
 }

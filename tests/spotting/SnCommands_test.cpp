@@ -1,6 +1,9 @@
 #include "spotting/SnFixture.h"
 
+#include "movie/MovieFindAndOpen.h"
 #include "projects/WorkFlowArrays.h"
+
+#include <optional>
 
 using namespace tavrine;
 using namespace tavrine::sntest;
@@ -237,4 +240,97 @@ TEST_F(SnCommandsTest, FollowersSkipACueWithoutTimingNotes) {
     vc.slctTbleRows(0);
     EXPECT_EQ(tNA.tnQ, 0);
     EXPECT_EQ(changes, 2) << "the store's notice and the selection's";
+}
+
+namespace {
+
+struct FakeMovie : DoMovieStuff {
+    std::vector<int> cuedTo; // the selected cue at each cue-up
+    void chngBttnTitle() override {}
+    void resetBttnTitle() override {}
+    void startPlayHereWithPreRoll(int64_t) override { cuedTo.push_back(sOTO.slctdArrRow); }
+    void showAndLoadMovie() override {}
+};
+
+} // namespace
+
+// A click moves the movie only where the user works against picture or asks with Alt; the followers run
+// after a deselecting click too, for the cue that was selected.
+TEST_F(SnCommandsTest, TheMovieFollowsASelectionOnlyWithTimingNotesTheTimelineOrAlt) {
+    struct Case {
+        const char* name;
+        bool movieShown, timingNotesOpen, timelineShown, alt;
+        bool moves;
+    };
+    const Case cases[] = {
+        {"nothing open", true, false, false, false, false},
+        {"Alt held", true, false, false, true, true},
+        {"timing notes open", true, true, false, false, true},
+        {"timeline shown", true, false, true, false, true},
+        {"movie hidden, Alt held", false, false, false, true, false},
+        {"movie hidden, all open", false, true, true, false, false},
+    };
+    for (const auto& c : cases) {
+        loadCues(rate::Fps24, {{100, 500}, {800, 1200}});
+        FakeMovie movie;
+        mFAO.mvDelegate = &movie;
+        sOTO.mvVisible = c.movieShown;
+        sOTO.tnDsplyLoaded = c.timingNotesOpen;
+        sOTO.timeLineVisible = c.timelineShown;
+        vc.slctTbleRows(7, c.alt);
+        const std::vector<int> once = c.moves ? std::vector<int>{1} : std::vector<int>{};
+        EXPECT_EQ(movie.cuedTo, once) << c.name;
+        vc.slctTbleRows(0, c.alt); // deselects: the followers run for the cue that was selected
+        EXPECT_FALSE(sOTO.slctnExsts);
+        const std::vector<int> twice = c.moves ? std::vector<int>{1, 1} : std::vector<int>{};
+        EXPECT_EQ(movie.cuedTo, twice) << c.name;
+        mFAO.mvDelegate = nullptr;
+    }
+}
+
+TEST_F(SnCommandsTest, TheMenuRouteForAltCuesTheMovieToTheSelectedCue) {
+    loadCues(rate::Fps24, {{100, 500}, {800, 1200}});
+    FakeMovie movie;
+    mFAO.mvDelegate = &movie;
+    sOTO.mvVisible = true;
+    vc.slctTbleRows(5);
+    EXPECT_TRUE(movie.cuedTo.empty()) << "a plain click with nothing open";
+    EXPECT_TRUE(vc.canCueMovieToSelectedCue());
+    vc.cueMovieToSelectedCue();
+    EXPECT_EQ(movie.cuedTo, std::vector<int>{1});
+    vc.slctTbleRows(5);
+    EXPECT_FALSE(vc.canCueMovieToSelectedCue()) << "no cue selected";
+    vc.slctTbleRows(5);
+    sOTO.mvVisible = false;
+    EXPECT_FALSE(vc.canCueMovieToSelectedCue()) << "no movie shown";
+    mFAO.mvDelegate = nullptr;
+}
+
+// "mvNameToWrkPrnt": the movie's file name becomes the workprint of a document that names none.
+TEST_F(SnCommandsTest, ALoadedMovieNamesAnEmptyWorkprint) {
+    struct Case {
+        const char* workprint;
+        std::optional<std::string> movie;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"", "/films/Reel 1 v3.mov", "Reel 1 v3"},
+        {"", "/films/.hidden", ".hidden"},
+        {"", "/films/no extension", "no extension"},
+        {"WP 7", "/films/Reel 2.mov", "WP 7"},
+        {"", std::nullopt, ""},
+    };
+    for (const auto& c : cases) {
+        loadCues(rate::Fps24, {{100, 500}});
+        sOTO.wrkPrntInfo = c.workprint;
+        sOTO.fileArray[0][header::Workprint] = c.workprint;
+        sOTO.unsavedGlblData = false;
+        mFAO.fileURL = c.movie;
+        NotificationCenter::defaultCenter().post(notification::mvNameToWrkPrnt);
+        EXPECT_EQ(sOTO.wrkPrntInfo, c.expected) << c.workprint;
+        EXPECT_EQ(sOTO.fileArray[0][header::Workprint], c.expected);
+        EXPECT_EQ(view.header.workprint, c.expected) << "the field shows it";
+        EXPECT_EQ(sOTO.unsavedGlblData, std::string(c.workprint) != c.expected) << "a change is unsaved";
+        EXPECT_FALSE(view.undo.canUndo()) << "part of loading the movie, not an entry";
+    }
 }

@@ -43,6 +43,7 @@ struct FakeSnView : SnView {
         date = texts.date;
     }
     void showDate(const std::string& d) override { date = d; }
+    void showWorkprint(const std::string& w) override { header.workprint = w; }
     int tcPopupIndex() const override { return popup; }
     void selectTcPopupItem(int index) override { popup = index; }
     void setTcPopupNoneEnabled(bool enabled) override { noneEnabled = enabled; }

@@ -20,17 +20,6 @@ protected:
         setSessionCueOperationReceiver(nullptr);
     }
 
-    static text::TimePoint at(int year, int month, int day, int hour, int minute) {
-        std::tm local{};
-        local.tm_year = year - 1900;
-        local.tm_mon = month - 1;
-        local.tm_mday = day;
-        local.tm_hour = hour;
-        local.tm_min = minute;
-        local.tm_isdst = -1;
-        return std::chrono::system_clock::from_time_t(std::mktime(&local));
-    }
-
     static CueRow cueRow(const std::string& id) {
         CueRow row(cue::CellCount);
         row[cue::CueId] = id;
@@ -62,8 +51,9 @@ TEST_F(StateOfTheOnionTest, HeaderRowCells) {
     sOTO.mvStartAbsTotFrms = "1800";
     sOTO.preRollSecs = 5;
     sOTO.hasTimingNotes = true;
+    sOTO.dateStr = "03/07/2024 14:05";
 
-    const HeaderRow row = sOTO.buildMvArray(at(2024, 3, 7, 14, 5));
+    const HeaderRow row = sOTO.buildMvArray();
     ASSERT_EQ(row.size(), header::CellCount);
     const HeaderRow expected = {"Production",
                                 "WP 3",
@@ -118,11 +108,14 @@ TEST_F(StateOfTheOnionTest, HeaderRowRepadsFrameTexts) {
     EXPECT_EQ(row[header::TnYes], "");
 }
 
-TEST_F(StateOfTheOnionTest, EachBuildStampsTheDate) {
-    const auto first = sOTO.buildMvArray(at(2024, 3, 7, 14, 5));
-    const auto second = sOTO.buildMvArray(at(2024, 3, 7, 14, 6));
-    EXPECT_NE(first[header::Date], second[header::Date]);
-    EXPECT_EQ(sOTO.dateStr, second[header::Date]);
+// Rebuilding the header is an edit, not a save: the date cell keeps the file's stamp.
+TEST_F(StateOfTheOnionTest, ABuildKeepsTheFilesStamp) {
+    EXPECT_EQ(sOTO.buildMvArray()[header::Date], "") << "a document never saved has no stamp";
+    sOTO.dateStr = "03/07/2024 14:05";
+    sOTO.prdctnInfo = "Edited";
+    EXPECT_EQ(sOTO.buildMvArray()[header::Date], "03/07/2024 14:05");
+    EXPECT_EQ(sOTO.buildFileArray({cueRow("1M01")})[0][header::Date], "03/07/2024 14:05");
+    EXPECT_EQ(sOTO.dateStr, "03/07/2024 14:05");
 }
 
 TEST_F(StateOfTheOnionTest, FileArrayIsHeaderThenCueRows) {

@@ -3,6 +3,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/ui/KeyModifiers.h"
 #include "platform/ui/LockedField.h"
+#include "platform/ui/WindowFrames.h"
 #include "state/NotificationNames.h"
 #include "state/StateOfTheOnion.h"
 
@@ -65,6 +66,7 @@ EditCueWindow::EditCueWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     const QByteArray frame = QSettings().value(kFrameName).toByteArray();
     if (!frame.isEmpty())
         restoreGeometry(frame);
+    keepOnScreen(*this);
     session_.viewDidLoad(*this);
     qApp->installEventFilter(this);
 }

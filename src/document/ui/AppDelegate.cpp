@@ -6,7 +6,9 @@
 #include "document/ui/ShellRules.h"
 #include "document/ui/ShellServices.h"
 #include "platform/AlertPresenter.h"
+#include "platform/ui/MenuShortcuts.h"
 #include "platform/ui/QtAlertPresenter.h"
+#include "platform/ui/SavePanelFolders.h"
 #include "state/SpottingNotesArrays.h"
 #include "state/StateOfTheOnion.h"
 #include "timingwindows/ui/TnWindow.h"
@@ -60,6 +62,7 @@ AppDelegate::AppDelegate(QObject* parent) : QObject(parent) {
 }
 
 AppDelegate::~AppDelegate() {
+    savepanel::setDocumentFile(nullptr);
     controller_.reset();
     if (currentDelegate == this)
         currentDelegate = nullptr;
@@ -74,6 +77,11 @@ AppDelegate* AppDelegate::current() {
 void AppDelegate::applicationWillFinishLaunching() {
     if (!controller_)
         controller_ = std::make_unique<MxDocumentController>();
+    // Save panels open beside the open document.
+    savepanel::setDocumentFile([this] {
+        const Document* document = controller_ ? controller_->currentDocument() : nullptr;
+        return document ? document->fileUrl() : QString();
+    });
 }
 
 void AppDelegate::applicationDidFinishLaunching(const QStringList& files) {
@@ -112,6 +120,7 @@ void AppDelegate::installMainMenu(QMainWindow& window, Document& document) {
     for (QMenu* menu : {file, edit, windowMenu})
         connect(menu, &QMenu::aboutToShow, this,
                 [this, bar, &document] { applicationWillUpdate(*bar, &document); });
+    validateMenusBeforeShortcuts(window);
 }
 
 void AppDelegate::fillFileMenu(QMenu& menu, Document& document) {
@@ -186,6 +195,8 @@ void AppDelegate::refreshTnVersionMenu(QMenuBar& bar, Document* document) {
     const int cue = controller ? controller->mSR() : -1;
     const std::vector<TnVersionMenuItem> items =
         controller ? controller->buildTnVersionMenu(cue) : std::vector<TnVersionMenuItem>{};
+    // An empty list would be a submenu that does nothing.
+    item->setEnabled(!items.empty());
     std::vector<int> versions;
     int live = 0;
     std::string names;

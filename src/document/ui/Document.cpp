@@ -12,6 +12,8 @@
 #include "platform/AlertPresenter.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ProgramWide.h"
+#include "platform/TextNumbers.h"
+#include "platform/ui/SavePanelFolders.h"
 #include "projects/WfUndo.h"
 #include "projects/ui/WfWindow.h"
 #include "spotting/ui/SnWindow.h"
@@ -23,6 +25,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <chrono>
 #include <cstdio>
 
 namespace tavrine {
@@ -130,7 +133,7 @@ void Document::readFrom(DecodedDocument& decoded) {
     sOTO.fileOpening = prevUrl_ != current; // a first read, or a different file
     sOTO.fileClosing = false;
     decoded.apply();
-    sOTO.savedDate = headerDate();
+    sOTO.dateStr = headerDate();
     if (!sOTO.fileOpening && !sOTO.willQuit)
         postUpdateMe(); // the same file again: its windows reload; a new file's windows load themselves
     sOTO.crrntFileName = fileUrl_.isEmpty() ? std::string() : displayName().toStdString();
@@ -162,19 +165,15 @@ bool Document::readFromFile(const QString& path, std::string* reason) {
 
 // ---- writing ---------------------------------------------------------------------------------------
 
-void Document::stampSaveDate() {
+std::string Document::stampSaveDate() {
     // A document whose header was never built (nothing entered yet) gets its header row first, so the
-    // date below has a row to go into.
+    // stamp has a row to go into.
     if (sOTO.fileArray.empty())
         sOTO.buildFileArray(sNA.spNtArray);
-    if (sOTO.dateStr.empty())
-        return;
-    const std::string stamped = sOTO.setDateStr();
     auto& header = sOTO.fileArray.front();
     if (header.size() <= header::Date)
         header.resize(header::CellCount);
-    header[header::Date] = stamped;
-    sOTO.dateStr = header[header::Date];
+    return text::headerDate(std::chrono::system_clock::now());
 }
 
 std::string Document::headerDate() {
@@ -184,9 +183,10 @@ std::string Document::headerDate() {
 }
 
 bool Document::writeToFile(const QString& path, SaveOperation operation, std::string* reason) {
-    // Written whenever the user saves, with or without cues: header, tasks and sessions count too.
-    stampSaveDate();
-    EncodeResult encoded = DocumentCodec::current().encode();
+    // Written whenever the user saves, with or without cues: header, tasks and sessions count too. The
+    // stamp goes into the bytes; the document takes it only once its own file holds them.
+    const std::string stamp = stampSaveDate();
+    EncodeResult encoded = DocumentCodec::current().encode(stamp);
     FileResult written{false, {}};
     if (encoded.ok())
         written = writeDocumentBytes(path, encoded.bytes);
@@ -200,7 +200,8 @@ bool Document::writeToFile(const QString& path, SaveOperation operation, std::st
     // Only a save that reached the disk counts; a copy leaves the document's own file unsaved.
     if (operation != SaveOperation::SaveTo) {
         sOTO.unsavedGlblData = false;
-        sOTO.savedDate = headerDate();
+        sOTO.dateStr = stamp;
+        sOTO.fileArray.front()[header::Date] = stamp;
         MainQueue::main().post([] {
             if (sNA.snDelegate)
                 sNA.snDelegate->enterSavedTime();
@@ -238,11 +239,13 @@ bool Document::save() {
 
 bool Document::saveAs() {
     commitEditing();
+    const QString kind = "Save As";
     const QString suggested =
-        fileUrl_.isEmpty() ? QDir::home().filePath(displayName() + "." + kExtension) : fileUrl_;
+        fileUrl_.isEmpty() ? savepanel::startPath(kind, displayName() + "." + kExtension) : fileUrl_;
     std::optional<QString> path = ShellServices::current().askSavePath(suggested);
     if (!path)
         return false;
+    savepanel::rememberFile(kind, *path);
     if (!writeAndReport(*path, SaveOperation::SaveAs))
         return false;
     setFileUrl(*path);

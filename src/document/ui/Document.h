@@ -78,7 +78,9 @@ public:
     bool readFromFile(const QString& path, std::string* reason);
     // Writes the models to `path`; on failure the old file is left as it was.
     bool writeToFile(const QString& path, SaveOperation operation, std::string* reason);
-    void stampSaveDate();
+    // The save stamp for the bytes about to be written ("MM/dd/yyyy HH:mm", now); makes sure the header
+    // row it goes into exists. The models keep their stamp until a save of the document's own file.
+    std::string stampSaveDate();
     // The date cell of the header row as it stands: the file's stamp right after a read or a save.
     static std::string headerDate();
     // Text typed into the window and not yet committed becomes an edit (with its undo step) before any

@@ -25,8 +25,8 @@ public:
             return {nullptr, read.reason};
         return {std::make_unique<ArchiveDocument>(std::move(*read.contents)), {}};
     }
-    EncodeResult encode() const override {
-        ArchiveWriteResult written = aTSL.encode();
+    EncodeResult encode(const std::string& saveDate) const override {
+        ArchiveWriteResult written = aTSL.encode(saveDate);
         if (!written.bytes)
             return {{}, written.reason.empty() ? "The document could not be encoded." : written.reason};
         return {std::move(*written.bytes), {}};

@@ -30,8 +30,8 @@ class DocumentCodec {
 public:
     virtual ~DocumentCodec() = default;
     virtual DecodeResult decode(const std::string& bytes) const = 0;
-    // Reads the models as they are now.
-    virtual EncodeResult encode() const = 0;
+    // Reads the models as they are now, with `saveDate` as the header's date in the bytes only.
+    virtual EncodeResult encode(const std::string& saveDate) const = 0;
 
     // The document archive's codec unless a test installed another.
     static const DocumentCodec& current();

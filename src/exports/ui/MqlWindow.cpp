@@ -2,11 +2,13 @@
 
 #include "document/ui/AppDelegate.h"
 #include "document/ui/Document.h"
+#include "exports/ExportFiles.h"
 #include "exports/ui/MqlPrinting.h"
 #include "exports/ui/PdfSavePanel.h"
 #include "exports/ui/SclWindow.h"
 #include "platform/AlertPresenter.h"
 #include "platform/ui/AttributedText.h"
+#include "platform/ui/WindowFrames.h"
 #include "state/SpottingNotesArrays.h"
 #include "state/StateOfTheOnion.h"
 
@@ -128,6 +130,7 @@ MqlWindow::MqlWindow(Document& document)
         restoreGeometry(frame);
     else
         resize(620, 640);
+    keepOnScreen(*this);
     saveFrame();
     parseMqlData();
     controller_->viewDidLoad();
@@ -230,7 +233,8 @@ bool MqlWindow::exportPdf(const QString& path) {
 void MqlWindow::exportPdfWithPanel() {
     if (controller_->numberOfRows() == 0)
         return;
-    exportPdfWithSavePanel(this, "Export Master Cue List as PDF", sOTO.prdctnInfo + " Master Cue List",
+    exportPdfWithSavePanel(this, "Export Master Cue List as PDF",
+                           suggestedExportName(sOTO.prdctnInfo, "Master Cue List", ".pdf"),
                            [this](const QString& path) { return exportPdf(path); });
 }
 

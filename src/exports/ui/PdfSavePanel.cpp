@@ -2,6 +2,7 @@
 
 #include "exports/ExportFiles.h"
 #include "platform/AlertPresenter.h"
+#include "platform/ui/SavePanelFolders.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -14,10 +15,12 @@ void exportPdfWithSavePanel(QWidget* parent, const QString& title, const std::st
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilter("PDF (*.pdf)");
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    dialog.selectFile(QString::fromStdString(safeFileNamePart(suggestedName)) + ".pdf");
+    dialog.setDirectory(savepanel::startFolder(title));
+    dialog.selectFile(QString::fromStdString(suggestedName));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     QString path = dialog.selectedFiles().first();
+    savepanel::rememberFile(title, path);
     if (!path.endsWith(".pdf", Qt::CaseInsensitive))
         path += ".pdf";
     if (QFileInfo::exists(path)) {

@@ -1,6 +1,7 @@
 #pragma once
-// The save panel of a printout exported as PDF: the name is made safe and gets ".pdf" before anything
-// asks about replacing a file, so the question names the file that will be written.
+// The save panel of a printout exported as PDF: it opens where save panels of its kind open, suggesting
+// the export's name; the chosen name gets ".pdf" before anything asks about replacing a file, so the
+// question names the file that will be written.
 
 #include <QString>
 

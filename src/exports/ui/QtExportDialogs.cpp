@@ -1,6 +1,7 @@
 #include "exports/ui/QtExportDialogs.h"
 
 #include "platform/ui/QtAlertPresenter.h"
+#include "platform/ui/SavePanelFolders.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -61,12 +62,16 @@ std::optional<SavePanelAnswer> QtExportDialogs::runSavePanel(const SavePanelRequ
     prepare(dialog, request.title, request.prompt);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
+    const QString kind = toQ(request.title);
+    dialog.setDirectory(savepanel::startFolder(kind));
     if (!request.suggestedName.empty())
         dialog.selectFile(toQ(request.suggestedName));
     QCheckBox* markers = addMarkersBox(dialog, request.markersCheckbox);
     if (!run(dialog))
         return std::nullopt;
-    return SavePanelAnswer{dialog.selectedFiles().first().toStdString(), markers && markers->isChecked()};
+    const QString chosen = dialog.selectedFiles().first();
+    savepanel::rememberFile(kind, chosen);
+    return SavePanelAnswer{chosen.toStdString(), markers && markers->isChecked()};
 }
 
 std::optional<FolderPanelAnswer> QtExportDialogs::runFolderPanel(const FolderPanelRequest& request) {
@@ -75,6 +80,8 @@ std::optional<FolderPanelAnswer> QtExportDialogs::runFolderPanel(const FolderPan
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
+    const QString kind = toQ(request.title);
+    dialog.setDirectory(savepanel::startFolder(kind));
     auto* prefixRow = new QWidget;
     auto* row = new QHBoxLayout(prefixRow);
     row->setContentsMargins(0, 0, 0, 0);
@@ -86,6 +93,7 @@ std::optional<FolderPanelAnswer> QtExportDialogs::runFolderPanel(const FolderPan
     QCheckBox* markers = addMarkersBox(dialog, request.markersCheckbox);
     if (!run(dialog))
         return std::nullopt;
+    savepanel::remember(kind, dialog.selectedFiles().first());
     return FolderPanelAnswer{dialog.selectedFiles().first().toStdString(), prefix->text().toStdString(),
                              markers && markers->isChecked()};
 }

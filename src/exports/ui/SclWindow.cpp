@@ -5,6 +5,7 @@
 #include "exports/CsvArray.h"
 #include "platform/ui/AttributedText.h"
 #include "platform/ui/KeyModifiers.h"
+#include "platform/ui/WindowFrames.h"
 #include "state/StateOfTheOnion.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -177,6 +178,7 @@ SclWindow::SclWindow(Document& document)
         restoreGeometry(frame);
     else
         resize(1100, 560);
+    keepOnScreen(*this);
     saveFrame();
     controller_->viewDidLoad();
 }

@@ -6,6 +6,9 @@
 #include "platform/UndoManager.h"
 #include "platform/ui/AttributedText.h"
 #include "platform/ui/KeyModifiers.h"
+#include "platform/ui/MenuShortcuts.h"
+#include "platform/ui/SavePanelFolders.h"
+#include "platform/ui/WindowFrames.h"
 #include "state/StateOfTheOnion.h"
 
 #include <QApplication>
@@ -137,8 +140,12 @@ InstWindow::InstWindow(Document& document)
     setObjectName("instrmtWindow");
     runInstSheet = [this] { tavrine::runInstSheet(this); };
     chooseCsvPath = [this] {
+        const QString kind = "Export Sessions";
+        const QString suggested =
+            QString::fromStdString(suggestedExportName(sOTO.prdctnInfo, "Sessions", ".csv"));
         const QString chosen =
-            QFileDialog::getSaveFileName(this, "Export Sessions", QString(), "CSV (*.csv)");
+            QFileDialog::getSaveFileName(this, kind, savepanel::startPath(kind, suggested), "CSV (*.csv)");
+        savepanel::rememberFile(kind, chosen);
         return chosen.isEmpty() ? std::string() : withExportExtension(chosen.toStdString(), ".csv");
     };
     buildWindow();
@@ -147,6 +154,7 @@ InstWindow::InstWindow(Document& document)
         restoreGeometry(frame);
     else
         resize(1000, 760);
+    keepOnScreen(*this);
     QSettings().setValue(kFrameName, saveGeometry());
     controller_->viewDidLoad();
 }
@@ -312,6 +320,11 @@ void InstWindow::buildMenus() {
             u->redo();
     });
     redoAction->setShortcut(QKeySequence::Redo);
+    connect(edit, &QMenu::aboutToShow, this, [this, undoAction, redoAction] {
+        UndoManager* u = undoManager();
+        undoAction->setEnabled(u && u->canUndo());
+        redoAction->setEnabled(u && u->canRedo());
+    });
     QMenu* instruments = menuBar()->addMenu("&Instruments");
     instruments->addAction(QString::fromStdString(addInstTitle), this,
                            [this] { controller_->showAddInstSheet(); });
@@ -340,6 +353,7 @@ void InstWindow::buildMenus() {
            [this] { controller_->cntxtEditInst(); });
     tagged(instCntxtMenu_, "Export Sessions as CSV\u2026", instmenu::ExportSessionsCtx,
            [this] { exportSessions(); });
+    validateMenusBeforeShortcuts(*this);
 }
 
 void InstWindow::prepareContextMenu(std::optional<int> session) {

@@ -7,6 +7,7 @@
 #include "platform/ui/AttributedText.h"
 #include "platform/ui/KeyModifiers.h"
 #include "platform/ui/LockedField.h"
+#include "platform/ui/WindowFrames.h"
 #include "state/StateOfTheOnion.h"
 
 #include <QAbstractSpinBox>
@@ -485,6 +486,7 @@ void MvWindow::restoreFrame() {
     const QByteArray frame = QSettings().value(kFrameName).toByteArray();
     if (!frame.isEmpty())
         restoreGeometry(frame);
+    keepOnScreen(*this);
     saveFrame();
 }
 

@@ -3,6 +3,7 @@
 #include "document/ui/Document.h"
 #include "platform/ui/AttributedText.h"
 #include "platform/ui/KeyModifiers.h"
+#include "platform/ui/WindowFrames.h"
 #include "projects/WfMenuTags.h"
 #include "projects/WorkFlowArrays.h"
 #include "projects/ui/WfSheetDialogs.h"
@@ -173,6 +174,7 @@ WfWindow::WfWindow(Document& document)
         restoreGeometry(frame);
     else
         resize(980, 640);
+    keepOnScreen(*this);
     QSettings().setValue(kFrameName, saveGeometry());
     controller_->viewDidLoad();
 }

@@ -4,6 +4,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/ui/AttributedText.h"
 #include "platform/ui/KeyModifiers.h"
+#include "platform/ui/WindowFrames.h"
 #include "spotting/ui/NoteTextEdit.h"
 #include "state/NotificationNames.h"
 #include "state/StateOfTheOnion.h"
@@ -172,6 +173,7 @@ void QInfoWindow::showForNewCue() {
     const QByteArray frame = QSettings().value(kFrameName).toByteArray();
     if (!frame.isEmpty())
         restoreGeometry(frame);
+    keepOnScreen(*this);
     controller_->viewWillAppear();
     show();
     raise();

@@ -64,8 +64,11 @@ const AttributedString* styledCell(const QModelIndex& index) {
 } // namespace
 
 bool SnCellDelegate::wraps(const QModelIndex& index) {
-    return index.column() == snColumn::Description &&
-           static_cast<size_t>(index.row()) % snGrid::LinesPerCue != snGrid::HeadingLine;
+    return wraps(static_cast<size_t>(index.row()), index.column());
+}
+
+bool SnCellDelegate::wraps(size_t row, int column) {
+    return column == snColumn::Description && row % snGrid::LinesPerCue != snGrid::HeadingLine;
 }
 
 bool SnCellDelegate::layOut(QTextDocument& doc, const AttributedString& cell, bool wrap, double cellWidth,

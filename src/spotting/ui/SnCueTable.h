@@ -54,6 +54,7 @@ public:
                    const QModelIndex& index) override;
 
     static bool wraps(const QModelIndex& index);
+    static bool wraps(size_t row, int column);
     // Lays `cell` out in `doc` for a cell `cellWidth` wide; true when a one-line cell had to be cut.
     static bool layOut(QTextDocument& doc, const AttributedString& cell, bool wrap, double cellWidth,
                        const QFont& font, const QPalette& palette);

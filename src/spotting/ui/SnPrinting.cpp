@@ -65,6 +65,7 @@ QFont headerFooterFont() {
 struct PrintCell {
     QRectF rect;
     const AttributedString* text;
+    bool wraps; // laid out as the window lays the cell out: only wrapping cells follow their width
 };
 
 // The description column as printed: as on screen, but narrowed to what the sheet holds so that no
@@ -97,7 +98,7 @@ std::vector<PrintCell> printCells(const QTableView& table, const SNViewControlle
             if (!text.empty())
                 cells.push_back({QRectF(columns[c].first + snprint::cellOffsetX, y + snprint::headerBand,
                                         columns[c].second, h),
-                                 &text});
+                                 &text, SnCellDelegate::wraps(r, c)});
         }
         y += h;
     }
@@ -133,12 +134,11 @@ void drawHeaderStack(QPainter& painter) {
 
 void drawCell(QPainter& painter, const PrintCell& cell) {
     QTextDocument doc;
-    doc.setDocumentMargin(0);
     QPalette palette = QApplication::palette();
     palette.setColor(QPalette::Text, Qt::black); // paper is white whatever the screen's theme
-    fillDocument(doc, *cell.text, QApplication::font(), palette);
+    // The window's own cell layout, so that every line keeps to its column as on screen.
+    SnCellDelegate::layOut(doc, *cell.text, cell.wraps, cell.rect.width(), QApplication::font(), palette);
     const double inset = SNViewController::textInset;
-    doc.setTextWidth(std::max(cell.rect.width() - 2 * inset, 1.0));
     painter.save();
     painter.translate(cell.rect.topLeft() + QPointF(inset, inset));
     const QRectF clip(0, 0, cell.rect.width() - inset, cell.rect.height());

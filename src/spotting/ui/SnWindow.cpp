@@ -7,6 +7,9 @@
 #include "movie/ui/MvMenu.h"
 #include "movie/ui/MvWindow.h"
 #include "platform/ui/AttributedText.h"
+#include "platform/ui/KeyModifiers.h"
+#include "platform/ui/WindowFrames.h"
+#include "spotting/SnMenuTags.h"
 #include "spotting/ui/SnCueTable.h"
 #include "state/SpottingNotesArrays.h"
 #include "state/StateOfTheOnion.h"
@@ -107,14 +110,16 @@ SnWindow::SnWindow(Document& document)
     controller_->viewDidLoad();
 
     auto* editCue = new QAction("Edit Cue\u2026", this);
+    editCue->setObjectName("showEditViewItem");
+    editCue->setData(snmenu::EditCue);
     editCue->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     editCue->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     addAction(editCue);
     // Beside "New Cue…" in the Cue menu and in the table's context menu.
-    if (auto* cueMenu = menuBar()->findChild<QMenu*>("cueMenu"))
-        cueMenu->insertAction(cueMenu->actions().value(1), editCue);
+    if (cueMenu_)
+        cueMenu_->insertAction(cueMenu_->actions().value(1), editCue);
     snContextMenu_->insertAction(snContextMenu_->actions().value(1), editCue);
-    connect(editCue, &QAction::triggered, this, [this] { showEditView(); });
+    guardByValidation(editCue, [this] { showEditView(); });
 }
 
 EditCueWindow* SnWindow::editCueWindow() const {
@@ -263,6 +268,7 @@ void SnWindow::showAndLoad() {
     if (!frame.isEmpty())
         restoreGeometry(frame);
     fitToScreen();
+    keepOnScreen(*this);
     saveFrame();
     show();
     raise();
@@ -276,22 +282,11 @@ void SnWindow::showEvent(QShowEvent* event) {
 }
 
 void SnWindow::fitToScreen() {
-    // A first run, or a frame saved on a larger screen: the whole window stays on the available area.
+    // A first run opens on most of the screen, not all of it; any frame stays on the available area.
     const QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen();
-    if (!shown)
-        return;
-    const QRect area = shown->availableGeometry();
-    const QSize margins = frameGeometry().size() - geometry().size();
-    QSize size = geometry().size().boundedTo(area.size() - margins);
-    if (QSettings().value(kFrameName).isNull())
-        size = size.boundedTo(area.size() * kFirstFrameShare);
-    resize(size);
-    QRect frame = frameGeometry();
-    frame.moveLeft(
-        std::clamp(frame.left(), area.left(), std::max(area.left(), area.right() - frame.width() + 1)));
-    frame.moveTop(
-        std::clamp(frame.top(), area.top(), std::max(area.top(), area.bottom() - frame.height() + 1)));
-    move(frame.topLeft());
+    if (shown && QSettings().value(kFrameName).isNull())
+        resize(size().boundedTo(shown->availableGeometry().size() * kFirstFrameShare));
+    fitOnScreen(*this);
 }
 
 void SnWindow::closeForDocument() {
@@ -381,7 +376,8 @@ bool SnWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == table_->viewport() && event->type() == QEvent::MouseButtonPress) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton) {
-            controller_->slctTbleRows(table_->rowAt(mouse->position().toPoint().y()));
+            controller_->slctTbleRows(table_->rowAt(mouse->position().toPoint().y()),
+                                      mouse->modifiers().testFlag(keys::kOption));
             // An open Edit Cue window follows the selection to another cue.
             if (editCue_ && sOTO.slctnExsts)
                 editCue_->slctCue(controller_->slctdArrRow);
@@ -407,6 +403,12 @@ void SnWindow::showHeaderTexts(const SnHeaderTexts& texts) {
 
 void SnWindow::showDate(const std::string& date) {
     dateFld_->setText(toQString(date));
+}
+
+void SnWindow::showWorkprint(const std::string& workprint) {
+    wrkprntFld_->setText(toQString(workprint));
+    wrkprntFld_->setModified(false);
+    updateTitle();
 }
 
 int SnWindow::tcPopupIndex() const {
@@ -489,14 +491,19 @@ void SnWindow::addTimingNotesCommands() {
             windowMenu = top->menu();
     if (!windowMenu)
         windowMenu = menuBar()->addMenu("&Window");
-    QAction* notes = windowMenu->addAction("Timing Notes", QKeySequence(Qt::CTRL | Qt::Key_T), this,
-                                           [this] { controller_->showTimingNotes(); });
+    // The disabled Timing Notes items say what they wait for.
+    windowMenu->setToolTipsVisible(true);
+    snContextMenu_->setToolTipsVisible(true);
+    QAction* notes = windowMenu->addAction("Timing Notes");
     notes->setObjectName("showTimingNotesItem");
-    notes->setData(76);
-    QAction* both =
-        windowMenu->addAction("Timing Notes and Timeline", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T),
-                              this, [this] { controller_->showTimingNotesAndTimeline(); });
+    notes->setData(snmenu::TimingNotes);
+    notes->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+    guardByValidation(notes, [this] { controller_->showTimingNotes(); });
+    QAction* both = windowMenu->addAction("Timing Notes and Timeline");
     both->setObjectName("showTimingNotesAndTimelineItem");
+    both->setData(snmenu::TimingNotesAndTimeline);
+    both->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T));
+    guardByValidation(both, [this] { controller_->showTimingNotesAndTimeline(); });
     // The shown cue's versions follow the Timing Notes item.
     if (AppDelegate* app = AppDelegate::current())
         app->addTnVersionMenuItem(*menuBar());
@@ -517,8 +524,15 @@ void SnWindow::addTimingNotesCommands() {
     scl->setObjectName("showSprQListItem");
     QAction* mql = windowMenu->addAction("Master Cue List", this, [this] { controller_->showMqlView(); });
     mql->setObjectName("showMqlSegItem");
-    connect(windowMenu, &QMenu::aboutToShow, this, [mql] { mql->setEnabled(!sNA.spNtArray.empty()); });
+    connect(windowMenu, &QMenu::aboutToShow, this, [this, windowMenu, mql] {
+        validateSnMenu(*windowMenu);
+        mql->setEnabled(!sNA.spNtArray.empty());
+    });
     snContextMenu_->addSeparator();
+    // The context menu opens the same windows ("cntxtTimeNts:", "cntxtShowWf:", "cntxtShowInstrmnt:",
+    // "showMovie:"), enabled alike.
+    for (QAction* action : {notes, projects, instrumentation, movie})
+        snContextMenu_->addAction(action);
     QAction* cntxtScl =
         snContextMenu_->addAction("Show Super Cue List", this, [this] { controller_->showSprQList(); });
     cntxtScl->setObjectName("cntxtShowSclItem");
@@ -527,6 +541,8 @@ void SnWindow::addTimingNotesCommands() {
     cntxtMql->setObjectName("cntxtShowMqlItem");
     connect(snContextMenu_, &QMenu::aboutToShow, this,
             [cntxtMql] { cntxtMql->setEnabled(!sNA.spNtArray.empty()); });
+    windowMenu_ = windowMenu;
+    validateSnMenus();
 }
 
 void SnWindow::showSuperCueList() {

@@ -7,6 +7,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <functional>
 #include <memory>
 
 class QComboBox;
@@ -27,6 +28,8 @@ class SnWindow : public QMainWindow, public SnView {
     Q_OBJECT
 public:
     static constexpr const char* kFrameName = "snFrame";
+    static constexpr const char* kAddTimingNotesFirst = "Add timing notes to this document in Project "
+                                                        "Management first";
 
     explicit SnWindow(Document& document);
     ~SnWindow() override;
@@ -34,6 +37,7 @@ public:
     SNViewController& controller() { return *controller_; }
     Document& document() { return document_; }
     QTableView* table() const { return table_; }
+    QMenu* snContextMenu() const { return snContextMenu_; }
 
     // Restores the saved frame, shows the window and loads what the document holds.
     void showAndLoad();
@@ -51,6 +55,7 @@ public:
     bool isInWindow() const override;
     void showHeaderTexts(const SnHeaderTexts& texts) override;
     void showDate(const std::string& date) override;
+    void showWorkprint(const std::string& workprint) override;
     int tcPopupIndex() const override;
     void selectTcPopupItem(int index) override;
     void setTcPopupNoneEnabled(bool enabled) override;
@@ -102,6 +107,12 @@ private:
     void installSnCommands();
     void addExportCommands(QMenu& cueMenu);
     void validateSnMenu(QMenu& menu);
+    // The Cue, Window and context menus: kept current with the table and the document, so that the
+    // items' keys and direct triggers see the state the menus would show.
+    void validateSnMenus();
+    // The action runs only while the menu validation enables it (a shortcut may fire before the menu
+    // was last validated).
+    void guardByValidation(QAction* action, std::function<void()> run);
     void addTimingNotesCommands();
 
     Document& document_;
@@ -121,6 +132,8 @@ private:
     bool rowHeightsPending_ = false;
     QPointer<QInfoWindow> qInfoWindow_;
     QMenu* snContextMenu_ = nullptr;
+    QPointer<QMenu> cueMenu_;
+    QPointer<QMenu> windowMenu_;
     QPointer<EditCueWindow> editCue_;
 };
 

@@ -14,6 +14,7 @@
 
 #include "document/ui/Document.h"
 #include "exports/CueSheetExport.h"
+#include "exports/ExportFiles.h"
 #include "exports/StandardMidiFiles.h"
 #include "exports/TempoMapSmf.h"
 #include "platform/AlertPresenter.h"
@@ -28,6 +29,10 @@
 #include <functional>
 
 namespace tavrine {
+
+namespace {
+const char* const kCueMovieItem = "cueMovieToSelectedCue";
+} // namespace
 
 void SnWindow::installSnCommands() {
     QMenu* cueMenu = new QMenu("&Cue", this);
@@ -54,15 +59,19 @@ void SnWindow::installSnCommands() {
         QAction* action = cueMenu->addAction(command.title);
         action->setData(command.tag);
         action->setShortcut(command.shortcut);
-        // Checked again when it runs: a shortcut may fire before the menu was last validated.
-        connect(action, &QAction::triggered, this, [this, tag = command.tag, run = command.run] {
-            if (controller_->validateMenuItem(tag))
-                run();
-        });
+        guardByValidation(action, command.run);
         snContextMenu_->addAction(action);
         if (command.tag == snmenu::DeleteCue)
             cueMenu->addSeparator();
     }
+    // Alt with a click in the list moves the movie to the cue; window managers often take Alt-clicks.
+    QAction* cueMovie = cueMenu->addAction("Show Selected Cue in Movie");
+    cueMovie->setObjectName(kCueMovieItem);
+    connect(cueMovie, &QAction::triggered, this, [this] {
+        if (controller_->canCueMovieToSelectedCue())
+            controller_->cueMovieToSelectedCue();
+    });
+    snContextMenu_->addAction(cueMovie);
     cueMenu->addSeparator();
     snContextMenu_->addSeparator();
     addExportCommands(*cueMenu);
@@ -73,11 +82,11 @@ void SnWindow::installSnCommands() {
     connect(table_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { snContextMenu_->popup(table_->viewport()->mapToGlobal(at)); });
     // Shortcuts work while the menu is closed: keep the items' enabling current with the table.
-    validateSnMenu(*cueMenu);
-    connect(model_, &QAbstractItemModel::modelReset, this, [this, cueMenu] { validateSnMenu(*cueMenu); });
+    cueMenu_ = cueMenu;
+    connect(model_, &QAbstractItemModel::modelReset, this, &SnWindow::validateSnMenus);
     connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            [this, cueMenu] { validateSnMenu(*cueMenu); });
-    connect(&document_, &Document::stateChanged, this, [this, cueMenu] { validateSnMenu(*cueMenu); });
+            &SnWindow::validateSnMenus);
+    connect(&document_, &Document::stateChanged, this, &SnWindow::validateSnMenus);
 }
 
 // exportSmf: (cntxtExportSmf:), exportTnSmfs: (cntxtExprtTnSMFs:) and exportQSheetCsv:
@@ -104,16 +113,44 @@ void SnWindow::addExportCommands(QMenu& cueMenu) {
     }
 }
 
+void SnWindow::guardByValidation(QAction* action, std::function<void()> run) {
+    connect(action, &QAction::triggered, this, [this, action, run = std::move(run)] {
+        if (controller_->validateMenuItem(action->data().toInt()))
+            run();
+    });
+}
+
+void SnWindow::validateSnMenus() {
+    for (QMenu* menu : {cueMenu_.data(), windowMenu_.data(), snContextMenu_})
+        if (menu)
+            validateSnMenu(*menu);
+}
+
 void SnWindow::validateSnMenu(QMenu& menu) {
-    for (QAction* action : menu.actions())
-        if (action->data().isValid())
-            action->setEnabled(controller_->validateMenuItem(action->data().toInt()));
+    for (QAction* action : menu.actions()) {
+        if (action->objectName() == kCueMovieItem)
+            action->setEnabled(controller_->canCueMovieToSelectedCue());
+        // Submenus (the TN versions) are enabled by what they list.
+        if (!action->data().isValid() || action->menu())
+            continue;
+        const int tag = action->data().toInt();
+        action->setEnabled(controller_->validateMenuItem(tag));
+        if (tag == snmenu::TimingNotes || tag == snmenu::TimingNotesAndTimeline) {
+            // The only way to timing notes is through project management: a disabled item says so.
+            const QString why = !sOTO.hasTimingNotes ? kAddTimingNotesFirst
+                                : !sOTO.slctnExsts   ? QString("Select a cue in the list first")
+                                                     : QString();
+            action->setToolTip(why.isEmpty() ? action->text() : why);
+            action->setStatusTip(why);
+        }
+    }
 }
 
 void SnWindow::exportPdfWithPanel() {
     // A header entry still being typed belongs in what is exported.
     document_.commitEditing();
-    exportPdfWithSavePanel(this, "Export Spotting Notes as PDF", sOTO.prdctnInfo + " Spotting Notes",
+    exportPdfWithSavePanel(this, "Export Spotting Notes as PDF",
+                           suggestedExportName(sOTO.prdctnInfo, "Spotting Notes", ".pdf"),
                            [this](const QString& path) { return exportPdf(path); });
 }
 

@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "platform/ui/AttributedText.h"
+#include "platform/ui/WindowFrames.h"
 #include "timingwindows/ui/TnInfoSheet.h"
 
 #include <algorithm>
@@ -329,6 +330,7 @@ void TempoSearchWindow::restoreFrame() {
         restoreGeometry(frame);
     else
         resize(minimumSizeHint());
+    keepOnScreen(*this);
     saveFrame();
 }
 

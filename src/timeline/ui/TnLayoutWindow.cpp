@@ -19,6 +19,7 @@
 #include "exports/TempoMapSmf.h"
 #include "platform/UndoManager.h"
 #include "platform/ui/KeyModifiers.h"
+#include "platform/ui/WindowFrames.h"
 #include "timeline/ui/TimelineCanvas.h"
 #include "timingnotes/TimingNotesArrays.h"
 
@@ -85,6 +86,7 @@ TnLayoutWindow::TnLayoutWindow(Document* document, TnLayoutHost::Links links) : 
     const QByteArray frame = settings.value(frameName).toByteArray();
     if (!frame.isEmpty())
         restoreGeometry(frame);
+    keepOnScreen(*this);
     settings.setValue(frameName, saveGeometry());
     showHeader();
 }

@@ -1,6 +1,7 @@
 #include "timingwindows/ui/TnInfoSheet.h"
 
 #include "platform/ui/LockedField.h"
+#include "platform/ui/WindowFrames.h"
 #include "timingwindows/ui/TnWindow.h"
 
 #include <algorithm>
@@ -71,6 +72,7 @@ TnInfoSheet::TnInfoSheet(QWidget* parent, const QString& title)
     const QByteArray frame = QSettings().value(TnInfoViewController::frameName).toByteArray();
     if (!frame.isEmpty())
         restoreGeometry(frame);
+    keepOnScreen(*this);
     controller_->viewDidLoad();
     tapPad_->tap().onTap = [this](const std::string& tempo) { controller_->tapTempo(tempo); };
 }

@@ -6,6 +6,7 @@
 #include "movie/MovieWindowLink.h"
 #include "platform/ui/AttributedText.h"
 #include "platform/ui/KeyModifiers.h"
+#include "platform/ui/WindowFrames.h"
 #include "state/StateOfTheOnion.h"
 #include "temposearch/TempoSearchArrays.h"
 #include "temposearch/ui/TempoSearchWindow.h"
@@ -252,6 +253,7 @@ void TnWindow::restoreFrame() {
     const QByteArray frame = settings.value(TimeNotesViewController::frameName).toByteArray();
     if (!frame.isEmpty())
         restoreGeometry(frame);
+    keepOnScreen(*this);
 }
 
 void TnWindow::saveFrame() {

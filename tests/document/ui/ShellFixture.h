@@ -14,6 +14,7 @@
 #include "state/FrameRate.h"
 #include "state/SpottingNotesArrays.h"
 #include "state/StateOfTheOnion.h"
+#include "timingnotes/TimingNotesArrays.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -125,6 +126,28 @@ protected:
             rows.push_back(sNA.cueArray);
         }
         sNA.sortSpNtArray(rows);
+    }
+
+    // A document file with `cues` cues (Mx In 2000 frames apart, a sync point 2 s in) whose timing notes
+    // are the default ones, each cue's note `note`.
+    QString makeTimingNotesDocument(const QString& name, int cues, const std::string& note = "") {
+        resetProgramWide();
+        sOTO.tcType = rate::Fps24;
+        sOTO.prdctnInfo = "Picture";
+        std::vector<CueRow> rows;
+        for (int k = 0; k < cues; ++k) {
+            sNA.buildCueArray(1000 + 2000 * k, 1600 + 2000 * k, "1M0" + std::to_string(k + 1), "Cue", "in",
+                              "out", note, "BI", 1048 + 2000 * k, "hit", true, "cU", 3);
+            rows.push_back(sNA.cueArray);
+        }
+        sNA.sortSpNtArray(rows);
+        sOTO.hasTimingNotes = true;
+        tNA.makeAllDefaultTn();
+        sOTO.buildFileArray(sNA.spNtArray);
+        const QString file = path(name);
+        writeBytes(file, *aTSL.encode().bytes);
+        resetProgramWide();
+        return file;
     }
 
     static void writeBytes(const QString& file, const std::string& bytes) {

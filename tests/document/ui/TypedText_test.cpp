@@ -26,6 +26,18 @@ protected:
         QTest::keyClicks(field, text);
     }
 
+    // A one-cue document file whose header carries `stamp` as the time it was saved.
+    void writeStampedDocument(const QString& name, const std::string& stamp) {
+        resetProgramWide();
+        sOTO.tcType = rate::Fps24;
+        sNA.buildCueArray(1000, 1500, "1M1", "Cue", "in", "out", "", "BI", 0, "", false, "cU", 2);
+        sNA.sortSpNtArray({sNA.cueArray});
+        sOTO.buildFileArray(sNA.spNtArray);
+        sOTO.fileArray[0][header::Date] = stamp;
+        writeBytes(path(name), *aTSL.encode().bytes);
+        resetProgramWide();
+    }
+
     // The composer text stored in a document file.
     std::string composerIn(const QString& file) {
         resetProgramWide();
@@ -129,15 +141,8 @@ TEST_F(TypedTextTest, QuittingAnUntitledDocumentWithOnlyTypedTextWarns) {
 // "Saved:" shows when the file was written: the stamp of the file as read, then of each successful
 // save, whatever else happens to the header in between.
 TEST_F(TypedTextTest, SavedShowsOnlyTheTimeOfARealSave) {
-    resetProgramWide();
-    sOTO.tcType = rate::Fps24;
-    sNA.buildCueArray(1000, 1500, "1M1", "Cue", "in", "out", "", "BI", 0, "", false, "cU", 2);
-    sNA.sortSpNtArray({sNA.cueArray});
-    sOTO.buildFileArray(sNA.spNtArray);
     const std::string stamp = "03/04/2005 06:07";
-    sOTO.fileArray[0][header::Date] = stamp;
-    writeBytes(path("Stamped.tavrine"), *aTSL.encode().bytes);
-    resetProgramWide();
+    writeStampedDocument("Stamped.tavrine", stamp);
 
     Document* document = open(path("Stamped.tavrine"));
     auto* saved = document->snViewCntrlrDoc()->findChild<QLineEdit*>("dateFld");
@@ -167,4 +172,41 @@ TEST_F(TypedTextTest, SavedShowsOnlyTheTimeOfARealSave) {
     resetProgramWide();
     ASSERT_FALSE(aTSL.read(readBytes(path("Stamped.tavrine"))));
     EXPECT_EQ(sOTO.fileArray[0][header::Date], written) << "the stamp the file carries";
+}
+
+// The header the printouts read is the one the window shows: an edit, a copy written elsewhere and an
+// undo past a save leave it at the stamp of the document's own file.
+TEST_F(TypedTextTest, ThePrintedStampIsTheWindowsStamp) {
+    const std::string stamp = "03/04/2005 06:07";
+    writeStampedDocument("Printed.tavrine", stamp);
+
+    Document* document = open(path("Printed.tavrine"));
+    auto* saved = document->snViewCntrlrDoc()->findChild<QLineEdit*>("dateFld");
+    const auto same = [&](const char* after) {
+        queue.drain();
+        EXPECT_EQ(saved->text().toStdString(), sOTO.dateStr) << after;
+        EXPECT_EQ(sOTO.fileArray[0][header::Date], sOTO.dateStr) << after;
+    };
+    same("a read");
+    EXPECT_EQ(sOTO.dateStr, stamp);
+
+    enterComposer(*document, "Ada");
+    same("an edit");
+    EXPECT_EQ(sOTO.dateStr, stamp) << "an edit rebuilds the header without restamping it";
+
+    document->duplicateDocument();
+    same("a copy");
+    EXPECT_EQ(sOTO.dateStr, stamp) << "a copy is not a save of the document's own file";
+    const auto copy = aTSL.decode(readBytes(path("Printed copy.tavrine")));
+    ASSERT_TRUE(copy.contents && !copy.contents->fileArray.empty());
+    EXPECT_NE(copy.contents->fileArray[0][header::Date], stamp) << "the copy carries the time it was written";
+
+    ASSERT_TRUE(document->save());
+    same("a save");
+    EXPECT_NE(sOTO.dateStr, stamp);
+    const std::string savedStamp = sOTO.dateStr;
+    document->undoManager().undo();
+    same("an undo past the save");
+    EXPECT_EQ(sOTO.dateStr, savedStamp);
+    EXPECT_EQ(sOTO.cmpsrInfo, "");
 }

@@ -115,7 +115,11 @@ TEST_F(MvWindowTest, FirstMovieStartThroughTheWindowAndItsUndo) {
     panel.answers.push_back(file.toStdString());
     showMovie(*doc);
     EXPECT_TRUE(w.isVisible());
-    EXPECT_EQ(w.windowTitle(), doc->displayName());
+    // A document without a workprint takes the movie's name for it, and the movie window its title.
+    EXPECT_EQ(sOTO.wrkPrntInfo, "Reel 1");
+    EXPECT_EQ(doc->snViewCntrlrDoc()->findChild<QLineEdit*>("wrkprntFld")->text(), "Reel 1");
+    EXPECT_EQ(w.windowTitle(), "Reel 1");
+    EXPECT_TRUE(doc->isDocumentEdited());
     ASSERT_EQ(player->loads.size(), 1u);
     enterStart(w, "01:00:00:00");
     EXPECT_EQ(header(header::MovieStartTc), "01:00:00:00");

@@ -6,10 +6,12 @@
 #include "state/HeaderRow.h"
 #include "state/NotificationNames.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -153,4 +155,50 @@ TEST(AttributedText, StylesBecomeQtFormats) {
     EXPECT_TRUE(formats[0].format.font().underline());
     EXPECT_TRUE(formats[1].format.font().italic());
     EXPECT_EQ(formats[1].format.font().pixelSize(), 14);
+}
+
+// The Timing Notes items wait for a selected cue of a document with timing notes; disabled, they say
+// what is missing. Choosing one that is disabled does nothing, not even clear the selection.
+TEST_F(SnWindowTest, TheTimingNotesItemsSayWhatTheyWaitFor) {
+    Document* document = openSample();
+    SnWindow* window = document->snViewCntrlrDoc();
+    QAction* notes = nullptr;
+    QAction* both = nullptr;
+    for (QAction* a : window->findChildren<QAction*>()) {
+        if (a->objectName() == "showTimingNotesItem")
+            notes = a;
+        if (a->objectName() == "showTimingNotesAndTimelineItem")
+            both = a;
+    }
+    ASSERT_TRUE(notes && both);
+    const struct {
+        bool timingNotes, selected;
+        bool enabled;
+        const char* tip;
+    } cases[] = {
+        {false, false, false, SnWindow::kAddTimingNotesFirst},
+        {false, true, false, SnWindow::kAddTimingNotesFirst},
+        {true, false, false, "Select a cue in the list first"},
+        {true, true, true, nullptr},
+    };
+    for (const auto& c : cases) {
+        if (sOTO.slctnExsts)
+            window->controller().slctTbleRows(0); // deselects
+        sOTO.hasTimingNotes = c.timingNotes;
+        if (c.selected)
+            window->controller().slctTbleRows(0);
+        for (QMenu* menu : window->findChildren<QMenu*>()) // as the menus open
+            if (menu->actions().contains(notes))
+                emit menu->aboutToShow();
+        for (QAction* item : {notes, both}) {
+            EXPECT_EQ(item->isEnabled(), c.enabled) << item->text().toStdString();
+            EXPECT_EQ(item->toolTip(), c.tip ? QString(c.tip) : item->text());
+            EXPECT_EQ(item->statusTip(), c.tip ? QString(c.tip) : QString());
+        }
+        EXPECT_TRUE(window->snContextMenu()->actions().contains(notes)) << "the cue's context menu has it";
+        if (!c.enabled) {
+            notes->trigger();
+            EXPECT_EQ(sOTO.slctnExsts, c.selected) << "a disabled item leaves the selection alone";
+        }
+    }
 }

@@ -1,0 +1,83 @@
+// The printed spotting notes keep the window's columns: each cell prints at its column's place and
+// width, aligned as the window shows it.
+
+#include "../../document/ui/ShellFixture.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <map>
+
+using namespace tavrine;
+using namespace tavrine::testing;
+
+namespace {
+
+struct Box {
+    double xMin = 0, xMax = 0;
+};
+
+class SnPrintoutTest : public ShellTest {
+protected:
+    // The first box of each word on page one, in points, as poppler reads the PDF.
+    static std::map<QString, Box> wordBoxes(const QString& pdf) {
+        QProcess p;
+        p.start("pdftotext", {"-bbox", "-f", "1", "-l", "1", pdf, "-"});
+        p.waitForFinished(20000);
+        const QString html = QString::fromUtf8(p.readAllStandardOutput());
+        static const QRegularExpression word(
+            R"re(<word xMin="([\d.]+)" yMin="[\d.]+" xMax="([\d.]+)" yMax="[\d.]+">([^<]*)</word>)re");
+        std::map<QString, Box> boxes;
+        for (auto it = word.globalMatch(html); it.hasNext();) {
+            const auto m = it.next();
+            boxes.emplace(m.captured(3), Box{m.captured(1).toDouble(), m.captured(2).toDouble()});
+        }
+        return boxes;
+    }
+
+    Document* openSample() {
+        resetProgramWide();
+        sOTO.tcType = rate::Fps2997Df;
+        sOTO.prdctnInfo = "Harbour Lights";
+        sOTO.wrkPrntInfo = "WP 4";
+        std::vector<CueRow> rows;
+        sNA.buildCueArray(107892, 108792, "1M1", "Opening Titles", "fade in from black", "button",
+                          "First note line\rSecond note line", "BI", 108253, "door slam on the downbeat",
+                          true, "cU", 2);
+        rows.push_back(sNA.cueArray);
+        sNA.buildCueArray(110000, 111500, "1M2", "Chase", "on the cut", "tail out", "", "BG", 0, "", false,
+                          "tS", 2);
+        rows.push_back(sNA.cueArray);
+        sNA.sortSpNtArray(rows);
+        sOTO.buildFileArray(sNA.spNtArray);
+        writeBytes(path("print.tavrine"), *aTSL.encode().bytes);
+        resetProgramWide();
+        return open(path("print.tavrine"));
+    }
+};
+
+} // namespace
+
+// The sync line's timecode and time start where the lines above start, and the time keeps clear of the
+// description, as in the window; read from the PDF's own word boxes.
+TEST_F(SnPrintoutTest, EveryPrintedLineKeepsToItsColumn) {
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    Document* document = openSample();
+    ASSERT_NE(document, nullptr);
+    const QString pdf = path("columns.pdf");
+    ASSERT_TRUE(document->snViewCntrlrDoc()->exportPdf(pdf));
+    const std::map<QString, Box> words = wordBoxes(pdf);
+    const auto box = [&](const char* word) {
+        const auto found = words.find(word);
+        EXPECT_NE(found, words.end()) << word;
+        return found == words.end() ? Box{} : found->second;
+    };
+    const double tolerance = 0.5; // points
+    EXPECT_NEAR(box("01:00:12;01").xMin, box("01:00:00;00").xMin, tolerance) << "sync timecode under Mx In";
+    EXPECT_NEAR(box("01:00:12;01").xMin, box("01:00:30;00").xMin, tolerance) << "and over Mx Out";
+    EXPECT_NEAR(box("0:12.05").xMin, box("0:30.03").xMin, tolerance) << "time under the cue's length";
+    EXPECT_LT(box("0:12.05").xMax + 2, box("door").xMin) << "the time keeps clear of the description";
+    EXPECT_NEAR(box("door").xMin, box("fade").xMin, tolerance) << "descriptions in one column";
+    EXPECT_NEAR(box("in:").xMin, box("1M1").xMin, tolerance) << "labels in the cue column";
+}
