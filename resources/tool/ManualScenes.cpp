@@ -329,6 +329,8 @@ void timingNotes(Document& document, SnWindow& sn, Pictures& pictures) {
 void timeline(Document& document, SnWindow& sn, Pictures& pictures) {
     TnWindow& tn = *document.tnWindow();
     tn.table()->clearSelection();
+    // The timeline opens on the cue selected in the spotting notes.
+    selectCue(sn, kChaseCue);
     if (!trigger(sn, "showTimingNotesAndTimelineItem", pictures))
         return;
     timeline::TnLayoutWindow* layout = tn.layoutWindow();
