@@ -17,8 +17,11 @@ inline constexpr char16_t kEllipsis = 0x2026;
 // Texts that wrap in a cell whose height follows them (a description, a note) show at most this many
 // UTF-16 units: about four screens of a description column.
 inline constexpr size_t MaxWrappedUnits = 10'000;
-// A tooltip or any one-line text shown whole elsewhere (a label, a window title) shows at most this many.
-inline constexpr size_t MaxOneLineUnits = 1'000;
+// A text shown on one line outside a cut table cell (a label, a read-only field, a header, a window
+// title, a column sized to its widest text) shows at most this many: wider than any screen already.
+inline constexpr size_t MaxOneLineUnits = 300;
+// A tooltip, which wraps, shows at most this many.
+inline constexpr size_t MaxToolTipUnits = 1'000;
 
 // The UTF-16 units that a cell of `width` by `height` pixels can show at most, whatever the font: no
 // visible character is narrower than 2 pixels and no line lower than 4, so a text cut to this count

@@ -54,7 +54,7 @@ int InstListModel::columnCount(const QModelIndex& parent) const {
 QVariant InstListModel::data(const QModelIndex& index, int role) const {
     if (role != Qt::DisplayRole)
         return {};
-    return toQString(controller_.instCellText(index.row(), index.column()));
+    return shownText(controller_.instCellText(index.row(), index.column()));
 }
 
 QVariant InstListModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -94,11 +94,11 @@ QVariant SsnTableModel::data(const QModelIndex& index, int role) const {
     if (cell.title.empty())
         return {};
     if (role == Qt::DisplayRole)
-        return toQString(cell.title);
+        return shownText(cell.title);
     if (role == Qt::CheckStateRole)
         return cell.on ? Qt::Checked : Qt::Unchecked;
     if (role == Qt::ToolTipRole)
-        return toQString(cell.identifier);
+        return shownText(cell.identifier, MaxToolTipUnits);
     return {};
 }
 
@@ -558,8 +558,8 @@ void InstWindow::setTableHeights(int instrumentTable, int sessionTable) {
 }
 
 void InstWindow::setComposerEditor(const std::string& composer, const std::string& editor) {
-    cmpsrFld_->setText(toQString(composer));
-    edtrFld_->setText(toQString(editor));
+    showInLabel(*cmpsrFld_, composer);
+    showInLabel(*edtrFld_, editor);
 }
 
 void InstWindow::openInstSheet() {

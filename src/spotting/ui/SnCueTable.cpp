@@ -36,7 +36,7 @@ QVariant SnCueTableModel::data(const QModelIndex& index, int role) const {
     const AttributedString& cell =
         controller_.cellText(static_cast<size_t>(index.row()), static_cast<size_t>(index.column()));
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
-        return toQString(cell.utf16());
+        return shownText(cell, MaxToolTipUnits);
     if (role == StyledTextRole)
         return QVariant::fromValue(static_cast<const void*>(&cell));
     return {};
@@ -88,7 +88,7 @@ QString SnCellDelegate::toolTipFor(const QModelIndex& index, double cellWidth, c
     QTextDocument doc;
     if (!layOut(doc, *cell, false, cellWidth, font, QPalette()))
         return {};
-    return toQString(shownPart(cell->string(), MaxOneLineUnits));
+    return shownText(*cell, MaxToolTipUnits);
 }
 
 void SnCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,

@@ -234,7 +234,7 @@ void TnWindow::closeWindow() {
 }
 
 void TnWindow::applyTitle() {
-    setWindowTitle(toQString(TimeNotesViewController::titleWithSubtitle(title_, subtitle_)));
+    setWindowTitle(shownText(TimeNotesViewController::titleWithSubtitle(title_, subtitle_)));
 }
 
 void TnWindow::setTitle(const std::string& title) {
@@ -261,7 +261,7 @@ void TnWindow::saveFrame() {
 
 void TnWindow::showCueFields(const std::string& cueId, const std::string& title) {
     cueIdFld_->setText(toQString(cueId));
-    cueTitleFld_->setText(toQString(title));
+    cueTitleFld_->setText(shownText(title)); // read-only: the editors keep the whole title
 }
 
 void TnWindow::reloadTable() {
