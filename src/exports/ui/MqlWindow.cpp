@@ -7,6 +7,7 @@
 #include "exports/ui/SclWindow.h"
 #include "platform/AlertPresenter.h"
 #include "platform/ui/AttributedText.h"
+#include "platform/ui/PdfFile.h"
 #include "state/SpottingNotesArrays.h"
 #include "state/StateOfTheOnion.h"
 
@@ -23,7 +24,6 @@
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QSettings>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -214,22 +214,7 @@ void MqlWindow::printMQL() {
 }
 
 bool MqlWindow::exportPdf(const QString& path) {
-    // Written beside the target and moved over it only when complete.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    int pages = 0;
-    {
-        QPdfWriter writer(&file);
-        writer.setTitle(toQString(sOTO.prdctnInfo + ": Master Cue List"));
-        writer.setResolution(300);
-        pages = printMasterCueList(writer, *controller_, *mqlTable_);
-    }
-    if (pages == 0) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return writePdf(path, shownText(sOTO.prdctnInfo + ": Master Cue List"), [&](QPdfWriter& writer) { return printMasterCueList(writer, *controller_, *mqlTable_); });
 }
 
 void MqlWindow::exportPdfWithPanel() {

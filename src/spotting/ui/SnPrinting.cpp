@@ -2,6 +2,7 @@
 
 #include "platform/AlertPresenter.h"
 #include "platform/ui/AttributedText.h"
+#include "platform/ui/PdfFile.h"
 #include "spotting/SNViewController.h"
 #include "spotting/SnPrintLayout.h"
 #include "spotting/ui/SnCueTable.h"
@@ -17,7 +18,6 @@
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QTableView>
 #include <QTextDocument>
 #include <fontconfig/fontconfig.h>
@@ -218,22 +218,7 @@ int printSpottingNotes(QPagedPaintDevice& device, SNViewController& controller, 
 }
 
 bool exportSpottingNotesPdf(const QString& path, SNViewController& controller, const QTableView& table) {
-    // Written beside the target and moved over it only when complete.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    int pages = 0;
-    {
-        QPdfWriter writer(&file);
-        writer.setTitle(QString::fromStdString(sOTO.prdctnInfo));
-        writer.setResolution(300);
-        pages = printSpottingNotes(writer, controller, table);
-    }
-    if (pages == 0) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return writePdf(path, shownText(sOTO.prdctnInfo), [&](QPdfWriter& writer) { return printSpottingNotes(writer, controller, table); });
 }
 
 void printDocument(QWidget* window, SNViewController& controller, const QTableView& table) {
