@@ -14,33 +14,55 @@ namespace tavrine {
 
 namespace k = archivekey;
 
+namespace {
+
+struct UserWords {
+    std::string_view key;
+    const char* words;
+    bool plural;
+};
+
+constexpr bool Plural = true, Singular = false;
+constexpr UserWords KeyWords[] = {
+    {k::FileArray, "the cue list", Singular},
+    {k::TeamArray, "the team list", Singular},
+    {k::AllQsTsksArray, "the task list", Singular},
+    {k::MstrGlblTaskArray, "the global task list", Singular},
+    {k::JustTsksArray, "the task names", Plural},
+    {k::MvInstArray, "the instrument list", Singular},
+    {k::MainArraysArr, "the recording sessions", Plural},
+    {k::CstmArraysArr, "the sessions\u2019 custom cue orders", Plural},
+    {k::HasCstmOrderArr, "the custom-order marks of the sessions", Plural},
+    {k::FlatCstmHdrArrays, "the custom-order headings of the sessions", Plural},
+    {k::SsnNmeArray, "the session names", Plural},
+    {k::WhichOrderArr, "the cue orders of the sessions", Plural},
+    {k::OvrDbSsns, "the number of overdub sessions", Singular},
+    {k::QsEvntsArraysArray, "the timing notes", Plural},
+    {k::PickupEvents, "the pickup bars", Plural},
+    {k::IsTripletMeterCues, "the triplet-meter marks", Plural},
+    {k::TnVersionEvents, "the timing-notes versions", Plural},
+    {k::TnVersionInfo, "the details of the timing-notes versions", Plural},
+    {k::ActiveTnVersion, "the live timing-notes versions", Plural},
+    {k::TnVersionNames, "the names of the timing-notes versions", Plural},
+};
+
+const UserWords* userWordsOf(std::string_view key) {
+    for (const UserWords& w : KeyWords)
+        if (w.key == key)
+            return &w;
+    return nullptr;
+}
+
+} // namespace
+
 const char* archivekey::userWordsFor(std::string_view key) {
-    static constexpr std::pair<std::string_view, const char*> words[] = {
-        {FileArray, "the cue list"},
-        {TeamArray, "the team list"},
-        {AllQsTsksArray, "the task list"},
-        {MstrGlblTaskArray, "the global task list"},
-        {JustTsksArray, "the task names"},
-        {MvInstArray, "the instrument list"},
-        {MainArraysArr, "the recording sessions"},
-        {CstmArraysArr, "the sessions\u2019 custom cue orders"},
-        {HasCstmOrderArr, "the custom-order marks of the sessions"},
-        {FlatCstmHdrArrays, "the custom-order headings of the sessions"},
-        {SsnNmeArray, "the session names"},
-        {WhichOrderArr, "the cue orders of the sessions"},
-        {OvrDbSsns, "the number of overdub sessions"},
-        {QsEvntsArraysArray, "the timing notes"},
-        {PickupEvents, "the pickup bars"},
-        {IsTripletMeterCues, "the triplet-meter marks"},
-        {TnVersionEvents, "the timing-notes versions"},
-        {TnVersionInfo, "the details of the timing-notes versions"},
-        {ActiveTnVersion, "the live timing-notes versions"},
-        {TnVersionNames, "the names of the timing-notes versions"},
-    };
-    for (const auto& [name, noun] : words)
-        if (name == key)
-            return noun;
-    return "a part of the document";
+    const UserWords* w = userWordsOf(key);
+    return w ? w->words : "a part of the document";
+}
+
+bool archivekey::userWordsArePlural(std::string_view key) {
+    const UserWords* w = userWordsOf(key);
+    return w && w->plural;
 }
 
 namespace {
@@ -160,8 +182,7 @@ std::optional<std::string> expansionLimitText(const Expansion& e, const ArchiveL
     const uint64_t allowed =
         fileBytes == 0 ? limits.maxDecodedValues : limits.valueAllowance(fileBytes, referenceWidth);
     if (e.values > allowed) {
-        const std::string items = "it holds " + countText(e.values) +
-                                  " items (texts, numbers and lists, counted wherever they repeat); ";
+        const std::string items = "it holds " + countText(e.values) + " " + ItemsCounted + "; ";
         if (allowed < limits.maxDecodedValues)
             return items + "a file of " + sizeText(fileBytes) + " can hold at most " + countText(allowed) +
                    ", as its lists share their members too often.";
@@ -250,7 +271,8 @@ private:
         if (d.status == DecodeStatus::Damaged)
             failure_ = "The document is damaged in " + what + ": " + d.problem + ".";
         else
-            failure_ = capitalised(what) + " does not hold what a document stores there: " + d.problem + ".";
+            failure_ = capitalised(what) + (k::userWordsArePlural(key) ? " do" : " does") +
+                       " not hold what a document stores there: " + d.problem + ".";
     }
 
     KeyedArchiveReader& reader_;

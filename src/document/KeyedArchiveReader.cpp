@@ -154,7 +154,7 @@ DecodeStatus KeyedArchiveReader::damaged(std::string what) {
 DecodeStatus KeyedArchiveReader::object(Uid uid, Object& node) {
     if (uid >= objects_.size())
         return damaged("object reference " + std::to_string(uid) + " points past the " +
-                       std::to_string(objects_.size()) + " objects of the archive");
+                       countText(objects_.size()) + " objects of the archive");
     if (uid == 0)
         return wrongShape("is absent");
     node = plist_->object(objects_[uid]);
@@ -235,7 +235,7 @@ DecodeStatus KeyedArchiveReader::classSlotOf(Uid object, Uid classUid, uint32_t&
     if (name.type != Type::String)
         return damaged("the class of object " + std::to_string(object) + " is unreadable");
     if (classList_.size() >= MaxClasses)
-        return damaged("it names more than " + std::to_string(MaxClasses) + " classes");
+        return damaged("it names more than " + countText(MaxClasses) + " classes");
     ClassInfo entry;
     plist_->text(name, entry.name);
     entry.kind = isListClass(entry.name) ? Kind::Array : isTextClass(entry.name) ? Kind::String : Kind::Other;
@@ -248,7 +248,7 @@ DecodeStatus KeyedArchiveReader::classSlotOf(Uid object, Uid classUid, uint32_t&
 DecodeStatus KeyedArchiveReader::countValue(uint64_t textBytes) {
     decodedTextBytes_ += textBytes;
     if (++decodedValues_ > limits_.maxDecodedValues || decodedTextBytes_ > limits_.maxDecodedTextBytes)
-        return damaged("it expands to more values than a document can hold");
+        return damaged("it expands to more items than a document can hold");
     return DecodeStatus::Ok;
 }
 

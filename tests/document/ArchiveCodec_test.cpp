@@ -190,6 +190,27 @@ TEST(ArchiveCodec, MissingOrMisshapenRequiredKeysFailWithWhatIsDamagedInTheUsers
     EXPECT_NE(flat.reason.find("item [0] is a list where a text belongs"), std::string::npos) << flat.reason;
 }
 
+// Every required key that holds a number instead of its list names the part in words, with the verb
+// agreeing with them.
+TEST(ArchiveCodec, ARequiredKeyOfTheWrongShapeIsNamedInGrammaticalWords) {
+    const std::pair<const char*, const char*> keys[] = {
+        {"fileArray", "The cue list does not hold"},
+        {"teamArray", "The team list does not hold"},
+        {"allQsTsksArray", "The task list does not hold"},
+        {"mstrGlblTaskArray", "The global task list does not hold"},
+        {"justTsksArray", "The task names do not hold"},
+        {"mvInstArray", "The instrument list does not hold"},
+        {"mainArraysArr", "The recording sessions do not hold"},
+        {"cstmArraysArr", "The sessions\u2019 custom cue orders do not hold"},
+    };
+    for (const auto& [key, start] : keys) {
+        const ArchiveReadResult r = decodeArchive(requiredPlus([&](RawArchive& a) { a.set(key, a.num(7)); }));
+        EXPECT_EQ(r.reason, std::string(start) + " what a document stores there: the value is a number where a "
+                                                 "list belongs.")
+            << key;
+    }
+}
+
 TEST(ArchiveCodec, DamageInAnOptionalKeyFailsTheRead) {
     const ArchiveReadResult r = decodeArchive(requiredPlus([](RawArchive& a) {
         a.set("qsEvntsArraysArray", a.array({a.array({a.array({a.str("0001000"), 9999})})}));
