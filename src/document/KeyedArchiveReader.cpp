@@ -329,13 +329,14 @@ DecodeStatus KeyedArchiveReader::read(Uid uid, int64_t& out) {
 }
 
 DecodeStatus KeyedArchiveReader::readFlag(Uid uid, bool& out) {
+    Object node;
+    if (DecodeStatus s = admitted(uid, Kind::Number, node); s != DecodeStatus::Ok)
+        return s; // a text or a list where a flag belongs: the key is not of its shape
+    // A number that is not a yes/no value (NaN, an infinity, 1e300, 2) is an unreadable flag: false.
     int64_t value = 0;
-    if (DecodeStatus s = read(uid, value); s != DecodeStatus::Ok)
-        return s;
-    if (value != 0 && value != 1)
-        return wrongShape("is a number that is not a yes/no value");
-    out = value == 1;
-    return DecodeStatus::Ok;
+    out = numberValue(node, value) == DecodeStatus::Ok && value == 1;
+    problem_.clear();
+    return countValue(0);
 }
 
 DecodeStatus KeyedArchiveReader::read(Uid uid, std::vector<bool>& out) {
@@ -346,6 +347,7 @@ DecodeStatus KeyedArchiveReader::read(Uid uid, std::vector<bool>& out) {
     for (uint32_t i = 0; i < view.count; ++i) {
         path_.push_back(i);
         bool flag = false;
+        // Each flag on its own: an unreadable one is false and the others keep theirs.
         if (DecodeStatus s = readFlag((*view.members)[i], flag); s != DecodeStatus::Ok)
             return s;
         out[i] = flag;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "document/ArchiveCodec.h"
 #include "document/ArchiveSamples.h"
 #include "document/RawArchive.h"
@@ -240,6 +242,20 @@ TEST(ArchiveCodec, OptionalKeysOfTheWrongShapeTakeTheirDefaults) {
     EXPECT_FALSE(c.qsEvntsArraysArray);
     EXPECT_TRUE(c.pickupEvents.empty());
     EXPECT_FALSE(c.tnVersionInfo);
+}
+
+// One custom-order flag that is no yes/no value counts as false; the flags beside it keep theirs.
+TEST(ArchiveCodec, AnUnreadableCustomOrderFlagIsFalseAndTheOthersKeepTheirValues) {
+    const double unreadable[] = {std::nan(""), INFINITY, -INFINITY, 1e300, 0.5};
+    for (double x : unreadable) {
+        const ArchiveContents c = readBack(requiredPlus([x](RawArchive& a) {
+            a.set("hasCstmOrderArr", a.array({a.flag(true), a.real(x), a.flag(true), a.flag(false)}));
+        }));
+        EXPECT_EQ(c.hasCstmOrderArr, (std::vector<bool>{true, false, true, false})) << x;
+    }
+    const ArchiveContents two = readBack(requiredPlus(
+        [](RawArchive& a) { a.set("hasCstmOrderArr", a.array({a.num(2), a.num(1), a.real(1.0)})); }));
+    EXPECT_EQ(two.hasCstmOrderArr, (std::vector<bool>{false, true, true, false}));
 }
 
 TEST(ArchiveCodec, SessionListsAreCompletedToFourAndCodesKeptInRange) {

@@ -283,7 +283,11 @@ TEST(KeyedArchiveReader, ChecksReferencesCyclesShapesAndClasses) {
               DecodeStatus::WrongShape);
     EXPECT_EQ((r->decode<std::vector<int64_t>>("halfNumber", ArraysAndNumbers).status),
               DecodeStatus::WrongShape);
-    EXPECT_EQ((r->decode<std::vector<bool>>("twoAsFlag", ArraysAndNumbers).status), DecodeStatus::WrongShape);
+    // A number that is no yes/no value is an unreadable flag, false, not a list of the wrong shape.
+    const auto two = r->decode<std::vector<bool>>("twoAsFlag", ArraysAndNumbers);
+    EXPECT_EQ(two.status, DecodeStatus::Ok);
+    EXPECT_EQ(two.value, std::vector<bool>(two.value.size(), false));
+    EXPECT_FALSE(two.value.empty());
     EXPECT_EQ((r->decode<std::vector<bool>>("numbers", ArraysAndNumbers).value), std::vector<bool>{true});
     auto again = r->decode<Rows>("numberForText", ArraysAndStrings);
     EXPECT_EQ(again.status, DecodeStatus::WrongShape) << "a failed key leaves no object marked as open";
