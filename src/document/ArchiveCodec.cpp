@@ -243,25 +243,25 @@ public:
         return false;
     }
 
-    // An optional key: missing or of the wrong shape gives nullopt; a damaged archive ends the read.
+    // An optional key: missing or of the wrong shape gives nullopt; a damaged archive ends the read. A
+    // key of the wrong shape is noted as left out.
     template <class T> std::optional<T> optional(const char* key, AllowedClasses allowed = ArraysAndStrings) {
         Decoded<T> d = reader_.decode<T>(key, allowed);
+        note(key, d);
         if (d.status == DecodeStatus::Ok)
             return std::move(d.value);
-        if (d.status == DecodeStatus::Damaged)
-            fail(key, d);
         return std::nullopt;
     }
 
     std::optional<int64_t> integer(const char* key) {
         Decoded<int64_t> d = reader_.decodeInteger(key);
-        if (d.status == DecodeStatus::Damaged)
-            fail(key, d);
+        note(key, d);
         return d.status == DecodeStatus::Ok ? std::optional<int64_t>(d.value) : std::nullopt;
     }
 
     bool failed() const { return !failure_.empty(); }
     const std::string& failure() const { return failure_; }
+    const std::vector<const char*>& leftOut() const { return leftOut_; }
 
 private:
     template <class T> void fail(const char* key, const Decoded<T>& d) {
@@ -275,9 +275,35 @@ private:
                        " not hold what a document stores there: " + d.problem + ".";
     }
 
+    template <class T> void note(const char* key, const Decoded<T>& d) {
+        if (d.status == DecodeStatus::Damaged)
+            fail(key, d);
+        else if (d.status == DecodeStatus::WrongShape)
+            leftOut_.push_back(key);
+    }
+
     KeyedArchiveReader& reader_;
     std::string failure_;
+    std::vector<const char*> leftOut_;
 };
+
+// "The session names and the pickup bars could not be read and were left out; saving the document will
+// not keep them."
+std::string leftOutNotice(const std::vector<const char*>& keys) {
+    if (keys.empty())
+        return {};
+    std::string parts;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        if (i > 0)
+            parts += i + 1 == keys.size() ? " and " : ", ";
+        parts += k::userWordsFor(keys[i]);
+    }
+    const bool plural = keys.size() > 1 || k::userWordsArePlural(keys.front());
+    return capitalised(parts) + (plural ? " could not be read and were left out; saving the document will not "
+                                          "keep them."
+                                        : " could not be read and was left out; saving the document will not "
+                                          "keep it.");
+}
 
 template <class T> void padToSessions(std::vector<T>& list, const T& filler) {
     if (list.size() < SessionCount)
@@ -502,6 +528,7 @@ ArchiveReadResult decodeArchive(std::string_view bytes, const ArchiveLimits& lim
         return result;
     }
     result.contents = std::move(c);
+    result.notice = leftOutNotice(d.leftOut());
     return result;
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "document/ArchiveCodec.h"
 #include "document/ArchiveSamples.h"
@@ -256,6 +257,42 @@ TEST(ArchiveCodec, AnUnreadableCustomOrderFlagIsFalseAndTheOthersKeepTheirValues
     const ArchiveContents two = readBack(requiredPlus(
         [](RawArchive& a) { a.set("hasCstmOrderArr", a.array({a.num(2), a.num(1), a.real(1.0)})); }));
     EXPECT_EQ(two.hasCstmOrderArr, (std::vector<bool>{false, true, true, false}));
+}
+
+// An optional part that cannot be read is left out, and the read says so in the user's words; a part
+// that is only missing (an older file) is no news.
+TEST(ArchiveCodec, AnUnreadableOptionalPartIsLeftOutWithANotice) {
+    struct Case {
+        const char* name;
+        std::function<void(RawArchive&)> edit;
+        const char* notice;
+    };
+    const Case cases[] = {
+        {"version names of numbers", [](RawArchive& a) { a.set("tnVersionNames", a.array({a.num(3)})); },
+         "The names of the timing-notes versions could not be read and were left out; saving the document "
+         "will not keep them."},
+        {"overdub count as a text",
+         [](RawArchive& a) { a.setRaw("ovrDbSsns", plist_new_string("2")); },
+         "The number of overdub sessions could not be read and was left out; saving the document will not "
+         "keep it."},
+        {"three parts",
+         [](RawArchive& a) {
+             a.set("ssnNmeArray", a.array({a.num(1)}));
+             a.set("pickupEvents", a.array({a.num(1)}));
+             a.set("tnVersionNames", a.strings({"flat"}));
+         },
+         "The session names, the pickup bars and the names of the timing-notes versions could not be read "
+         "and were left out; saving the document will not keep them."},
+        {"nothing optional at all", [](RawArchive&) {}, ""},
+    };
+    for (const Case& c : cases) {
+        const ArchiveReadResult r = decodeArchive(requiredPlus(c.edit));
+        EXPECT_TRUE(r.contents) << c.name;
+        EXPECT_EQ(r.notice, c.notice) << c.name;
+    }
+    const std::optional<std::string> whole = encodeArchive(sourceOf(sampleContents()));
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(decodeArchive(*whole).notice, "") << "a whole document";
 }
 
 TEST(ArchiveCodec, SessionListsAreCompletedToFourAndCodesKeptInRange) {
