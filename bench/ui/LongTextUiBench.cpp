@@ -1,11 +1,12 @@
 // Documents whose texts are far longer than a window can show (one title of 20,000 or 2,000,000
-// characters, 300 titles of 2,000), opened and painted as the user sees them on the offscreen platform:
-// the spotting notes from the file to the first painted window, a repaint and a page of scrolling, then
-// every other window that shows the titles, and the printout as a PDF. "three short titles" is the
-// yardstick the others are measured against.
+// characters, 300 titles of 2,000, every text of the document 20,000 or 2,000,000 characters long),
+// opened and painted as the user sees them on the offscreen platform: the spotting notes from the file to
+// the first painted window, a repaint and a page of scrolling, then every other window that shows the
+// texts, and the printouts as PDFs. "three short titles" is the yardstick the others are measured against.
 
 #include "document/ui/Document.h"
 #include "document/ui/MxDocumentController.h"
+#include "exports/ui/MqlPrinting.h"
 #include "exports/ui/MqlWindow.h"
 #include "exports/ui/SclWindow.h"
 #include "instrumentation/ui/InstWindow.h"
@@ -14,6 +15,8 @@
 #include "spotting/ui/SnPrinting.h"
 #include "spotting/ui/SnWindow.h"
 #include "support/LongTextDocuments.h"
+#include "timeline/ui/TnLayoutWindow.h"
+#include "timingnotes/TimingNotesArrays.h"
 #include "timingwindows/ui/TnWindow.h"
 
 #include <QApplication>
@@ -23,6 +26,7 @@
 #include <QPdfWriter>
 #include <QPixmap>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTableView>
 #include <benchmark/benchmark.h>
 
@@ -35,14 +39,14 @@ using namespace tavrine::testing;
 namespace {
 
 constexpr LongTextDocument ShortTitles{"three short titles", 3, 0, 0};
-const LongTextDocument* const Documents[] = {&ShortTitles, &OneLongTitle, &OneHugeTitle, &ManyLongTitles};
+const LongTextDocument* const Documents[] = {&ShortTitles,    &OneLongTitle,  &OneHugeTitle,
+                                             &ManyLongTitles, &EveryTextLong, &EveryTextHuge};
 
-// The document's file, written once per run.
+// The document's file, written once per run into a folder of the run's own.
 QString fileFor(int which) {
-    static QString paths[std::size(Documents)];
-    QString& path = paths[which];
-    if (path.isEmpty()) {
-        path = QDir::temp().filePath(QString("tavrine-long-text-%1.tavrine").arg(which));
+    static QTemporaryDir folder;
+    const QString path = folder.filePath(QString("long-text-%1.tavrine").arg(which));
+    if (!QFile::exists(path)) {
         QFile out(path);
         const std::string bytes = longTextDocumentBytes(*Documents[which]);
         if (out.open(QIODevice::WriteOnly))
@@ -120,6 +124,16 @@ QWidget* showTimingNotes(Document& document, SnWindow& window) {
     return document.tnWindow();
 }
 
+QWidget* showTimeline(Document& document, SnWindow& window) {
+    showTimingNotes(document, window);
+    if (tNA.tnDelegate)
+        tNA.tnDelegate->showTnLayout();
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* timeline = qobject_cast<timeline::TnLayoutWindow*>(top))
+            return timeline;
+    return document.tnWindow();
+}
+
 const std::pair<const char*, ShowWindow> OtherWindows[] = {
     {"Super Cue List",
      [](Document& d, SnWindow&) -> QWidget* {
@@ -142,6 +156,7 @@ const std::pair<const char*, ShowWindow> OtherWindows[] = {
          return d.instWindow();
      }},
     {"timing notes", showTimingNotes},
+    {"timeline", showTimeline},
 };
 
 void BM_LongTextOtherWindowFirstPaint(benchmark::State& state) {
@@ -161,17 +176,27 @@ void BM_LongTextOtherWindowFirstPaint(benchmark::State& state) {
     state.SetLabel(std::string(Documents[state.range(0)]->name) + ", " + name);
 }
 
-// The spotting notes printed to a PDF in memory.
+// The spotting notes and the master cue list printed to PDFs in memory.
 void BM_LongTextPdf(benchmark::State& state) {
     OpenDocument open(static_cast<int>(state.range(0)));
+    const bool masterCueList = state.range(1) == 1;
+    MqlWindow* mql = nullptr;
+    if (masterCueList) {
+        open.document->showMqlWindow();
+        mql = open.document->mqlWindow();
+        QApplication::processEvents();
+    }
     for (auto _ : state) {
         QBuffer buffer;
         buffer.open(QIODevice::WriteOnly);
         QPdfWriter writer(&buffer);
         writer.setResolution(300);
-        state.counters["pages"] = printSpottingNotes(writer, open.window->controller(), *open.window->table());
+        state.counters["pages"] = masterCueList
+                                      ? printMasterCueList(writer, mql->controller(), *mql->table())
+                                      : printSpottingNotes(writer, open.window->controller(), *open.window->table());
     }
-    nameAfterDocument(state);
+    state.SetLabel(std::string(Documents[state.range(0)]->name) +
+                   (masterCueList ? ", master cue list" : ", spotting notes"));
 }
 
 void eachDocument(benchmark::internal::Benchmark* b) {
@@ -185,6 +210,12 @@ void eachDocumentAndWindow(benchmark::internal::Benchmark* b) {
             b->Args({d, w});
 }
 
+void eachDocumentAndPrintout(benchmark::internal::Benchmark* b) {
+    for (int64_t d = 0; d < static_cast<int64_t>(std::size(Documents)); ++d)
+        for (int64_t printout : {0, 1})
+            b->Args({d, printout});
+}
+
 BENCHMARK(BM_LongTextOpenToPaintedWindow)->Apply(eachDocument)->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LongTextRepaint)->Apply(eachDocument)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LongTextScrollOnePage)->Apply(eachDocument)->Unit(benchmark::kMillisecond);
@@ -192,6 +223,6 @@ BENCHMARK(BM_LongTextOtherWindowFirstPaint)
     ->Apply(eachDocumentAndWindow)
     ->Iterations(10)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LongTextPdf)->Apply(eachDocument)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LongTextPdf)->Apply(eachDocumentAndPrintout)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -427,7 +427,7 @@ void InstWindow::instantiate() {
 
 void InstWindow::showForSpottingNotes() {
     setWindowTitle(
-        QString::fromStdString(InstrmntViewController::windowTitle(document_.displayName().toStdString())));
+        shownText(InstrmntViewController::windowTitle(document_.displayName().toStdString())));
     controller_->viewWillAppear();
     show();
     raise();

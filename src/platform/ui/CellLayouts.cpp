@@ -4,6 +4,9 @@
 #include "platform/ui/AttributedText.h"
 
 #include <QAbstractItemModel>
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QPainter>
 #include <QTextOption>
 #include <algorithm>
 #include <cmath>
@@ -60,6 +63,23 @@ bool layOutCell(QTextDocument& doc, const AttributedString& text, CellWrap wrap,
     fillDocument(doc, shownPart(text, bound), font, palette);
     doc.setTextWidth(inner);
     return text.length() > bound;
+}
+
+void drawCellOnPaper(QPainter& painter, const QRectF& rect, const AttributedString& text, double inset) {
+    QTextDocument doc;
+    QPalette palette = QApplication::palette();
+    palette.setColor(QPalette::Text, Qt::black);
+    layOutCell(doc, text, CellWrap::WrappedInCell, rect.width(), rect.height(), inset, QApplication::font(),
+               palette);
+    painter.save();
+    painter.translate(rect.topLeft() + QPointF(inset, inset));
+    const QRectF clip(0, 0, rect.width() - inset, rect.height());
+    painter.setClipRect(clip, Qt::IntersectClip);
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.palette = palette;
+    context.clip = clip;
+    doc.documentLayout()->draw(&painter, context);
+    painter.restore();
 }
 
 void CellLayouts::watch(const QAbstractItemModel* model) {

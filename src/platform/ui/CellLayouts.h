@@ -35,6 +35,10 @@ enum class CellWrap {
 bool layOutCell(QTextDocument& doc, const AttributedString& text, CellWrap wrap, double width, double height,
                 double inset, const QFont& font, const QPalette& palette);
 
+// Draws `text` on paper in the cell `rect`, wrapped to its width, `inset` from its edges and clipped to it,
+// in black whatever the screen's theme; only what the cell can show is laid out.
+void drawCellOnPaper(QPainter& painter, const QRectF& rect, const AttributedString& text, double inset);
+
 class CellLayouts {
 public:
     // Layouts kept at most; past that they are all dropped and made again as the table paints.

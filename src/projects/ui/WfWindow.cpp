@@ -396,7 +396,7 @@ void WfWindow::instantiate() {
 
 void WfWindow::showForSpottingNotes() {
     setWindowTitle(
-        QString::fromStdString(WrkFloViewController::windowTitle(document_.displayName().toStdString())));
+        shownText(WrkFloViewController::windowTitle(document_.displayName().toStdString())));
     controller_->viewWillAppear();
     show();
     raise();

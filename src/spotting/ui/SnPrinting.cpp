@@ -2,6 +2,7 @@
 
 #include "platform/AlertPresenter.h"
 #include "platform/ui/AttributedText.h"
+#include "platform/ui/CellLayouts.h"
 #include "platform/ui/PdfFile.h"
 #include "spotting/SNViewController.h"
 #include "spotting/SnPrintLayout.h"
@@ -123,7 +124,7 @@ void drawHeaderStack(QPainter& painter) {
         painter.setFont(value);
         painter.setPen(Qt::black);
         painter.drawText(QRectF(frame.x + 96, y - 12, frame.width - 96, 16),
-                         Qt::AlignLeft | Qt::TextSingleLine, toQString(*text));
+                         Qt::AlignLeft | Qt::TextSingleLine, shownText(*text));
         y += 22;
     }
     painter.setPen(QPen(Qt::lightGray, 0.5));
@@ -132,22 +133,7 @@ void drawHeaderStack(QPainter& painter) {
 }
 
 void drawCell(QPainter& painter, const PrintCell& cell) {
-    QTextDocument doc;
-    doc.setDocumentMargin(0);
-    QPalette palette = QApplication::palette();
-    palette.setColor(QPalette::Text, Qt::black); // paper is white whatever the screen's theme
-    fillDocument(doc, *cell.text, QApplication::font(), palette);
-    const double inset = SNViewController::textInset;
-    doc.setTextWidth(std::max(cell.rect.width() - 2 * inset, 1.0));
-    painter.save();
-    painter.translate(cell.rect.topLeft() + QPointF(inset, inset));
-    const QRectF clip(0, 0, cell.rect.width() - inset, cell.rect.height());
-    painter.setClipRect(clip, Qt::IntersectClip);
-    QAbstractTextDocumentLayout::PaintContext context;
-    context.palette = palette;
-    context.clip = clip;
-    doc.documentLayout()->draw(&painter, context);
-    painter.restore();
+    drawCellOnPaper(painter, cell.rect, *cell.text, SNViewController::textInset);
 }
 
 void drawPageFurniture(QPainter& painter, const QRectF& paper, int page) {
@@ -160,7 +146,7 @@ void drawPageFurniture(QPainter& painter, const QRectF& paper, int page) {
     const QRectF bottom(snprint::marginLeft, paper.height() - snprint::marginBottom,
                         paper.width() - snprint::marginLeft - snprint::marginRight, snprint::marginBottom);
     painter.drawText(bottom, Qt::AlignRight | Qt::AlignVCenter,
-                     toQString(snprint::pageFooter(sOTO.prdctnInfo, sOTO.wrkPrntInfo, page)));
+                     shownText(snprint::pageFooter(sOTO.prdctnInfo, sOTO.wrkPrntInfo, page)));
     painter.restore();
 }
 

@@ -34,6 +34,8 @@ public:
     SNViewController& controller() { return *controller_; }
     Document& document() { return document_; }
     QTableView* table() const { return table_; }
+    // What measures the row heights, for the tests that check a reload measures nothing twice.
+    const SnTextMeasurer& measurer() const { return *measurer_; }
 
     // Restores the saved frame, shows the window and loads what the document holds.
     void showAndLoad();
