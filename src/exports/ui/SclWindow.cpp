@@ -317,6 +317,8 @@ void SclWindow::appear(bool firstAppearance) {
         shownText(SclViewController::windowTitle(sOTO.prdctnInfo, document_.displayName().toStdString())));
     productionFld_->setText(shownText(sOTO.prdctnInfo));
     wrkprntFld_->setText(shownText(sOTO.wrkPrntInfo));
+    for (QLineEdit* field : {productionFld_, wrkprntFld_})
+        field->setCursorPosition(0); // a text too long for the field shows its beginning
     controller_->viewWillAppear(firstAppearance);
 }
 

@@ -475,6 +475,10 @@ void InstWindow::reloadSsnTables() {
         model->reload();
 }
 
+namespace {
+constexpr int MaxSessionColumnWidth = 400;
+} // namespace
+
 void InstWindow::rebuildSsnColumns() {
     for (int s = 0; s < 4; ++s) {
         restoringColumns_ = true;
@@ -488,9 +492,11 @@ void InstWindow::rebuildSsnColumns() {
         int width = 0;
         const QFontMetrics metrics(ssnTables_[s]->font());
         for (int row = 0; row < controller_->instRowCount(); ++row)
-            width = std::max(width, metrics.horizontalAdvance(toQString(controller_->instCellText(row, 0) +
+            width = std::max(width, metrics.horizontalAdvance(shownText(controller_->instCellText(row, 0) +
                                                                         controller_->instCellText(row, 1))) +
                                         36);
+        // A title longer than any column can usefully be is cut in its cells instead.
+        width = std::min(width, MaxSessionColumnWidth);
         header->setMinimumSectionSize(std::max(width, 60));
         header->setDefaultSectionSize(std::max(width, 100));
     }

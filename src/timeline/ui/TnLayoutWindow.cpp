@@ -132,6 +132,7 @@ void TnLayoutWindow::showHeader() {
     const TimelineDataSource& source = host_->dataSource();
     cueIdFld_->setText(toQString(source.cueId));
     titleFld_->setText(shownText(source.cueTitle)); // read-only: the editors keep the whole title
+    titleFld_->setCursorPosition(0);                // a title too long for the field shows its beginning
     eighths_->setChecked(source.showEighthHits);
     eighths_->setEnabled(!source.isTripletMeterCue);
     triplets_->setChecked(source.showTripletHits);

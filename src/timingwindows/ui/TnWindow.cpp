@@ -262,6 +262,7 @@ void TnWindow::saveFrame() {
 void TnWindow::showCueFields(const std::string& cueId, const std::string& title) {
     cueIdFld_->setText(toQString(cueId));
     cueTitleFld_->setText(shownText(title)); // read-only: the editors keep the whole title
+    cueTitleFld_->setCursorPosition(0);      // a title too long for the field shows its beginning
 }
 
 void TnWindow::reloadTable() {
