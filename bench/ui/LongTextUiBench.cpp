@@ -26,8 +26,8 @@
 #include <QPdfWriter>
 #include <QPixmap>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <functional>
@@ -191,9 +191,9 @@ void BM_LongTextPdf(benchmark::State& state) {
         buffer.open(QIODevice::WriteOnly);
         QPdfWriter writer(&buffer);
         writer.setResolution(300);
-        state.counters["pages"] = masterCueList
-                                      ? printMasterCueList(writer, mql->controller(), *mql->table())
-                                      : printSpottingNotes(writer, open.window->controller(), *open.window->table());
+        state.counters["pages"] =
+            masterCueList ? printMasterCueList(writer, mql->controller(), *mql->table())
+                          : printSpottingNotes(writer, open.window->controller(), *open.window->table());
     }
     state.SetLabel(std::string(Documents[state.range(0)]->name) +
                    (masterCueList ? ", master cue list" : ", spotting notes"));

@@ -299,10 +299,11 @@ std::string leftOutNotice(const std::vector<const char*>& keys) {
         parts += k::userWordsFor(keys[i]);
     }
     const bool plural = keys.size() > 1 || k::userWordsArePlural(keys.front());
-    return capitalised(parts) + (plural ? " could not be read and were left out; saving the document will not "
-                                          "keep them."
-                                        : " could not be read and was left out; saving the document will not "
-                                          "keep it.");
+    return capitalised(parts) + (plural
+                                     ? " could not be read and were left out; saving the document will not "
+                                       "keep them."
+                                     : " could not be read and was left out; saving the document will not "
+                                       "keep it.");
 }
 
 template <class T> void padToSessions(std::vector<T>& list, const T& filler) {

@@ -143,7 +143,9 @@ const FileWriteCalls& FileWriteCalls::system() {
     static const FileWriteCalls calls{
         [](int fd, const void* data, size_t size) { return ::write(fd, data, size); },
         [](int fd) { return ::fsync(fd); },
-        [](const char* folder, mode_t mode) { return ::open(folder, O_TMPFILE | O_WRONLY | O_CLOEXEC, mode); }};
+        [](const char* folder, mode_t mode) {
+            return ::open(folder, O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+        }};
     return calls;
 }
 

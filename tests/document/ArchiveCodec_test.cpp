@@ -208,8 +208,9 @@ TEST(ArchiveCodec, ARequiredKeyOfTheWrongShapeIsNamedInGrammaticalWords) {
     };
     for (const auto& [key, start] : keys) {
         const ArchiveReadResult r = decodeArchive(requiredPlus([&](RawArchive& a) { a.set(key, a.num(7)); }));
-        EXPECT_EQ(r.reason, std::string(start) + " what a document stores there: the value is a number where a "
-                                                 "list belongs.")
+        EXPECT_EQ(r.reason, std::string(start) +
+                                " what a document stores there: the value is a number where a "
+                                "list belongs.")
             << key;
     }
 }
@@ -254,8 +255,9 @@ TEST(ArchiveCodec, AnUnreadableCustomOrderFlagIsFalseAndTheOthersKeepTheirValues
         }));
         EXPECT_EQ(c.hasCstmOrderArr, (std::vector<bool>{true, false, true, false})) << x;
     }
-    const ArchiveContents two = readBack(requiredPlus(
-        [](RawArchive& a) { a.set("hasCstmOrderArr", a.array({a.num(2), a.num(1), a.real(1.0)})); }));
+    const ArchiveContents two = readBack(requiredPlus([](RawArchive& a) {
+        a.set("hasCstmOrderArr", a.array({a.num(2), a.num(1), a.real(1.0)}));
+    }));
     EXPECT_EQ(two.hasCstmOrderArr, (std::vector<bool>{false, true, true, false}));
 }
 
@@ -271,8 +273,7 @@ TEST(ArchiveCodec, AnUnreadableOptionalPartIsLeftOutWithANotice) {
         {"version names of numbers", [](RawArchive& a) { a.set("tnVersionNames", a.array({a.num(3)})); },
          "The names of the timing-notes versions could not be read and were left out; saving the document "
          "will not keep them."},
-        {"overdub count as a text",
-         [](RawArchive& a) { a.setRaw("ovrDbSsns", plist_new_string("2")); },
+        {"overdub count as a text", [](RawArchive& a) { a.setRaw("ovrDbSsns", plist_new_string("2")); },
          "The number of overdub sessions could not be read and was left out; saving the document will not "
          "keep it."},
         {"three parts",

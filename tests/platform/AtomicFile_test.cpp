@@ -63,8 +63,8 @@ TEST(AtomicFile, TheHiddenTemporaryOfAFileIsToldFromEveryOtherName) {
         bool temporary;
     };
     const Case cases[] = {
-        {".doc.tavrine.aB3xY9", true}, {".doc.tavrine.XXXXXX", true}, {"doc.tavrine.aB3xY9", false},
-        {".doc.tavrine.aB3xY", false}, {".doc.tavrine.aB3xY90", false}, {".doc.tavrine.aB-xY9", false},
+        {".doc.tavrine.aB3xY9", true},  {".doc.tavrine.XXXXXX", true},    {"doc.tavrine.aB3xY9", false},
+        {".doc.tavrine.aB3xY", false},  {".doc.tavrine.aB3xY90", false},  {".doc.tavrine.aB-xY9", false},
         {".doc.tavrinX.aB3xY9", false}, {".other.tavrine.aB3xY9", false}, {"..doc.tavrine.aB3xY9", false},
         {".doc.tavrine", false},
     };

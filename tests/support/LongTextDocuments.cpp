@@ -1,21 +1,22 @@
 #include "support/LongTextDocuments.h"
 
 #include "document/ArraysToSaveLoad.h"
-#include "platform/ProgramWide.h"
-#include "state/SpottingNotesArrays.h"
-#include "state/StateOfTheOnion.h"
 #include "instrumentation/InstrumentationArrays.h"
+#include "platform/ProgramWide.h"
 #include "platform/TextNumbers.h"
 #include "projects/WorkFlowArrays.h"
 #include "state/AtfCalcs.h"
 #include "state/FrameRate.h"
 #include "state/RelTimeCalcs.h"
+#include "state/SpottingNotesArrays.h"
+#include "state/StateOfTheOnion.h"
 #include "timingnotes/TimingNotesArrays.h"
 
 namespace tavrine::testing {
 
 std::string longWords(size_t length, size_t seed) {
-    static constexpr const char* Words[] = {"under", "the", "bridge", "night", "falls", "and", "strings", "rise"};
+    static constexpr const char* Words[] = {"under", "the", "bridge",  "night",
+                                            "falls", "and", "strings", "rise"};
     constexpr size_t WordCount = sizeof Words / sizeof Words[0];
     std::string text;
     text.reserve(length + 8);
@@ -63,13 +64,15 @@ void fillOtherTexts(size_t length, const std::vector<std::string>& ids) {
     sOTO.wrkPrntInfo = longWords(length, 2);
     sOTO.cmpsrInfo = longWords(length, 3);
     sOTO.edtrInfo = longWords(length, 4);
-    const std::string task = longWords(length, 5), note = longWords(length, 6), instrument = longWords(length, 7);
+    const std::string task = longWords(length, 5), note = longWords(length, 6),
+                      instrument = longWords(length, 7);
     wFA.teamArray = {{longWords(length, 8), longWords(length, 9)}};
     wFA.justTsksArray = {task};
     wFA.allQsTsksArray.clear();
     for (const std::string& id : ids)
         wFA.allQsTsksArray.push_back({id, task, "1", note, wfflag::DueNo, "", wfflag::DoneNo, ""});
-    wFA.mstrGlblTaskArray = {{wFA.glbTtl, longWords(length, 10), "1", note, wfflag::DueNo, "", wfflag::DoneNo, ""}};
+    wFA.mstrGlblTaskArray = {
+        {wFA.glbTtl, longWords(length, 10), "1", note, wfflag::DueNo, "", wfflag::DoneNo, ""}};
     inA.mvInstArray = {{instrument, "1"}};
     inA.mainArraysArr.assign(SessionCount, SessionRows());
     for (const std::string& id : ids)
@@ -92,8 +95,9 @@ std::string longTextDocumentBytes(const LongTextDocument& document) {
         const int64_t in = 86400 + CueSpacing * static_cast<int64_t>(i);
         const std::string id = "1M" + std::to_string(i + 1);
         // The cue ID first, so that no two titles are the same text.
-        const std::string title =
-            i < document.longTitles ? id + " " + longWords(document.titleLength - id.size() - 1, i) : "Cue " + id;
+        const std::string title = i < document.longTitles
+                                      ? id + " " + longWords(document.titleLength - id.size() - 1, i)
+                                      : "Cue " + id;
         const bool first = i == 0 && document.everyText;
         sNA.buildCueArray(in, in + CueLength, id, title, first ? longText : "in", first ? longText : "out",
                           first ? longText : "", "BI", in + 200, first ? longText : "hit", true, "cU", 3);

@@ -69,8 +69,9 @@ int MqlTableModel::columnCount(const QModelIndex& parent) const {
 QVariant MqlTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::ToolTipRole))
         return {};
-    return shownText(controller_.cellText(static_cast<size_t>(index.row()), static_cast<size_t>(index.column())),
-                     role == Qt::ToolTipRole ? MaxToolTipUnits : MaxOneLineUnits);
+    return shownText(
+        controller_.cellText(static_cast<size_t>(index.row()), static_cast<size_t>(index.column())),
+        role == Qt::ToolTipRole ? MaxToolTipUnits : MaxOneLineUnits);
 }
 
 QVariant MqlTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -214,7 +215,8 @@ void MqlWindow::printMQL() {
 }
 
 bool MqlWindow::exportPdf(const QString& path) {
-    return writePdf(path, shownText(sOTO.prdctnInfo + ": Master Cue List"), [&](QPdfWriter& writer) { return printMasterCueList(writer, *controller_, *mqlTable_); });
+    return writePdf(path, shownText(sOTO.prdctnInfo + ": Master Cue List"),
+                    [&](QPdfWriter& writer) { return printMasterCueList(writer, *controller_, *mqlTable_); });
 }
 
 void MqlWindow::exportPdfWithPanel() {

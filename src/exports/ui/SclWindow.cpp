@@ -144,9 +144,10 @@ void paintStyledCell(QPainter* painter, const QStyleOptionViewItem& option, cons
 
 void SclCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                             const QModelIndex& index) const {
-    paintStyledCell(painter, option, index,
-                    controller_.cellText(static_cast<size_t>(index.row()), static_cast<size_t>(index.column())),
-                    layouts_);
+    paintStyledCell(
+        painter, option, index,
+        controller_.cellText(static_cast<size_t>(index.row()), static_cast<size_t>(index.column())),
+        layouts_);
     // The group lines: at the right edge of the column before each divider, in cue rows only.
     for (int c : controller_.rowDividers(static_cast<size_t>(index.row())))
         if (c == index.column() + 1) {

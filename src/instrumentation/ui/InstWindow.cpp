@@ -426,8 +426,7 @@ void InstWindow::instantiate() {
 }
 
 void InstWindow::showForSpottingNotes() {
-    setWindowTitle(
-        shownText(InstrmntViewController::windowTitle(document_.displayName().toStdString())));
+    setWindowTitle(shownText(InstrmntViewController::windowTitle(document_.displayName().toStdString())));
     controller_->viewWillAppear();
     show();
     raise();

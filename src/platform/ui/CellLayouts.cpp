@@ -37,7 +37,8 @@ bool layOutOneLine(QTextDocument& doc, const AttributedString& text, double widt
     const size_t bound = std::min(text.length(), unitsACellCanShow(width, 1));
     if (fitsOneLine(doc, text, bound, width, font, palette))
         return bound < text.length();
-    size_t fits = 0, fails = bound; // fits: a length known to fit (0 leaves only "…"); fails: one that does not
+    size_t fits = 0,
+           fails = bound; // fits: a length known to fit (0 leaves only "…"); fails: one that does not
     while (fails - fits > 1) {
         const size_t middle = fits + (fails - fits) / 2;
         if (fitsOneLine(doc, text, middle, width, font, palette))
@@ -58,8 +59,9 @@ bool layOutCell(QTextDocument& doc, const AttributedString& text, CellWrap wrap,
     setWrapping(doc, wrap != CellWrap::OneLine);
     if (wrap == CellWrap::OneLine)
         return layOutOneLine(doc, text, inner, font, palette);
-    const size_t bound = wrap == CellWrap::Wrapped ? MaxWrappedUnits
-                                                   : unitsACellCanShow(inner, std::max(height - 2 * inset, 1.0));
+    const size_t bound = wrap == CellWrap::Wrapped
+                             ? MaxWrappedUnits
+                             : unitsACellCanShow(inner, std::max(height - 2 * inset, 1.0));
     fillDocument(doc, shownPart(text, bound), font, palette);
     doc.setTextWidth(inner);
     return text.length() > bound;
@@ -96,7 +98,7 @@ void CellLayouts::watch(const QAbstractItemModel* model) {
 }
 
 CellLayout& CellLayouts::layout(const QModelIndex& index, const AttributedString& text, CellWrap wrap,
-                                      const QSizeF& cell, const QFont& font, const QPalette& palette) {
+                                const QSizeF& cell, const QFont& font, const QPalette& palette) {
     const Key key{index.row(), index.column(), static_cast<int>(std::lround(cell.width())),
                   wrap == CellWrap::WrappedInCell ? static_cast<int>(std::lround(cell.height())) : 0};
     std::shared_ptr<Kept>& kept = kept_[key];
@@ -109,8 +111,8 @@ CellLayout& CellLayouts::layout(const QModelIndex& index, const AttributedString
     kept = std::make_shared<Kept>();
     kept->font = font;
     kept->paletteKey = palette.cacheKey();
-    kept->layout.cut = layOutCell(kept->layout.document, text, wrap, cell.width(), cell.height(), inset_, font,
-                                  palette);
+    kept->layout.cut =
+        layOutCell(kept->layout.document, text, wrap, cell.width(), cell.height(), inset_, font, palette);
     ++made_;
     return kept->layout;
 }

@@ -52,7 +52,7 @@ public:
 
     // The cell at `index` laid out for the rectangle it is drawn in, made when not yet kept.
     CellLayout& layout(const QModelIndex& index, const AttributedString& text, CellWrap wrap,
-                             const QSizeF& cell, const QFont& font, const QPalette& palette);
+                       const QSizeF& cell, const QFont& font, const QPalette& palette);
 
     // Layouts made so far, for the tests that check a repaint lays nothing out again.
     int layoutsMade() const { return made_; }

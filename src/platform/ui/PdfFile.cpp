@@ -19,9 +19,9 @@ bool writePdf(const QString& path, const QString& title, const std::function<int
         pages = print(writer);
     }
     const QByteArray& bytes = pdf.data();
-    return pages > 0 && replaceFileAtomically(QFile::encodeName(path).toStdString(),
-                                              std::string_view(bytes.constData(),
-                                                               static_cast<size_t>(bytes.size()))) == 0;
+    return pages > 0 &&
+           replaceFileAtomically(QFile::encodeName(path).toStdString(),
+                                 std::string_view(bytes.constData(), static_cast<size_t>(bytes.size()))) == 0;
 }
 
 } // namespace tavrine

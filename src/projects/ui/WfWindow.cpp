@@ -106,7 +106,8 @@ QVariant WfTableModel::data(const QModelIndex& index, int role) const {
                 return controller_.memberCheck(row).on ? Qt::Checked : Qt::Unchecked;
             return {};
         }
-        return role == Qt::DisplayRole ? QVariant(shownText(controller_.memberText(row, column))) : QVariant();
+        return role == Qt::DisplayRole ? QVariant(shownText(controller_.memberText(row, column)))
+                                       : QVariant();
     }
     const AttributedString cell =
         table_ == WfTable::Tasks ? controller_.taskCellText(row, column) : controller_.globalCellText(row);
@@ -395,8 +396,7 @@ void WfWindow::instantiate() {
 }
 
 void WfWindow::showForSpottingNotes() {
-    setWindowTitle(
-        shownText(WrkFloViewController::windowTitle(document_.displayName().toStdString())));
+    setWindowTitle(shownText(WrkFloViewController::windowTitle(document_.displayName().toStdString())));
     controller_->viewWillAppear();
     show();
     raise();

@@ -98,7 +98,7 @@ void SnCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
         return;
     const double inset = SNViewController::textInset;
     CellLayout& laid = layouts_.layout(index, *cell, wraps(index) ? CellWrap::Wrapped : CellWrap::OneLine,
-                                             option.rect.size(), option.font, option.palette);
+                                       option.rect.size(), option.font, option.palette);
     const QRectF shown(0, 0, option.rect.width() - inset, option.rect.height());
     painter->save();
     painter->translate(option.rect.topLeft() + QPointF(inset, inset));
@@ -119,7 +119,8 @@ bool SnCellDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const
     }
     // A long text wraps to a readable width instead of running off the screen in one line.
     const bool wrapped = whole.size() > LongToolTip;
-    QToolTip::showText(event->globalPos(), wrapped ? Qt::convertFromPlainText(whole) : whole, view, option.rect);
+    QToolTip::showText(event->globalPos(), wrapped ? Qt::convertFromPlainText(whole) : whole, view,
+                       option.rect);
     return true;
 }
 

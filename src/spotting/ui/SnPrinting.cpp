@@ -204,7 +204,8 @@ int printSpottingNotes(QPagedPaintDevice& device, SNViewController& controller, 
 }
 
 bool exportSpottingNotesPdf(const QString& path, SNViewController& controller, const QTableView& table) {
-    return writePdf(path, shownText(sOTO.prdctnInfo), [&](QPdfWriter& writer) { return printSpottingNotes(writer, controller, table); });
+    return writePdf(path, shownText(sOTO.prdctnInfo),
+                    [&](QPdfWriter& writer) { return printSpottingNotes(writer, controller, table); });
 }
 
 void printDocument(QWidget* window, SNViewController& controller, const QTableView& table) {

@@ -70,9 +70,12 @@ TEST_F(SnLongTextsTest, EachCellIsLaidOutOnceAndARepaintOrAnIdleWindowLaysNothin
         EXPECT_LE(firstPaint, snColumn::Count * rowsInView) << "only the cells in view";
 
         window.grab();
-        EXPECT_EQ(delegateOf(window).layouts().layoutsMade(), firstPaint) << "a repaint lays nothing out again";
+        EXPECT_EQ(delegateOf(window).layouts().layoutsMade(), firstPaint)
+            << "a repaint lays nothing out again";
         window.reloadTable(); // the row heights for the width the column has settled on
         window.grab();
+        EXPECT_GT(delegateOf(window).layouts().layoutsMade(), firstPaint)
+            << "the model's change notice drops the layouts, so no changed text is drawn as it was";
         const int measured = window.measurer().layoutsMade();
         window.reloadTable();
         window.grab();
@@ -89,7 +92,8 @@ TEST_F(SnLongTextsTest, EachCellIsLaidOutOnceAndARepaintOrAnIdleWindowLaysNothin
         const int scrolled = delegateOf(window).layouts().layoutsMade();
         bar->setValue(0);
         window.grab();
-        EXPECT_EQ(delegateOf(window).layouts().layoutsMade(), scrolled) << "scrolling back finds its layouts kept";
+        EXPECT_EQ(delegateOf(window).layouts().layoutsMade(), scrolled)
+            << "scrolling back finds its layouts kept";
     }
 }
 
