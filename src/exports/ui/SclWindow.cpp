@@ -109,7 +109,7 @@ QVariant SclTableModel::headerData(int section, Qt::Orientation orientation, int
         return {};
     const auto& columns = controller_.columns();
     return section >= 0 && static_cast<size_t>(section) < columns.size()
-               ? QVariant(toQString(columns[static_cast<size_t>(section)].title))
+               ? QVariant(shownText(columns[static_cast<size_t>(section)].title))
                : QVariant();
 }
 

@@ -154,6 +154,15 @@ TEST_F(SnLongTextsTest, NoWindowGrowsForALongText) {
                 if (field->isReadOnly())
                     EXPECT_LE(field->text().size(), static_cast<qsizetype>(MaxOneLineUnits + 1)) << name;
             EXPECT_LE(window->windowTitle().size(), static_cast<qsizetype>(MaxOneLineUnits + 1)) << name;
+            for (const QTableView* table : window->findChildren<QTableView*>())
+                for (Qt::Orientation side : {Qt::Horizontal, Qt::Vertical}) {
+                    const int count =
+                        side == Qt::Horizontal ? table->model()->columnCount() : table->model()->rowCount();
+                    for (int section = 0; section < count; ++section)
+                        EXPECT_LE(table->model()->headerData(section, side).toString().size(),
+                                  static_cast<qsizetype>(MaxOneLineUnits + 1))
+                            << name << " header " << section;
+                }
         }
     }
 }
