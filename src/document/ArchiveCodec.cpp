@@ -14,33 +14,55 @@ namespace tavrine {
 
 namespace k = archivekey;
 
+namespace {
+
+struct UserWords {
+    std::string_view key;
+    const char* words;
+    bool plural;
+};
+
+constexpr bool Plural = true, Singular = false;
+constexpr UserWords KeyWords[] = {
+    {k::FileArray, "the cue list", Singular},
+    {k::TeamArray, "the team list", Singular},
+    {k::AllQsTsksArray, "the task list", Singular},
+    {k::MstrGlblTaskArray, "the global task list", Singular},
+    {k::JustTsksArray, "the task names", Plural},
+    {k::MvInstArray, "the instrument list", Singular},
+    {k::MainArraysArr, "the recording sessions", Plural},
+    {k::CstmArraysArr, "the sessions\u2019 custom cue orders", Plural},
+    {k::HasCstmOrderArr, "the custom-order marks of the sessions", Plural},
+    {k::FlatCstmHdrArrays, "the custom-order headings of the sessions", Plural},
+    {k::SsnNmeArray, "the session names", Plural},
+    {k::WhichOrderArr, "the cue orders of the sessions", Plural},
+    {k::OvrDbSsns, "the number of overdub sessions", Singular},
+    {k::QsEvntsArraysArray, "the timing notes", Plural},
+    {k::PickupEvents, "the pickup bars", Plural},
+    {k::IsTripletMeterCues, "the triplet-meter marks", Plural},
+    {k::TnVersionEvents, "the timing-notes versions", Plural},
+    {k::TnVersionInfo, "the details of the timing-notes versions", Plural},
+    {k::ActiveTnVersion, "the live timing-notes versions", Plural},
+    {k::TnVersionNames, "the names of the timing-notes versions", Plural},
+};
+
+const UserWords* userWordsOf(std::string_view key) {
+    for (const UserWords& w : KeyWords)
+        if (w.key == key)
+            return &w;
+    return nullptr;
+}
+
+} // namespace
+
 const char* archivekey::userWordsFor(std::string_view key) {
-    static constexpr std::pair<std::string_view, const char*> words[] = {
-        {FileArray, "the cue list"},
-        {TeamArray, "the team list"},
-        {AllQsTsksArray, "the task list"},
-        {MstrGlblTaskArray, "the global task list"},
-        {JustTsksArray, "the task names"},
-        {MvInstArray, "the instrument list"},
-        {MainArraysArr, "the recording sessions"},
-        {CstmArraysArr, "the sessions\u2019 custom cue orders"},
-        {HasCstmOrderArr, "the custom-order marks of the sessions"},
-        {FlatCstmHdrArrays, "the custom-order headings of the sessions"},
-        {SsnNmeArray, "the session names"},
-        {WhichOrderArr, "the cue orders of the sessions"},
-        {OvrDbSsns, "the number of overdub sessions"},
-        {QsEvntsArraysArray, "the timing notes"},
-        {PickupEvents, "the pickup bars"},
-        {IsTripletMeterCues, "the triplet-meter marks"},
-        {TnVersionEvents, "the timing-notes versions"},
-        {TnVersionInfo, "the details of the timing-notes versions"},
-        {ActiveTnVersion, "the live timing-notes versions"},
-        {TnVersionNames, "the names of the timing-notes versions"},
-    };
-    for (const auto& [name, noun] : words)
-        if (name == key)
-            return noun;
-    return "a part of the document";
+    const UserWords* w = userWordsOf(key);
+    return w ? w->words : "a part of the document";
+}
+
+bool archivekey::userWordsArePlural(std::string_view key) {
+    const UserWords* w = userWordsOf(key);
+    return w && w->plural;
 }
 
 namespace {
@@ -160,8 +182,7 @@ std::optional<std::string> expansionLimitText(const Expansion& e, const ArchiveL
     const uint64_t allowed =
         fileBytes == 0 ? limits.maxDecodedValues : limits.valueAllowance(fileBytes, referenceWidth);
     if (e.values > allowed) {
-        const std::string items = "it holds " + countText(e.values) +
-                                  " items (texts, numbers and lists, counted wherever they repeat); ";
+        const std::string items = "it holds " + countText(e.values) + " " + ItemsCounted + "; ";
         if (allowed < limits.maxDecodedValues)
             return items + "a file of " + sizeText(fileBytes) + " can hold at most " + countText(allowed) +
                    ", as its lists share their members too often.";
@@ -222,25 +243,25 @@ public:
         return false;
     }
 
-    // An optional key: missing or of the wrong shape gives nullopt; a damaged archive ends the read.
+    // An optional key: missing or of the wrong shape gives nullopt; a damaged archive ends the read. A
+    // key of the wrong shape is noted as left out.
     template <class T> std::optional<T> optional(const char* key, AllowedClasses allowed = ArraysAndStrings) {
         Decoded<T> d = reader_.decode<T>(key, allowed);
+        note(key, d);
         if (d.status == DecodeStatus::Ok)
             return std::move(d.value);
-        if (d.status == DecodeStatus::Damaged)
-            fail(key, d);
         return std::nullopt;
     }
 
     std::optional<int64_t> integer(const char* key) {
         Decoded<int64_t> d = reader_.decodeInteger(key);
-        if (d.status == DecodeStatus::Damaged)
-            fail(key, d);
+        note(key, d);
         return d.status == DecodeStatus::Ok ? std::optional<int64_t>(d.value) : std::nullopt;
     }
 
     bool failed() const { return !failure_.empty(); }
     const std::string& failure() const { return failure_; }
+    const std::vector<const char*>& leftOut() const { return leftOut_; }
 
 private:
     template <class T> void fail(const char* key, const Decoded<T>& d) {
@@ -250,12 +271,40 @@ private:
         if (d.status == DecodeStatus::Damaged)
             failure_ = "The document is damaged in " + what + ": " + d.problem + ".";
         else
-            failure_ = capitalised(what) + " does not hold what a document stores there: " + d.problem + ".";
+            failure_ = capitalised(what) + (k::userWordsArePlural(key) ? " do" : " does") +
+                       " not hold what a document stores there: " + d.problem + ".";
+    }
+
+    template <class T> void note(const char* key, const Decoded<T>& d) {
+        if (d.status == DecodeStatus::Damaged)
+            fail(key, d);
+        else if (d.status == DecodeStatus::WrongShape)
+            leftOut_.push_back(key);
     }
 
     KeyedArchiveReader& reader_;
     std::string failure_;
+    std::vector<const char*> leftOut_;
 };
+
+// "The session names and the pickup bars could not be read and were left out; saving the document will
+// not keep them."
+std::string leftOutNotice(const std::vector<const char*>& keys) {
+    if (keys.empty())
+        return {};
+    std::string parts;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        if (i > 0)
+            parts += i + 1 == keys.size() ? " and " : ", ";
+        parts += k::userWordsFor(keys[i]);
+    }
+    const bool plural = keys.size() > 1 || k::userWordsArePlural(keys.front());
+    return capitalised(parts) + (plural
+                                     ? " could not be read and were left out; saving the document will not "
+                                       "keep them."
+                                     : " could not be read and was left out; saving the document will not "
+                                       "keep it.");
+}
 
 template <class T> void padToSessions(std::vector<T>& list, const T& filler) {
     if (list.size() < SessionCount)
@@ -480,6 +529,7 @@ ArchiveReadResult decodeArchive(std::string_view bytes, const ArchiveLimits& lim
         return result;
     }
     result.contents = std::move(c);
+    result.notice = leftOutNotice(d.leftOut());
     return result;
 }
 

@@ -15,6 +15,9 @@ namespace tavrine {
 struct ArchiveReadResult {
     std::optional<ArchiveContents> contents; // present exactly when the file was read
     std::string reason;                      // why not, in words for the user
+    // When the file was read without an optional part that could not be read: which, and that saving
+    // will not keep it, for the user to be told once on opening. Empty when nothing was left out.
+    std::string notice;
 };
 
 struct ArchiveEncodeResult {

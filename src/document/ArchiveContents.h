@@ -55,6 +55,8 @@ inline constexpr const char* All[] = {
 
 // What a key holds, in the words of the windows that show it ("the team list"), for messages.
 const char* userWordsFor(std::string_view key);
+// Whether those words are plural ("the task names"), for the verb that follows them.
+bool userWordsArePlural(std::string_view key);
 } // namespace archivekey
 
 // The class the root object is recorded under; any module name reads.

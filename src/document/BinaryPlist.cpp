@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "document/BinaryPlistFormat.h"
+#include "document/SizeTexts.h"
 #include "document/Utf8Text.h"
 
 namespace tavrine {
@@ -30,7 +31,7 @@ std::string objectText(uint64_t index) {
 }
 
 std::string tooDeep(size_t depth) {
-    return "The file nests more than " + std::to_string(depth) + " levels deep.";
+    return nestsTooDeepText(depth);
 }
 
 } // namespace
@@ -61,8 +62,7 @@ std::optional<std::string> BinaryPlist::readTrailer(const PlistLimits& limits) {
     if (objectCount_ == 0 || top_ >= objectCount_)
         return damaged("it names no valid top object");
     if (objectCount_ > limits.maxExpandedNodes)
-        return "The file holds more than " + std::to_string(limits.maxExpandedNodes) +
-               " objects, more than a document can have.";
+        return moreItemsThanText(limits.maxExpandedNodes);
     if (tableOffset_ < Magic.size() || tableOffset_ > trailer ||
         objectCount_ > (trailer - tableOffset_) / offsetSize_)
         return damaged("its offset table lies outside the file");
@@ -277,8 +277,7 @@ std::optional<std::string> BinaryPlist::checkReachable(const PlistLimits& limits
         }
     }
     if (expanded[top_] > limits.maxExpandedNodes)
-        return "The file expands to more than " + std::to_string(limits.maxExpandedNodes) +
-               " values, more than a document can have.";
+        return moreItemsThanText(limits.maxExpandedNodes);
     return std::nullopt;
 }
 

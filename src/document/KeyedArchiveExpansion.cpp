@@ -156,7 +156,7 @@ DecodeStatus KeyedArchiveReader::admitExpansion(Uid uid) {
     Expansion e;
     expand(uid, e);
     if (decodedValues_ + e.values > limits_.maxDecodedValues)
-        return damaged("it expands to more values than a document can hold");
+        return damaged("it expands to more items than a document can hold");
     if (decodedTextBytes_ + e.textBytes > limits_.maxDecodedTextBytes)
         return damaged("it expands to more text than a document can hold");
     return DecodeStatus::Ok;

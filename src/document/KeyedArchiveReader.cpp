@@ -154,7 +154,7 @@ DecodeStatus KeyedArchiveReader::damaged(std::string what) {
 DecodeStatus KeyedArchiveReader::object(Uid uid, Object& node) {
     if (uid >= objects_.size())
         return damaged("object reference " + std::to_string(uid) + " points past the " +
-                       std::to_string(objects_.size()) + " objects of the archive");
+                       countText(objects_.size()) + " objects of the archive");
     if (uid == 0)
         return wrongShape("is absent");
     node = plist_->object(objects_[uid]);
@@ -235,7 +235,7 @@ DecodeStatus KeyedArchiveReader::classSlotOf(Uid object, Uid classUid, uint32_t&
     if (name.type != Type::String)
         return damaged("the class of object " + std::to_string(object) + " is unreadable");
     if (classList_.size() >= MaxClasses)
-        return damaged("it names more than " + std::to_string(MaxClasses) + " classes");
+        return damaged("it names more than " + countText(MaxClasses) + " classes");
     ClassInfo entry;
     plist_->text(name, entry.name);
     entry.kind = isListClass(entry.name) ? Kind::Array : isTextClass(entry.name) ? Kind::String : Kind::Other;
@@ -248,7 +248,7 @@ DecodeStatus KeyedArchiveReader::classSlotOf(Uid object, Uid classUid, uint32_t&
 DecodeStatus KeyedArchiveReader::countValue(uint64_t textBytes) {
     decodedTextBytes_ += textBytes;
     if (++decodedValues_ > limits_.maxDecodedValues || decodedTextBytes_ > limits_.maxDecodedTextBytes)
-        return damaged("it expands to more values than a document can hold");
+        return damaged("it expands to more items than a document can hold");
     return DecodeStatus::Ok;
 }
 
@@ -329,13 +329,14 @@ DecodeStatus KeyedArchiveReader::read(Uid uid, int64_t& out) {
 }
 
 DecodeStatus KeyedArchiveReader::readFlag(Uid uid, bool& out) {
+    Object node;
+    if (DecodeStatus s = admitted(uid, Kind::Number, node); s != DecodeStatus::Ok)
+        return s; // a text or a list where a flag belongs: the key is not of its shape
+    // A number that is not a yes/no value (NaN, an infinity, 1e300, 2) is an unreadable flag: false.
     int64_t value = 0;
-    if (DecodeStatus s = read(uid, value); s != DecodeStatus::Ok)
-        return s;
-    if (value != 0 && value != 1)
-        return wrongShape("is a number that is not a yes/no value");
-    out = value == 1;
-    return DecodeStatus::Ok;
+    out = numberValue(node, value) == DecodeStatus::Ok && value == 1;
+    problem_.clear();
+    return countValue(0);
 }
 
 DecodeStatus KeyedArchiveReader::read(Uid uid, std::vector<bool>& out) {
@@ -346,6 +347,7 @@ DecodeStatus KeyedArchiveReader::read(Uid uid, std::vector<bool>& out) {
     for (uint32_t i = 0; i < view.count; ++i) {
         path_.push_back(i);
         bool flag = false;
+        // Each flag on its own: an unreadable one is false and the others keep theirs.
         if (DecodeStatus s = readFlag((*view.members)[i], flag); s != DecodeStatus::Ok)
             return s;
         out[i] = flag;

@@ -19,6 +19,15 @@ std::string countText(uint64_t n) {
     return out;
 }
 
+std::string moreItemsThanText(uint64_t limit) {
+    return "The document is too large to open: it holds more than " + countText(limit) + " " + ItemsCounted +
+           ".";
+}
+
+std::string nestsTooDeepText(uint64_t depth) {
+    return "The file nests more than " + countText(depth) + " levels deep.";
+}
+
 std::string sizeText(uint64_t bytes) {
     if (bytes < BytesPerMegabyte)
         return countText(bytes) + (bytes == 1 ? " byte" : " bytes");

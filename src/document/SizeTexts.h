@@ -17,6 +17,16 @@ std::string sizeText(uint64_t bytes);
 // The two sizes as `sizeText` gives them, or both in bytes when those would read the same.
 std::pair<std::string, std::string> distinctSizeTexts(uint64_t a, uint64_t b);
 
+// What the refusals call the values a document holds, and how they are counted.
+inline constexpr const char* ItemsCounted = "items (texts, numbers and lists, counted wherever they repeat)";
+
+// "The document is too large to open: it holds more than 64,000,000 items (…)." The one refusal of
+// every reader that stops counting at `limit`.
+std::string moreItemsThanText(uint64_t limit);
+
+// "The file nests more than 512 levels deep."
+std::string nestsTooDeepText(uint64_t depth);
+
 // "<what> is <size>; <limitWhat> can be at most <limit>.", both sizes in bytes when the shorter texts
 // would read the same ("64.0 MB" against "64.0 MB").
 std::string sizeOverLimitText(const std::string& what, uint64_t bytes, const std::string& limitWhat,

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "document/BinaryPlistWriter.h"
+#include "document/SizeTexts.h"
 
 namespace tavrine {
 
@@ -203,8 +204,7 @@ bool XmlPlistReader::unreadable(std::string_view what) {
 
 bool XmlPlistReader::counted() {
     if (++objects_ > limits_.maxExpandedNodes)
-        return refuse("The file holds more than " + std::to_string(limits_.maxExpandedNodes) +
-                      " objects, more than a document can have.");
+        return refuse(moreItemsThanText(limits_.maxExpandedNodes));
     return true;
 }
 
@@ -478,7 +478,7 @@ bool XmlPlistReader::openTag(const Tag& t, Ref& made, bool& have) {
         return counted();
     }
     if (stack_.size() >= limits_.maxDepth)
-        return refuse("The file nests more than " + std::to_string(limits_.maxDepth) + " levels deep.");
+        return refuse(nestsTooDeepText(limits_.maxDepth));
     stack_.push_back(Container{t.name == "dict", {}, {}, false, std::nullopt});
     return true;
 }

@@ -1,5 +1,7 @@
 #include "exports/ExportFiles.h"
 
+#include "platform/AtomicFile.h"
+
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -17,61 +19,11 @@ ExportProblem writeProblem(const std::string& path, int error) {
             std::string(std::strerror(error)) + ". Any file of that name was left as it was."};
 }
 
-bool writeAll(int fd, std::string_view bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
-// The mode a replaced file had, or what a new file gets under the process's umask.
-mode_t targetMode(const std::string& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
-        return st.st_mode & 07777;
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
-
-void syncFolder(const std::filesystem::path& folder) {
-    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd >= 0) {
-        ::fsync(fd); // the rename itself reaches the disk; a failure here loses nothing already written
-        ::close(fd);
-    }
-}
-
 } // namespace
 
 std::optional<ExportProblem> writeFileAtomically(const std::string& path, std::string_view bytes) {
-    const std::filesystem::path target(path);
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-        return writeProblem(path, EISDIR);
-    const std::filesystem::path folder = target.parent_path();
-    std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0)
-        return writeProblem(path, errno);
-    int error = 0;
-    if (!writeAll(fd, bytes) || ::fchmod(fd, targetMode(path)) != 0 || ::fsync(fd) != 0)
-        error = errno ? errno : EIO;
-    if (::close(fd) != 0 && error == 0)
-        error = errno;
-    if (error == 0 && ::rename(temp.c_str(), path.c_str()) != 0)
-        error = errno;
-    if (error != 0) {
-        ::unlink(temp.c_str());
+    if (const int error = replaceFileAtomically(path, bytes))
         return writeProblem(path, error);
-    }
-    syncFolder(folder);
     return std::nullopt;
 }
 

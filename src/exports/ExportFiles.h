@@ -1,9 +1,8 @@
 #pragma once
 // Writing an export to disk, and the names it is written under.
 //
-// An export file replaces the chosen file only once it is complete: the bytes go to a temporary file in
-// the same folder, which is flushed to disk and then renamed over the target. A failed write leaves the
-// old file as it was and says why.
+// An export file replaces the chosen file only once it is complete, through the program's atomic writer.
+// A failed write leaves the old file as it was and says why.
 
 #include <optional>
 #include <string>

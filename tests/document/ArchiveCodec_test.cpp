@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+
 #include "document/ArchiveCodec.h"
 #include "document/ArchiveSamples.h"
 #include "document/RawArchive.h"
@@ -190,6 +193,28 @@ TEST(ArchiveCodec, MissingOrMisshapenRequiredKeysFailWithWhatIsDamagedInTheUsers
     EXPECT_NE(flat.reason.find("item [0] is a list where a text belongs"), std::string::npos) << flat.reason;
 }
 
+// Every required key that holds a number instead of its list names the part in words, with the verb
+// agreeing with them.
+TEST(ArchiveCodec, ARequiredKeyOfTheWrongShapeIsNamedInGrammaticalWords) {
+    const std::pair<const char*, const char*> keys[] = {
+        {"fileArray", "The cue list does not hold"},
+        {"teamArray", "The team list does not hold"},
+        {"allQsTsksArray", "The task list does not hold"},
+        {"mstrGlblTaskArray", "The global task list does not hold"},
+        {"justTsksArray", "The task names do not hold"},
+        {"mvInstArray", "The instrument list does not hold"},
+        {"mainArraysArr", "The recording sessions do not hold"},
+        {"cstmArraysArr", "The sessions\u2019 custom cue orders do not hold"},
+    };
+    for (const auto& [key, start] : keys) {
+        const ArchiveReadResult r = decodeArchive(requiredPlus([&](RawArchive& a) { a.set(key, a.num(7)); }));
+        EXPECT_EQ(r.reason, std::string(start) +
+                                " what a document stores there: the value is a number where a "
+                                "list belongs.")
+            << key;
+    }
+}
+
 TEST(ArchiveCodec, DamageInAnOptionalKeyFailsTheRead) {
     const ArchiveReadResult r = decodeArchive(requiredPlus([](RawArchive& a) {
         a.set("qsEvntsArraysArray", a.array({a.array({a.array({a.str("0001000"), 9999})})}));
@@ -219,6 +244,56 @@ TEST(ArchiveCodec, OptionalKeysOfTheWrongShapeTakeTheirDefaults) {
     EXPECT_FALSE(c.qsEvntsArraysArray);
     EXPECT_TRUE(c.pickupEvents.empty());
     EXPECT_FALSE(c.tnVersionInfo);
+}
+
+// One custom-order flag that is no yes/no value counts as false; the flags beside it keep theirs.
+TEST(ArchiveCodec, AnUnreadableCustomOrderFlagIsFalseAndTheOthersKeepTheirValues) {
+    const double unreadable[] = {std::nan(""), INFINITY, -INFINITY, 1e300, 0.5};
+    for (double x : unreadable) {
+        const ArchiveContents c = readBack(requiredPlus([x](RawArchive& a) {
+            a.set("hasCstmOrderArr", a.array({a.flag(true), a.real(x), a.flag(true), a.flag(false)}));
+        }));
+        EXPECT_EQ(c.hasCstmOrderArr, (std::vector<bool>{true, false, true, false})) << x;
+    }
+    const ArchiveContents two = readBack(requiredPlus([](RawArchive& a) {
+        a.set("hasCstmOrderArr", a.array({a.num(2), a.num(1), a.real(1.0)}));
+    }));
+    EXPECT_EQ(two.hasCstmOrderArr, (std::vector<bool>{false, true, true, false}));
+}
+
+// An optional part that cannot be read is left out, and the read says so in the user's words; a part
+// that is only missing (an older file) is no news.
+TEST(ArchiveCodec, AnUnreadableOptionalPartIsLeftOutWithANotice) {
+    struct Case {
+        const char* name;
+        std::function<void(RawArchive&)> edit;
+        const char* notice;
+    };
+    const Case cases[] = {
+        {"version names of numbers", [](RawArchive& a) { a.set("tnVersionNames", a.array({a.num(3)})); },
+         "The names of the timing-notes versions could not be read and were left out; saving the document "
+         "will not keep them."},
+        {"overdub count as a text", [](RawArchive& a) { a.setRaw("ovrDbSsns", plist_new_string("2")); },
+         "The number of overdub sessions could not be read and was left out; saving the document will not "
+         "keep it."},
+        {"three parts",
+         [](RawArchive& a) {
+             a.set("ssnNmeArray", a.array({a.num(1)}));
+             a.set("pickupEvents", a.array({a.num(1)}));
+             a.set("tnVersionNames", a.strings({"flat"}));
+         },
+         "The session names, the pickup bars and the names of the timing-notes versions could not be read "
+         "and were left out; saving the document will not keep them."},
+        {"nothing optional at all", [](RawArchive&) {}, ""},
+    };
+    for (const Case& c : cases) {
+        const ArchiveReadResult r = decodeArchive(requiredPlus(c.edit));
+        EXPECT_TRUE(r.contents) << c.name;
+        EXPECT_EQ(r.notice, c.notice) << c.name;
+    }
+    const std::optional<std::string> whole = encodeArchive(sourceOf(sampleContents()));
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(decodeArchive(*whole).notice, "") << "a whole document";
 }
 
 TEST(ArchiveCodec, SessionListsAreCompletedToFourAndCodesKeptInRange) {

@@ -224,7 +224,9 @@ TEST(KeyedArchiveReader, RefusesOversizedDeepAndExplodingPropertyListsBeforePars
     for (uint32_t i = 0; i < 60; ++i)
         doubling.push_back(arrayObject({i + 1, i + 1}));
     doubling.push_back(arrayObject({}));
-    EXPECT_NE(openFailure(binaryPlist(doubling)).find("expands to more than"), std::string::npos);
+    EXPECT_EQ(openFailure(binaryPlist(doubling)),
+              "The document is too large to open: it holds more than 64,000,000 items (texts, numbers and "
+              "lists, counted wherever they repeat).");
 
     EXPECT_NE(openFailure(binaryPlist({arrayObject({1}), arrayObject({0})})).find("object 0 contains itself"),
               std::string::npos);
@@ -281,7 +283,11 @@ TEST(KeyedArchiveReader, ChecksReferencesCyclesShapesAndClasses) {
               DecodeStatus::WrongShape);
     EXPECT_EQ((r->decode<std::vector<int64_t>>("halfNumber", ArraysAndNumbers).status),
               DecodeStatus::WrongShape);
-    EXPECT_EQ((r->decode<std::vector<bool>>("twoAsFlag", ArraysAndNumbers).status), DecodeStatus::WrongShape);
+    // A number that is no yes/no value is an unreadable flag, false, not a list of the wrong shape.
+    const auto two = r->decode<std::vector<bool>>("twoAsFlag", ArraysAndNumbers);
+    EXPECT_EQ(two.status, DecodeStatus::Ok);
+    EXPECT_EQ(two.value, std::vector<bool>(two.value.size(), false));
+    EXPECT_FALSE(two.value.empty());
     EXPECT_EQ((r->decode<std::vector<bool>>("numbers", ArraysAndNumbers).value), std::vector<bool>{true});
     auto again = r->decode<Rows>("numberForText", ArraysAndStrings);
     EXPECT_EQ(again.status, DecodeStatus::WrongShape) << "a failed key leaves no object marked as open";
@@ -301,7 +307,7 @@ TEST(KeyedArchiveReader, SharedListsCountAgainstTheDecodeBudget) {
     auto d = r->decode<std::vector<std::vector<std::vector<std::vector<std::vector<std::string>>>>>>(
         "shared", ArraysAndStrings);
     EXPECT_EQ(d.status, DecodeStatus::Damaged);
-    EXPECT_NE(d.problem.find("more values than a document can hold"), std::string::npos) << d.problem;
+    EXPECT_NE(d.problem.find("more items than a document can hold"), std::string::npos) << d.problem;
 }
 
 } // namespace

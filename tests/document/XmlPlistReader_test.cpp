@@ -149,7 +149,8 @@ TEST(XmlPlistReader, ObjectsBeyondTheLimitAreRefusedWhileReading) {
     limits.maxExpandedNodes = 50;
     std::string reason;
     EXPECT_FALSE(binaryFromXml(plistOf(body), limits, reason));
-    EXPECT_EQ(reason, "The file holds more than 50 objects, more than a document can have.");
+    EXPECT_EQ(reason, "The document is too large to open: it holds more than 50 items (texts, numbers and "
+                      "lists, counted wherever they repeat).");
     limits.maxExpandedNodes = 101;
     EXPECT_TRUE(binaryFromXml(plistOf(body), limits, reason)) << reason;
 }

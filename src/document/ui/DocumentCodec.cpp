@@ -23,7 +23,7 @@ public:
         ArchiveReadResult read = aTSL.decode(bytes);
         if (!read.contents)
             return {nullptr, read.reason};
-        return {std::make_unique<ArchiveDocument>(std::move(*read.contents)), {}};
+        return {std::make_unique<ArchiveDocument>(std::move(*read.contents)), {}, std::move(read.notice)};
     }
     EncodeResult encode(const std::string& saveDate) const override {
         ArchiveWriteResult written = aTSL.encode(saveDate);

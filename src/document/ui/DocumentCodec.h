@@ -18,6 +18,7 @@ public:
 struct DecodeResult {
     std::unique_ptr<DecodedDocument> document; // null when decoding failed
     std::string reason;                        // why it failed, for the alert
+    std::string notice;                        // what was left out of a document that was read
 };
 
 struct EncodeResult {

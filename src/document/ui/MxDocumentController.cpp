@@ -107,6 +107,10 @@ Document* MxDocumentController::openDocument(const QString& path, bool display, 
     if (display)
         opened->showWindows();
     noteRecentDocument(absolute);
+    // Said once, over the open document; leaving the part out changed nothing the user made, so the
+    // document is not marked edited for it.
+    if (!decoded.notice.empty())
+        AlertPresenter::current().runAlert(shell::partLeftOutAlert(absolute.toStdString(), decoded.notice));
     return opened;
 }
 

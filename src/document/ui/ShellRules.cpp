@@ -97,6 +97,12 @@ Alert openFailedAlert(const std::string& path, const std::string& reason) {
     return alert;
 }
 
+Alert partLeftOutAlert(const std::string& path, const std::string& notice) {
+    Alert alert{"Part of the document could not be read.", inQuotes(path) + ": " + notice, {}};
+    alert.warning = true;
+    return alert;
+}
+
 Alert saveFailedAlert(const std::string& path, const std::string& reason) {
     Alert alert{"The document could not be saved.", inQuotes(path) + ": " + reason, {}};
     alert.warning = true;

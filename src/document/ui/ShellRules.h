@@ -43,6 +43,8 @@ inline constexpr int kGoOn = 1;
 // Alerts naming the file and the reason of a failed read or write.
 Alert openFailedAlert(const std::string& path, const std::string& reason);
 Alert saveFailedAlert(const std::string& path, const std::string& reason);
+// The document opened without a part of it that could not be read; `notice` says which.
+Alert partLeftOutAlert(const std::string& path, const std::string& notice);
 // The desktop has no file manager that could show the file.
 Alert fileManagerFailedAlert(const std::string& path);
 

@@ -2,6 +2,7 @@
 
 #include "exports/MasterCueList.h"
 #include "platform/ui/AttributedText.h"
+#include "platform/ui/CellLayouts.h"
 #include "state/SpottingNotesArrays.h"
 #include "state/StateOfTheOnion.h"
 
@@ -54,7 +55,7 @@ void drawHeaderBlock(QPainter& painter) {
         painter.setFont(value);
         painter.setPen(Qt::black);
         painter.drawText(QRectF(f.x + 80, y - 11, 230, 15), Qt::AlignLeft | Qt::TextSingleLine,
-                         toQString(*text));
+                         shownText(*text));
         y += 22;
     }
     painter.setFont(value);
@@ -77,21 +78,8 @@ void drawHeaderBlock(QPainter& painter) {
 }
 
 void drawCell(QPainter& painter, const PrintCell& cell) {
-    QTextDocument doc;
-    doc.setDocumentMargin(0);
-    QPalette palette = QApplication::palette();
-    palette.setColor(QPalette::Text, Qt::black); // paper is white whatever the screen's theme
-    fillDocument(doc, *cell.text, QApplication::font(), palette);
-    doc.setTextWidth(std::max(cell.rect.width() - 4, 1.0));
-    painter.save();
-    painter.translate(cell.rect.topLeft() + QPointF(2, 2));
-    const QRectF clip(0, 0, cell.rect.width() - 2, cell.rect.height());
-    painter.setClipRect(clip, Qt::IntersectClip);
-    QAbstractTextDocumentLayout::PaintContext context;
-    context.palette = palette;
-    context.clip = clip;
-    doc.documentLayout()->draw(&painter, context);
-    painter.restore();
+    constexpr double inset = 2;
+    drawCellOnPaper(painter, cell.rect, *cell.text, inset);
 }
 
 void drawPageFurniture(QPainter& painter, int page) {
@@ -104,7 +92,7 @@ void drawPageFurniture(QPainter& painter, int page) {
     painter.drawText(QRectF(mqlprint::marginLeft, mqlprint::paperHeight - mqlprint::marginBottom, width,
                             mqlprint::marginBottom),
                      Qt::AlignRight | Qt::AlignVCenter,
-                     toQString(mqlprint::pageFooter(sOTO.prdctnInfo, sOTO.wrkPrntInfo, page)));
+                     shownText(mqlprint::pageFooter(sOTO.prdctnInfo, sOTO.wrkPrntInfo, page)));
     painter.restore();
 }
 

@@ -9,6 +9,7 @@
 #include "platform/AlertPresenter.h"
 #include "platform/ui/AttributedText.h"
 #include "platform/ui/WindowFrames.h"
+#include "platform/ui/PdfFile.h"
 #include "state/SpottingNotesArrays.h"
 #include "state/StateOfTheOnion.h"
 
@@ -25,7 +26,6 @@
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QSettings>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -37,17 +37,22 @@ namespace {
 
 class MqlCellDelegate : public QStyledItemDelegate {
 public:
-    MqlCellDelegate(const MasterCueListViewController& controller, QObject* parent)
-        : QStyledItemDelegate(parent), controller_(controller) {}
+    MqlCellDelegate(const MasterCueListViewController& controller, const QAbstractItemModel* model,
+                    QObject* parent)
+        : QStyledItemDelegate(parent), controller_(controller), layouts_(StyledCellInset) {
+        layouts_.watch(model);
+    }
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
         paintStyledCell(
-            painter, option,
-            controller_.cellText(static_cast<size_t>(index.row()), static_cast<size_t>(index.column())));
+            painter, option, index,
+            controller_.cellText(static_cast<size_t>(index.row()), static_cast<size_t>(index.column())),
+            layouts_);
     }
 
 private:
     const MasterCueListViewController& controller_;
+    mutable CellLayouts layouts_;
 };
 
 const char* const kHeaderFields[] = {"productionFld", "wrkprntFld", "composerFld",
@@ -66,8 +71,9 @@ int MqlTableModel::columnCount(const QModelIndex& parent) const {
 QVariant MqlTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::ToolTipRole))
         return {};
-    return toQString(
-        controller_.cellText(static_cast<size_t>(index.row()), static_cast<size_t>(index.column())).string());
+    return shownText(
+        controller_.cellText(static_cast<size_t>(index.row()), static_cast<size_t>(index.column())),
+        role == Qt::ToolTipRole ? MaxToolTipUnits : MaxOneLineUnits);
 }
 
 QVariant MqlTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -89,7 +95,7 @@ MqlWindow::MqlWindow(Document& document)
     mqlTable_->setObjectName("mqlTable");
     model_ = new MqlTableModel(*controller_, mqlTable_);
     mqlTable_->setModel(model_);
-    mqlTable_->setItemDelegate(new MqlCellDelegate(*controller_, mqlTable_));
+    mqlTable_->setItemDelegate(new MqlCellDelegate(*controller_, model_, mqlTable_));
     mqlTable_->verticalHeader()->hide();
     // Compact lines of one height: the printout pages them as the table lays them out.
     mqlTable_->verticalHeader()->setMinimumSectionSize(1);
@@ -174,7 +180,7 @@ void MqlWindow::parseMqlData() {
     const std::string* texts[] = {&h.production, &h.workprint, &h.composer, &h.editor, &h.date, &h.tcFormat};
     for (int i = 0; i < 6; ++i)
         if (auto* field = mqlHdrStack_->findChild<QLabel*>(kHeaderFields[i]))
-            field->setText(toQString(*texts[i]));
+            showInLabel(*field, *texts[i]);
     showUsage();
 }
 
@@ -212,22 +218,8 @@ void MqlWindow::printMQL() {
 }
 
 bool MqlWindow::exportPdf(const QString& path) {
-    // Written beside the target and moved over it only when complete.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    int pages = 0;
-    {
-        QPdfWriter writer(&file);
-        writer.setTitle(toQString(sOTO.prdctnInfo + ": Master Cue List"));
-        writer.setResolution(300);
-        pages = printMasterCueList(writer, *controller_, *mqlTable_);
-    }
-    if (pages == 0) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return writePdf(path, shownText(sOTO.prdctnInfo + ": Master Cue List"),
+                    [&](QPdfWriter& writer) { return printMasterCueList(writer, *controller_, *mqlTable_); });
 }
 
 void MqlWindow::exportPdfWithPanel() {
@@ -244,7 +236,7 @@ void MqlWindow::closeWindow() {
 
 void MqlWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
-    setWindowTitle(toQString(MasterCueListViewController::windowTitle(sOTO.prdctnInfo)));
+    setWindowTitle(shownText(MasterCueListViewController::windowTitle(sOTO.prdctnInfo)));
     controller_->viewDidAppear();
 }
 

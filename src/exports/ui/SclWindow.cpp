@@ -33,7 +33,7 @@ namespace tavrine {
 
 namespace {
 
-constexpr double kCellInset = 2;
+constexpr double kCellInset = StyledCellInset;
 
 QColor dividerColor(const QPalette& palette) {
     return colorFor(ColorRole::SecondaryLabel, palette);
@@ -42,9 +42,12 @@ QColor dividerColor(const QPalette& palette) {
 // Text widths for the column sizing: each run in its own font, fonts made once per style.
 class SclTextWidth {
 public:
-    double operator()(const AttributedString& text) {
-        if (text.runs().empty())
+    double operator()(const AttributedString& whole) {
+        if (whole.runs().empty())
             return 0;
+        // A column is never wider than a line of text can usefully be; its cells cut the rest.
+        const AttributedString text =
+            whole.length() > MaxOneLineUnits ? shownPart(whole, MaxOneLineUnits) : whole;
         const std::u16string& units = text.utf16();
         double width = 0;
         for (const auto& run : text.runs()) {
@@ -92,8 +95,9 @@ QVariant SclTableModel::data(const QModelIndex& index, int role) const {
         controller_.cellText(static_cast<size_t>(index.row()), static_cast<size_t>(index.column()));
     switch (role) {
     case Qt::DisplayRole:
+        return shownText(cell);
     case Qt::ToolTipRole:
-        return toQString(cell.string());
+        return shownText(cell, MaxToolTipUnits);
     case StyledTextRole:
         return QVariant::fromValue(static_cast<const void*>(&cell));
     default:
@@ -106,7 +110,7 @@ QVariant SclTableModel::headerData(int section, Qt::Orientation orientation, int
         return {};
     const auto& columns = controller_.columns();
     return section >= 0 && static_cast<size_t>(section) < columns.size()
-               ? QVariant(toQString(columns[static_cast<size_t>(section)].title))
+               ? QVariant(shownText(columns[static_cast<size_t>(section)].title))
                : QVariant();
 }
 
@@ -117,7 +121,8 @@ void SclTableModel::reload() {
 
 // ---- delegate and header -------------------------------------------------------------------------------
 
-void paintStyledCell(QPainter* painter, const QStyleOptionViewItem& option, const AttributedString& cell) {
+void paintStyledCell(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index,
+                     const AttributedString& cell, CellLayouts& layouts) {
     if (cell.runs().empty())
         return;
     painter->save();
@@ -126,14 +131,14 @@ void paintStyledCell(QPainter* painter, const QStyleOptionViewItem& option, cons
         painter->fillRect(option.rect,
                           QColor::fromRgbF(static_cast<float>(bg->red), static_cast<float>(bg->green),
                                            static_cast<float>(bg->blue), static_cast<float>(bg->alpha)));
-    QTextDocument doc;
-    doc.setDocumentMargin(0);
-    fillDocument(doc, cell, option.font, option.palette);
-    doc.setTextWidth(std::max(1.0, option.rect.width() - 2 * kCellInset));
+    QTextDocument& doc =
+        layouts.layout(index, cell, CellWrap::WrappedInCell, option.rect.size(), option.font, option.palette)
+            .document;
     const double y = option.rect.top() + std::max(0.0, (option.rect.height() - doc.size().height()) / 2);
     painter->translate(option.rect.left() + kCellInset, y);
     QAbstractTextDocumentLayout::PaintContext context;
     context.palette = option.palette;
+    context.clip = QRectF(0, option.rect.top() - y, option.rect.width(), option.rect.height());
     doc.documentLayout()->draw(painter, context);
     painter->restore();
 }
@@ -141,8 +146,9 @@ void paintStyledCell(QPainter* painter, const QStyleOptionViewItem& option, cons
 void SclCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                             const QModelIndex& index) const {
     paintStyledCell(
-        painter, option,
-        controller_.cellText(static_cast<size_t>(index.row()), static_cast<size_t>(index.column())));
+        painter, option, index,
+        controller_.cellText(static_cast<size_t>(index.row()), static_cast<size_t>(index.column())),
+        layouts_);
     // The group lines: at the right edge of the column before each divider, in cue rows only.
     for (int c : controller_.rowDividers(static_cast<size_t>(index.row())))
         if (c == index.column() + 1) {
@@ -214,7 +220,7 @@ void SclWindow::buildWindow() {
     model_ = new SclTableModel(*controller_, table_);
     table_->setHorizontalHeader(new SclHeaderView(*controller_, table_));
     table_->setModel(model_);
-    table_->setItemDelegate(new SclCellDelegate(*controller_, table_));
+    table_->setItemDelegate(new SclCellDelegate(*controller_, table_->model(), table_));
     table_->horizontalHeader()->setSectionsClickable(true);
     table_->horizontalHeader()->setHighlightSections(false);
     table_->verticalHeader()->hide();
@@ -311,9 +317,11 @@ void SclWindow::columnClicked(int column) {
 
 void SclWindow::appear(bool firstAppearance) {
     setWindowTitle(
-        toQString(SclViewController::windowTitle(sOTO.prdctnInfo, document_.displayName().toStdString())));
-    productionFld_->setText(toQString(sOTO.prdctnInfo));
-    wrkprntFld_->setText(toQString(sOTO.wrkPrntInfo));
+        shownText(SclViewController::windowTitle(sOTO.prdctnInfo, document_.displayName().toStdString())));
+    productionFld_->setText(shownText(sOTO.prdctnInfo));
+    wrkprntFld_->setText(shownText(sOTO.wrkPrntInfo));
+    for (QLineEdit* field : {productionFld_, wrkprntFld_})
+        field->setCursorPosition(0); // a text too long for the field shows its beginning
     controller_->viewWillAppear(firstAppearance);
 }
 

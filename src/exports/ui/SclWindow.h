@@ -5,6 +5,7 @@
 // what it says and hands it clicks and keys. Made hidden with its document; closing it only hides it.
 
 #include "exports/SclViewController.h"
+#include "platform/ui/CellLayouts.h"
 
 #include <QAbstractTableModel>
 #include <QHeaderView>
@@ -23,7 +24,10 @@ namespace tavrine {
 class Document;
 
 // Draws a styled cell (fonts, colours, highlight) inside `option.rect`.
-void paintStyledCell(QPainter* painter, const QStyleOptionViewItem& option, const AttributedString& cell);
+void paintStyledCell(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index,
+                     const AttributedString& cell, CellLayouts& layouts);
+// The cell inset of the styled lists, for their layouts.
+inline constexpr double StyledCellInset = 2;
 
 class SclTableModel : public QAbstractTableModel {
     Q_OBJECT
@@ -45,13 +49,16 @@ private:
 class SclCellDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
-    SclCellDelegate(const SclViewController& controller, QObject* parent)
-        : QStyledItemDelegate(parent), controller_(controller) {}
+    SclCellDelegate(const SclViewController& controller, const QAbstractItemModel* model, QObject* parent)
+        : QStyledItemDelegate(parent), controller_(controller), layouts_(StyledCellInset) {
+        layouts_.watch(model);
+    }
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
 
 private:
     const SclViewController& controller_;
+    mutable CellLayouts layouts_;
 };
 
 // Column headers with the line after each group's last column.

@@ -57,7 +57,7 @@ int InstListModel::columnCount(const QModelIndex& parent) const {
 QVariant InstListModel::data(const QModelIndex& index, int role) const {
     if (role != Qt::DisplayRole)
         return {};
-    return toQString(controller_.instCellText(index.row(), index.column()));
+    return shownText(controller_.instCellText(index.row(), index.column()));
 }
 
 QVariant InstListModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -97,11 +97,11 @@ QVariant SsnTableModel::data(const QModelIndex& index, int role) const {
     if (cell.title.empty())
         return {};
     if (role == Qt::DisplayRole)
-        return toQString(cell.title);
+        return shownText(cell.title);
     if (role == Qt::CheckStateRole)
         return cell.on ? Qt::Checked : Qt::Unchecked;
     if (role == Qt::ToolTipRole)
-        return toQString(cell.identifier);
+        return shownText(cell.identifier, MaxToolTipUnits);
     return {};
 }
 
@@ -445,8 +445,7 @@ void InstWindow::instantiate() {
 }
 
 void InstWindow::showForSpottingNotes() {
-    setWindowTitle(
-        QString::fromStdString(InstrmntViewController::windowTitle(document_.displayName().toStdString())));
+    setWindowTitle(shownText(InstrmntViewController::windowTitle(document_.displayName().toStdString())));
     controller_->viewWillAppear();
     show();
     raise();
@@ -494,6 +493,10 @@ void InstWindow::reloadSsnTables() {
         model->reload();
 }
 
+namespace {
+constexpr int MaxSessionColumnWidth = 400;
+} // namespace
+
 void InstWindow::rebuildSsnColumns() {
     for (int s = 0; s < 4; ++s) {
         restoringColumns_ = true;
@@ -507,9 +510,11 @@ void InstWindow::rebuildSsnColumns() {
         int width = 0;
         const QFontMetrics metrics(ssnTables_[s]->font());
         for (int row = 0; row < controller_->instRowCount(); ++row)
-            width = std::max(width, metrics.horizontalAdvance(toQString(controller_->instCellText(row, 0) +
+            width = std::max(width, metrics.horizontalAdvance(shownText(controller_->instCellText(row, 0) +
                                                                         controller_->instCellText(row, 1))) +
                                         36);
+        // A title longer than any column can usefully be is cut in its cells instead.
+        width = std::min(width, MaxSessionColumnWidth);
         header->setMinimumSectionSize(std::max(width, 60));
         header->setDefaultSectionSize(std::max(width, 100));
     }
@@ -580,8 +585,8 @@ void InstWindow::setTableHeights(int instrumentTable, int sessionTable) {
 }
 
 void InstWindow::setComposerEditor(const std::string& composer, const std::string& editor) {
-    cmpsrFld_->setText(toQString(composer));
-    edtrFld_->setText(toQString(editor));
+    showInLabel(*cmpsrFld_, composer);
+    showInLabel(*edtrFld_, editor);
 }
 
 void InstWindow::openInstSheet() {

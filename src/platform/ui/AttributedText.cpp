@@ -1,6 +1,7 @@
 #include "platform/ui/AttributedText.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QTextBlockFormat>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -15,6 +16,22 @@ QString toQString(const std::u16string& text) {
 
 QString toQString(const std::string& utf8) {
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+QString shownText(const std::string& utf8, size_t maxUnits) {
+    return toQString(shownPart(utf8, maxUnits));
+}
+
+QString shownText(const AttributedString& text, size_t maxUnits) {
+    const std::u16string& units = text.utf16();
+    if (units.size() <= maxUnits)
+        return toQString(units);
+    return toQString(shownPart(text.substring(0, maxUnits + 1), maxUnits).utf16());
+}
+
+void showInLabel(QLabel& label, const std::string& utf8) {
+    label.setText(shownText(utf8));
+    label.setMinimumWidth(1); // not the whole text's width, which would widen the window
 }
 
 namespace {
@@ -167,7 +184,7 @@ QVariant styledCellData(const AttributedString& text, int role) {
     const TextAttributes attrs = text.empty() ? TextAttributes{} : text.attributesAt(0);
     switch (role) {
     case Qt::DisplayRole:
-        return toQString(text.string());
+        return shownText(text);
     case Qt::FontRole:
         return charFormatFor(attrs, QApplication::font(), QApplication::palette()).font();
     case Qt::ForegroundRole:

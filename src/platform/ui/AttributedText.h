@@ -4,6 +4,7 @@
 // the window's palette so that the text reads in light and dark themes alike.
 
 #include "platform/AttributedString.h"
+#include "platform/ShownText.h"
 
 #include <QColor>
 #include <QFont>
@@ -12,12 +13,21 @@
 #include <QTextCharFormat>
 #include <QVariant>
 
+class QLabel;
 class QTextDocument;
 
 namespace tavrine {
 
 QString toQString(const std::u16string& text);
 QString toQString(const std::string& utf8);
+
+// A document text shown on one line (a label, a read-only field, a table cell's plain text, a header, a
+// window title): at most what a line can show, ending in "…" when cut. The model keeps the whole text.
+QString shownText(const std::string& utf8, size_t maxUnits = MaxOneLineUnits);
+QString shownText(const AttributedString& text, size_t maxUnits = MaxOneLineUnits);
+// Shows a document text in a one-line label that never makes its window wider for a long text: the
+// label takes the room its layout gives it and clips the rest.
+void showInLabel(QLabel& label, const std::string& utf8);
 
 // The colour a role stands for on the given palette.
 QColor colorFor(ColorRole role, const QPalette& palette);

@@ -107,14 +107,14 @@ QVariant WfTableModel::data(const QModelIndex& index, int role) const {
                 return controller_.memberCheck(row).on ? Qt::Checked : Qt::Unchecked;
             return {};
         }
-        return role == Qt::DisplayRole ? QVariant(toQString(controller_.memberText(row, column)))
+        return role == Qt::DisplayRole ? QVariant(shownText(controller_.memberText(row, column)))
                                        : QVariant();
     }
     const AttributedString cell =
         table_ == WfTable::Tasks ? controller_.taskCellText(row, column) : controller_.globalCellText(row);
     switch (role) {
     case Qt::DisplayRole:
-        return toQString(cell.string());
+        return shownText(cell);
     case Qt::FontRole:
         return cellFont(cell);
     case Qt::BackgroundRole:
@@ -148,13 +148,13 @@ QVariant WfTableModel::headerData(int section, Qt::Orientation orientation, int 
     if (orientation == Qt::Vertical)
         return table_ == WfTable::Tasks && section >= 0 &&
                        static_cast<size_t>(section) < wFA.justTsksArray.size()
-                   ? QVariant(toQString(wFA.justTsksArray[static_cast<size_t>(section)]))
+                   ? QVariant(shownText(wFA.justTsksArray[static_cast<size_t>(section)]))
                    : QVariant(section + 1);
     switch (table_) {
     case WfTable::Team:
         return QStringList{"Name", "Role", "Assigned"}.value(section);
     case WfTable::Tasks:
-        return toQString(controller_.cueHeader(section).string());
+        return shownText(controller_.cueHeader(section));
     case WfTable::Globals:
         return QStringLiteral("Global Tasks");
     }
@@ -398,8 +398,7 @@ void WfWindow::instantiate() {
 }
 
 void WfWindow::showForSpottingNotes() {
-    setWindowTitle(
-        QString::fromStdString(WrkFloViewController::windowTitle(document_.displayName().toStdString())));
+    setWindowTitle(shownText(WrkFloViewController::windowTitle(document_.displayName().toStdString())));
     controller_->viewWillAppear();
     show();
     raise();
@@ -464,14 +463,14 @@ void WfWindow::setMemberButtonTitle(const std::string& title) {
 }
 
 void WfWindow::setWorkprint(const std::string& text) {
-    wrkprntFld_->setText(toQString(text));
+    showInLabel(*wrkprntFld_, text);
 }
 
 void WfWindow::showEditor(const WfEditorFace& face) {
     showingEditor_ = true;
-    cueIdFld_->setText(toQString(face.cueId.string()));
-    titleFld_->setText(toQString(face.title.string()));
-    taskFld_->setText(toQString(face.task));
+    showInLabel(*cueIdFld_, face.cueId.string());
+    showInLabel(*titleFld_, face.title.string());
+    showInLabel(*taskFld_, face.task);
     dueChkBox_->setChecked(face.dueOn);
     dueChkBox_->setEnabled(face.dueEnabled);
     dueDate_->setDateTime(toQDateTime(face.dueDate));

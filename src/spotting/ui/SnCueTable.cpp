@@ -1,5 +1,6 @@
 #include "spotting/ui/SnCueTable.h"
 
+#include "platform/ShownText.h"
 #include "platform/ui/AttributedText.h"
 #include "spotting/SNViewController.h"
 #include "state/SpottingNotesArrays.h"
@@ -9,7 +10,6 @@
 #include <QApplication>
 #include <QHelpEvent>
 #include <QPainter>
-#include <QTextCursor>
 #include <QToolTip>
 
 namespace tavrine {
@@ -36,7 +36,7 @@ QVariant SnCueTableModel::data(const QModelIndex& index, int role) const {
     const AttributedString& cell =
         controller_.cellText(static_cast<size_t>(index.row()), static_cast<size_t>(index.column()));
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
-        return toQString(cell.utf16());
+        return shownText(cell, MaxToolTipUnits);
     if (role == StyledTextRole)
         return QVariant::fromValue(static_cast<const void*>(&cell));
     return {};
@@ -56,6 +56,8 @@ void SnCueTableModel::reload() {
 
 namespace {
 
+constexpr qsizetype LongToolTip = 120; // characters
+
 const AttributedString* styledCell(const QModelIndex& index) {
     return static_cast<const AttributedString*>(
         index.data(SnCueTableModel::StyledTextRole).value<const void*>());
@@ -71,30 +73,15 @@ bool SnCellDelegate::wraps(size_t row, int column) {
     return column == snColumn::Description && row % snGrid::LinesPerCue != snGrid::HeadingLine;
 }
 
+SnCellDelegate::SnCellDelegate(const QAbstractItemModel* model, QObject* parent)
+    : QStyledItemDelegate(parent), layouts_(SNViewController::textInset) {
+    layouts_.watch(model);
+}
+
 bool SnCellDelegate::layOut(QTextDocument& doc, const AttributedString& cell, bool wrap, double cellWidth,
                             const QFont& font, const QPalette& palette) {
-    const double inset = SNViewController::textInset;
-    const double width = std::max(cellWidth - 2 * inset, 1.0);
-    doc.setDocumentMargin(0);
-    QTextOption option = doc.defaultTextOption();
-    option.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
-    doc.setDefaultTextOption(option);
-    fillDocument(doc, cell, font, palette);
-    if (wrap) {
-        doc.setTextWidth(width);
-        return false;
-    }
-    doc.setTextWidth(-1);
-    if (doc.idealWidth() <= width)
-        return false;
-    // Cut from the end, keeping the styles of what stays, until the text and its "…" fit.
-    QTextCursor cursor(&doc);
-    cursor.movePosition(QTextCursor::End);
-    cursor.insertText(QString(QChar(0x2026)));
-    cursor.movePosition(QTextCursor::Left);
-    while (doc.idealWidth() > width && cursor.position() > 0)
-        cursor.deletePreviousChar();
-    return true;
+    return layOutCell(doc, cell, wrap ? CellWrap::Wrapped : CellWrap::OneLine, cellWidth, 0,
+                      SNViewController::textInset, font, palette);
 }
 
 QString SnCellDelegate::toolTipFor(const QModelIndex& index, double cellWidth, const QFont& font) {
@@ -104,7 +91,7 @@ QString SnCellDelegate::toolTipFor(const QModelIndex& index, double cellWidth, c
     QTextDocument doc;
     if (!layOut(doc, *cell, false, cellWidth, font, QPalette()))
         return {};
-    return toQString(cell->utf16());
+    return shownText(*cell, MaxToolTipUnits);
 }
 
 void SnCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -113,12 +100,13 @@ void SnCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
     if (!cell || cell->empty())
         return;
     const double inset = SNViewController::textInset;
-    QTextDocument doc;
-    layOut(doc, *cell, wraps(index), option.rect.width(), option.font, option.palette);
+    CellLayout& laid = layouts_.layout(index, *cell, wraps(index) ? CellWrap::Wrapped : CellWrap::OneLine,
+                                       option.rect.size(), option.font, option.palette);
+    const QRectF shown(0, 0, option.rect.width() - inset, option.rect.height());
     painter->save();
     painter->translate(option.rect.topLeft() + QPointF(inset, inset));
-    painter->setClipRect(QRectF(0, 0, option.rect.width() - inset, option.rect.height()));
-    doc.drawContents(painter);
+    painter->setClipRect(shown);
+    laid.document.drawContents(painter, shown);
     painter->restore();
 }
 
@@ -132,15 +120,31 @@ bool SnCellDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const
         event->ignore();
         return false;
     }
-    QToolTip::showText(event->globalPos(), whole, view, option.rect);
+    // A long text wraps to a readable width instead of running off the screen in one line.
+    const bool wrapped = whole.size() > LongToolTip;
+    QToolTip::showText(event->globalPos(), wrapped ? Qt::convertFromPlainText(whole) : whole, view,
+                       option.rect);
     return true;
 }
 
 double SnTextMeasurer::usedHeight(const AttributedString& text, double width, const QFont& font) {
-    document_.setDocumentMargin(0);
-    fillDocument(document_, text, font, QApplication::palette());
-    document_.setTextWidth(width);
-    return document_.documentLayout()->documentSize().height();
+    const size_t key = std::hash<std::u16string>{}(text.utf16()) ^ std::hash<double>{}(width);
+    std::vector<Measured>& same = measured_[key];
+    for (const Measured& m : same)
+        if (m.width == width && m.font == font && m.text == text)
+            return m.height;
+    if (kept_ >= MaxKept) {
+        measured_.clear();
+        kept_ = 0;
+        return usedHeight(text, width, font);
+    }
+    // Laid out exactly as the cell draws it: `width` is already the width inside the cell's insets.
+    layOutCell(document_, text, CellWrap::Wrapped, width, 0, 0, font, QApplication::palette());
+    const double height = document_.documentLayout()->documentSize().height();
+    same.push_back({text, width, font, height});
+    ++kept_;
+    ++made_;
+    return height;
 }
 
 } // namespace tavrine

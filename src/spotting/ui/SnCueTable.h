@@ -3,10 +3,14 @@
 // and a delegate that draws the styled cells and measures wrapped text for the row heights.
 
 #include "platform/AttributedString.h"
+#include "platform/ui/CellLayouts.h"
 
 #include <QAbstractTableModel>
+#include <QFont>
 #include <QStyledItemDelegate>
 #include <QTextDocument>
+#include <unordered_map>
+#include <vector>
 
 namespace tavrine {
 
@@ -43,11 +47,12 @@ private:
 
 // Draws the styled cells. Only the cells whose height the row follows (the Description column below a
 // cue's first line) wrap; the others keep one line and end in "…" when cut, with the whole text as the
-// cell's tooltip.
+// cell's tooltip. Each cell is laid out once for its text and width; `model`'s change notices drop the
+// layouts.
 class SnCellDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    SnCellDelegate(const QAbstractItemModel* model, QObject* parent);
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
     bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
@@ -55,20 +60,39 @@ public:
 
     static bool wraps(const QModelIndex& index);
     static bool wraps(size_t row, int column);
-    // Lays `cell` out in `doc` for a cell `cellWidth` wide; true when a one-line cell had to be cut.
+    // Lays `cell` out in `doc` for a cell `cellWidth` wide; true when the text had to be cut.
     static bool layOut(QTextDocument& doc, const AttributedString& cell, bool wrap, double cellWidth,
                        const QFont& font, const QPalette& palette);
-    // The whole text when the cell at `index`, `cellWidth` wide, is cut; empty otherwise.
+    // The whole text (at most a tooltip's worth of it) when the cell at `index`, `cellWidth` wide, is
+    // cut; empty otherwise.
     static QString toolTipFor(const QModelIndex& index, double cellWidth, const QFont& font);
+
+    const CellLayouts& layouts() const { return layouts_; }
+
+private:
+    mutable CellLayouts layouts_;
 };
 
-// Measures wrapped styled text with one document, made once and reused for every row.
+// Measures wrapped styled text with one document, made once and reused for every row; a text measured
+// before at the same width and in the same font is not laid out again.
 class SnTextMeasurer {
 public:
     double usedHeight(const AttributedString& text, double width, const QFont& font);
+    int layoutsMade() const { return made_; }
 
 private:
+    struct Measured {
+        AttributedString text;
+        double width;
+        QFont font;
+        double height;
+    };
+    static constexpr size_t MaxKept = 8192;
+
     QTextDocument document_;
+    std::unordered_map<size_t, std::vector<Measured>> measured_; // by a hash of the text and width
+    size_t kept_ = 0;
+    int made_ = 0;
 };
 
 } // namespace tavrine

@@ -2,6 +2,8 @@
 
 #include "platform/AlertPresenter.h"
 #include "platform/ui/AttributedText.h"
+#include "platform/ui/CellLayouts.h"
+#include "platform/ui/PdfFile.h"
 #include "spotting/SNViewController.h"
 #include "spotting/SnPrintLayout.h"
 #include "spotting/ui/SnCueTable.h"
@@ -17,7 +19,6 @@
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QTableView>
 #include <QTextDocument>
 #include <fontconfig/fontconfig.h>
@@ -124,7 +125,7 @@ void drawHeaderStack(QPainter& painter) {
         painter.setFont(value);
         painter.setPen(Qt::black);
         painter.drawText(QRectF(frame.x + 96, y - 12, frame.width - 96, 16),
-                         Qt::AlignLeft | Qt::TextSingleLine, toQString(*text));
+                         Qt::AlignLeft | Qt::TextSingleLine, shownText(*text));
         y += 22;
     }
     painter.setPen(QPen(Qt::lightGray, 0.5));
@@ -133,21 +134,8 @@ void drawHeaderStack(QPainter& painter) {
 }
 
 void drawCell(QPainter& painter, const PrintCell& cell) {
-    QTextDocument doc;
-    QPalette palette = QApplication::palette();
-    palette.setColor(QPalette::Text, Qt::black); // paper is white whatever the screen's theme
-    // The window's own cell layout, so that every line keeps to its column as on screen.
-    SnCellDelegate::layOut(doc, *cell.text, cell.wraps, cell.rect.width(), QApplication::font(), palette);
-    const double inset = SNViewController::textInset;
-    painter.save();
-    painter.translate(cell.rect.topLeft() + QPointF(inset, inset));
-    const QRectF clip(0, 0, cell.rect.width() - inset, cell.rect.height());
-    painter.setClipRect(clip, Qt::IntersectClip);
-    QAbstractTextDocumentLayout::PaintContext context;
-    context.palette = palette;
-    context.clip = clip;
-    doc.documentLayout()->draw(&painter, context);
-    painter.restore();
+    // The window's own wrapping, so that every line keeps to its column as on screen.
+    drawCellOnPaper(painter, cell.rect, *cell.text, SNViewController::textInset, cell.wraps);
 }
 
 void drawPageFurniture(QPainter& painter, const QRectF& paper, int page) {
@@ -160,7 +148,7 @@ void drawPageFurniture(QPainter& painter, const QRectF& paper, int page) {
     const QRectF bottom(snprint::marginLeft, paper.height() - snprint::marginBottom,
                         paper.width() - snprint::marginLeft - snprint::marginRight, snprint::marginBottom);
     painter.drawText(bottom, Qt::AlignRight | Qt::AlignVCenter,
-                     toQString(snprint::pageFooter(sOTO.prdctnInfo, sOTO.wrkPrntInfo, page)));
+                     shownText(snprint::pageFooter(sOTO.prdctnInfo, sOTO.wrkPrntInfo, page)));
     painter.restore();
 }
 
@@ -218,22 +206,8 @@ int printSpottingNotes(QPagedPaintDevice& device, SNViewController& controller, 
 }
 
 bool exportSpottingNotesPdf(const QString& path, SNViewController& controller, const QTableView& table) {
-    // Written beside the target and moved over it only when complete.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    int pages = 0;
-    {
-        QPdfWriter writer(&file);
-        writer.setTitle(QString::fromStdString(sOTO.prdctnInfo));
-        writer.setResolution(300);
-        pages = printSpottingNotes(writer, controller, table);
-    }
-    if (pages == 0) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return writePdf(path, shownText(sOTO.prdctnInfo),
+                    [&](QPdfWriter& writer) { return printSpottingNotes(writer, controller, table); });
 }
 
 void printDocument(QWidget* window, SNViewController& controller, const QTableView& table) {

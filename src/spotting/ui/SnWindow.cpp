@@ -213,7 +213,7 @@ void SnWindow::buildTable() {
     table_->setObjectName("snTable");
     model_ = new SnCueTableModel(*controller_, table_);
     table_->setModel(model_);
-    table_->setItemDelegate(new SnCellDelegate(table_));
+    table_->setItemDelegate(new SnCellDelegate(model_, table_));
     // Clicks are the controller's: a selection is always one cue's whole block.
     table_->setSelectionMode(QAbstractItemView::NoSelection);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);

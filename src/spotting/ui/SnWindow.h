@@ -38,6 +38,8 @@ public:
     Document& document() { return document_; }
     QTableView* table() const { return table_; }
     QMenu* snContextMenu() const { return snContextMenu_; }
+    // What measures the row heights, for the tests that check a reload measures nothing twice.
+    const SnTextMeasurer& measurer() const { return *measurer_; }
 
     // Restores the saved frame, shows the window and loads what the document holds.
     void showAndLoad();

@@ -1,5 +1,7 @@
 #include "timeline/ui/TnLayoutWindow.h"
 
+#include "platform/ui/AttributedText.h"
+
 #include <algorithm>
 
 #include <QApplication>
@@ -131,7 +133,8 @@ void TnLayoutWindow::buildHeader(QWidget* central) {
 void TnLayoutWindow::showHeader() {
     const TimelineDataSource& source = host_->dataSource();
     cueIdFld_->setText(toQString(source.cueId));
-    titleFld_->setText(toQString(source.cueTitle));
+    titleFld_->setText(shownText(source.cueTitle)); // read-only: the editors keep the whole title
+    titleFld_->setCursorPosition(0);                // a title too long for the field shows its beginning
     eighths_->setChecked(source.showEighthHits);
     eighths_->setEnabled(!source.isTripletMeterCue);
     triplets_->setChecked(source.showTripletHits);
@@ -270,7 +273,7 @@ std::optional<std::string> TnLayoutWindow::askPickupEntry(const std::string& inf
 }
 
 void TnLayoutWindow::setWindowTitle(const std::string& title) {
-    QMainWindow::setWindowTitle(toQString(title));
+    QMainWindow::setWindowTitle(shownText(title));
 }
 
 void TnLayoutWindow::timelineChanged() {

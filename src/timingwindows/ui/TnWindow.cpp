@@ -235,7 +235,7 @@ void TnWindow::closeWindow() {
 }
 
 void TnWindow::applyTitle() {
-    setWindowTitle(toQString(TimeNotesViewController::titleWithSubtitle(title_, subtitle_)));
+    setWindowTitle(shownText(TimeNotesViewController::titleWithSubtitle(title_, subtitle_)));
 }
 
 void TnWindow::setTitle(const std::string& title) {
@@ -263,7 +263,8 @@ void TnWindow::saveFrame() {
 
 void TnWindow::showCueFields(const std::string& cueId, const std::string& title) {
     cueIdFld_->setText(toQString(cueId));
-    cueTitleFld_->setText(toQString(title));
+    cueTitleFld_->setText(shownText(title)); // read-only: the editors keep the whole title
+    cueTitleFld_->setCursorPosition(0);      // a title too long for the field shows its beginning
 }
 
 void TnWindow::reloadTable() {

@@ -3,6 +3,7 @@
 #include "state/FrameRate.h"
 #include "state/SpottingNotesArrays.h"
 #include "state/StateOfTheOnion.h"
+#include "support/LongTextDocuments.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -107,6 +108,22 @@ TEST(AppStart, StartsOffscreenAndQuitsCleanly) {
 TEST(AppStart, StartsWithADocumentNamedOnTheCommandLine) {
     QTemporaryDir dir;
     runAndQuit({writeDocument(dir, "Start.tavrine")});
+}
+
+// A document whose texts are far longer than its window can show opens, paints and stays responsive:
+// SIGTERM while it is shown ends the program along its quit path.
+TEST(AppStart, EndsOnSigtermWithADocumentOfLongTextsOpen) {
+    using namespace tavrine::testing;
+    for (const LongTextDocument* which : {&OneLongTitle, &OneHugeTitle, &ManyLongTitles}) {
+        SCOPED_TRACE(which->name);
+        QTemporaryDir dir;
+        QFile file(dir.filePath("Long.tavrine"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        const std::string bytes = longTextDocumentBytes(*which);
+        file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+        file.close();
+        runAndQuit({file.fileName()});
+    }
 }
 
 // SIGTERM while the start-up alert about a bad file is up still ends the program.

@@ -136,6 +136,34 @@ uint64_t uidOf(plist_t dict, const char* key) {
 
 } // namespace
 
+// A document whose version names cannot be read opens without them, says so once, and is not marked
+// edited for it: closing it loses nothing, saving it is the user's choice, made knowing.
+TEST_F(DocumentOpenTest, AnUnreadableOptionalPartIsToldOnceOnOpeningWithoutMarkingTheDocumentEdited) {
+    const std::string goodBytes = readBytes(makeDocument("Good.tavrine", 2));
+    writeBytes(path("Names.tavrine"), mutateArchive(goodBytes, [](plist_t objects, plist_t root) {
+                   plist_array_append_item(objects, plist_new_uint(7));
+                   plist_dict_set_item(root, "tnVersionNames",
+                                       plist_new_uid(plist_array_get_size(objects) - 1));
+               }));
+    Document* document = open(path("Names.tavrine"));
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(sNA.spNtArray.size(), 2u) << "everything else is read";
+    ASSERT_EQ(alerts.shown().size(), 1u);
+    EXPECT_EQ(alerts.shown()[0].messageText, "Part of the document could not be read.");
+    EXPECT_EQ(
+        alerts.shown()[0].informativeText,
+        "\u201C" + QFileInfo(path("Names.tavrine")).absoluteFilePath().toStdString() +
+            "\u201D: The names of the timing-notes versions could not be read and were left out; saving "
+            "the document will not keep them.");
+    EXPECT_FALSE(document->isDocumentEdited());
+    queue.advance(1);
+    EXPECT_EQ(alerts.shown().size(), 1u) << "said once";
+
+    alerts.clear();
+    ASSERT_NE(open(path("Good.tavrine")), nullptr);
+    EXPECT_TRUE(alerts.shown().empty()) << "a whole document opens without a word";
+}
+
 TEST_F(DocumentOpenTest, EveryBadInputShowsItsAlertAndLeavesTheOpenDocumentUnchanged) {
     const QString good = makeDocument("Good.tavrine", 2);
     const std::string goodBytes = readBytes(good);

@@ -1,0 +1,62 @@
+#include "platform/ShownText.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tavrine {
+
+namespace {
+
+constexpr double NarrowestCharacter = 2; // pixels
+constexpr double LowestLine = 4;         // pixels
+
+bool isTrailSurrogate(char16_t unit) {
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
+} // namespace
+
+size_t unitsACellCanShow(double width, double height) {
+    if (!(width > 0) || !(height > 0))
+        return 0;
+    // Beyond a whole screen of text the figure stops mattering; the cap keeps it finite for any size.
+    const double lines = std::min(std::ceil(height / LowestLine) + 1, 1e4);
+    const double perLine = std::min(std::ceil(width / NarrowestCharacter) + 8, 1e5);
+    return static_cast<size_t>(std::min(lines * perLine, static_cast<double>(MaxWrappedUnits) * 10));
+}
+
+AttributedString shownPart(const AttributedString& text, size_t maxUnits) {
+    if (text.length() <= maxUnits)
+        return text;
+    size_t keep = maxUnits;
+    if (keep > 0 && isTrailSurrogate(text.utf16()[keep]))
+        --keep; // the lead surrogate before it goes too
+    AttributedString shown = text.substring(0, keep);
+    TextAttributes last = text.attributesAt(keep > 0 ? keep - 1 : 0);
+    last.attachment.clear();
+    last.noteAttachment = {};
+    shown.append("\u2026", last);
+    return shown;
+}
+
+std::string shownPart(std::string_view utf8, size_t maxUnits) {
+    size_t units = 0;
+    size_t i = 0;
+    while (i < utf8.size()) {
+        const unsigned char lead = static_cast<unsigned char>(utf8[i]);
+        const size_t bytes = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        const size_t width = bytes == 4 ? 2 : 1;
+        if (units + width > maxUnits)
+            break;
+        units += width;
+        i = std::min(i + bytes, utf8.size());
+    }
+    if (i >= utf8.size())
+        return std::string(utf8);
+    // A continuation byte never starts a character, so the cut lands on a character's start.
+    while (i > 0 && (static_cast<unsigned char>(utf8[i]) & 0xC0) == 0x80)
+        --i;
+    return std::string(utf8.substr(0, i)) + "\u2026";
+}
+
+} // namespace tavrine
