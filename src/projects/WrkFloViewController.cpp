@@ -56,8 +56,9 @@ void WrkFloViewController::viewWillAppear() {
     if (sOTO.instantiateWf)
         return;
     sOTO.wfDsplysLoaded = true;
-    view_.reloadTable(WfTable::Tasks);
-    view_.reloadTable(WfTable::Globals);
+    // Every showing loads all three tables from the models: the window is made before the document's
+    // file is read, and a refresh shows it again through here.
+    reloadAll();
 }
 
 void WrkFloViewController::viewDidAppear() {
@@ -73,6 +74,10 @@ void WrkFloViewController::viewDidAppear() {
     sOTO.wfHasOpnd = true;
     view_.reloadTable(WfTable::Tasks);
     view_.reloadTable(WfTable::Globals);
+    // A reload drops the tables' selection: rows picked in a window shown again while open stay picked.
+    view_.selectRow(WfTable::Team, slctdTmTblRow);
+    view_.selectRow(WfTable::Tasks, slctdWfTblRow);
+    view_.selectRow(WfTable::Globals, slctdGlbTblRow_);
 }
 
 void WrkFloViewController::viewWillDisappear() {
