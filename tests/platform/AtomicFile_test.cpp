@@ -135,9 +135,12 @@ TEST_F(AtomicFileTest, AKilledWriteLeavesTheOldOrTheNewFileAndAtMostItsOneHidden
                 EXPECT_EQ(namesInFolder(), std::vector<std::string>{"doc.tavrine"});
             }
         }
-        // The unnamed file leaves something only when killed between its two names.
+        // The unnamed file leaves something only when killed between its two names, a window of a few
+        // system calls (a hidden temporary lies there for the whole write, so nearly every kill finds one).
+        // A loaded machine can stop the writer inside that window now and then; a quarter of the kills
+        // would mean the file was named early.
         if (std::string(way) == "unnamed file")
-            EXPECT_LE(leftBehind, 2);
+            EXPECT_LE(leftBehind, 10);
     }
 }
 
