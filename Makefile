@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 PRESET ?= dev
 BUILD_DIR := build/$(PRESET)
 
-.PHONY: run test deps build bench clean
+.PHONY: run test deps build bench coldstart clean
 
 # Builds only the application (not the test programs) before starting it.
 run: deps
@@ -27,6 +27,11 @@ bench: deps
 	cmake --preset release
 	cmake --build build/release -j $(JOBS) --target tavrine_bench
 	build/release/tavrine_bench
+
+# Exec to first mapped window of Tavrine (without and with a large document) against a Qt hello world.
+RUNS ?= 12
+coldstart: deps
+	JOBS=$(JOBS) scripts/coldstart.sh $(RUNS)
 
 clean:
 	rm -rf build

@@ -12,6 +12,7 @@
 #include "platform/AlertPresenter.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ProgramWide.h"
+#include "platform/ui/AfterFirstPaint.h"
 #include "projects/WfUndo.h"
 #include "projects/ui/WfWindow.h"
 #include "spotting/ui/SnWindow.h"
@@ -55,11 +56,13 @@ InstWindow* Document::instWindow() const {
 }
 
 void Document::showInstWindow() {
+    makeHiddenWindows();
     if (instWindow_)
         instWindow_->showForSpottingNotes();
 }
 
 void Document::showWfWindow() {
+    makeHiddenWindows();
     if (wfWindow_)
         wfWindow_->showForSpottingNotes();
 }
@@ -81,6 +84,7 @@ SclWindow* Document::sclWindow() const {
 }
 
 void Document::showSclWindow() {
+    makeHiddenWindows();
     if (sclWindow_)
         sclWindow_->showForSpottingNotes();
 }
@@ -364,9 +368,18 @@ bool Document::validateMenuItem(int tag) const {
 
 // ---- windows and closing ---------------------------------------------------------------------------
 
-void Document::makeWindowControllers() {
+void Document::makeWindowControllers(bool hiddenWindowsLater) {
     if (!snWindow_)
         snWindow_ = new SnWindow(*this);
+    if (hiddenWindowsLater)
+        afterFirstPaint(this, [this] { makeHiddenWindows(); });
+    else
+        makeHiddenWindows();
+}
+
+void Document::makeHiddenWindows() {
+    if (closed_)
+        return;
     // The Timing Notes window is created with the document and stays hidden until the spotting notes
     // show it for a cue.
     if (!tnWindow_) {

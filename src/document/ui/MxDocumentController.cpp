@@ -110,11 +110,12 @@ Document* MxDocumentController::openDocument(const QString& path, bool display, 
     return opened;
 }
 
-Document* MxDocumentController::openUntitledDocument(bool display, bool discardChanges) {
+Document* MxDocumentController::openUntitledDocument(bool display, bool discardChanges,
+                                                     bool hiddenWindowsLater) {
     if (!prepareToClose(discardChanges))
         return nullptr;
     closeAll();
-    Document* document = adopt(std::make_unique<Document>(this), display);
+    Document* document = adopt(std::make_unique<Document>(this), display, hiddenWindowsLater);
     if (display)
         document->showWindows();
     return document;
@@ -130,11 +131,12 @@ Document* MxDocumentController::openDocumentWithPanel(bool discardChanges) {
     return openDocument(*path, true, discardChanges);
 }
 
-Document* MxDocumentController::adopt(std::unique_ptr<Document> document, bool display) {
+Document* MxDocumentController::adopt(std::unique_ptr<Document> document, bool display,
+                                      bool hiddenWindowsLater) {
     Document* raw = document.get();
     documents_.push_back(std::move(document));
     if (display)
-        raw->makeWindowControllers();
+        raw->makeWindowControllers(hiddenWindowsLater);
     emit currentDocumentChanged();
     return raw;
 }
