@@ -2,6 +2,8 @@
 // Whether started by CTest or by hand, they keep their settings in folders of their own inside the
 // build tree and in Qt's test locations, never in the user's configuration.
 
+#include "platform/ui/QtLog.h"
+
 #include <QApplication>
 #include <QStandardPaths>
 #include <clocale>
@@ -19,6 +21,7 @@ int main(int argc, char** argv) {
     for (const auto& [name, folder] : folders)
         qputenv(name, home + folder);
     QStandardPaths::setTestModeEnabled(true);
+    tavrine::routeQtMessagesToLog();
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     ::testing::InitGoogleTest(&argc, argv);

@@ -5,6 +5,7 @@
 #include "exports/ui/QtExportDialogs.h"
 #include "platform/ui/AfterFirstPaint.h"
 #include "platform/ui/QtAlertPresenter.h"
+#include "platform/ui/QtLog.h"
 #include "platform/ui/QtMainQueue.h"
 #include "platform/ui/TerminationSignals.h"
 
@@ -13,6 +14,7 @@
 #include <clocale>
 
 int main(int argc, char** argv) {
+    tavrine::routeQtMessagesToLog();
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName("Tavrine");

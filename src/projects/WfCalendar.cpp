@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "platform/AlertPresenter.h"
+#include "platform/Log.h"
 #include "projects/CalendarStore.h"
 #include "projects/WorkFlowArrays.h"
 
@@ -56,10 +57,8 @@ void putTaskEvent(CalendarStore& store, const WfTaskRow& row, bool global, const
     const std::string& dateText = taskCell(row, done ? wftask::CompletedDate : wftask::DueDate);
     const std::optional<text::TimePoint> start = WorkFlowArrays::txtToDate(dateText);
     if (!start) {
-        std::fprintf(stderr,
-                     "Calendar export: the task “%s” has the date “%s”, which does not read as a "
-                     "date; it got no event.\n",
-                     title.c_str(), dateText.c_str());
+        logLine(logcat::projects, "Calendar export: the task “" + title + "” has the date “" + dateText +
+                                      "”, which does not read as a date; it got no event.");
         ++run.skipped;
         return;
     }

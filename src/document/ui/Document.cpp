@@ -10,6 +10,7 @@
 #include "instrumentation/ui/InstWindow.h"
 #include "movie/ui/MvWindow.h"
 #include "platform/AlertPresenter.h"
+#include "platform/Log.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ProgramWide.h"
 #include "platform/ui/AfterFirstPaint.h"
@@ -128,7 +129,7 @@ bool Document::isDocumentEdited() const {
 // ---- reading ---------------------------------------------------------------------------------------
 
 void Document::readFrom(DecodedDocument& decoded) {
-    std::puts("read called");
+    logLine(logcat::document, "read called");
     const std::optional<QString> current =
         fileUrl_.isEmpty() ? std::nullopt : std::optional<QString>(fileUrl_);
     sOTO.fileOpening = prevUrl_ != current; // a first read, or a different file
@@ -154,7 +155,7 @@ bool Document::readFromFile(const QString& path, std::string* reason) {
     }
     DecodeResult result = DocumentCodec::current().decode(bytes);
     if (!result.document) {
-        std::puts("bad stuff");
+        logLine(logcat::document, "bad stuff");
         *reason = result.reason;
         return false;
     }
@@ -197,7 +198,7 @@ bool Document::writeToFile(const QString& path, SaveOperation operation, std::st
     else
         written.reason = QString::fromStdString(encoded.reason);
     if (!written.ok) {
-        std::fprintf(stderr, "Exception during custom saving: %s\n", qPrintable(written.reason));
+        logLine(logcat::document, "Exception during custom saving: " + written.reason.toStdString());
         *reason = written.reason.toStdString();
         return false;
     }
@@ -330,7 +331,7 @@ void Document::docAlert(const std::string& message, const std::string& informati
 }
 
 void Document::preNew() {
-    std::puts("Doc preNew called");
+    logLine(logcat::document, "Doc preNew called");
     commitEditing();
     if (isDocumentEdited()) {
         saveChangesAlert(1);

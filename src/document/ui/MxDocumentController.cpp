@@ -6,6 +6,7 @@
 #include "document/ui/ShellRules.h"
 #include "document/ui/ShellServices.h"
 #include "platform/AlertPresenter.h"
+#include "platform/Log.h"
 #include "state/SpottingNotesArrays.h"
 
 #include <QDir>
@@ -95,7 +96,7 @@ Document* MxDocumentController::openDocument(const QString& path, bool display, 
     else
         decoded.reason = read.reason.toStdString();
     if (!decoded.document) {
-        std::puts("bad stuff");
+        logLine(logcat::document, "bad stuff");
         AlertPresenter::current().runAlert(shell::openFailedAlert(absolute.toStdString(), decoded.reason));
         return nullptr;
     }
