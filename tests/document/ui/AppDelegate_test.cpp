@@ -236,6 +236,21 @@ bool processEventsUntil(const std::function<bool()>& done, int ms = 5000) {
     return done();
 }
 
+// When the program first painted a window, on `clock`.
+struct FirstPaintClock : QObject {
+    explicit FirstPaintClock(const QElapsedTimer& clock) : clock_(clock) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~FirstPaintClock() override { QCoreApplication::instance()->removeEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && paintedAt < 0)
+            paintedAt = clock_.elapsed();
+        return QObject::eventFilter(watched, event);
+    }
+    const QElapsedTimer& clock_;
+    qint64 paintedAt = -1;
+};
+
 } // namespace
 
 // The launch's untitled document shows its main window first and makes the hidden windows once that
@@ -250,6 +265,7 @@ TEST_F(AppDelegateTest, TheLaunchMakesTheHiddenWindowsAfterTheFirstPaint) {
 
     QElapsedTimer clock;
     clock.start();
+    FirstPaintClock firstPaint(clock);
     app->applicationDidFinishLaunching({});
     Document* document = controller().currentDocument();
     ASSERT_NE(document, nullptr);
@@ -257,7 +273,10 @@ TEST_F(AppDelegateTest, TheLaunchMakesTheHiddenWindowsAfterTheFirstPaint) {
     EXPECT_EQ(document->mvWindow(), nullptr);
     EXPECT_EQ(document->tnWindow(), nullptr);
     ASSERT_TRUE(processEventsUntil([&] { return document->mvWindow() != nullptr; }));
-    EXPECT_LT(clock.elapsed(), 1500) << "made after the paint, not by the fallback";
+    const qint64 madeAt = clock.elapsed();
+    ASSERT_GE(firstPaint.paintedAt, 0);
+    // Right after the paint, not by the fallback two seconds on.
+    EXPECT_LT(madeAt - firstPaint.paintedAt, 500);
     EXPECT_EQ(hiddenWindowsState(*document), expected);
 }
 
