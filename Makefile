@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 PRESET ?= dev
 BUILD_DIR := build/$(PRESET)
 
-.PHONY: run test deps build bench clean
+.PHONY: run test deps build bench coldstart clean
 
 # Builds only the application (not the test programs) before starting it.
 run: deps
@@ -23,10 +23,18 @@ build: deps
 deps:
 	@scripts/install-deps.sh
 
+# Both benchmark programs, optimised; BENCH_ARGS go to both (e.g. --benchmark_format=json, whose
+# report is all the standard output carries).
 bench: deps
 	cmake --preset release
-	cmake --build build/release -j $(JOBS) --target tavrine_bench
-	build/release/tavrine_bench
+	cmake --build build/release -j $(JOBS) --target tavrine_bench tavrine_ui_bench
+	build/release/tavrine_bench $(BENCH_ARGS)
+	build/release/tavrine_ui_bench $(BENCH_ARGS)
+
+# Exec to first mapped window of Tavrine (without and with a large document) against a Qt hello world.
+RUNS ?= 12
+coldstart: deps
+	JOBS=$(JOBS) scripts/coldstart.sh $(RUNS)
 
 clean:
 	rm -rf build

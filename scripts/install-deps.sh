@@ -9,7 +9,7 @@ packages=(
     qt6-base-dev libqt6opengl6-dev libgl-dev
     libplist-dev libical-dev libicu-dev libmpv-dev libavutil-dev libsdl2-dev
     locales-all clang clang-format xdg-utils
-    ffmpeg xvfb xauth libgl1-mesa-dri poppler-utils
+    ffmpeg xvfb xauth libgl1-mesa-dri poppler-utils libx11-dev
 )
 
 missing=()

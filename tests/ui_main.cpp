@@ -3,6 +3,8 @@
 // Whether started by CTest or by hand, they keep their settings in folders of their own inside the
 // build tree and in Qt's test locations, never in the user's configuration.
 
+#include "platform/ui/QtLog.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QStandardPaths>
@@ -41,6 +43,7 @@ int main(int argc, char** argv) {
     for (const auto& [name, folder] : folders)
         qputenv(name, ownPath + folder);
     QStandardPaths::setTestModeEnabled(true);
+    tavrine::routeQtMessagesToLog();
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     ::testing::InitGoogleTest(&argc, argv);

@@ -1,23 +1,25 @@
 // The timeline over its fixed sample cue, without a document: for looking at the rows and trying their
-// drags. Beat and tempo drags are written to the console. With "--grab FILE" the window is drawn once
+// drags. Beat and tempo drags are logged to the standard error. With "--grab FILE" the window is drawn once
 // into FILE (PNG) and the program ends.
 
 #include <QApplication>
 #include <QScrollArea>
 #include <QTimer>
 #include <clocale>
-#include <iostream>
 
+#include "platform/Log.h"
+#include "platform/ui/QtLog.h"
 #include "timeline/TimelineSample.h"
 #include "timeline/ui/TimelineCanvas.h"
 
 using namespace tavrine::timeline;
 
 int main(int argc, char** argv) {
+    tavrine::routeQtMessagesToLog();
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     TimelineDataSource source;
-    SampleCallbacks callbacks(std::cout);
+    SampleCallbacks callbacks;
     TimelineInteraction root(source, &callbacks, sampleCueData());
     source.onChange = [&root] { root.dataChanged(); };
     source.updateData(sampleCueData());
@@ -38,7 +40,7 @@ int main(int argc, char** argv) {
         const QString file = args[grab + 1];
         QTimer::singleShot(0, &area, [&area, file] {
             if (!area.grab().save(file, "PNG"))
-                std::cerr << "could not write " << file.toStdString() << "\n";
+                tavrine::logLine(tavrine::logcat::timeline, "could not write " + file.toStdString());
             QApplication::quit();
         });
     }

@@ -3,7 +3,9 @@
 
 #include "document/ui/AppDelegate.h"
 #include "exports/ui/QtExportDialogs.h"
+#include "platform/ui/AfterFirstPaint.h"
 #include "platform/ui/QtAlertPresenter.h"
+#include "platform/ui/QtLog.h"
 #include "platform/ui/QtMainQueue.h"
 #include "platform/ui/TerminationSignals.h"
 
@@ -12,6 +14,7 @@
 #include <clocale>
 
 int main(int argc, char** argv) {
+    tavrine::routeQtMessagesToLog();
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName("Tavrine");
@@ -20,9 +23,13 @@ int main(int argc, char** argv) {
     // The main window's close button asks the quit questions; windows come and go as documents do.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    const QString iconPath =
-        tavrine::AppDelegate::resourcePath(QString(tavrine::AppDelegate::iconName) + ".png");
-    QApplication::setWindowIcon(iconPath.isEmpty() ? QIcon::fromTheme("tavrine") : QIcon(iconPath));
+    // Decoding the 512-pixel icon and handing it to every window takes longer than drawing the first
+    // window: it follows that window's first paint.
+    tavrine::afterFirstPaint(&app, [] {
+        const QString iconPath =
+            tavrine::AppDelegate::resourcePath(QString(tavrine::AppDelegate::iconName) + ".png");
+        QApplication::setWindowIcon(iconPath.isEmpty() ? QIcon::fromTheme("tavrine") : QIcon(iconPath));
+    });
 
     tavrine::QtMainQueue mainQueue;
     tavrine::MainQueue::setMain(&mainQueue);

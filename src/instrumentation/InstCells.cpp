@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <set>
 
+#include "platform/Log.h"
 #include "platform/TextNumbers.h"
 #include "state/CueRow.h"
 #include "state/SpottingNotesArrays.h"
@@ -149,7 +150,7 @@ bool InstrumentationArrays::instOnOff(int session, const std::string& identifier
 
 void InstrumentationArrays::documentRead(const std::vector<std::string>& cueIdsOfFile) {
     if (auto note = checkSsnLayout(cueIdsOfFile))
-        std::fprintf(stderr, "%s\n", note->c_str());
+        logLine(logcat::instrumentation, *note);
     fitSessionLists();
     countInsts();
 }

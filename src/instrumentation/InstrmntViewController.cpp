@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/Log.h"
 #include "platform/UndoManager.h"
 #include "state/NotificationNames.h"
 #include "state/SpottingNotesArrays.h"
@@ -36,7 +37,7 @@ void InstrmntViewController::viewDidLoad() {
     inA.inDelegate = this;
     inA.countInsts();
     if (auto note = inA.checkSsnLayout())
-        std::fprintf(stderr, "%s\n", note->c_str());
+        logLine(logcat::instrumentation, *note);
     inA.fitSessionLists();
     auto& center = NotificationCenter::defaultCenter();
     observers_.push_back(
@@ -62,7 +63,7 @@ void InstrmntViewController::fillPreTotHeaders() {
 void InstrmntViewController::viewWillAppear() {
     inA.countInsts();
     if (auto note = inA.checkSsnLayout())
-        std::fprintf(stderr, "%s\n", note->c_str());
+        logLine(logcat::instrumentation, *note);
     // The window is made with the document, before its instruments are read: the list shows them now.
     reloadInstTable();
     if (InstrumentationArrays::cueCount() > 0) {

@@ -12,6 +12,7 @@
 #include <any>
 #include <cstdio>
 
+#include "platform/Log.h"
 #include "state/CueListFollowers.h"
 #include "state/StateOfTheOnion.h"
 
@@ -153,7 +154,7 @@ void InstrumentationArrays::syncSsnsWithQs(const std::string& cueId, int code) {
                 rows[r][instssn::CueId] = ids[r % c];
     instNameCount = static_cast<int64_t>(instruments);
     if (auto note = checkSsnLayout())
-        std::fprintf(stderr, "%s\n", note->c_str());
+        logLine(logcat::instrumentation, *note);
     refreshShownOrders();
     for (size_t s = 0; s < SessionCount; ++s)
         makeInstQsDsply(static_cast<int>(s), shownRows(static_cast<int>(s)));

@@ -1,4 +1,5 @@
 #include "platform/AlertPresenter.h"
+#include "platform/Log.h"
 
 #include <cstdio>
 
@@ -8,7 +9,7 @@ namespace {
 class ConsoleAlertPresenter : public AlertPresenter {
 public:
     int runAlert(const Alert& alert) override {
-        std::printf("⚠️ %s %s\n", alert.messageText.c_str(), alert.informativeText.c_str());
+        logLine(logcat::alert, "⚠️ " + alert.messageText + " " + alert.informativeText);
         return 0;
     }
 };

@@ -8,9 +8,9 @@
 #include "projects/WfCalendar.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "platform/AlertPresenter.h"
+#include "platform/Log.h"
 #include "projects/CalendarStore.h"
 #include "projects/WorkFlowArrays.h"
 
@@ -55,10 +55,8 @@ void putTaskEvent(CalendarStore& store, const WfTaskRow& row, bool global, const
     const std::string& dateText = taskCell(row, done ? wftask::CompletedDate : wftask::DueDate);
     const std::optional<text::TimePoint> start = WorkFlowArrays::txtToDate(dateText);
     if (!start) {
-        std::fprintf(stderr,
-                     "Calendar export: the task “%s” has the date “%s”, which does not read as a "
-                     "date; it got no event.\n",
-                     title.c_str(), dateText.c_str());
+        logLine(logcat::projects, "Calendar export: the task “" + title + "” has the date “" + dateText +
+                                      "”, which does not read as a date; it got no event.");
         ++run.skipped;
         return;
     }
@@ -82,10 +80,9 @@ void putTaskEvent(CalendarStore& store, const WfTaskRow& row, bool global, const
         ++run.unchanged;
         break;
     case CalendarStore::Put::Refused:
-        std::fprintf(stderr,
-                     "Calendar export: the calendar file holds a component of another program with the UID "
-                     "“%s” of the task “%s”; the task got no event.\n",
-                     event.uid.c_str(), title.c_str());
+        logLine(logcat::projects, "Calendar export: the calendar file holds a component of another program "
+                                  "with the UID “" +
+                                      event.uid + "” of the task “" + title + "”; the task got no event.");
         ++run.refused;
         break;
     case CalendarStore::Put::Repeated:

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/Log.h"
 #include "state/SpottingNotesArrays.h"
 #include "state/StateOfTheOnion.h"
 
@@ -75,10 +76,9 @@ bool WorkFlowArrays::checkTaskLayout(const std::vector<std::string>& ids) {
             row[wftask::Name] = justTsksArray[t];
             rows.push_back(std::move(row));
         }
-    std::fprintf(stderr,
-                 "Project management: %zu task rows did not fit %zu tasks of %zu cues; rebuilt them, keeping "
-                 "every row at its place.\n",
-                 allQsTsksArray.size(), tasks, n);
+    logLine(logcat::projects, "Project management: " + std::to_string(allQsTsksArray.size()) +
+                                  " task rows did not fit " + std::to_string(tasks) + " tasks of " +
+                                  std::to_string(n) + " cues; rebuilt them, keeping every row at its place.");
     allQsTsksArray = std::move(rows);
     qTaskCount = static_cast<int64_t>(tasks);
     return true;

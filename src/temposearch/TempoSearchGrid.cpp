@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/Log.h"
 #include "platform/SaturatingMath.h"
 #include "platform/TextNumbers.h"
 #include "state/RelTimeCalcs.h"
@@ -42,7 +43,7 @@ std::vector<double> TempoSearchArrays::makeSrchTmposArr() {
 
 double TempoSearchArrays::giveMeLastSrchdBt(int64_t frames) {
     tNA.frPsec = rtCl.frPsec;
-    std::printf("frPsec %s\n", text::shortest(tNA.frPsec).c_str());
+    logLine(logcat::tempoSearch, std::string("frPsec ").append(text::shortest(tNA.frPsec)));
     const double seconds = text::r2(static_cast<double>(frames) / tNA.frPsec);
     lastSrchdBt = std::round(fastestTempo * seconds / 60.0) + srchStrtBt + 1;
     return lastSrchdBt;

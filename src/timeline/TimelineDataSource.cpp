@@ -1,5 +1,6 @@
 #include "timeline/TimelineDataSource.h"
 
+#include "platform/Log.h"
 #include "timingnotes/TempoMapMeterRows.h"
 
 #include "platform/TextNumbers.h"
@@ -22,8 +23,8 @@ const std::string& cellOf(const TnEventRow& row, size_t i) {
 } // namespace
 
 void TimelineDataSource::updateData(Rows rows) {
-    tmap::consoleLine("📊 TimelineDataSource.updateData called with " +
-                      text::integer(static_cast<int64_t>(rows.size())) + " events");
+    logLine(logcat::timeline, "📊 TimelineDataSource.updateData called with " +
+                                  text::integer(static_cast<int64_t>(rows.size())) + " events");
     cueData = std::move(rows);
     updateTrigger = !updateTrigger;
     ++changeCount;

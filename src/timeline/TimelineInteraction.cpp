@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/Log.h"
 #include "platform/TextNumbers.h"
 #include "timeline/SmoothRegions.h"
 #include "timingnotes/TempoMapMeterRows.h"
@@ -44,8 +45,8 @@ void TimelineInteraction::dataChanged() {
         host().onSmoothRegionDeselected();
     }
     if (dataSource_.changeCount != seenChangeCount_) {
-        tmap::consoleLine("🟠 changeCount " + text::integer(seenChangeCount_) + " -> " +
-                          text::integer(dataSource_.changeCount));
+        logLine(logcat::timeline, "🟠 changeCount " + text::integer(seenChangeCount_) + " -> " +
+                                      text::integer(dataSource_.changeCount));
         seenChangeCount_ = dataSource_.changeCount;
         reload();
     }

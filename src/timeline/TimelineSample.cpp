@@ -1,5 +1,6 @@
 #include "timeline/TimelineSample.h"
 
+#include "platform/Log.h"
 #include "platform/TextNumbers.h"
 
 namespace tavrine::timeline {
@@ -24,14 +25,15 @@ const std::vector<TnEventRow>& sampleCueData() {
 
 void SampleCallbacks::onBeatDrag(double start, double end, int64_t targetIndex, bool smooth, bool leeway,
                                  double subBeatOffset) {
-    out_ << "Beat drag: " << text::shortest(start) << " to " << text::shortest(end)
-         << ", target index: " << targetIndex << ", smooth: " << flag(smooth) << ", leeway: " << flag(leeway)
-         << ", subBeatOffset: " << text::shortest(subBeatOffset) << "\n";
+    logLine(logcat::timeline, "Beat drag: " + text::shortest(start) + " to " + text::shortest(end) +
+                                  ", target index: " + text::integer(targetIndex) +
+                                  ", smooth: " + flag(smooth) + ", leeway: " + flag(leeway) +
+                                  ", subBeatOffset: " + text::shortest(subBeatOffset));
 }
 
 void SampleCallbacks::onTempoDrag(double start, double end, double beat, double tempo) {
-    out_ << "Tempo drag: range " << text::shortest(start) << "-" << text::shortest(end) << ", beat "
-         << text::shortest(beat) << " to tempo " << text::shortest(tempo) << "\n";
+    logLine(logcat::timeline, "Tempo drag: range " + text::shortest(start) + "-" + text::shortest(end) +
+                                  ", beat " + text::shortest(beat) + " to tempo " + text::shortest(tempo));
 }
 
 } // namespace tavrine::timeline

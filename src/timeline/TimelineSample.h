@@ -1,9 +1,8 @@
 #pragma once
 // A fixed sample cue for looking at the timeline without a document: a 4/4 start at 120, a cut at beat 5
 // that needs a hit, 100 at beat 9, 3/4 at 90 from beat 13, 110 at beat 16 and a last event at beat 22.
-// Its host writes the beat and tempo drags to a stream and does nothing else.
+// Its host logs the beat and tempo drags and does nothing else.
 
-#include <ostream>
 #include <vector>
 
 #include "timeline/TimelineInteraction.h"
@@ -14,13 +13,9 @@ const std::vector<TnEventRow>& sampleCueData();
 
 class SampleCallbacks : public TimelineHostCallbacks {
 public:
-    explicit SampleCallbacks(std::ostream& out) : out_(out) {}
     void onBeatDrag(double start, double end, int64_t targetIndex, bool smooth, bool leeway,
                     double subBeatOffset) override;
     void onTempoDrag(double start, double end, double beat, double tempo) override;
-
-private:
-    std::ostream& out_;
 };
 
 } // namespace tavrine::timeline

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/AlertPresenter.h"
+#include "platform/Log.h"
 #include "platform/TextNumbers.h"
 #include "state/AtfCalcs.h"
 #include "state/NotificationNames.h"
@@ -225,8 +226,9 @@ bool TnLayoutHost::lockRefused(const std::optional<std::string>& refusal) {
 
 void TnLayoutHost::onBeatDrag(double start, double end, int64_t targetIndex, bool smooth, bool leeway,
                               double subBeatOffset) {
-    tmap::consoleLine("beat drag " + text::shortest(start) + " -> " + text::shortest(end) + " target " +
-                      text::integer(targetIndex) + " offset " + text::shortest(subBeatOffset));
+    logLine(logcat::timeline, "beat drag " + text::shortest(start) + " -> " + text::shortest(end) +
+                                  " target " + text::integer(targetIndex) + " offset " +
+                                  text::shortest(subBeatOffset));
     if (!cueIsOpen())
         return;
     const int q = tNA.tnQ;
@@ -243,8 +245,8 @@ void TnLayoutHost::onBeatDrag(double start, double end, int64_t targetIndex, boo
 }
 
 void TnLayoutHost::onTempoDrag(double start, double end, double beat, double tempo) {
-    tmap::consoleLine("tempo drag " + text::shortest(start) + "-" + text::shortest(end) + " at " +
-                      text::shortest(beat) + ": " + text::fixed2(tempo));
+    logLine(logcat::timeline, "tempo drag " + text::shortest(start) + "-" + text::shortest(end) + " at " +
+                                  text::shortest(beat) + ": " + text::fixed2(tempo));
 }
 
 void TnLayoutHost::onBarLineDrag(double from, double to) {

@@ -15,6 +15,7 @@
 #include <set>
 
 #include "exports/TempoMapSmf.h"
+#include "platform/Log.h"
 #include "platform/TextNumbers.h"
 #include "state/AtfCalcs.h"
 #include "state/RelTimeCalcs.h"
@@ -201,7 +202,8 @@ std::string TimingNotesArrays::populateSmoothSectionTempos(int q, int startIdx, 
     const double startQ = roundToQuarterBt(*rawStart);
     const double n = std::round((roundToQuarterBt(*rawEnd) - startQ) * 4.0);
     if (std::round((*rawEnd - *rawStart) * 4.0) != n)
-        std::fputs("populateSmoothSectionTempos: the region's beats lie off the quarter grid\n", stdout);
+        logLine(logcat::timingNotes,
+                "populateSmoothSectionTempos: the region's beats lie off the quarter grid");
     // n − 1 divides the step: a region needs two quarter intervals before a progression exists.
     if (n < 2)
         return "A smooth tempo change needs at least two quarter beats between its start and its end. "

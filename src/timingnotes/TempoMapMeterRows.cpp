@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <numeric>
 
+#include "platform/Log.h"
 #include "platform/TextNumbers.h"
 #include "state/CueRow.h"
 #include "state/SpottingNotesArrays.h"
@@ -12,8 +13,7 @@
 namespace tavrine::tmap {
 
 void consoleLine(const std::string& line) {
-    std::fputs(line.c_str(), stdout);
-    std::fputc('\n', stdout);
+    logLine(logcat::timingNotes, line);
 }
 
 bool isHitText(std::string_view hit) {

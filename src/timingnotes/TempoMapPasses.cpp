@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/Log.h"
 #include "platform/TextNumbers.h"
 #include "state/AtfCalcs.h"
 #include "state/RelTimeCalcs.h"
@@ -24,8 +25,7 @@ using namespace tmap;
 namespace {
 
 void consoleLine(const std::string& line) {
-    std::fputs(line.c_str(), stdout);
-    std::fputc('\n', stdout);
+    logLine(logcat::timingNotes, line);
 }
 
 struct PassProblems {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/Log.h"
 #include "platform/TextNumbers.h"
 #include "state/AtfCalcs.h"
 #include "state/RelTimeCalcs.h"
@@ -62,7 +63,8 @@ void TimingNotesArrays::updatePickupEvent(int q) {
         return;
     const auto frame = shiftedFrame(g->mxInFrame, -g->distance);
     if (!frame) {
-        std::fputs("updatePickupEvent: the pickup bar lies out of range; it was left as it was\n", stdout);
+        logLine(logcat::timingNotes,
+                "updatePickupEvent: the pickup bar lies out of range; it was left as it was");
         return;
     }
     const TnEventRow old = pickupEvents[q];

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/Log.h"
 #include "platform/TextNumbers.h"
 #include "timingnotes/TempoMapRows.h"
 #include "timingnotes/TimingNotesArrays.h"
@@ -34,9 +35,8 @@ std::optional<int64_t> TimingNotesArrays::giveMeEndFrm(int q, int endIdx, bool b
     int64_t end = *frame;
     if (leeway && __builtin_add_overflow(end, frmOfst, &end))
         return std::nullopt;
-    std::fputs(btExists ? "giveMeEndFrm: the range ends on an M event\n"
-                        : "giveMeEndFrm: the range ends on a T event\n",
-               stdout);
+    logLine(logcat::timingNotes, btExists ? "giveMeEndFrm: the range ends on an M event"
+                                          : "giveMeEndFrm: the range ends on a T event");
     endFrm = end;
     return end;
 }

@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "platform/Log.h"
 #include "state/RelTimeCalcs.h"
 #include "state/SpottingNotesArrays.h"
 #include "state/StateOfTheOnion.h"
@@ -24,7 +25,7 @@ void syncAndCommit(TimingNotesArrays& store, int q) {
         refusal = store.giveMeAllBtSyncsFromFrame(q, false, 1);
     // Without a frame rate the beats stay empty until the cue is next synchronised.
     if (!refusal.empty())
-        std::cout << "Default timing notes of cue " << q << ": " << refusal << "\n";
+        logLine(logcat::timingNotes, "Default timing notes of cue " + std::to_string(q) + ": " + refusal);
     store.refreshTnCue(q, store.qsEvntsArraysArray[q]);
 }
 

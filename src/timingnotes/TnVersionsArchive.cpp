@@ -3,6 +3,7 @@
 #include <climits>
 #include <iostream>
 
+#include "platform/Log.h"
 #include "timingnotes/TimingNotesArrays.h"
 #include "timingnotes/TnStoreCells.h"
 
@@ -50,7 +51,8 @@ std::map<int, std::string> namesFromArchive(const std::vector<std::string>& pair
 }
 
 void rejectVersions(size_t c, const char* why) {
-    std::cout << "⚠️ Timing-notes versions of cue " << c << " not loaded: " << why << "\n";
+    logLine(logcat::timingNotes,
+            "⚠️ Timing-notes versions of cue " + std::to_string(c) + " not loaded: " + why);
 }
 
 } // namespace

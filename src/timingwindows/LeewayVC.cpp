@@ -3,6 +3,7 @@
 
 #include "timingwindows/LeewayVC.h"
 
+#include "platform/Log.h"
 #include "platform/MainQueue.h"
 #include "platform/TextNumbers.h"
 #include "timingnotes/TempoMapMeterRows.h"
@@ -25,8 +26,8 @@ const char* setOrNot(bool set) {
 void LeewayVC::viewDidLoad() {
     slctd_ = rightOnTag;
     tNA.frmOfst = 0;
-    tmap::consoleLine(std::string("\xF0\x9F\x94\xB5 LeewayVC loaded, completion handler is: ") +
-                      setOrNot(hasCompletion()));
+    logLine(logcat::timingWindows, std::string("\xF0\x9F\x94\xB5 LeewayVC loaded, completion handler is: ") +
+                                       setOrNot(hasCompletion()));
 }
 
 void LeewayVC::useLeeway(int tag) {
@@ -34,8 +35,8 @@ void LeewayVC::useLeeway(int tag) {
         return;
     slctd_ = tag;
     tNA.frmOfst = tag - rightOnTag;
-    tmap::consoleLine("\xF0\x9F\x94\xB5 Leeway selected: tag=" + text::integer(tag) +
-                      ", frmOfst=" + text::integer(tNA.frmOfst));
+    logLine(logcat::timingWindows, "\xF0\x9F\x94\xB5 Leeway selected: tag=" + text::integer(tag) +
+                                       ", frmOfst=" + text::integer(tNA.frmOfst));
 }
 
 void LeewayVC::okLeeway() {
@@ -43,27 +44,29 @@ void LeewayVC::okLeeway() {
         return;
     answered_ = true;
     tNA.leewayUsed = true;
-    tmap::consoleLine("\xF0\x9F\x94\xB5 OK clicked - leewayUsed=true, frmOfst=" + text::integer(tNA.frmOfst));
-    tmap::consoleLine(std::string("\xF0\x9F\x94\xB5 Completion handler is: ") + setOrNot(hasCompletion()));
+    logLine(logcat::timingWindows,
+            "\xF0\x9F\x94\xB5 OK clicked - leewayUsed=true, frmOfst=" + text::integer(tNA.frmOfst));
+    logLine(logcat::timingWindows,
+            std::string("\xF0\x9F\x94\xB5 Completion handler is: ") + setOrNot(hasCompletion()));
     MainQueue::main().post([request = request_, resume = resume_, offset = tNA.frmOfst] {
         if (request.onSheetOk) {
             clearLeeway();
-            tmap::consoleLine("\xF0\x9F\x94\xB5 Calling completion handler...");
+            logLine(logcat::timingWindows, "\xF0\x9F\x94\xB5 Calling completion handler...");
             request.onSheetOk(offset);
-            tmap::consoleLine("\xF0\x9F\x94\xB5 Completion handler finished");
+            logLine(logcat::timingWindows, "\xF0\x9F\x94\xB5 Completion handler finished");
             return;
         }
         // Only the calculation this dialog was opened for resumes, and only while it is still parked.
         if (request.park && tNA.pendingTempoCalcParams == request.park && resume) {
             tNA.frmOfst = offset;
             tNA.leewayUsed = true;
-            tmap::consoleLine("\xF0\x9F\x94\xB5 Calling completion handler...");
+            logLine(logcat::timingWindows, "\xF0\x9F\x94\xB5 Calling completion handler...");
             resume(*request.park);
-            tmap::consoleLine("\xF0\x9F\x94\xB5 Completion handler finished");
+            logLine(logcat::timingWindows, "\xF0\x9F\x94\xB5 Completion handler finished");
             return;
         }
         if (!request.park)
-            tmap::consoleLine("\xF0\x9F\x94\xB5 \xE2\x9D\x8C NO COMPLETION HANDLER TO CALL!");
+            logLine(logcat::timingWindows, "\xF0\x9F\x94\xB5 \xE2\x9D\x8C NO COMPLETION HANDLER TO CALL!");
         clearLeeway();
     });
 }

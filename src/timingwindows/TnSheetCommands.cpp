@@ -2,6 +2,7 @@
 // its context-menu entries, the timeline's beat double-click, and the leeway requests of a beat drag and
 // of the event sheet.
 
+#include "platform/Log.h"
 #include "timingwindows/TimeNotesViewController.h"
 
 #include "state/StateOfTheOnion.h"
@@ -81,7 +82,8 @@ std::unique_ptr<LeewayVC> TimeNotesViewController::makeLeewayVC() {
 
 void TimeNotesViewController::resumeTempoCalc(uint64_t request) {
     if (tNA.parkedTempoCalcRequest() != request) {
-        tmap::consoleLine("\xE2\x9D\x8C No pending tempo calc params found in TimeNotesViewController!");
+        logLine(logcat::timingWindows,
+                "\xE2\x9D\x8C No pending tempo calc params found in TimeNotesViewController!");
         tNA.pendingTempoCalcParams.reset();
         tNA.leewayUsed = false;
         tNA.frmOfst = 0;

@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "platform/Log.h"
 #include "timingnotes/TnTestCues.h"
 
 namespace tavrine {
@@ -148,11 +149,12 @@ TEST_F(TnVersionsArchive, NumbersWithNoRoomForTheNextAreRefusedForThatCueOnly) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        testing::internal::CaptureStdout();
+        LogCapture log;
         tNA.loadTnVersions(Events{{{}}, {{}}}, Info{{c.cueZeroInfo}, {{"1", "0"}}},
                            Strings{c.cueZeroActive, "2"}, std::vector<Strings>{{"1", "name"}, {"2", "kept"}});
-        const std::string console = testing::internal::GetCapturedStdout();
-        EXPECT_NE(console.find("cue 0"), std::string::npos);
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_EQ(log.lines()[0].category, "timingnotes");
+        EXPECT_NE(log.lines()[0].text.find("cue 0"), std::string::npos);
         EXPECT_TRUE(tNA.tnVersions[0].empty());
         EXPECT_EQ(tNA.activeTnVersion[0], 0);
         EXPECT_TRUE(tNA.tnVersionNames[0].empty());

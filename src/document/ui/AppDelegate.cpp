@@ -92,7 +92,7 @@ void AppDelegate::applicationDidFinishLaunching(const QStringList& files) {
         applicationOpenFile(file);
     }
     if (!terminationRequested_ && !controller_->currentDocument())
-        controller_->openUntitledDocument();
+        controller_->openUntitledDocument(true, false, /*hiddenWindowsLater=*/true);
 }
 
 bool AppDelegate::applicationOpenFile(const QString& path) {

@@ -10,9 +10,11 @@
 #include "instrumentation/ui/InstWindow.h"
 #include "movie/ui/MvWindow.h"
 #include "platform/AlertPresenter.h"
+#include "platform/Log.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ProgramWide.h"
 #include "platform/TextNumbers.h"
+#include "platform/ui/AfterFirstPaint.h"
 #include "platform/ui/SavePanelFolders.h"
 #include "projects/WfUndo.h"
 #include "projects/ui/WfWindow.h"
@@ -58,11 +60,13 @@ InstWindow* Document::instWindow() const {
 }
 
 void Document::showInstWindow() {
+    makeHiddenWindows();
     if (instWindow_)
         instWindow_->showForSpottingNotes();
 }
 
 void Document::showWfWindow() {
+    makeHiddenWindows();
     if (wfWindow_)
         wfWindow_->showForSpottingNotes();
 }
@@ -84,6 +88,7 @@ SclWindow* Document::sclWindow() const {
 }
 
 void Document::showSclWindow() {
+    makeHiddenWindows();
     if (sclWindow_)
         sclWindow_->showForSpottingNotes();
 }
@@ -127,7 +132,7 @@ bool Document::isDocumentEdited() const {
 // ---- reading ---------------------------------------------------------------------------------------
 
 void Document::readFrom(DecodedDocument& decoded) {
-    std::puts("read called");
+    logLine(logcat::document, "read called");
     const std::optional<QString> current =
         fileUrl_.isEmpty() ? std::nullopt : std::optional<QString>(fileUrl_);
     sOTO.fileOpening = prevUrl_ != current; // a first read, or a different file
@@ -153,7 +158,7 @@ bool Document::readFromFile(const QString& path, std::string* reason) {
     }
     DecodeResult result = DocumentCodec::current().decode(bytes);
     if (!result.document) {
-        std::puts("bad stuff");
+        logLine(logcat::document, "bad stuff");
         *reason = result.reason;
         return false;
     }
@@ -193,7 +198,7 @@ bool Document::writeToFile(const QString& path, SaveOperation operation, std::st
     else
         written.reason = QString::fromStdString(encoded.reason);
     if (!written.ok) {
-        std::fprintf(stderr, "Exception during custom saving: %s\n", qPrintable(written.reason));
+        logLine(logcat::document, "Exception during custom saving: " + written.reason.toStdString());
         *reason = written.reason.toStdString();
         return false;
     }
@@ -329,7 +334,7 @@ void Document::docAlert(const std::string& message, const std::string& informati
 }
 
 void Document::preNew() {
-    std::puts("Doc preNew called");
+    logLine(logcat::document, "Doc preNew called");
     commitEditing();
     if (isDocumentEdited()) {
         saveChangesAlert(1);
@@ -367,9 +372,18 @@ bool Document::validateMenuItem(int tag) const {
 
 // ---- windows and closing ---------------------------------------------------------------------------
 
-void Document::makeWindowControllers() {
+void Document::makeWindowControllers(bool hiddenWindowsLater) {
     if (!snWindow_)
         snWindow_ = new SnWindow(*this);
+    if (hiddenWindowsLater)
+        afterFirstPaint(this, [this] { makeHiddenWindows(); });
+    else
+        makeHiddenWindows();
+}
+
+void Document::makeHiddenWindows() {
+    if (closed_)
+        return;
     // The Timing Notes window is created with the document and stays hidden until the spotting notes
     // show it for a cue.
     if (!tnWindow_) {

@@ -103,7 +103,11 @@ public:
     void docAlert(const std::string& message, const std::string& informative);
     bool validateMenuItem(int tag) const;
 
-    void makeWindowControllers();
+    // The spotting notes and the windows made hidden with the document (timing notes, project
+    // management, instrumentation, Super Cue List, movie). With `hiddenWindowsLater` (the untitled
+    // document of a launch) the hidden ones follow once the first window has been painted, so that it
+    // appears sooner; a command that shows one of them before then makes them at once.
+    void makeWindowControllers(bool hiddenWindowsLater = false);
     void showWindows();
     // Closes the windows, tells every window the file is closing and empties every model.
     void close();
@@ -114,6 +118,7 @@ signals:
     void stateChanged();
 
 private:
+    void makeHiddenWindows();
     bool writeAndReport(const QString& path, SaveOperation operation);
     void revealOrSaySo(const QString& path);
 

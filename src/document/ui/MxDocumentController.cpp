@@ -6,6 +6,7 @@
 #include "document/ui/ShellRules.h"
 #include "document/ui/ShellServices.h"
 #include "platform/AlertPresenter.h"
+#include "platform/Log.h"
 #include "state/SpottingNotesArrays.h"
 
 #include <QDir>
@@ -95,7 +96,7 @@ Document* MxDocumentController::openDocument(const QString& path, bool display, 
     else
         decoded.reason = read.reason.toStdString();
     if (!decoded.document) {
-        std::puts("bad stuff");
+        logLine(logcat::document, "bad stuff");
         AlertPresenter::current().runAlert(shell::openFailedAlert(absolute.toStdString(), decoded.reason));
         return nullptr;
     }
@@ -114,11 +115,12 @@ Document* MxDocumentController::openDocument(const QString& path, bool display, 
     return opened;
 }
 
-Document* MxDocumentController::openUntitledDocument(bool display, bool discardChanges) {
+Document* MxDocumentController::openUntitledDocument(bool display, bool discardChanges,
+                                                     bool hiddenWindowsLater) {
     if (!prepareToClose(discardChanges))
         return nullptr;
     closeAll();
-    Document* document = adopt(std::make_unique<Document>(this), display);
+    Document* document = adopt(std::make_unique<Document>(this), display, hiddenWindowsLater);
     if (display)
         document->showWindows();
     return document;
@@ -134,11 +136,12 @@ Document* MxDocumentController::openDocumentWithPanel(bool discardChanges) {
     return openDocument(*path, true, discardChanges);
 }
 
-Document* MxDocumentController::adopt(std::unique_ptr<Document> document, bool display) {
+Document* MxDocumentController::adopt(std::unique_ptr<Document> document, bool display,
+                                      bool hiddenWindowsLater) {
     Document* raw = document.get();
     documents_.push_back(std::move(document));
     if (display)
-        raw->makeWindowControllers();
+        raw->makeWindowControllers(hiddenWindowsLater);
     emit currentDocumentChanged();
     return raw;
 }

@@ -37,8 +37,10 @@ public:
     // Opens the document at `path`, closing the open one first; null when it could not be opened (the
     // alert has been shown) or the user stopped the close.
     Document* openDocument(const QString& path, bool display = true, bool discardChanges = false);
-    // A new untitled document with every model at its defaults.
-    Document* openUntitledDocument(bool display = true, bool discardChanges = false);
+    // A new untitled document with every model at its defaults. The launch's one makes its hidden
+    // windows once the first window has been painted (`hiddenWindowsLater`).
+    Document* openUntitledDocument(bool display = true, bool discardChanges = false,
+                                   bool hiddenWindowsLater = false);
 
     // The open panel, then openDocument.
     Document* openDocumentWithPanel(bool discardChanges = false);
@@ -56,7 +58,7 @@ signals:
     void recentDocumentsChanged();
 
 private:
-    Document* adopt(std::unique_ptr<Document> document, bool display);
+    Document* adopt(std::unique_ptr<Document> document, bool display, bool hiddenWindowsLater = false);
     void closeAll();
 
     std::vector<std::unique_ptr<Document>> documents_;

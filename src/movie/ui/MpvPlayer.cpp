@@ -1,11 +1,11 @@
 #include "movie/ui/MpvPlayer.h"
 
+#include "movie/ui/MpvLibrary.h"
 #include "movie/ui/MpvVideoWidget.h"
 
 #include <QMetaObject>
 #include <charconv>
 #include <cmath>
-#include <mpv/client.h>
 
 namespace tavrine {
 
@@ -49,7 +49,8 @@ std::optional<double> doubleOf(const mpv_event_property* property) {
 
 } // namespace
 
-MpvPlayer::MpvPlayer(Output output, QObject* parent) : QObject(parent), output_(output) {
+MpvPlayer::MpvPlayer(Output output, QObject* parent, std::string library)
+    : QObject(parent), output_(output), libraryName_(std::move(library)) {
     waitForRenderer_ = output == Output::Widget;
 }
 
@@ -60,7 +61,13 @@ bool MpvPlayer::ensureStarted() {
         return handle_ != nullptr;
     started_ = true;
     const Output output = output_;
-    handle_ = mpv_create();
+    std::string reason;
+    mpv_ = MpvLibrary::load(libraryName_, reason);
+    if (!mpv_) {
+        startError_ = "The movie player's library " + reason + ".";
+        return false;
+    }
+    handle_ = mpv_->create();
     if (!handle_) {
         startError_ = "The movie player could not be started.";
         return false;
@@ -82,18 +89,18 @@ bool MpvPlayer::ensureStarted() {
         {"ao", output == Output::Headless ? "null" : "pulse,alsa,null"},
     };
     for (const auto& [name, value] : options)
-        mpv_set_option_string(handle_, name, value);
-    const int status = mpv_initialize(handle_);
+        mpv_->setOptionString(handle_, name, value);
+    const int status = mpv_->initialize(handle_);
     if (status < 0) {
-        startError_ = mpv_error_string(status);
-        mpv_terminate_destroy(handle_);
+        startError_ = mpv_->errorString(status);
+        mpv_->terminateDestroy(handle_);
         handle_ = nullptr;
         return false;
     }
-    mpv_observe_property(handle_, TimePos, "time-pos", MPV_FORMAT_DOUBLE);
-    mpv_observe_property(handle_, Pause, "pause", MPV_FORMAT_FLAG);
-    mpv_observe_property(handle_, Duration, "duration", MPV_FORMAT_DOUBLE);
-    mpv_set_wakeup_callback(handle_, wakeup, this);
+    mpv_->observeProperty(handle_, TimePos, "time-pos", MPV_FORMAT_DOUBLE);
+    mpv_->observeProperty(handle_, Pause, "pause", MPV_FORMAT_FLAG);
+    mpv_->observeProperty(handle_, Duration, "duration", MPV_FORMAT_DOUBLE);
+    mpv_->setWakeupCallback(handle_, wakeup, this);
     return true;
 }
 
@@ -102,8 +109,8 @@ MpvPlayer::~MpvPlayer() {
     if (renderer_)
         renderer_->freeRenderContext();
     if (handle_) {
-        mpv_set_wakeup_callback(handle_, nullptr, nullptr);
-        mpv_terminate_destroy(handle_);
+        mpv_->setWakeupCallback(handle_, nullptr, nullptr);
+        mpv_->terminateDestroy(handle_);
     }
 }
 
@@ -118,12 +125,12 @@ bool MpvPlayer::command(const std::vector<std::string>& args, uint64_t reply) {
     for (const auto& a : args)
         argv.push_back(a.c_str());
     argv.push_back(nullptr);
-    return mpv_command_async(handle_, reply, argv.data()) >= 0;
+    return mpv_->commandAsync(handle_, reply, argv.data()) >= 0;
 }
 
 void MpvPlayer::askDouble(const char* name, uint64_t reply) {
     if (handle_)
-        mpv_get_property_async(handle_, reply, name, MPV_FORMAT_DOUBLE);
+        mpv_->getPropertyAsync(handle_, reply, name, MPV_FORMAT_DOUBLE);
 }
 
 void MpvPlayer::load(const std::string& path) {
@@ -159,7 +166,7 @@ void MpvPlayer::rendererReady(bool drawing) {
     waitForRenderer_ = false;
     if (!drawing) {
         const char* none = "null";
-        mpv_set_property_async(handle_, AnyReply, "vo", MPV_FORMAT_STRING, &none);
+        mpv_->setPropertyAsync(handle_, AnyReply, "vo", MPV_FORMAT_STRING, &none);
     }
     if (deferredLoad_) {
         const std::string path = *deferredLoad_;
@@ -184,7 +191,7 @@ void MpvPlayer::setPauseProperty(bool paused) {
     if (!handle_)
         return;
     int flag = paused ? 1 : 0;
-    if (mpv_set_property_async(handle_, PauseSet, "pause", MPV_FORMAT_FLAG, &flag) >= 0)
+    if (mpv_->setPropertyAsync(handle_, PauseSet, "pause", MPV_FORMAT_FLAG, &flag) >= 0)
         ++pauseSetsPending_;
 }
 
@@ -243,7 +250,7 @@ void MpvPlayer::drainEvents() {
         return;
     draining_ = true;
     while (true) {
-        mpv_event* event = mpv_wait_event(handle_, 0);
+        mpv_event* event = mpv_->waitEvent(handle_, 0);
         if (!event || event->event_id == MPV_EVENT_NONE)
             break;
         handleEvent(*event);
@@ -267,7 +274,7 @@ void MpvPlayer::handleEvent(const mpv_event& event) {
             loadRestartPending_ = false;
             loadRepliesPending_ = 0;
             if (events_)
-                events_->playerFailed(std::string("The player reports: ") + mpv_error_string(end->error) +
+                events_->playerFailed(std::string("The player reports: ") + mpv_->errorString(end->error) +
                                       ".");
         }
         break;
@@ -418,7 +425,7 @@ std::vector<unsigned char> MpvPlayer::currentFrameGrey(int* width, int* height) 
         return grey;
     const char* args[] = {"screenshot-raw", "video", nullptr};
     mpv_node result;
-    if (mpv_command_ret(handle_, args, &result) < 0)
+    if (mpv_->commandRet(handle_, args, &result) < 0)
         return grey;
     int64_t w = 0, h = 0, stride = 0;
     const mpv_byte_array* data = nullptr;
@@ -455,7 +462,7 @@ std::vector<unsigned char> MpvPlayer::currentFrameGrey(int* width, int* height) 
         if (height)
             *height = static_cast<int>(h);
     }
-    mpv_free_node_contents(&result);
+    mpv_->freeNodeContents(&result);
     return grey;
 }
 

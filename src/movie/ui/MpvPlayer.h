@@ -10,6 +10,9 @@
 // and values needed at one moment (the rate once a file is loaded, the time a seek reached) are asked for
 // asynchronously and acted on when their reply arrives. The one exception is `currentFrameGrey`, a check
 // that runs only in the headless mode, where nothing renders.
+//
+// libmpv itself is opened when the player first starts (see MpvLibrary); when it cannot be opened the
+// player is unusable and `startError()` names the library and the reason.
 
 #include "movie/MoviePlayer.h"
 
@@ -26,13 +29,18 @@ struct mpv_event;
 namespace tavrine {
 
 class MpvVideoWidget;
+struct MpvLibrary;
 
 class MpvPlayer : public QObject, public MoviePlayer {
     Q_OBJECT
 public:
     enum class Output { Widget, Headless };
 
-    explicit MpvPlayer(Output output, QObject* parent = nullptr);
+    // The libmpv the program opens: the soname of the one whose headers it is built with.
+    static constexpr const char* defaultLibrary = "libmpv.so.2";
+
+    // `library` is the libmpv to open (tests name one that does not exist).
+    explicit MpvPlayer(Output output, QObject* parent = nullptr, std::string library = defaultLibrary);
     ~MpvPlayer() override;
 
     // Whether mpv could be created and initialised; when not, `startError()` says why and every load fails.
@@ -41,6 +49,8 @@ public:
     bool ensureStarted();
     const std::string& startError() const { return startError_; }
     mpv_handle* handle() const { return handle_; }
+    // libmpv's functions once the player has started; nullptr before or when it could not start.
+    const MpvLibrary* library() const { return mpv_; }
 
     void setEvents(MoviePlayerEvents* events) override { events_ = events; }
     void load(const std::string& path) override;
@@ -81,6 +91,8 @@ private:
     void askDouble(const char* name, uint64_t reply);
 
     Output output_;
+    std::string libraryName_;
+    const MpvLibrary* mpv_ = nullptr;
     bool started_ = false;
     mpv_handle* handle_ = nullptr;
     std::string startError_;

@@ -1,12 +1,11 @@
 #include "movie/ui/MpvVideoWidget.h"
 
+#include "movie/ui/MpvLibrary.h"
 #include "movie/ui/MpvPlayer.h"
 
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QTimer>
-#include <mpv/client.h>
-#include <mpv/render_gl.h>
 
 namespace tavrine {
 
@@ -42,8 +41,8 @@ void MpvVideoWidget::freeRenderContext() {
     if (!render_)
         return;
     makeCurrent();
-    mpv_render_context_set_update_callback(render_, nullptr, nullptr);
-    mpv_render_context_free(render_);
+    mpv_->renderContextSetUpdateCallback(render_, nullptr, nullptr);
+    mpv_->renderContextFree(render_);
     render_ = nullptr;
     doneCurrent();
 }
@@ -56,20 +55,21 @@ void MpvVideoWidget::initializeGL() {
             glError_ = "The movie player is not running.";
         return;
     }
+    mpv_ = player_->library();
     mpv_opengl_init_params glInit{procAddress, nullptr};
     int advanced = 1;
     mpv_render_param params[] = {{MPV_RENDER_PARAM_API_TYPE, const_cast<char*>(MPV_RENDER_API_TYPE_OPENGL)},
                                  {MPV_RENDER_PARAM_OPENGL_INIT_PARAMS, &glInit},
                                  {MPV_RENDER_PARAM_ADVANCED_CONTROL, &advanced},
                                  {MPV_RENDER_PARAM_INVALID, nullptr}};
-    const int status = mpv_render_context_create(&render_, player_->handle(), params);
+    const int status = mpv_->renderContextCreate(&render_, player_->handle(), params);
     if (status < 0) {
         render_ = nullptr;
-        glError_ = QString::fromUtf8(mpv_error_string(status));
+        glError_ = QString::fromUtf8(mpv_->errorString(status));
         player_->rendererReady(false);
         return;
     }
-    mpv_render_context_set_update_callback(render_, onRenderUpdate, this);
+    mpv_->renderContextSetUpdateCallback(render_, onRenderUpdate, this);
     player_->rendererReady(true);
 }
 
@@ -86,7 +86,7 @@ void MpvVideoWidget::showEvent(QShowEvent* event) {
 }
 
 void MpvVideoWidget::renderUpdate() {
-    if (render_ && (mpv_render_context_update(render_) & MPV_RENDER_UPDATE_FRAME))
+    if (render_ && (mpv_->renderContextUpdate(render_) & MPV_RENDER_UPDATE_FRAME))
         update();
 }
 
@@ -104,7 +104,7 @@ void MpvVideoWidget::paintGL() {
     mpv_render_param params[] = {{MPV_RENDER_PARAM_OPENGL_FBO, &fbo},
                                  {MPV_RENDER_PARAM_FLIP_Y, &flipY},
                                  {MPV_RENDER_PARAM_INVALID, nullptr}};
-    mpv_render_context_render(render_, params);
+    mpv_->renderContextRender(render_, params);
     ++framesDrawn_;
 }
 

@@ -13,6 +13,7 @@ struct mpv_render_context;
 namespace tavrine {
 
 class MpvPlayer;
+struct MpvLibrary;
 
 class MpvVideoWidget : public QOpenGLWidget {
     Q_OBJECT
@@ -36,6 +37,7 @@ protected:
 
 private:
     QPointer<MpvPlayer> player_;
+    const MpvLibrary* mpv_ = nullptr; // the player's libmpv, while a render context exists
     mpv_render_context* render_ = nullptr;
     QString glError_;
     int framesDrawn_ = 0;

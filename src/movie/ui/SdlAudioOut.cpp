@@ -1,10 +1,9 @@
 #include "movie/ui/SdlAudioOut.h"
 
-#include <SDL.h>
-
 #include <cstring>
 
 #include "movie/ClickBuild.h"
+#include "movie/ui/SdlLibrary.h"
 
 namespace tavrine {
 
@@ -14,8 +13,14 @@ SdlAudioOut::~SdlAudioOut() {
 
 std::optional<std::string> SdlAudioOut::start(AudioSource& source) {
     stop();
-    if (SDL_WasInit(SDL_INIT_AUDIO) == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
-        return std::string(SDL_GetError());
+    if (!sdl_) {
+        std::string reason;
+        sdl_ = SdlLibrary::load(libraryName_, reason);
+        if (!sdl_)
+            return "The audio output's library " + reason + ".";
+    }
+    if (sdl_->wasInit(SDL_INIT_AUDIO) == 0 && sdl_->initSubSystem(SDL_INIT_AUDIO) != 0)
+        return std::string(sdl_->getError());
     SDL_AudioSpec want{};
     want.freq = clickSampleRate;
     want.format = AUDIO_F32SYS;
@@ -26,14 +31,14 @@ std::optional<std::string> SdlAudioOut::start(AudioSource& source) {
     SDL_AudioSpec have{};
     source_ = &source;
     // No changes allowed: SDL converts to whatever the device plays, so every fill is 48 kHz mono float.
-    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    const SDL_AudioDeviceID device = sdl_->openAudioDevice(nullptr, 0, &want, &have, 0);
     if (device == 0) {
         source_ = nullptr;
-        return std::string(SDL_GetError());
+        return std::string(sdl_->getError());
     }
     device_ = device;
     block_ = have.samples > 0 ? have.samples : requested_;
-    SDL_PauseAudioDevice(device_, 0);
+    sdl_->pauseAudioDevice(device_, 0);
     return std::nullopt;
 }
 
@@ -41,7 +46,7 @@ void SdlAudioOut::stop() {
     if (device_ == 0)
         return;
     // Closing waits for a callback in progress: afterwards the source is not read again.
-    SDL_CloseAudioDevice(device_);
+    sdl_->closeAudioDevice(device_);
     device_ = 0;
     source_ = nullptr;
 }

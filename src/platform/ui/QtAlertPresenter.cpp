@@ -1,4 +1,5 @@
 #include "platform/ui/QtAlertPresenter.h"
+#include "platform/Log.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -141,7 +142,7 @@ QLineEdit* addTextField(QMessageBox& box, const AlertTextField& wanted) {
 
 int QtAlertPresenter::run(const Alert& alert, std::string* typed) {
     if (answerNothing) {
-        std::fprintf(stderr, "%s %s\n", alert.messageText.c_str(), alert.informativeText.c_str());
+        logLine(logcat::alert, alert.messageText + " " + alert.informativeText);
         return dismissedAnswer(alert);
     }
     QWidget* parent = alert.windowModal ? QApplication::activeWindow() : nullptr;

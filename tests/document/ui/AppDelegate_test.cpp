@@ -1,7 +1,13 @@
 #include "ShellFixture.h"
 
 #include "document/ui/MenuTags.h"
+#include "exports/ui/SclWindow.h"
+#include "instrumentation/ui/InstWindow.h"
+#include "movie/ui/MvWindow.h"
+#include "projects/ui/WfWindow.h"
+#include "timingwindows/ui/TnWindow.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -195,4 +201,95 @@ TEST_F(AppDelegateTest, TheUserManualOpensWithTheDesktopsViewer) {
     app->openUserManual();
     EXPECT_EQ(services.opened, QStringList{manual});
     EXPECT_TRUE(alerts.shown().empty());
+}
+
+namespace {
+
+// What the windows made hidden with a document leave behind once they are all made.
+struct HiddenWindowsState {
+    bool made, anyVisible, instantiateWf, instantiateScl, instantiateTmNt, instantiateInst, doingTimngNotes;
+    bool operator==(const HiddenWindowsState&) const = default;
+};
+
+HiddenWindowsState hiddenWindowsState(Document& document) {
+    QWidget* windows[] = {document.tnWindow(), document.wfWindow(), document.instWindow(),
+                          document.sclWindow(), document.mvWindow()};
+    bool made = true, anyVisible = false;
+    for (QWidget* w : windows) {
+        made = made && w;
+        anyVisible = anyVisible || (w && w->isVisible());
+    }
+    return {made,
+            anyVisible,
+            sOTO.instantiateWf,
+            sOTO.instantiateScl,
+            sOTO.instantiateTmNt,
+            sOTO.instantiateInst,
+            sOTO.doingTimngNotes};
+}
+
+bool processEventsUntil(const std::function<bool()>& done, int ms = 5000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return done();
+}
+
+// When the program first painted a window, on `clock`.
+struct FirstPaintClock : QObject {
+    explicit FirstPaintClock(const QElapsedTimer& clock) : clock_(clock) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~FirstPaintClock() override { QCoreApplication::instance()->removeEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && paintedAt < 0)
+            paintedAt = clock_.elapsed();
+        return QObject::eventFilter(watched, event);
+    }
+    const QElapsedTimer& clock_;
+    qint64 paintedAt = -1;
+};
+
+} // namespace
+
+// The launch's untitled document shows its main window first and makes the hidden windows once that
+// window has painted, ending as a document made all at once does.
+TEST_F(AppDelegateTest, TheLaunchMakesTheHiddenWindowsAfterTheFirstPaint) {
+    Document* eager = controller().openUntitledDocument();
+    ASSERT_NE(eager, nullptr);
+    const HiddenWindowsState expected = hiddenWindowsState(*eager);
+    ASSERT_TRUE(expected.made);
+    eager->close();
+    flushDeletes();
+
+    QElapsedTimer clock;
+    clock.start();
+    FirstPaintClock firstPaint(clock);
+    app->applicationDidFinishLaunching({});
+    Document* document = controller().currentDocument();
+    ASSERT_NE(document, nullptr);
+    EXPECT_TRUE(document->snViewCntrlrDoc()->isVisible());
+    EXPECT_EQ(document->mvWindow(), nullptr);
+    EXPECT_EQ(document->tnWindow(), nullptr);
+    ASSERT_TRUE(processEventsUntil([&] { return document->mvWindow() != nullptr; }));
+    const qint64 madeAt = clock.elapsed();
+    ASSERT_GE(firstPaint.paintedAt, 0);
+    // Right after the paint, not by the fallback two seconds on.
+    EXPECT_LT(madeAt - firstPaint.paintedAt, 500);
+    EXPECT_EQ(hiddenWindowsState(*document), expected);
+}
+
+TEST_F(AppDelegateTest, ShowingAHiddenWindowBeforeTheFirstPaintMakesThemAtOnce) {
+    app->applicationDidFinishLaunching({});
+    Document* document = controller().currentDocument();
+    ASSERT_EQ(document->wfWindow(), nullptr);
+    document->showWfWindow();
+    ASSERT_NE(document->wfWindow(), nullptr);
+    EXPECT_TRUE(document->wfWindow()->isVisible());
+    EXPECT_NE(document->mvWindow(), nullptr);
+    // The later paint makes nothing twice.
+    WfWindow* shown = document->wfWindow();
+    processEventsUntil([] { return false; }, 100);
+    EXPECT_EQ(document->wfWindow(), shown);
 }

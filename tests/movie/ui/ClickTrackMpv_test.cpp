@@ -10,11 +10,10 @@
 #include "movie/ClickTrack.h"
 #include "movie/ui/MpvPlayer.h"
 #include "movie/ui/SdlAudioOut.h"
+#include "movie/ui/SdlLibrary.h"
 #include "state/AtfCalcs.h"
 #include "state/FrameRate.h"
 #include "timingnotes/TimingNotesArrays.h"
-
-#include <SDL.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -64,7 +63,11 @@ protected:
         // SDL's disk driver writes every sample it plays to this file, in real time.
         diskFile = testMovieDir().filePath("clicks.raw");
         QFile::remove(diskFile);
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        // SDL as the program's audio output opens it.
+        std::string reason;
+        sdl = SdlLibrary::load(SdlAudioOut::defaultLibrary, reason);
+        ASSERT_NE(sdl, nullptr) << reason;
+        sdl->quitSubSystem(SDL_INIT_AUDIO);
         setenv("SDL_AUDIODRIVER", "disk", 1);
         setenv("SDL_DISKAUDIOFILE", diskFile.toLocal8Bit().constData(), 1);
         player = std::make_unique<MpvPlayer>(MpvPlayer::Output::Headless);
@@ -82,7 +85,8 @@ protected:
         mv.reset();
         player.reset();
         ClickTrackControl::setCurrent(nullptr);
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        if (sdl)
+            sdl->quitSubSystem(SDL_INIT_AUDIO);
         unsetenv("SDL_DISKAUDIOFILE");
         AlertPresenter::setCurrent(nullptr);
         resetProgramWide();
@@ -90,6 +94,7 @@ protected:
 
     ScriptedAlertPresenter alerts;
     QString diskFile;
+    const SdlLibrary* sdl = nullptr;
     SdlAudioOut output;
     ClickTrack track{output};
     std::unique_ptr<MpvPlayer> player;
@@ -117,7 +122,7 @@ TEST_F(ClickTrackMpvTest, PlayingFromMxInWritesTheCuesClicksAndAPauseStopsThem) 
     sOTO.timeLineVisible = true;
 
     mv->mvFrontAndPlay();
-    ASSERT_TRUE(track.running()) << "no audio output: " << SDL_GetError();
+    ASSERT_TRUE(track.running()) << "no audio output: " << sdl->getError();
     ASSERT_TRUE(waitUntil([&] { return !player->isPaused(); }));
     pump(3000);
     mv->mvFrontAndPlay(); // pause

@@ -1,0 +1,14 @@
+#pragma once
+// Work that the first window does not need, run once that window has been painted, so that the
+// program's first window appears as soon as it can. The work runs after the first paint event of any
+// window (once the event loop is back from it), or after `fallbackMs` when nothing paints (a window
+// that is never shown); it is dropped when `context` goes first.
+
+#include <QObject>
+#include <functional>
+
+namespace tavrine {
+
+void afterFirstPaint(QObject* context, std::function<void()> work, int fallbackMs = 2000);
+
+} // namespace tavrine
