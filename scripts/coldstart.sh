@@ -27,7 +27,7 @@ cat >"$work/rounds.sh" <<'EOF'
 # One line per round: hello, Tavrine, Tavrine with the document (milliseconds).
 set -euo pipefail
 build=$1 work=$2 runs=$3
-measure() { "$build/coldstart_mapwait" 20000 "$@" 2>/dev/null; }
+measure() { "$build/coldstart_mapwait" 20000 "$@" 2>"$work/last-run.log" || { cat "$work/last-run.log" >&2; return 1; }; }
 for ((round = 0; round <= runs; round++)); do
     hello=$(measure "$build/coldstart_hello")
     bare=$(measure "$build/tavrine")

@@ -310,7 +310,12 @@ void SnWindow::closeEvent(QCloseEvent* event) {
 }
 
 void SnWindow::saveFrame() {
-    QSettings().setValue(kFrameName, saveGeometry());
+    // Every launch saves the frame it restored: an unchanged frame is not written again, so the start
+    // does not wait for the settings file to reach the disk.
+    QSettings settings;
+    const QByteArray frame = saveGeometry();
+    if (settings.value(kFrameName).toByteArray() != frame)
+        settings.setValue(kFrameName, frame);
 }
 
 void SnWindow::updateTitle() {
