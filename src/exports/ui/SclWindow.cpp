@@ -1,7 +1,7 @@
 #include "exports/ui/SclWindow.h"
 
-#include "document/ui/AppDelegate.h"
-#include "document/ui/Document.h"
+#include "app/AppDelegate.h"
+#include "app/Document.h"
 #include "exports/CsvArray.h"
 #include "platform/ui/AttributedText.h"
 #include "platform/ui/KeyModifiers.h"

@@ -1,6 +1,6 @@
 #include "instrumentation/ui/InstWindow.h"
 
-#include "document/ui/Document.h"
+#include "app/Document.h"
 #include "instrumentation/MasterScroller.h"
 #include "instrumentation/ui/InstSheetDialog.h"
 #include "platform/UndoManager.h"

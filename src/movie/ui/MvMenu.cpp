@@ -1,6 +1,6 @@
 #include "movie/ui/MvMenu.h"
 
-#include "document/ui/Document.h"
+#include "app/Document.h"
 #include "movie/ui/MvWindow.h"
 
 #include <QMenu>

@@ -1,6 +1,6 @@
 #include "movie/ui/MvWindow.h"
 
-#include "document/ui/Document.h"
+#include "app/Document.h"
 #include "movie/ui/ClickTrackUi.h"
 #include "movie/ui/MpvPlayer.h"
 #include "movie/ui/MpvVideoWidget.h"

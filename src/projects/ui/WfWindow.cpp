@@ -1,6 +1,6 @@
 #include "projects/ui/WfWindow.h"
 
-#include "document/ui/Document.h"
+#include "app/Document.h"
 #include "platform/ui/AttributedText.h"
 #include "platform/ui/KeyModifiers.h"
 #include "platform/ui/WindowFrames.h"

@@ -2,8 +2,8 @@
 
 #include "cueeditor/ui/EditCueWindow.h"
 
-#include "document/ui/AppDelegate.h"
-#include "document/ui/Document.h"
+#include "app/AppDelegate.h"
+#include "app/Document.h"
 #include "movie/ui/MvMenu.h"
 #include "movie/ui/MvWindow.h"
 #include "platform/ui/AttributedText.h"

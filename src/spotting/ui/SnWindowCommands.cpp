@@ -12,7 +12,7 @@
 
 #include "exports/ui/PdfSavePanel.h"
 
-#include "document/ui/Document.h"
+#include "app/Document.h"
 #include "exports/CueSheetExport.h"
 #include "exports/ExportFiles.h"
 #include "exports/StandardMidiFiles.h"

@@ -16,8 +16,8 @@
 #include <QSettings>
 #include <QVBoxLayout>
 
-#include "document/ui/AppDelegate.h"
-#include "document/ui/Document.h"
+#include "app/AppDelegate.h"
+#include "app/Document.h"
 #include "exports/TempoMapSmf.h"
 #include "platform/UndoManager.h"
 #include "platform/ui/KeyModifiers.h"

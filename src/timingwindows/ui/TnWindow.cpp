@@ -1,7 +1,7 @@
 #include "timingwindows/ui/TnWindow.h"
 
-#include "document/ui/AppDelegate.h"
-#include "document/ui/Document.h"
+#include "app/AppDelegate.h"
+#include "app/Document.h"
 #include "movie/MovieFindAndOpen.h"
 #include "movie/MovieWindowLink.h"
 #include "platform/ui/AttributedText.h"
