@@ -1,5 +1,6 @@
 #include "app/Document.h"
 
+#include "app/AppDelegate.h"
 #include "app/MxDocumentController.h"
 #include "app/ShellRules.h"
 #include "app/ShellServices.h"
@@ -112,6 +113,78 @@ void Document::showMqlWindow() {
     mqlWindow_->show();
     mqlWindow_->raise();
     mqlWindow_->activateWindow();
+}
+
+// ---- what the windows ask of their document -------------------------------------------------------
+
+void Document::whenStateChanges(QObject* receiver, std::function<void()> changed) {
+    connect(this, &Document::stateChanged, receiver, std::move(changed));
+}
+
+void Document::showWindow(DocumentWindow window) {
+    switch (window) {
+    case DocumentWindow::TimingNotes:
+        if (tnWindow_)
+            tnWindow_->showForCue();
+        break;
+    case DocumentWindow::Movie:
+        if (mvWindow_)
+            mvWindow_->orderFront();
+        break;
+    case DocumentWindow::ProjectManagement:
+        showWfWindow();
+        break;
+    case DocumentWindow::Instrumentation:
+        showInstWindow();
+        break;
+    case DocumentWindow::SuperCueList:
+        showSclWindow();
+        break;
+    case DocumentWindow::MasterCueList:
+        showMqlWindow();
+        break;
+    }
+}
+
+QWidget* Document::window(DocumentWindow window) const {
+    switch (window) {
+    case DocumentWindow::TimingNotes:
+        return tnWindow_;
+    case DocumentWindow::Movie:
+        return mvWindow_;
+    case DocumentWindow::ProjectManagement:
+        return wfWindow_;
+    case DocumentWindow::Instrumentation:
+        return instWindow_;
+    case DocumentWindow::SuperCueList:
+        return sclWindow_;
+    case DocumentWindow::MasterCueList:
+        return mqlWindow_;
+    }
+    return nullptr;
+}
+
+void Document::installMainMenu(QMainWindow& window) {
+    if (AppDelegate* app = AppDelegate::current())
+        app->installMainMenu(window, *this);
+}
+
+void Document::addTnVersionMenuItem(QMenuBar& bar) {
+    if (AppDelegate* app = AppDelegate::current())
+        app->addTnVersionMenuItem(bar);
+}
+
+void Document::quitPlease() {
+    if (AppDelegate* app = AppDelegate::current())
+        app->quitPlease();
+}
+
+void Document::quitTavrine() {
+    // Without an application (a test of the windows) the program is only marked as quitting.
+    if (AppDelegate* app = AppDelegate::current())
+        app->QuitTavrine();
+    else
+        sOTO.willQuit = true;
 }
 
 void Document::setFileUrl(const QString& path) {

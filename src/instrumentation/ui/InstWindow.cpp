@@ -1,10 +1,10 @@
 #include "instrumentation/ui/InstWindow.h"
 
-#include "app/Document.h"
 #include "instrumentation/MasterScroller.h"
 #include "instrumentation/ui/InstSheetDialog.h"
 #include "platform/UndoManager.h"
 #include "platform/ui/AttributedText.h"
+#include "platform/ui/DocumentWindows.h"
 #include "platform/ui/KeyModifiers.h"
 #include "platform/ui/MenuShortcuts.h"
 #include "platform/ui/SavePanelFolders.h"
@@ -134,7 +134,7 @@ void InstChkBoxDelegate::initStyleOption(QStyleOptionViewItem* option, const QMo
 
 // ---- the window ---------------------------------------------------------------------------------------
 
-InstWindow::InstWindow(Document& document)
+InstWindow::InstWindow(DocumentWindows& document)
     : QMainWindow(nullptr), document_(document),
       controller_(std::make_unique<InstrmntViewController>(*this)) {
     setObjectName("instrmtWindow");
@@ -599,7 +599,7 @@ void InstWindow::orderOut() {
 }
 
 void InstWindow::showAgain() {
-    document_.showInstWindow();
+    document_.showWindow(DocumentWindow::Instrumentation);
 }
 
 void InstWindow::closeWindow() {

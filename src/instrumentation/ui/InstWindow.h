@@ -23,7 +23,7 @@ class QTableView;
 
 namespace tavrine {
 
-class Document;
+class DocumentWindows;
 
 // The instrument list: name and players.
 class InstListModel : public QAbstractTableModel {
@@ -73,7 +73,7 @@ class InstWindow : public QMainWindow, public InstView {
 public:
     static constexpr const char* kFrameName = "instrmtFrame";
 
-    explicit InstWindow(Document& document);
+    explicit InstWindow(DocumentWindows& document);
     ~InstWindow() override;
 
     InstrmntViewController& controller() { return *controller_; }
@@ -140,7 +140,7 @@ private:
     std::optional<int> sessionAt(const QPoint& globalPos) const;
     void showContextMenu(const QPoint& globalPos);
 
-    Document& document_;
+    DocumentWindows& document_;
     std::unique_ptr<InstrmntViewController> controller_;
     std::unique_ptr<InstListModel> instModel_;
     std::unique_ptr<SsnTableModel> ssnModels_[4];

@@ -1,7 +1,7 @@
 #include "projects/ui/WfWindow.h"
 
-#include "app/Document.h"
 #include "platform/ui/AttributedText.h"
+#include "platform/ui/DocumentWindows.h"
 #include "platform/ui/KeyModifiers.h"
 #include "platform/ui/WindowFrames.h"
 #include "projects/WfMenuTags.h"
@@ -163,7 +163,7 @@ QVariant WfTableModel::headerData(int section, Qt::Orientation orientation, int 
 
 // ---- the window ---------------------------------------------------------------------------------------
 
-WfWindow::WfWindow(Document& document)
+WfWindow::WfWindow(DocumentWindows& document)
     : QMainWindow(nullptr), document_(document), controller_(std::make_unique<WrkFloViewController>(*this)) {
     setObjectName("wfWindow");
     runTaskSheet = [this] { runAddTaskSheet(this); };
@@ -504,7 +504,7 @@ void WfWindow::orderOut() {
 }
 
 void WfWindow::showAgain() {
-    document_.showWfWindow();
+    document_.showWindow(DocumentWindow::ProjectManagement);
 }
 
 void WfWindow::closeWindow() {

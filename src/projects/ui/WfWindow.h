@@ -19,7 +19,7 @@ class QTableView;
 
 namespace tavrine {
 
-class Document;
+class DocumentWindows;
 
 class WfTableModel : public QAbstractTableModel {
 public:
@@ -43,7 +43,7 @@ class WfWindow : public QMainWindow, public WfView {
 public:
     static constexpr const char* kFrameName = "wfFrame";
 
-    explicit WfWindow(Document& document);
+    explicit WfWindow(DocumentWindows& document);
     ~WfWindow() override;
 
     WrkFloViewController& controller() { return *controller_; }
@@ -99,7 +99,7 @@ private:
     void validateContextMenu();
     void contextAt(WfTable table, const QPoint& pos);
 
-    Document& document_;
+    DocumentWindows& document_;
     std::unique_ptr<WrkFloViewController> controller_;
     std::unique_ptr<WfTableModel> models_[3];
     QTableView* tables_[3] = {};

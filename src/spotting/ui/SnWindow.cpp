@@ -2,18 +2,15 @@
 
 #include "cueeditor/ui/EditCueWindow.h"
 
-#include "app/AppDelegate.h"
-#include "app/Document.h"
 #include "movie/ui/MvMenu.h"
-#include "movie/ui/MvWindow.h"
 #include "platform/ui/AttributedText.h"
+#include "platform/ui/DocumentWindows.h"
 #include "platform/ui/KeyModifiers.h"
 #include "platform/ui/WindowFrames.h"
 #include "spotting/SnMenuTags.h"
 #include "spotting/ui/SnCueTable.h"
 #include "state/SpottingNotesArrays.h"
 #include "state/StateOfTheOnion.h"
-#include "timingwindows/ui/TnWindow.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -84,7 +81,7 @@ QLineEdit* headerField(const char* name, const QString& placeholder) {
 
 } // namespace
 
-SnWindow::SnWindow(Document& document)
+SnWindow::SnWindow(DocumentWindows& document)
     : document_(document), controller_(std::make_unique<SNViewController>(*this)),
       measurer_(std::make_unique<SnTextMeasurer>()) {
     setObjectName("snWindow");
@@ -101,11 +98,10 @@ SnWindow::SnWindow(Document& document)
     resize(960, 720);
     makeDisabledPopupReadable();
 
-    if (AppDelegate* app = AppDelegate::current())
-        app->installMainMenu(*this, document_);
+    document_.installMainMenu(*this);
     installSnCommands();
     addTimingNotesCommands();
-    connect(&document_, &Document::stateChanged, this, &SnWindow::updateTitle);
+    document_.whenStateChanges(this, [this] { updateTitle(); });
     updateTitle();
     controller_->viewDidLoad();
 
@@ -305,8 +301,7 @@ void SnWindow::closeEvent(QCloseEvent* event) {
     }
     // The main window's close button quits: one document, one main window.
     event->ignore();
-    if (AppDelegate* app = AppDelegate::current())
-        app->quitPlease();
+    document_.quitPlease();
 }
 
 void SnWindow::saveFrame() {
@@ -476,10 +471,7 @@ void SnWindow::closeWindow() {
 }
 
 void SnWindow::quitTavrine() {
-    if (AppDelegate* app = AppDelegate::current())
-        app->QuitTavrine();
-    else
-        sOTO.willQuit = true;
+    document_.quitTavrine();
 }
 
 // ---- the Timing Notes window -------------------------------------------------------------------------
@@ -505,8 +497,7 @@ void SnWindow::addTimingNotesCommands() {
     both->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T));
     guardByValidation(both, [this] { controller_->showTimingNotesAndTimeline(); });
     // The shown cue's versions follow the Timing Notes item.
-    if (AppDelegate* app = AppDelegate::current())
-        app->addTnVersionMenuItem(*menuBar());
+    document_.addTnVersionMenuItem(*menuBar());
     // "showWrkFloSeg": the project-management window.
     QAction* projects =
         windowMenu->addAction("&Project Management", this, [this] { controller_->showWfView(); });
@@ -546,19 +537,19 @@ void SnWindow::addTimingNotesCommands() {
 }
 
 void SnWindow::showSuperCueList() {
-    document_.showSclWindow();
+    document_.showWindow(DocumentWindow::SuperCueList);
 }
 
 void SnWindow::openMasterCueList() {
-    document_.showMqlWindow();
+    document_.showWindow(DocumentWindow::MasterCueList);
 }
 
 void SnWindow::openProjectManagement() {
-    document_.showWfWindow();
+    document_.showWindow(DocumentWindow::ProjectManagement);
 }
 
 void SnWindow::openInstrumentation() {
-    document_.showInstWindow();
+    document_.showWindow(DocumentWindow::Instrumentation);
 }
 
 std::string SnWindow::documentPath() const {
@@ -566,13 +557,11 @@ std::string SnWindow::documentPath() const {
 }
 
 void SnWindow::showMovieWindow() {
-    if (MvWindow* window = document_.mvWindow())
-        window->orderFront();
+    document_.showWindow(DocumentWindow::Movie);
 }
 
 void SnWindow::showTimingNotesWindow() {
-    if (TnWindow* window = document_.tnWindow())
-        window->showForCue();
+    document_.showWindow(DocumentWindow::TimingNotes);
 }
 
 } // namespace tavrine

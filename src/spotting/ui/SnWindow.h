@@ -18,7 +18,7 @@ class QTableView;
 
 namespace tavrine {
 
-class Document;
+class DocumentWindows;
 class EditCueWindow;
 class SnCueTableModel;
 class SnTextMeasurer;
@@ -31,11 +31,11 @@ public:
     static constexpr const char* kAddTimingNotesFirst = "Add timing notes to this document in Project "
                                                         "Management first";
 
-    explicit SnWindow(Document& document);
+    explicit SnWindow(DocumentWindows& document);
     ~SnWindow() override;
 
     SNViewController& controller() { return *controller_; }
-    Document& document() { return document_; }
+    DocumentWindows& document() { return document_; }
     QTableView* table() const { return table_; }
     QMenu* snContextMenu() const { return snContextMenu_; }
     // What measures the row heights, for the tests that check a reload measures nothing twice.
@@ -117,7 +117,7 @@ private:
     void guardByValidation(QAction* action, std::function<void()> run);
     void addTimingNotesCommands();
 
-    Document& document_;
+    DocumentWindows& document_;
     std::unique_ptr<SNViewController> controller_;
     std::unique_ptr<SnTextMeasurer> measurer_;
     SnCueTableModel* model_ = nullptr;
