@@ -90,9 +90,10 @@ protected:
 private:
     void buildWindow();
     QWidget* buildSession(int session, QWidget* parent);
-    void buildMenus();
     void columnMoved(int session, int logical, int oldVisual, int newVisual);
     void masterScrolled(int value);
+    // The menus and the context menu (InstWindowCommands.cpp).
+    void buildMenus();
     std::optional<int> sessionAt(const QPoint& globalPos) const;
     void showContextMenu(const QPoint& globalPos);
 
