@@ -90,20 +90,22 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The header entries, the timecode format and the usage totals (SnWindowHeader.cpp).
     QWidget* buildHeader();
     QWidget* buildUsageTotals();
+    void commitField(QLineEdit* field, SnHeaderField which);
+    // Ctrl+Z (Ctrl+Shift+Z) in a header field: the field's own typing while it has uncommitted typing,
+    // the document's steps otherwise.
+    bool routeFieldShortcut(QLineEdit* field, QEvent* event);
+    void makeDisabledPopupReadable();
+    void showUsageTotals();
+
     void buildTable();
     void updateRowHeights();
     // Row heights follow the Description column once a resize has settled (the stretched last column
     // gets its width after the window's own resize).
     void scheduleRowHeights();
-    void commitField(QLineEdit* field, SnHeaderField which);
-    // Ctrl+Z (Ctrl+Shift+Z) in a header field: the field's own typing while it has uncommitted typing,
-    // the document's steps otherwise.
-    bool routeFieldShortcut(QLineEdit* field, QEvent* event);
     void fitToScreen();
-    void makeDisabledPopupReadable();
-    void showUsageTotals();
     void updateTitle();
     void saveFrame();
     void installSnCommands();
