@@ -2,7 +2,7 @@
 // The open document. It holds no model data of its own: reading fills the program-wide models,
 // writing archives them, closing empties them. It owns the document's undo manager and its windows,
 // answers what they ask of it (DocumentWindows), and carries the document commands of the File menu
-// (New, Open, Save, Duplicate, Send by Email).
+// (New, Open, Save, Duplicate, Send by Email: DocumentCommands.cpp).
 
 #include "platform/MainQueue.h"
 #include "platform/UndoManager.h"
@@ -89,7 +89,8 @@ public:
     // Posts "updateMe" once, 0.15 s after the last of a burst of calls.
     void postUpdateMe();
 
-    // File commands. Each shows what went wrong in an alert naming the file and the reason.
+    // File commands (DocumentCommands.cpp). Each shows what went wrong in an alert naming the file and
+    // the reason.
     bool save();
     bool saveAs();
     bool autosave();
