@@ -41,16 +41,15 @@ void installMovieMenu(QMenuBar& bar, DocumentWindows& document) {
         QAction* action = menu->addAction(QObject::tr(item.title));
         action->setObjectName(item.name);
         action->setData(item.tag);
-        QObject::connect(action, &QAction::triggered, menu,
-                         [movieWindow, enabled, tag = item.tag, fn = item.action] {
-                             // Checked again when it runs: the menu may have been validated before the state
-                             // changed.
-                             if (!enabled(tag))
-                                 return;
-                             MvWindow* window = movieWindow();
-                             window->orderFront();
-                             (window->logic().*fn)();
-                         });
+        const auto run = [movieWindow, enabled, tag = item.tag, fn = item.action] {
+            // Checked again when it runs: the menu may have been validated before the state changed.
+            if (!enabled(tag))
+                return;
+            MvWindow* window = movieWindow();
+            window->orderFront();
+            (window->logic().*fn)();
+        };
+        QObject::connect(action, &QAction::triggered, menu, run);
     }
     QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, enabled] {
         for (QAction* action : menu->actions())
