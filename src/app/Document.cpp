@@ -116,8 +116,8 @@ void Document::whenStateChanges(QObject* receiver, std::function<void()> changed
     connect(this, &Document::stateChanged, receiver, std::move(changed));
 }
 
-void Document::showWindow(DocumentWindow window) {
-    switch (window) {
+void Document::showWindow(DocumentWindow which) {
+    switch (which) {
     case DocumentWindow::TimingNotes:
         if (tnWindow_)
             tnWindow_->showForCue();
@@ -141,8 +141,8 @@ void Document::showWindow(DocumentWindow window) {
     }
 }
 
-QWidget* Document::window(DocumentWindow window) const {
-    switch (window) {
+QWidget* Document::window(DocumentWindow which) const {
+    switch (which) {
     case DocumentWindow::TimingNotes:
         return tnWindow_;
     case DocumentWindow::Movie:

@@ -116,8 +116,8 @@ public:
 
     // ---- what the windows ask of their document ----
     void whenStateChanges(QObject* receiver, std::function<void()> changed) override;
-    void showWindow(DocumentWindow window) override;
-    QWidget* window(DocumentWindow window) const override;
+    void showWindow(DocumentWindow which) override;
+    QWidget* window(DocumentWindow which) const override;
     void installMainMenu(QMainWindow& window) override;
     void addTnVersionMenuItem(QMenuBar& bar) override;
     void quitPlease() override;

@@ -45,10 +45,10 @@ public:
     virtual void whenStateChanges(QObject* receiver, std::function<void()> changed) = 0;
 
     // ---- the document's other windows ----
-    // Shows `window` as the spotting notes ask for it.
-    virtual void showWindow(DocumentWindow window) = 0;
+    // Shows that window as the spotting notes ask for it.
+    virtual void showWindow(DocumentWindow which) = 0;
     // The window as it stands; null until it is made.
-    virtual QWidget* window(DocumentWindow window) const = 0;
+    virtual QWidget* window(DocumentWindow which) const = 0;
 
     // ---- the application ----
     // The application's File, Edit, Window and Help menus on `window`, acting on this document; none
