@@ -4,8 +4,8 @@
 // the first painted window, a repaint and a page of scrolling, then every other window that shows the
 // texts, and the printouts as PDFs. "three short titles" is the yardstick the others are measured against.
 
-#include "document/ui/Document.h"
-#include "document/ui/MxDocumentController.h"
+#include "app/Document.h"
+#include "app/MxDocumentController.h"
 #include "exports/ui/MqlPrinting.h"
 #include "exports/ui/MqlWindow.h"
 #include "exports/ui/SclWindow.h"

@@ -1,7 +1,7 @@
 // The Timing Notes window's reload as the user sees it: the controller's display rows, the Qt model's
 // reset and the table's first paint, for a long cue. Runs on the offscreen platform.
 
-#include "document/ui/Document.h"
+#include "app/Document.h"
 #include "platform/ProgramWide.h"
 #include "platform/TextNumbers.h"
 #include "state/AtfCalcs.h"

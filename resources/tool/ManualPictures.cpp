@@ -8,10 +8,10 @@
 
 #include "ManualTool.h"
 
-#include "document/ui/AppDelegate.h"
-#include "document/ui/Document.h"
-#include "document/ui/MxDocumentController.h"
-#include "document/ui/ShellServices.h"
+#include "app/AppDelegate.h"
+#include "app/Document.h"
+#include "app/MxDocumentController.h"
+#include "app/ShellServices.h"
 #include "exports/ExportDialogs.h"
 #include "platform/MainQueue.h"
 #include "platform/ui/QtMainQueue.h"

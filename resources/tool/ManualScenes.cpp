@@ -4,8 +4,8 @@
 
 #include "ManualTool.h"
 
+#include "app/Document.h"
 #include "cueeditor/ui/EditCueWindow.h"
-#include "document/ui/Document.h"
 #include "exports/ui/MqlWindow.h"
 #include "exports/ui/SclWindow.h"
 #include "instrumentation/ui/InstSheetDialog.h"

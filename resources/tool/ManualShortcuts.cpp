@@ -3,7 +3,7 @@
 
 #include "ManualTool.h"
 
-#include "document/ui/Document.h"
+#include "app/Document.h"
 #include "exports/ui/MqlWindow.h"
 #include "exports/ui/SclWindow.h"
 #include "instrumentation/ui/InstWindow.h"

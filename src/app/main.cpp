@@ -1,7 +1,7 @@
 // Tavrine: starts the Qt application. Numbers in rows are always written with the "C" locale's
 // decimal point, so LC_NUMERIC is reset after Qt has applied the user's locale.
 
-#include "document/ui/AppDelegate.h"
+#include "app/AppDelegate.h"
 #include "exports/ui/QtExportDialogs.h"
 #include "platform/ui/AfterFirstPaint.h"
 #include "platform/ui/QtAlertPresenter.h"

@@ -1,15 +1,14 @@
 #include "exports/ui/MqlWindow.h"
 
-#include "document/ui/AppDelegate.h"
-#include "document/ui/Document.h"
 #include "exports/ExportFiles.h"
 #include "exports/ui/MqlPrinting.h"
 #include "exports/ui/PdfSavePanel.h"
 #include "exports/ui/SclWindow.h"
 #include "platform/AlertPresenter.h"
 #include "platform/ui/AttributedText.h"
-#include "platform/ui/WindowFrames.h"
+#include "platform/ui/DocumentWindows.h"
 #include "platform/ui/PdfFile.h"
+#include "platform/ui/WindowFrames.h"
 #include "state/SpottingNotesArrays.h"
 #include "state/StateOfTheOnion.h"
 
@@ -83,7 +82,7 @@ QVariant MqlTableModel::headerData(int section, Qt::Orientation orientation, int
     return QString(mqlprint::columnTitles[section]);
 }
 
-MqlWindow::MqlWindow(Document& document)
+MqlWindow::MqlWindow(DocumentWindows& document)
     : QMainWindow(nullptr), document_(document),
       controller_(std::make_unique<MasterCueListViewController>(*this)) {
     setObjectName("mqlWindow");
@@ -109,8 +108,7 @@ MqlWindow::MqlWindow(Document& document)
     layout->addWidget(mqlTable_, 1);
     setCentralWidget(central);
 
-    if (AppDelegate* app = AppDelegate::current())
-        app->installMainMenu(*this, document_);
+    document_.installMainMenu(*this);
     QMenu* menu = menuBar()->addMenu("&Master Cue List");
     mqlCntxtMenu_ = new QMenu(this);
     mqlCntxtMenu_->setObjectName("mqlCntxtMenu");

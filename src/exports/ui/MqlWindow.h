@@ -16,7 +16,7 @@ class QTableView;
 
 namespace tavrine {
 
-class Document;
+class DocumentWindows;
 
 class MqlTableModel : public QAbstractTableModel {
     Q_OBJECT
@@ -38,7 +38,7 @@ public:
     static constexpr const char* kFrameName = "mqlFrame";
     static constexpr int kRowHeight = 20;
 
-    explicit MqlWindow(Document& document);
+    explicit MqlWindow(DocumentWindows& document);
     ~MqlWindow() override;
 
     MasterCueListViewController& controller() { return *controller_; }
@@ -69,7 +69,7 @@ private:
     void showUsage();
     void saveFrame();
 
-    Document& document_;
+    DocumentWindows& document_;
     std::unique_ptr<MasterCueListViewController> controller_;
     MqlTableModel* model_ = nullptr;
     QWidget* mqlHdrStack_ = nullptr;

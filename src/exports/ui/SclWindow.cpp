@@ -1,9 +1,8 @@
 #include "exports/ui/SclWindow.h"
 
-#include "document/ui/AppDelegate.h"
-#include "document/ui/Document.h"
 #include "exports/CsvArray.h"
 #include "platform/ui/AttributedText.h"
+#include "platform/ui/DocumentWindows.h"
 #include "platform/ui/KeyModifiers.h"
 #include "platform/ui/WindowFrames.h"
 #include "state/StateOfTheOnion.h"
@@ -169,12 +168,11 @@ void SclHeaderView::paintSection(QPainter* painter, const QRect& rect, int logic
 
 // ---- the window ----------------------------------------------------------------------------------------
 
-SclWindow::SclWindow(Document& document)
+SclWindow::SclWindow(DocumentWindows& document)
     : QMainWindow(nullptr), document_(document), controller_(std::make_unique<SclViewController>(*this)) {
     setObjectName("sclWindow");
     buildWindow();
-    if (AppDelegate* app = AppDelegate::current())
-        app->installMainMenu(*this, document_);
+    document_.installMainMenu(*this);
     buildMenus();
     auto width = std::make_shared<SclTextWidth>();
     controller_->setTextWidth([width](const AttributedString& text) { return (*width)(text); });

@@ -21,7 +21,7 @@ class QTableView;
 
 namespace tavrine {
 
-class Document;
+class DocumentWindows;
 
 // Draws a styled cell (fonts, colours, highlight) inside `option.rect`.
 void paintStyledCell(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index,
@@ -80,7 +80,7 @@ class SclWindow : public QMainWindow, public SclView {
 public:
     static constexpr const char* kFrameName = "sclFrame";
 
-    explicit SclWindow(Document& document);
+    explicit SclWindow(DocumentWindows& document);
     ~SclWindow() override;
 
     SclViewController& controller() { return *controller_; }
@@ -121,7 +121,7 @@ private:
     void appear(bool firstAppearance);
     void saveFrame();
 
-    Document& document_;
+    DocumentWindows& document_;
     std::unique_ptr<SclViewController> controller_;
     SclTableModel* model_ = nullptr;
     QTableView* table_ = nullptr;

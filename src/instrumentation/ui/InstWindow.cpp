@@ -1,12 +1,10 @@
 #include "instrumentation/ui/InstWindow.h"
 
-#include "document/ui/Document.h"
 #include "instrumentation/MasterScroller.h"
 #include "instrumentation/ui/InstSheetDialog.h"
-#include "platform/UndoManager.h"
 #include "platform/ui/AttributedText.h"
+#include "platform/ui/DocumentWindows.h"
 #include "platform/ui/KeyModifiers.h"
-#include "platform/ui/MenuShortcuts.h"
 #include "platform/ui/SavePanelFolders.h"
 #include "platform/ui/WindowFrames.h"
 #include "state/StateOfTheOnion.h"
@@ -20,8 +18,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
-#include <QMenuBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -39,102 +35,9 @@ const char* const orderTitles[3] = {"Chronological", "Sorted", "Custom"};
 const char* const sessionTitles[4] = {"Main Session", "Overdub 1", "Overdub 2", "Overdub 3"};
 } // namespace
 
-// ---- models -------------------------------------------------------------------------------------------
-
-void InstListModel::reload() {
-    beginResetModel();
-    endResetModel();
-}
-
-int InstListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : controller_.instRowCount();
-}
-
-int InstListModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : 2;
-}
-
-QVariant InstListModel::data(const QModelIndex& index, int role) const {
-    if (role != Qt::DisplayRole)
-        return {};
-    return shownText(controller_.instCellText(index.row(), index.column()));
-}
-
-QVariant InstListModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
-        return {};
-    return section == 0 ? QString("Instrument or Section") : QString("Players");
-}
-
-void SsnTableModel::reload() {
-    beginResetModel();
-    cues_ = controller_.cueColumns();
-    if (headers_.size() != cues_.size()) {
-        headers_.clear();
-        for (const auto& id : cues_)
-            headers_.push_back(toQString(id));
-    }
-    endResetModel();
-}
-
-void SsnTableModel::setHeaders(const std::vector<AttributedString>& headers) {
-    for (size_t c = 0; c < headers_.size() && c < headers.size(); ++c)
-        headers_[c] = toQString(headers[c].string());
-    if (!headers_.empty())
-        emit headerDataChanged(Qt::Horizontal, 0, static_cast<int>(headers_.size()) - 1);
-}
-
-int SsnTableModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : controller_.instRowCount();
-}
-
-int SsnTableModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(cues_.size());
-}
-
-QVariant SsnTableModel::data(const QModelIndex& index, int role) const {
-    const auto cell = controller_.ssnCell(session_, index.row(), index.column());
-    if (cell.title.empty())
-        return {};
-    if (role == Qt::DisplayRole)
-        return shownText(cell.title);
-    if (role == Qt::CheckStateRole)
-        return cell.on ? Qt::Checked : Qt::Unchecked;
-    if (role == Qt::ToolTipRole)
-        return shownText(cell.identifier, MaxToolTipUnits);
-    return {};
-}
-
-bool SsnTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-    if (role != Qt::CheckStateRole)
-        return false;
-    controller_.instOnOff(session_, index.row(), index.column(), value.toInt() == Qt::Checked);
-    return true;
-}
-
-Qt::ItemFlags SsnTableModel::flags(const QModelIndex& index) const {
-    const auto cell = controller_.ssnCell(session_, index.row(), index.column());
-    if (cell.title.empty())
-        return Qt::NoItemFlags;
-    return cell.enabled ? Qt::ItemIsEnabled | Qt::ItemIsUserCheckable : Qt::ItemIsUserCheckable;
-}
-
-QVariant SsnTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
-        static_cast<size_t>(section) >= headers_.size())
-        return {};
-    return headers_[static_cast<size_t>(section)];
-}
-
-void InstChkBoxDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
-    QStyledItemDelegate::initStyleOption(option, index);
-    // The check box leads the cell; its title is the instrument, as the model gives it.
-    option->features |= QStyleOptionViewItem::HasCheckIndicator;
-}
-
 // ---- the window ---------------------------------------------------------------------------------------
 
-InstWindow::InstWindow(Document& document)
+InstWindow::InstWindow(DocumentWindows& document)
     : QMainWindow(nullptr), document_(document),
       controller_(std::make_unique<InstrmntViewController>(*this)) {
     setObjectName("instrmtWindow");
@@ -300,86 +203,6 @@ QWidget* InstWindow::buildSession(int s, QWidget* parent) {
     ssnTables_[s] = table;
     layout->addWidget(table);
     return box;
-}
-
-void InstWindow::buildMenus() {
-    auto tagged = [this](QMenu* menu, const char* title, int tag, std::function<void()> run) {
-        QAction* action = menu->addAction(title, this, std::move(run));
-        action->setData(tag);
-        taggedActions_.push_back(action);
-        return action;
-    };
-    QMenu* edit = menuBar()->addMenu("&Edit");
-    QAction* undoAction = edit->addAction("&Undo", this, [this] {
-        if (UndoManager* u = undoManager(); u && u->canUndo())
-            u->undo();
-    });
-    undoAction->setShortcut(QKeySequence::Undo);
-    QAction* redoAction = edit->addAction("&Redo", this, [this] {
-        if (UndoManager* u = undoManager(); u && u->canRedo())
-            u->redo();
-    });
-    redoAction->setShortcut(QKeySequence::Redo);
-    connect(edit, &QMenu::aboutToShow, this, [this, undoAction, redoAction] {
-        UndoManager* u = undoManager();
-        undoAction->setEnabled(u && u->canUndo());
-        redoAction->setEnabled(u && u->canRedo());
-    });
-    QMenu* instruments = menuBar()->addMenu("&Instruments");
-    instruments->addAction(QString::fromStdString(addInstTitle), this,
-                           [this] { controller_->showAddInstSheet(); });
-    tagged(instruments, "&Edit Instrument or Section", instmenu::EditInstrument,
-           [this] { controller_->showInstBttn(); });
-    tagged(instruments, "&Remove Instrument or Section", instmenu::RemoveInstrument,
-           [this] { controller_->dltSlctdInst(); });
-    instruments->addSeparator();
-    tagged(instruments, "E&xport Sessions as CSV\u2026", instmenu::ExportSessions,
-           [this] { exportSessions(); });
-    tagged(instruments, "&Delete Session Name/Date", instmenu::DeleteSessionName,
-           [this] { controller_->dlteSsnNameDate(); });
-    connect(instruments, &QMenu::aboutToShow, this, [this, instruments] {
-        for (QAction* a : instruments->actions())
-            if (a->data().isValid())
-                a->setEnabled(controller_->validateMenuItem(a->data().toInt(), false));
-    });
-
-    instCntxtMenu_ = new QMenu(this);
-    instCntxtMenu_->setObjectName("instCntxtMenu");
-    tagged(instCntxtMenu_, "Custom Order from Chronological", instmenu::ResetToChron,
-           [this] { controller_->setCstmToChronOrder(); });
-    tagged(instCntxtMenu_, "Custom Order from Sorted", instmenu::ResetToSorted,
-           [this] { controller_->setCstmToSortedOrder(); });
-    tagged(instCntxtMenu_, "Edit Instrument or Section", instmenu::ContextEditInst,
-           [this] { controller_->cntxtEditInst(); });
-    tagged(instCntxtMenu_, "Export Sessions as CSV\u2026", instmenu::ExportSessionsCtx,
-           [this] { exportSessions(); });
-    validateMenusBeforeShortcuts(*this);
-}
-
-void InstWindow::prepareContextMenu(std::optional<int> session) {
-    controller_->setCntxtSsn(session);
-    for (QAction* a : instCntxtMenu_->actions())
-        if (a->data().isValid())
-            a->setEnabled(controller_->validateMenuItem(a->data().toInt(), true));
-}
-
-std::optional<int> InstWindow::sessionAt(const QPoint& globalPos) const {
-    for (int s = 0; s < 4; ++s)
-        if (sessions_[s]->isVisible() &&
-            ssnTables_[s]->rect().contains(ssnTables_[s]->mapFromGlobal(globalPos)))
-            return s;
-    return std::nullopt;
-}
-
-void InstWindow::showContextMenu(const QPoint& globalPos) {
-    prepareContextMenu(sessionAt(globalPos));
-    instCntxtMenu_->popup(globalPos);
-}
-
-void InstWindow::exportSessions() {
-    const std::string path = chooseCsvPath ? chooseCsvPath() : std::string();
-    if (!path.empty())
-        controller_->exportSessionCsv(path);
 }
 
 void InstWindow::columnMoved(int session, int, int, int) {
@@ -599,7 +422,7 @@ void InstWindow::orderOut() {
 }
 
 void InstWindow::showAgain() {
-    document_.showInstWindow();
+    document_.showWindow(DocumentWindow::Instrumentation);
 }
 
 void InstWindow::closeWindow() {

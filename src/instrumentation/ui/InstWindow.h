@@ -5,10 +5,9 @@
 
 #include "instrumentation/InstView.h"
 #include "instrumentation/InstrmntViewController.h"
+#include "instrumentation/ui/InstTableModels.h"
 
-#include <QAbstractTableModel>
 #include <QMainWindow>
-#include <QStyledItemDelegate>
 #include <functional>
 #include <memory>
 
@@ -23,57 +22,14 @@ class QTableView;
 
 namespace tavrine {
 
-class Document;
-
-// The instrument list: name and players.
-class InstListModel : public QAbstractTableModel {
-public:
-    explicit InstListModel(InstrmntViewController& controller) : controller_(controller) {}
-    void reload();
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-
-private:
-    InstrmntViewController& controller_;
-};
-
-// One session: a row per instrument, a column per cue, every cell a check box of the model.
-class SsnTableModel : public QAbstractTableModel {
-public:
-    SsnTableModel(InstrmntViewController& controller, int session)
-        : controller_(controller), session_(session) {}
-    void reload();
-    void setHeaders(const std::vector<AttributedString>& headers);
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
-    Qt::ItemFlags flags(const QModelIndex& index) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-
-private:
-    InstrmntViewController& controller_;
-    int session_;
-    std::vector<std::string> cues_;
-    std::vector<QString> headers_;
-};
-
-// Draws each session cell as a check box titled with its instrument, without a widget per cell; a click
-// on the box switches it through the model.
-class InstChkBoxDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
-};
+class DocumentWindows;
 
 class InstWindow : public QMainWindow, public InstView {
     Q_OBJECT
 public:
     static constexpr const char* kFrameName = "instrmtFrame";
 
-    explicit InstWindow(Document& document);
+    explicit InstWindow(DocumentWindows& document);
     ~InstWindow() override;
 
     InstrmntViewController& controller() { return *controller_; }
@@ -134,13 +90,14 @@ protected:
 private:
     void buildWindow();
     QWidget* buildSession(int session, QWidget* parent);
-    void buildMenus();
     void columnMoved(int session, int logical, int oldVisual, int newVisual);
     void masterScrolled(int value);
+    // The menus and the context menu (InstWindowCommands.cpp).
+    void buildMenus();
     std::optional<int> sessionAt(const QPoint& globalPos) const;
     void showContextMenu(const QPoint& globalPos);
 
-    Document& document_;
+    DocumentWindows& document_;
     std::unique_ptr<InstrmntViewController> controller_;
     std::unique_ptr<InstListModel> instModel_;
     std::unique_ptr<SsnTableModel> ssnModels_[4];

@@ -1,14 +1,14 @@
 #include "movie/ui/MvMenu.h"
 
-#include "document/ui/Document.h"
 #include "movie/ui/MvWindow.h"
+#include "platform/ui/DocumentWindows.h"
 
 #include <QMenu>
 #include <QMenuBar>
 
 namespace tavrine {
 
-void installMovieMenu(QMenuBar& bar, Document& document) {
+void installMovieMenu(QMenuBar& bar, DocumentWindows& document) {
     struct Item {
         const char* title;
         const char* name;
@@ -27,9 +27,12 @@ void installMovieMenu(QMenuBar& bar, Document& document) {
     };
     auto* menu = new QMenu(QObject::tr("&Movie"), &bar);
     menu->setObjectName("movieMenu");
-    QPointer<Document> doc(&document);
-    auto enabled = [doc](int tag) {
-        MvWindow* window = doc ? doc->mvWindow() : nullptr;
+    // The menu is on a window of the document, which the document outlives.
+    auto movieWindow = [doc = &document] {
+        return qobject_cast<MvWindow*>(doc->window(DocumentWindow::Movie));
+    };
+    auto enabled = [movieWindow](int tag) {
+        MvWindow* window = movieWindow();
         return window && window->logic().validateMenuItem(tag);
     };
     for (const Item& item : items) {
@@ -38,14 +41,15 @@ void installMovieMenu(QMenuBar& bar, Document& document) {
         QAction* action = menu->addAction(QObject::tr(item.title));
         action->setObjectName(item.name);
         action->setData(item.tag);
-        QObject::connect(action, &QAction::triggered, menu, [doc, enabled, tag = item.tag, fn = item.action] {
+        const auto run = [movieWindow, enabled, tag = item.tag, fn = item.action] {
             // Checked again when it runs: the menu may have been validated before the state changed.
             if (!enabled(tag))
                 return;
-            MvWindow* window = doc->mvWindow();
+            MvWindow* window = movieWindow();
             window->orderFront();
             (window->logic().*fn)();
-        });
+        };
+        QObject::connect(action, &QAction::triggered, menu, run);
     }
     QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, enabled] {
         for (QAction* action : menu->actions())

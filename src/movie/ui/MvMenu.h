@@ -6,8 +6,8 @@ class QMenuBar;
 
 namespace tavrine {
 
-class Document;
+class DocumentWindows;
 
-void installMovieMenu(QMenuBar& bar, Document& document);
+void installMovieMenu(QMenuBar& bar, DocumentWindows& document);
 
 } // namespace tavrine

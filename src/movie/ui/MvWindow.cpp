@@ -1,10 +1,10 @@
 #include "movie/ui/MvWindow.h"
 
-#include "document/ui/Document.h"
 #include "movie/ui/ClickTrackUi.h"
 #include "movie/ui/MpvPlayer.h"
 #include "movie/ui/MpvVideoWidget.h"
 #include "platform/ui/AttributedText.h"
+#include "platform/ui/DocumentWindows.h"
 #include "platform/ui/KeyModifiers.h"
 #include "platform/ui/LockedField.h"
 #include "platform/ui/WindowFrames.h"
@@ -102,7 +102,7 @@ MoviePlayerParts MvWindow::defaultPlayer(QWidget* parent) {
     return {std::move(player), picture};
 }
 
-MvWindow::MvWindow(Document& document) : QWidget(nullptr, Qt::Window), document_(document) {
+MvWindow::MvWindow(DocumentWindows& document) : QWidget(nullptr, Qt::Window), document_(document) {
     setObjectName("movieWindow");
     setAttribute(Qt::WA_DeleteOnClose, false);
     setWindowTitle(document_.displayName());

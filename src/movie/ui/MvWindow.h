@@ -21,7 +21,7 @@ class QTimer;
 
 namespace tavrine {
 
-class Document;
+class DocumentWindows;
 class MpvPlayer;
 
 // The open panel for movies.
@@ -42,7 +42,7 @@ public:
     static constexpr const char* kFrameName = "mvFrame";
     using PlayerFactory = std::function<MoviePlayerParts(QWidget* parent)>;
 
-    explicit MvWindow(Document& document);
+    explicit MvWindow(DocumentWindows& document);
     ~MvWindow() override;
 
     // The players later windows are made with (tests install fakes or a headless player); none restores
@@ -87,7 +87,7 @@ private:
     void restoreFrame();
     void saveFrame();
 
-    Document& document_;
+    DocumentWindows& document_;
     QtMovieFileChooser chooser_;
     MoviePlayerParts parts_;
     std::unique_ptr<MvViewLogic> logic_;

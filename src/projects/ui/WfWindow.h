@@ -4,8 +4,8 @@
 
 #include "projects/WfView.h"
 #include "projects/WrkFloViewController.h"
+#include "projects/ui/WfTableModel.h"
 
-#include <QAbstractTableModel>
 #include <QMainWindow>
 #include <memory>
 
@@ -19,31 +19,14 @@ class QTableView;
 
 namespace tavrine {
 
-class Document;
-
-class WfTableModel : public QAbstractTableModel {
-public:
-    WfTableModel(WrkFloViewController& controller, WfTable table) : controller_(controller), table_(table) {}
-    void reload();
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
-    Qt::ItemFlags flags(const QModelIndex& index) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-
-private:
-    WrkFloViewController& controller_;
-    WfTable table_;
-    std::vector<std::string> cues_;
-};
+class DocumentWindows;
 
 class WfWindow : public QMainWindow, public WfView {
     Q_OBJECT
 public:
     static constexpr const char* kFrameName = "wfFrame";
 
-    explicit WfWindow(Document& document);
+    explicit WfWindow(DocumentWindows& document);
     ~WfWindow() override;
 
     WrkFloViewController& controller() { return *controller_; }
@@ -99,7 +82,7 @@ private:
     void validateContextMenu();
     void contextAt(WfTable table, const QPoint& pos);
 
-    Document& document_;
+    DocumentWindows& document_;
     std::unique_ptr<WrkFloViewController> controller_;
     std::unique_ptr<WfTableModel> models_[3];
     QTableView* tables_[3] = {};

@@ -18,7 +18,7 @@ class QTableView;
 
 namespace tavrine {
 
-class Document;
+class DocumentWindows;
 class EditCueWindow;
 class SnCueTableModel;
 class SnTextMeasurer;
@@ -31,11 +31,11 @@ public:
     static constexpr const char* kAddTimingNotesFirst = "Add timing notes to this document in Project "
                                                         "Management first";
 
-    explicit SnWindow(Document& document);
+    explicit SnWindow(DocumentWindows& document);
     ~SnWindow() override;
 
     SNViewController& controller() { return *controller_; }
-    Document& document() { return document_; }
+    DocumentWindows& document() { return document_; }
     QTableView* table() const { return table_; }
     QMenu* snContextMenu() const { return snContextMenu_; }
     // What measures the row heights, for the tests that check a reload measures nothing twice.
@@ -90,20 +90,22 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The header entries, the timecode format and the usage totals (SnWindowHeader.cpp).
     QWidget* buildHeader();
     QWidget* buildUsageTotals();
+    void commitField(QLineEdit* field, SnHeaderField which);
+    // Ctrl+Z (Ctrl+Shift+Z) in a header field: the field's own typing while it has uncommitted typing,
+    // the document's steps otherwise.
+    bool routeFieldShortcut(QLineEdit* field, QEvent* event);
+    void makeDisabledPopupReadable();
+    void showUsageTotals();
+
     void buildTable();
     void updateRowHeights();
     // Row heights follow the Description column once a resize has settled (the stretched last column
     // gets its width after the window's own resize).
     void scheduleRowHeights();
-    void commitField(QLineEdit* field, SnHeaderField which);
-    // Ctrl+Z (Ctrl+Shift+Z) in a header field: the field's own typing while it has uncommitted typing,
-    // the document's steps otherwise.
-    bool routeFieldShortcut(QLineEdit* field, QEvent* event);
     void fitToScreen();
-    void makeDisabledPopupReadable();
-    void showUsageTotals();
     void updateTitle();
     void saveFrame();
     void installSnCommands();
@@ -117,7 +119,7 @@ private:
     void guardByValidation(QAction* action, std::function<void()> run);
     void addTimingNotesCommands();
 
-    Document& document_;
+    DocumentWindows& document_;
     std::unique_ptr<SNViewController> controller_;
     std::unique_ptr<SnTextMeasurer> measurer_;
     SnCueTableModel* model_ = nullptr;

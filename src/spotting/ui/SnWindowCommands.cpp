@@ -12,12 +12,12 @@
 
 #include "exports/ui/PdfSavePanel.h"
 
-#include "document/ui/Document.h"
 #include "exports/CueSheetExport.h"
 #include "exports/ExportFiles.h"
 #include "exports/StandardMidiFiles.h"
 #include "exports/TempoMapSmf.h"
 #include "platform/AlertPresenter.h"
+#include "platform/ui/DocumentWindows.h"
 #include "state/StateOfTheOnion.h"
 
 #include <QAction>
@@ -86,7 +86,7 @@ void SnWindow::installSnCommands() {
     connect(model_, &QAbstractItemModel::modelReset, this, &SnWindow::validateSnMenus);
     connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &SnWindow::validateSnMenus);
-    connect(&document_, &Document::stateChanged, this, &SnWindow::validateSnMenus);
+    document_.whenStateChanges(this, [this] { validateSnMenus(); });
 }
 
 // exportSmf: (cntxtExportSmf:), exportTnSmfs: (cntxtExprtTnSMFs:) and exportQSheetCsv:

@@ -18,7 +18,7 @@
 
 #include "platform/ui/AttributedText.h"
 #include "platform/ui/WindowFrames.h"
-#include "timingwindows/ui/TnInfoSheet.h"
+#include "temposearch/ui/TempoTapPad.h"
 
 #include <algorithm>
 

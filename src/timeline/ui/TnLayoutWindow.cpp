@@ -16,10 +16,9 @@
 #include <QSettings>
 #include <QVBoxLayout>
 
-#include "document/ui/AppDelegate.h"
-#include "document/ui/Document.h"
 #include "exports/TempoMapSmf.h"
 #include "platform/UndoManager.h"
+#include "platform/ui/DocumentWindows.h"
 #include "platform/ui/KeyModifiers.h"
 #include "platform/ui/WindowFrames.h"
 #include "timeline/ui/TimelineCanvas.h"
@@ -50,7 +49,7 @@ QLineEdit* headerBox(const char* name, int width) {
 
 } // namespace
 
-TnLayoutWindow::TnLayoutWindow(Document* document, TnLayoutHost::Links links) : document_(document) {
+TnLayoutWindow::TnLayoutWindow(DocumentWindows* document, TnLayoutHost::Links links) : document_(document) {
     setObjectName("layoutWindow");
     setAttribute(Qt::WA_DeleteOnClose, false);
     links.face = this;
@@ -81,8 +80,7 @@ TnLayoutWindow::TnLayoutWindow(Document* document, TnLayoutHost::Links links) : 
         contextMenu_->popup(canvas_->mapToGlobal(at));
     });
     if (document_)
-        if (AppDelegate* app = AppDelegate::current())
-            app->installMainMenu(*this, *document_);
+        document_->installMainMenu(*this);
     qApp->installEventFilter(this);
     QSettings settings;
     const QByteArray frame = settings.value(frameName).toByteArray();

@@ -18,7 +18,7 @@ class QMenu;
 class QScrollArea;
 
 namespace tavrine {
-class Document;
+class DocumentWindows;
 }
 
 namespace tavrine::timeline {
@@ -31,7 +31,7 @@ public:
     static constexpr const char* frameName = "layoutFrame";
 
     // `document` may be null (a window without menus, as in tests of the canvas alone).
-    explicit TnLayoutWindow(Document* document, TnLayoutHost::Links links = TnLayoutHost::Links());
+    explicit TnLayoutWindow(DocumentWindows* document, TnLayoutHost::Links links = TnLayoutHost::Links());
     ~TnLayoutWindow() override;
 
     TnLayoutHost& host() { return *host_; }
@@ -73,7 +73,7 @@ private:
         void exportCueSmf(int q) override;
     };
 
-    Document* document_;
+    DocumentWindows* document_;
     TnSmfExport smfExport_;
     TimingNotesTempoSearchLink tempoSearchLink_; // unless the window's maker gives another
     std::unique_ptr<TnLayoutHost> host_;

@@ -16,7 +16,6 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -34,35 +33,6 @@ QString toQ(const std::string& s) {
 }
 
 } // namespace
-
-// ---- the tap pad ----
-
-TempoTapPad::TempoTapPad(QWidget* parent) : QWidget(parent) {
-    setObjectName("tempoTapView");
-    setMinimumWidth(96);
-    setToolTip("Click in time with the music, then move the pointer off the pad.");
-}
-
-void TempoTapPad::enterEvent(QEnterEvent*) {
-    tap_.mouseEntered(window() && window()->isActiveWindow());
-}
-
-void TempoTapPad::leaveEvent(QEvent*) {
-    tap_.mouseExited();
-}
-
-void TempoTapPad::mousePressEvent(QMouseEvent*) {
-    tap_.mouseDown();
-}
-
-void TempoTapPad::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.fillRect(rect(), QColor(52, 168, 83));
-    painter.setPen(Qt::white);
-    painter.drawText(rect(), Qt::AlignCenter, "Tap");
-}
-
-// ---- the sheet ----
 
 TnInfoSheet::TnInfoSheet(QWidget* parent, const QString& title)
     : QWidget(parent, Qt::Window), title_(title), controller_(std::make_unique<TnInfoViewController>(*this)) {

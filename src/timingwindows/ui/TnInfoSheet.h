@@ -3,11 +3,10 @@
 // window forwards its controls' actions and shows the controller's state again after each of them. Its
 // title is the given title, " — " and the cue ID (Qt windows have no subtitle).
 //
-// The tap pad and the leeway dialog live here too: the pad counts on TempoTap's monotonic clock, the
-// dialog answers through LeewayVC.
+// The leeway dialog lives here too: it answers through LeewayVC.
 
+#include "temposearch/ui/TempoTapPad.h"
 #include "timingwindows/LeewayVC.h"
-#include "timingwindows/TempoTap.h"
 #include "timingwindows/TnInfoViewController.h"
 
 #include <QDialog>
@@ -24,22 +23,6 @@ class QPlainTextEdit;
 class QPushButton;
 
 namespace tavrine {
-
-class TempoTapPad : public QWidget {
-    Q_OBJECT
-public:
-    explicit TempoTapPad(QWidget* parent = nullptr);
-    TempoTap& tap() { return tap_; }
-
-protected:
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    TempoTap tap_;
-};
 
 class TnInfoSheet : public QWidget, public TnInfoView {
     Q_OBJECT

@@ -1,10 +1,9 @@
 #include "timingwindows/ui/TnWindow.h"
 
-#include "document/ui/AppDelegate.h"
-#include "document/ui/Document.h"
 #include "movie/MovieFindAndOpen.h"
 #include "movie/MovieWindowLink.h"
 #include "platform/ui/AttributedText.h"
+#include "platform/ui/DocumentWindows.h"
 #include "platform/ui/KeyModifiers.h"
 #include "platform/ui/WindowFrames.h"
 #include "state/StateOfTheOnion.h"
@@ -109,7 +108,7 @@ QVariant TnTableModel::headerData(int section, Qt::Orientation orientation, int 
 
 // ---- the window --------------------------------------------------------------------------------------
 
-TnWindow::TnWindow(Document& document)
+TnWindow::TnWindow(DocumentWindows& document)
     : document_(document), controller_(std::make_unique<TimeNotesViewController>(*this, this)) {
     setObjectName("tnWindow");
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -170,8 +169,7 @@ TnWindow::TnWindow(Document& document)
     connect(tempoSearchBttn_, &QPushButton::clicked, this, [this] { controller_->showTempoSearch(); });
     connect(addEditBttn_, &QPushButton::clicked, this, [this] { controller_->addOrEditEvnt(); });
 
-    if (AppDelegate* app = AppDelegate::current())
-        app->installMainMenu(*this, document_);
+    document_.installMainMenu(*this);
     installTnCommands();
     buildContextMenu();
     installVersionPopup();

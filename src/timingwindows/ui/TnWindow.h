@@ -23,7 +23,7 @@ namespace tavrine {
 namespace timeline {
 class TnLayoutWindow;
 }
-class Document;
+class DocumentWindows;
 class TempoSearchWindow;
 class TnWindow;
 
@@ -52,7 +52,7 @@ private:
 class TnWindow : public QMainWindow, public TnView, public TnWindowServices {
     Q_OBJECT
 public:
-    explicit TnWindow(Document& document);
+    explicit TnWindow(DocumentWindows& document);
     ~TnWindow() override;
 
     TimeNotesViewController& controller() { return *controller_; }
@@ -120,7 +120,7 @@ private:
     void applyTitle();
     void restoreFrame();
 
-    Document& document_;
+    DocumentWindows& document_;
     std::unique_ptr<TimeNotesViewController> controller_;
     std::unique_ptr<timeline::TnLayoutWindow> layout_;
     QPointer<TempoSearchWindow> tempoSearch_; // deletes itself when it closes

@@ -1,7 +1,7 @@
 // The Edit Cue window: opened only for exactly one selected cue, following the selection, and its
 // controls driving the editing session (alerts answered by script).
 
-#include "../../document/ui/ShellFixture.h"
+#include "app/ui/ShellFixture.h"
 
 #include "cueeditor/ui/EditCueWindow.h"
 #include "platform/NotificationCenter.h"

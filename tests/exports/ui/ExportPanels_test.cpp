@@ -1,7 +1,7 @@
 // Save panels open beside the document, then where the user last saved that kind of file in this
 // session, and suggest the export's name.
 
-#include "../../document/ui/ShellFixture.h"
+#include "app/ui/ShellFixture.h"
 
 #include "exports/ui/PdfSavePanel.h"
 #include "exports/ui/QtExportDialogs.h"

@@ -1,7 +1,7 @@
 // The exports from the windows' menus on the offscreen platform, into a temporary folder, with scripted
 // panels and alerts; the files are read back with mido and Python's csv module.
 
-#include "document/ui/ShellFixture.h"
+#include "app/ui/ShellFixture.h"
 
 #include "exports/CsvArray.h"
 #include "exports/ExportDialogs.h"

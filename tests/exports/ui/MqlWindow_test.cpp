@@ -1,7 +1,7 @@
 // The master cue list window offscreen: opened from the spotting-notes window, refreshed by
 // "updateMe", and printed to PDF (read back with pdftotext).
 
-#include "../../document/ui/ShellFixture.h"
+#include "app/ui/ShellFixture.h"
 
 #include "exports/ui/MqlWindow.h"
 #include "platform/NotificationCenter.h"

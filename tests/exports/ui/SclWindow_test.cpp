@@ -1,7 +1,7 @@
 // The Super Cue List window offscreen, reached from the spotting-notes window's menu in a new document
 // that has never been saved.
 
-#include "../../document/ui/ShellFixture.h"
+#include "app/ui/ShellFixture.h"
 
 #include "exports/CsvArray.h"
 #include "exports/ui/SclWindow.h"

@@ -2,7 +2,7 @@
 // a session sorted, a custom order dragged, a session named, Alt+Down twice, each undone; save and
 // reopen keep orders, names and custom orders.
 
-#include "../../document/ui/ShellFixture.h"
+#include "app/ui/ShellFixture.h"
 
 #include "instrumentation/InstrumentationArrays.h"
 #include "instrumentation/ui/InstSheetDialog.h"

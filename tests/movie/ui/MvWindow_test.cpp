@@ -1,8 +1,8 @@
 // The movie window on a real document, offscreen, with a fake player, scripted open panels and alerts:
 // the whole way from "Show Movie" to the header row that the document saves, and the undo of each step.
 
-#include "../../document/ui/ShellFixture.h"
 #include "../FakePlayer.h"
+#include "app/ui/ShellFixture.h"
 
 #include "document/ArraysToSaveLoad.h"
 #include "movie/MovieFindAndOpen.h"

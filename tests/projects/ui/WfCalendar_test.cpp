@@ -2,7 +2,7 @@
 // command's button, and the calendar file appears in the data folder; with no member picked nothing is
 // written.
 
-#include "../../document/ui/ShellFixture.h"
+#include "app/ui/ShellFixture.h"
 
 #include "projects/CalendarStore.h"
 #include "projects/WorkFlowArrays.h"

@@ -2,7 +2,7 @@
 // that renumbers, a delete that renumbers, a re-sort, and the undo and redo of each) as it happens,
 // with the project-management window never shown; the layout repair is left to damaged files.
 
-#include "../../document/ui/ShellFixture.h"
+#include "app/ui/ShellFixture.h"
 
 #include "platform/NotificationCenter.h"
 #include "projects/WorkFlowArrays.h"

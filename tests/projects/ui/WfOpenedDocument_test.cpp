@@ -2,7 +2,7 @@
 // file is read, so what they show of the team, the tasks, the instruments and the sessions is what
 // they load from the models when they are shown, and again when a re-read of the file refreshes them.
 
-#include "../../document/ui/ShellFixture.h"
+#include "app/ui/ShellFixture.h"
 
 #include "exports/ui/SclWindow.h"
 #include "instrumentation/InstrumentationArrays.h"

@@ -2,7 +2,7 @@
 // editor, a group, Alt+Down, removals with undo and redo, a session named and unnamed through its
 // global task, save and reopen.
 
-#include "../../document/ui/ShellFixture.h"
+#include "app/ui/ShellFixture.h"
 
 #include "instrumentation/InstrumentationArrays.h"
 #include "projects/WfCommands.h"

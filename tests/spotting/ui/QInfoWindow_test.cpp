@@ -1,7 +1,7 @@
 // The cue info window from the keyboard: Tab passes only the controls that take input, and a
 // timecode typed as digits is entered as a timecode.
 
-#include "document/ui/ShellFixture.h"
+#include "app/ui/ShellFixture.h"
 
 #include "spotting/ui/QInfoWindow.h"
 

@@ -2,7 +2,7 @@
 // and draws only what fits, the other windows stay as wide as they were, and a repaint or an idle window
 // lays nothing out again. The time each takes is measured by the window benchmarks.
 
-#include "../../document/ui/ShellFixture.h"
+#include "app/ui/ShellFixture.h"
 
 #include "exports/ui/MqlWindow.h"
 #include "exports/ui/SclWindow.h"

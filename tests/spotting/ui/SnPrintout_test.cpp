@@ -1,7 +1,7 @@
 // The printed spotting notes keep the window's columns: each cell prints at its column's place and
 // width, aligned as the window shows it.
 
-#include "../../document/ui/ShellFixture.h"
+#include "app/ui/ShellFixture.h"
 
 #include <QProcess>
 #include <QRegularExpression>

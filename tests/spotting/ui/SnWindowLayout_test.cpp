@@ -1,7 +1,7 @@
 // The spotting-notes window's layout: every note line whole at any width, cut one-line cells marked
 // and explained, a readable disabled frame-rate pop-up, a first window that fits the screen.
 
-#include "../../document/ui/ShellFixture.h"
+#include "app/ui/ShellFixture.h"
 
 #include "platform/ui/AttributedText.h"
 #include "spotting/ui/SnCueTable.h"

@@ -1,4 +1,4 @@
-#include "../../document/ui/ShellFixture.h"
+#include "app/ui/ShellFixture.h"
 
 #include "platform/NotificationCenter.h"
 #include "platform/ui/AttributedText.h"

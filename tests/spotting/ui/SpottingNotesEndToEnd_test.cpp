@@ -1,7 +1,7 @@
 // The spotting-notes window end to end: cues entered through the cue info window, a cue edit, a
 // deletion, undo and redo through the document's undo manager, and the printout as a PDF.
 
-#include "document/ui/ShellFixture.h"
+#include "app/ui/ShellFixture.h"
 
 #include "platform/NotificationCenter.h"
 #include "spotting/ui/AddNoteItemSheet.h"

@@ -1,6 +1,6 @@
-#include "../../document/ui/ShellFixture.h"
+#include "app/ui/ShellFixture.h"
 
-#include "document/ui/AppDelegate.h"
+#include "app/AppDelegate.h"
 #include "platform/UndoManager.h"
 #include "platform/ui/AttributedText.h"
 #include "spotting/ui/SnWindow.h"

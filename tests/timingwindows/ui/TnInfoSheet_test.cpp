@@ -1,7 +1,7 @@
 // The event sheet through its window: a cue from 01:00:00:00 at 24 fps, every kind of entry, undo and
 // redo, the refusals, and the sheet's life beside the Timing Notes window.
 
-#include "../../document/ui/ShellFixture.h"
+#include "app/ui/ShellFixture.h"
 
 #include "platform/UndoManager.h"
 #include "spotting/ui/SnWindow.h"

@@ -2,9 +2,9 @@
 // menus, deletions, pickup bars, and undo and redo of them, with the window, the Window menu's "TN
 // Version" submenu and the cues' note items following each step.
 
-#include "../../document/ui/ShellFixture.h"
+#include "app/ui/ShellFixture.h"
 
-#include "document/ui/MenuTags.h"
+#include "app/MenuTags.h"
 #include "exports/CsvArray.h"
 #include "platform/UndoManager.h"
 #include "spotting/ui/SnWindow.h"

@@ -2,11 +2,11 @@
 // What the shell's UI tests share: scripted alerts and panels, a manual main queue, private settings,
 // a temporary folder, the application delegate, and document files made from the models.
 
+#include "app/AppDelegate.h"
+#include "app/Document.h"
+#include "app/MxDocumentController.h"
+#include "app/ShellServices.h"
 #include "document/ArraysToSaveLoad.h"
-#include "document/ui/AppDelegate.h"
-#include "document/ui/Document.h"
-#include "document/ui/MxDocumentController.h"
-#include "document/ui/ShellServices.h"
 #include "platform/AlertPresenter.h"
 #include "platform/MainQueue.h"
 #include "platform/ProgramWide.h"

@@ -1,4 +1,4 @@
-#include "document/ui/ShellRules.h"
+#include "app/ShellRules.h"
 
 #include <gtest/gtest.h>
 #include <set>

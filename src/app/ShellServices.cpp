@@ -1,4 +1,4 @@
-#include "document/ui/ShellServices.h"
+#include "app/ShellServices.h"
 
 #include "platform/ui/DesktopServices.h"
 #include "platform/ui/QtAlertPresenter.h"

@@ -1,21 +1,18 @@
-#include "document/ui/Document.h"
+#include "app/Document.h"
 
+#include "app/AppDelegate.h"
+#include "app/MxDocumentController.h"
 #include "document/ui/DocumentCodec.h"
 #include "document/ui/DocumentFiles.h"
-#include "document/ui/MxDocumentController.h"
-#include "document/ui/ShellRules.h"
-#include "document/ui/ShellServices.h"
 #include "exports/ui/MqlWindow.h"
 #include "exports/ui/SclWindow.h"
 #include "instrumentation/ui/InstWindow.h"
 #include "movie/ui/MvWindow.h"
-#include "platform/AlertPresenter.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ProgramWide.h"
 #include "platform/TextNumbers.h"
 #include "platform/ui/AfterFirstPaint.h"
-#include "platform/ui/SavePanelFolders.h"
 #include "projects/WfUndo.h"
 #include "projects/ui/WfWindow.h"
 #include "spotting/ui/SnWindow.h"
@@ -25,7 +22,6 @@
 #include "state/StateOfTheOnion.h"
 #include "timingwindows/ui/TnWindow.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <chrono>
 #include <cstdio>
@@ -112,6 +108,78 @@ void Document::showMqlWindow() {
     mqlWindow_->show();
     mqlWindow_->raise();
     mqlWindow_->activateWindow();
+}
+
+// ---- what the windows ask of their document -------------------------------------------------------
+
+void Document::whenStateChanges(QObject* receiver, std::function<void()> changed) {
+    connect(this, &Document::stateChanged, receiver, std::move(changed));
+}
+
+void Document::showWindow(DocumentWindow which) {
+    switch (which) {
+    case DocumentWindow::TimingNotes:
+        if (tnWindow_)
+            tnWindow_->showForCue();
+        break;
+    case DocumentWindow::Movie:
+        if (mvWindow_)
+            mvWindow_->orderFront();
+        break;
+    case DocumentWindow::ProjectManagement:
+        showWfWindow();
+        break;
+    case DocumentWindow::Instrumentation:
+        showInstWindow();
+        break;
+    case DocumentWindow::SuperCueList:
+        showSclWindow();
+        break;
+    case DocumentWindow::MasterCueList:
+        showMqlWindow();
+        break;
+    }
+}
+
+QWidget* Document::window(DocumentWindow which) const {
+    switch (which) {
+    case DocumentWindow::TimingNotes:
+        return tnWindow_;
+    case DocumentWindow::Movie:
+        return mvWindow_;
+    case DocumentWindow::ProjectManagement:
+        return wfWindow_;
+    case DocumentWindow::Instrumentation:
+        return instWindow_;
+    case DocumentWindow::SuperCueList:
+        return sclWindow_;
+    case DocumentWindow::MasterCueList:
+        return mqlWindow_;
+    }
+    return nullptr;
+}
+
+void Document::installMainMenu(QMainWindow& window) {
+    if (AppDelegate* app = AppDelegate::current())
+        app->installMainMenu(window, *this);
+}
+
+void Document::addTnVersionMenuItem(QMenuBar& bar) {
+    if (AppDelegate* app = AppDelegate::current())
+        app->addTnVersionMenuItem(bar);
+}
+
+void Document::quitPlease() {
+    if (AppDelegate* app = AppDelegate::current())
+        app->quitPlease();
+}
+
+void Document::quitTavrine() {
+    // Without an application (a test of the windows) the program is only marked as quitting.
+    if (AppDelegate* app = AppDelegate::current())
+        app->QuitTavrine();
+    else
+        sOTO.willQuit = true;
 }
 
 void Document::setFileUrl(const QString& path) {
@@ -216,158 +284,15 @@ bool Document::writeToFile(const QString& path, SaveOperation operation, std::st
     return true;
 }
 
-bool Document::writeAndReport(const QString& path, SaveOperation operation) {
-    std::string reason;
-    if (writeToFile(path, operation, &reason))
-        return true;
-    AlertPresenter::current().runAlert(shell::saveFailedAlert(path.toStdString(), reason));
-    return false;
-}
-
 void Document::commitEditing() {
     if (snWindow_)
         snWindow_->commitEditing();
-}
-
-bool Document::save() {
-    commitEditing();
-    if (fileUrl_.isEmpty())
-        return saveAs();
-    if (!writeAndReport(fileUrl_, SaveOperation::Save))
-        return false;
-    undo_.markSaved();
-    prevUrl_ = fileUrl_;
-    controller_->noteRecentDocument(fileUrl_);
-    emit stateChanged();
-    return true;
-}
-
-bool Document::saveAs() {
-    commitEditing();
-    const QString kind = "Save As";
-    const QString suggested =
-        fileUrl_.isEmpty() ? savepanel::startPath(kind, displayName() + "." + kExtension) : fileUrl_;
-    std::optional<QString> path = ShellServices::current().askSavePath(suggested);
-    if (!path)
-        return false;
-    savepanel::rememberFile(kind, *path);
-    if (!writeAndReport(*path, SaveOperation::SaveAs))
-        return false;
-    setFileUrl(*path);
-    prevUrl_ = fileUrl_;
-    sOTO.crrntFileName = displayName().toStdString();
-    undo_.markSaved();
-    controller_->noteRecentDocument(fileUrl_);
-    emit stateChanged();
-    return true;
-}
-
-bool Document::autosave() {
-    commitEditing();
-    if (fileUrl_.isEmpty())
-        return false;
-    if (!writeAndReport(fileUrl_, SaveOperation::Autosave))
-        return false;
-    undo_.markSaved();
-    emit stateChanged();
-    return true;
 }
 
 void Document::postUpdateMe() {
     updateMeWorkItem_.cancel();
     updateMeWorkItem_ = MainQueue::main().postAfter(
         kUpdateMeDelay, [] { NotificationCenter::defaultCenter().post(notification::updateMe); });
-}
-
-// ---- file commands ---------------------------------------------------------------------------------
-
-QString Document::uniqueCopyUrl(const QString& path) const {
-    return QString::fromStdString(shell::uniqueCopyPath(path.toStdString(), [](const std::string& p) {
-        return QFileInfo::exists(QString::fromStdString(p));
-    }));
-}
-
-void Document::duplicateDocument() {
-    commitEditing();
-    if (fileUrl_.isEmpty()) {
-        saveAs();
-        return;
-    }
-    const QString target = uniqueCopyUrl(fileUrl_);
-    if (writeAndReport(target, SaveOperation::SaveTo))
-        revealOrSaySo(target);
-}
-
-void Document::revealOrSaySo(const QString& path) {
-    // The answer may come after this document has gone: the alert needs nothing of it.
-    ShellServices::current().revealInFileManager(path, [path] {
-        AlertPresenter::current().runAlert(shell::fileManagerFailedAlert(path.toStdString()));
-    });
-}
-
-void Document::shareByMail() {
-    commitEditing();
-    if (fileUrl_.isEmpty()) {
-        docAlert("Save the document first.", "Use Save to give it a file, then send it.");
-        return;
-    }
-    if (!QFileInfo::exists(fileUrl_)) {
-        docAlert("The document\u2019s file is missing.", "Save the document again, then send it.");
-        return;
-    }
-    ShellServices::current().composeMailWithAttachment(fileUrl_, displayName(), [] {
-        AlertPresenter::current().runAlert(Alert{"No mail program could be started.",
-                                                 "Set up a mail program for your desktop, or attach the file "
-                                                 "from your file manager.",
-                                                 {}});
-    });
-}
-
-void Document::showInFileManager() {
-    if (fileUrl_.isEmpty())
-        return;
-    revealOrSaySo(fileUrl_);
-}
-
-void Document::docAlert(const std::string& message, const std::string& informative) {
-    AlertPresenter::current().runAlert(Alert{message, informative, {}});
-}
-
-void Document::preNew() {
-    logLine(logcat::document, "Doc preNew called");
-    commitEditing();
-    if (isDocumentEdited()) {
-        saveChangesAlert(1);
-        return;
-    }
-    controller_->openUntitledDocument();
-}
-
-void Document::preOpen() {
-    commitEditing();
-    if (isDocumentEdited()) {
-        saveChangesAlert(2);
-        return;
-    }
-    controller_->openDocumentWithPanel();
-}
-
-void Document::saveChangesAlert(int kind) {
-    const int answer = AlertPresenter::current().runAlert(shell::saveChangesQuestion());
-    if (answer == shell::kSaveChanges) {
-        saveAs(); // the New or Open that led here is not resumed
-        return;
-    }
-    if (answer != shell::kGoOn)
-        return; // dismissed without an answer: nothing is discarded
-    if (kind == 1)
-        controller_->openUntitledDocument(true, /*discardChanges=*/true);
-    else if (kind == 2)
-        controller_->openDocumentWithPanel(/*discardChanges=*/true);
-}
-
-bool Document::validateMenuItem(int tag) const {
-    return shell::documentMenuItemEnabled(tag, sNA.spNtArray.size(), sOTO.editQVisible);
 }
 
 // ---- windows and closing ---------------------------------------------------------------------------

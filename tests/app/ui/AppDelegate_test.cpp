@@ -1,6 +1,6 @@
 #include "ShellFixture.h"
 
-#include "document/ui/MenuTags.h"
+#include "app/MenuTags.h"
 #include "exports/ui/SclWindow.h"
 #include "instrumentation/ui/InstWindow.h"
 #include "movie/ui/MvWindow.h"

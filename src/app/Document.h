@@ -1,14 +1,17 @@
 #pragma once
 // The open document. It holds no model data of its own: reading fills the program-wide models,
 // writing archives them, closing empties them. It owns the document's undo manager and its windows,
-// and it carries the document commands of the File menu (New, Open, Save, Duplicate, Send by Email).
+// answers what they ask of it (DocumentWindows), and carries the document commands of the File menu
+// (New, Open, Save, Duplicate, Send by Email: DocumentCommands.cpp).
 
 #include "platform/MainQueue.h"
 #include "platform/UndoManager.h"
+#include "platform/ui/DocumentWindows.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,7 +36,7 @@ enum class SaveOperation {
     Autosave, // to the document's own file, before it is closed for another
 };
 
-class Document : public QObject {
+class Document : public QObject, public DocumentWindows {
     Q_OBJECT
 public:
     static constexpr const char* kTypeName = "tavrine-doc";
@@ -60,16 +63,13 @@ public:
     // "showMqlSeg": opens the master cue list (brought forward when it is open already).
     void showMqlWindow();
 
-    // The file the document was read from or last saved to; empty while untitled.
-    const QString& fileUrl() const { return fileUrl_; }
+    const QString& fileUrl() const override { return fileUrl_; }
     void setFileUrl(const QString& path);
     QString fileType() const { return kTypeName; }
-    // The name shown in window titles: the file name without its extension, or "Untitled".
-    QString displayName() const;
+    QString displayName() const override;
 
-    UndoManager& undoManager() { return undo_; }
-    // Unsaved changes: an undo step since the last save, or data entered that were never saved.
-    bool isDocumentEdited() const;
+    UndoManager& undoManager() override { return undo_; }
+    bool isDocumentEdited() const override;
 
     // Takes over decoded contents as read from `fileUrl()` (the document's phase flags, the models,
     // the saved-state bookkeeping).
@@ -85,11 +85,12 @@ public:
     static std::string headerDate();
     // Text typed into the window and not yet committed becomes an edit (with its undo step) before any
     // command that saves, closes, quits or hands the file on looks at the document.
-    void commitEditing();
+    void commitEditing() override;
     // Posts "updateMe" once, 0.15 s after the last of a burst of calls.
     void postUpdateMe();
 
-    // File commands. Each shows what went wrong in an alert naming the file and the reason.
+    // File commands (DocumentCommands.cpp). Each shows what went wrong in an alert naming the file and
+    // the reason.
     bool save();
     bool saveAs();
     bool autosave();
@@ -112,6 +113,15 @@ public:
     // Closes the windows, tells every window the file is closing and empties every model.
     void close();
     bool isClosed() const { return closed_; }
+
+    // ---- what the windows ask of their document ----
+    void whenStateChanges(QObject* receiver, std::function<void()> changed) override;
+    void showWindow(DocumentWindow which) override;
+    QWidget* window(DocumentWindow which) const override;
+    void installMainMenu(QMainWindow& window) override;
+    void addTnVersionMenuItem(QMenuBar& bar) override;
+    void quitPlease() override;
+    void quitTavrine() override;
 
 signals:
     // The file, the display name or the edited state changed.

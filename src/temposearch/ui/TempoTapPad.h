@@ -1,0 +1,27 @@
+#pragma once
+// The tap-tempo pad of the Tempo Search window and the event sheet: the user clicks on it in time with
+// the music, and the tempo arrives once the pointer leaves. It counts on TempoTap's monotonic clock.
+
+#include "timingwindows/TempoTap.h"
+
+#include <QWidget>
+
+namespace tavrine {
+
+class TempoTapPad : public QWidget {
+    Q_OBJECT
+public:
+    explicit TempoTapPad(QWidget* parent = nullptr);
+    TempoTap& tap() { return tap_; }
+
+protected:
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    TempoTap tap_;
+};
+
+} // namespace tavrine
