@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "exports/ExportFiles.h"
 #include "exports/SmfBytes.h"
+#include "platform/ExportFiles.h"
 #include "platform/ProgramWide.h"
 
 namespace tavrine {

@@ -2,14 +2,14 @@
 
 #include "document/ui/AppDelegate.h"
 #include "document/ui/Document.h"
-#include "exports/ExportFiles.h"
 #include "exports/ui/MqlPrinting.h"
 #include "exports/ui/PdfSavePanel.h"
 #include "exports/ui/SclWindow.h"
 #include "platform/AlertPresenter.h"
+#include "platform/ExportFiles.h"
 #include "platform/ui/AttributedText.h"
-#include "platform/ui/WindowFrames.h"
 #include "platform/ui/PdfFile.h"
+#include "platform/ui/WindowFrames.h"
 #include "state/SpottingNotesArrays.h"
 #include "state/StateOfTheOnion.h"
 

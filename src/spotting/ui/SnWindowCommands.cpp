@@ -14,10 +14,10 @@
 
 #include "document/ui/Document.h"
 #include "exports/CueSheetExport.h"
-#include "exports/ExportFiles.h"
 #include "exports/StandardMidiFiles.h"
 #include "exports/TempoMapSmf.h"
 #include "platform/AlertPresenter.h"
+#include "platform/ExportFiles.h"
 #include "state/StateOfTheOnion.h"
 
 #include <QAction>
