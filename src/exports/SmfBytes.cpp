@@ -70,15 +70,6 @@ Bytes textEvent(uint8_t type, std::string_view utf8) {
     return out;
 }
 
-std::optional<int64_t> usPerQuarter(double bpm) {
-    if (!std::isfinite(bpm) || !(bpm > 0))
-        return std::nullopt;
-    const double us = std::round(60'000'000.0 / bpm);
-    if (!(us >= 1) || us > static_cast<double>(MaxUsPerQuarter))
-        return std::nullopt;
-    return static_cast<int64_t>(us);
-}
-
 std::optional<Bytes> tempoEvent(int64_t usPerQuarterNote) {
     if (!within(usPerQuarterNote, 1, MaxUsPerQuarter))
         return std::nullopt;
