@@ -30,7 +30,6 @@ namespace tavrine {
 inline constexpr double oneThird = 1.0 / 3.0;
 inline constexpr double twoThirds = 2.0 / 3.0;
 
-using TnEventList = std::vector<TnEventRow>;
 using TnDisplayRow = std::vector<AttributedString>;
 
 // Cells of a display row of the Timing Notes table.
@@ -119,6 +118,9 @@ public:
     std::string evntDscrpt;
     int entryTypeIdx = 0;
     int64_t qMxInTf = 0;
+    // The rows a tempo search made of its chosen result: the passes time them in place of a cue's
+    // (`tempoSearch`), and entering the result copies them into the cue. Never saved.
+    TnEventList srchRsltArray;
     int outIndx = 0;
     int64_t mxOutFrm = 0;
     double beat = -1.0;
