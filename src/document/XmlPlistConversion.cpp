@@ -8,6 +8,7 @@
 
 #include "document/BinaryPlistWriter.h"
 #include "document/SizeTexts.h"
+#include "platform/TextNumbers.h"
 
 namespace tavrine {
 
@@ -23,16 +24,10 @@ constexpr std::string_view SharedKeys[] = {"$class",   "NS.objects", "NS.string"
                                            "$classes", "$classname", "CF$UID"};
 constexpr int64_t SecondsPerDay = 86400;
 
-bool isSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
+constexpr std::string_view xmlSpace = " \t\r\n";
 
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && isSpace(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isSpace(text.back()))
-        text.remove_suffix(1);
-    return text;
+bool isSpace(char c) {
+    return xmlSpace.find(c) != std::string_view::npos;
 }
 
 void appendUtf8(std::string& out, uint32_t cp) {
@@ -341,7 +336,7 @@ bool XmlPlistReader::text(const Tag& open, std::string& out) {
 bool XmlPlistReader::number(const Tag& t, Ref& made) {
     if (!text(t, text_))
         return false;
-    std::string_view n = trimmed(text_);
+    std::string_view n = text::trimmed(text_, xmlSpace);
     if (t.name == "real") {
         if (!n.empty() && n.front() == '+')
             n.remove_prefix(1);
@@ -378,13 +373,13 @@ bool XmlPlistReader::scalar(const Tag& t, Ref& made) {
     } else if (t.name == "true" || t.name == "false") {
         if (!text(t, text_))
             return false;
-        if (!trimmed(text_).empty())
+        if (!text::trimmed(text_, xmlSpace).empty())
             return unreadable("<" + std::string(t.name) + "> holds text");
         made = out_.boolean(t.name == "true");
     } else if (t.name == "date") {
         if (!text(t, text_))
             return false;
-        const std::optional<double> seconds = parseDate(trimmed(text_));
+        const std::optional<double> seconds = parseDate(text::trimmed(text_, xmlSpace));
         if (!seconds)
             return unreadable("a <date> is not a date");
         made = out_.date(*seconds);

@@ -4,6 +4,7 @@
 #include "exports/CsvArray.h"
 
 #include "exports/ExportText.h"
+#include "platform/RowCell.h"
 #include "platform/SaturatingMath.h"
 #include "platform/TextNumbers.h"
 #include "projects/WorkFlowArrays.h"
@@ -17,11 +18,6 @@ namespace tavrine {
 namespace {
 
 const std::string kBlank = "_";
-
-const std::string& cellOf(const std::vector<std::string>& row, size_t i) {
-    static const std::string none;
-    return i < row.size() ? row[i] : none;
-}
 
 std::string cueTypeText(const std::string& code) {
     if (code == mxtype::ComposedUnderscore)
@@ -56,7 +52,7 @@ std::optional<std::string> firstAssignee(const std::string& assignment) {
     const auto& team = wFA.teamArray;
     for (size_t i = 0; i < assignment.size() && i < team.size(); ++i)
         if (assignment[i] == '1')
-            return cellOf(team[i], wfteam::Name);
+            return rowCell(team[i], wfteam::Name);
     return std::nullopt;
 }
 
@@ -94,9 +90,9 @@ std::string CsvArray::giveMeTskStatus(size_t q, size_t t) {
         return "";
     const auto& task = tasks[t * cues + q];
     const int64_t frames = cueFrames(sNA.spNtArray[q]);
-    const auto assignee = firstAssignee(cellOf(task, wftask::Assignment));
-    const bool due = cellOf(task, wftask::Due) == "dYes";
-    if (cellOf(task, wftask::Completed) == "cYes") {
+    const auto assignee = firstAssignee(rowCell(task, wftask::Assignment));
+    const bool due = rowCell(task, wftask::Due) == "dYes";
+    if (rowCell(task, wftask::Completed) == "cYes") {
         doneTotFrmsArr[t] = sat::add(doneTotFrmsArr[t], frames);
         return assignee ? "done (" + *assignee + ")" : "done";
     }
@@ -127,7 +123,7 @@ SclRow CsvArray::makeToDoRow(const std::vector<std::string>& totals) const {
     if (!team.empty()) {
         const size_t shown = std::min<size_t>(giveMeTeamCount(), scltot::MembersPerRow);
         for (size_t m = 0; m < shown; ++m)
-            texts[scltot::FirstMember + m] = cellOf(team[m], wfteam::Name);
+            texts[scltot::FirstMember + m] = rowCell(team[m], wfteam::Name);
         texts[scltot::MemberLabel] = "team (" + text::integer(giveMeTeamCount()) +
                                      "):" + (team.size() > scltot::MaxMembers ? "+" : "");
     }
@@ -146,7 +142,7 @@ SclRow CsvArray::makeDoneRow(const std::vector<std::string>& totals) const {
     std::vector<std::string> texts(scltot::TotalsLabel);
     const size_t count = static_cast<size_t>(giveMeTeamCount());
     for (size_t m = scltot::MembersPerRow; m < count; ++m)
-        texts[scltot::FirstMember + m - scltot::MembersPerRow] = cellOf(wFA.teamArray[m], wfteam::Name);
+        texts[scltot::FirstMember + m - scltot::MembersPerRow] = rowCell(wFA.teamArray[m], wfteam::Name);
     texts.push_back("done:");
     texts.insert(texts.end(), totals.begin(), totals.end());
     texts.resize(texts.size() + static_cast<size_t>(std::max(noteItemCount, 0)));

@@ -109,7 +109,7 @@ std::optional<smf::Bytes> TimingNotesSMFs::smpteOffset(const std::string& startT
 }
 
 double TimingNotesSMFs::beatOfFrame(int q, int64_t frame) const {
-    const double fps = framesPerSecond();
+    const double fps = rtCl.frPsecOr24();
     if (q < 0 || static_cast<size_t>(q) >= tNA.qsEvntsArraysArray.size() || tNA.qsEvntsArraysArray[q].empty())
         return 1.0;
     const auto& rows = tNA.qsEvntsArraysArray[q];

@@ -7,18 +7,13 @@
 #include "instrumentation/GlobalTaskLink.h"
 #include "platform/AlertPresenter.h"
 #include "platform/NotificationCenter.h"
+#include "platform/TextNumbers.h"
 #include "state/NotificationNames.h"
 #include "state/StateOfTheOnion.h"
 
 namespace tavrine {
 
 namespace {
-std::string trimmed(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
 bool validSession(int s) {
     return s >= 0 && static_cast<size_t>(s) < SessionCount;
 }
@@ -105,7 +100,7 @@ bool InstrumentationArrays::nameSession(int s, const std::string& typed) {
         return false;
     ssnNmeArray.resize(SessionCount);
     const std::string oldName = ssnNmeArray[static_cast<size_t>(s)];
-    const std::string name = trimmed(typed);
+    const std::string name(text::trimmed(typed));
     auto putBack = [&] {
         if (inDelegate)
             inDelegate->setSsnNameField(s, oldName);

@@ -45,6 +45,11 @@ void RelTimeCalcs::setFrPsec() {
     }
 }
 
+double RelTimeCalcs::frPsecOr24() {
+    setFrPsec();
+    return frPsec > 0 && std::isfinite(frPsec) ? frPsec : 24.0;
+}
+
 std::string RelTimeCalcs::giveMeRelT(int64_t from, int64_t to) {
     rTotFr = sat::sub(to, from);
     setFrPsec();

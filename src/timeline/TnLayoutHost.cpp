@@ -5,6 +5,7 @@
 
 #include "platform/AlertPresenter.h"
 #include "platform/Log.h"
+#include "platform/RowCell.h"
 #include "platform/TextNumbers.h"
 #include "state/AtfCalcs.h"
 #include "state/NotificationNames.h"
@@ -23,7 +24,6 @@ namespace tavrine::timeline {
 namespace {
 
 constexpr double refreshWindowSeconds = 1.0;
-constexpr double defaultFps = 24.0;
 constexpr double doubleClickTolerance = 0.01;
 constexpr double pickupTolerance = 0.001;
 constexpr int maxSlopeStep = 3;
@@ -36,26 +36,9 @@ bool cueListHolds(int q) {
     return q >= 0 && static_cast<size_t>(q) < sNA.spNtArray.size();
 }
 
-const std::string& cellOf(const TnEventRow& row, size_t i) {
-    static const std::string empty;
-    return i < row.size() ? row[i] : empty;
-}
-
-double documentFps() {
-    rtCl.setFrPsec();
-    return rtCl.frPsec > 0 ? rtCl.frPsec : defaultFps;
-}
-
 bool tripletCue(int q) {
     const auto it = tNA.isTripletMeterCues.find(q);
     return it != tNA.isTripletMeterCues.end() && it->second;
-}
-
-std::string trimmed(const std::string& s) {
-    const size_t b = s.find_first_not_of(" \t");
-    if (b == std::string::npos)
-        return std::string();
-    return s.substr(b, s.find_last_not_of(" \t") - b + 1);
 }
 
 } // namespace
@@ -141,7 +124,7 @@ void TnLayoutHost::playheadFrameUpdate(const UserInfo& userInfo) {
 std::optional<double> TnLayoutHost::beatForAbsFrame(int64_t frame) const {
     if (!storeHolds(tNA.tnQ) || tNA.qsEvntsArraysArray[static_cast<size_t>(tNA.tnQ)].empty())
         return std::nullopt;
-    return timeline::beatForAbsFrame(openCueRows(), frame, documentFps());
+    return timeline::beatForAbsFrame(openCueRows(), frame, rtCl.frPsecOr24());
 }
 
 void TnLayoutHost::refreshTimeline() {
@@ -168,8 +151,8 @@ void TnLayoutHost::refreshNow() {
     dataSource_.updateData(openCueRows());
     if (cueIsOpen()) {
         const auto& cue = sNA.spNtArray[static_cast<size_t>(tNA.tnQ)];
-        dataSource_.cueId = cellOf(cue, cue::CueId);
-        dataSource_.cueTitle = cellOf(cue, cue::Title);
+        dataSource_.cueId = rowCell(cue, cue::CueId);
+        dataSource_.cueTitle = rowCell(cue, cue::Title);
     }
     if (links_.face->hasWindow())
         links_.face->setWindowTitle(layoutTitle());
@@ -262,13 +245,13 @@ void TnLayoutHost::onBeatDoubleClick(double beat) {
         return;
     const auto& events = tNA.qsEvntsArraysArray[static_cast<size_t>(tNA.tnQ)];
     const double mxIn =
-        events.empty() ? 1.0 : text::parseDouble(cellOf(events.front(), tn::Beat)).value_or(1.0);
+        events.empty() ? 1.0 : text::parseDouble(rowCell(events.front(), tn::Beat)).value_or(1.0);
     if (pickupOffset() > 0 && beat < mxIn - pickupTolerance)
         return;
     std::optional<size_t> found;
     for (size_t k = 0; k < events.size() && !found; ++k) {
-        const auto b = text::parseDouble(cellOf(events[k], tn::Beat));
-        if (cellOf(events[k], tn::Type) == "M" && b && std::abs(*b - beat) < doubleClickTolerance)
+        const auto b = text::parseDouble(rowCell(events[k], tn::Beat));
+        if (rowCell(events[k], tn::Type) == "M" && b && std::abs(*b - beat) < doubleClickTolerance)
             found = k;
     }
     sOTO.editingEvent = found.has_value();
@@ -313,7 +296,7 @@ void TnLayoutHost::seekToBeat(double beat, bool thenToggle) {
     MovieLink& movie = *links_.movie;
     if (!sOTO.mvVisible || !movie.visible() || !(movie.frameRate() > 0))
         return;
-    const int64_t frame = timeline::beatToFrame(openCueRows(), beat, documentFps());
+    const int64_t frame = timeline::beatToFrame(openCueRows(), beat, rtCl.frPsecOr24());
     const int64_t movieFrame = frame - movie.mvStrtTotFr();
     if (movieFrame < 0)
         return;
@@ -416,7 +399,7 @@ bool TnLayoutHost::commandEnabled(LayoutCommand command) const {
         // one of them an M event with a tempo.
         return links_.smfExport != &defaultSmfExport_ && !smooth_ && events.size() >= 3 &&
                std::any_of(events.begin(), events.end(), [](const TnEventRow& row) {
-                   return cellOf(row, tn::Type) == "M" && !cellOf(row, tn::Tempo).empty();
+                   return rowCell(row, tn::Type) == "M" && !rowCell(row, tn::Tempo).empty();
                });
     case LayoutCommand::WarningClicks:
         return beats_ && !beats_->end && warningClicksPossible(q, beats_->start);
@@ -454,7 +437,7 @@ void TnLayoutHost::addPickupBar() {
     const auto entry = links_.face->askPickupEntry(tNA.pickupPrompt(q, triplet));
     if (!entry)
         return;
-    const auto number = text::parseDouble(trimmed(*entry));
+    const auto number = text::parseDouble(text::trimmed(*entry));
     if (!number)
         return;
     const auto position = tNA.pickupBeats(q, triplet, *number);
@@ -553,8 +536,8 @@ std::optional<int> TnLayoutHost::addBeatMarker(double beat) {
     constexpr double markerTolerance = 0.001;
     editWithUndo("Add Beat Marker", [&] {
         TnEventList rows = tNA.qsEvntsArraysArray[static_cast<size_t>(q)];
-        const int64_t frame = timeline::beatToFrame(rows, beat, documentFps());
-        const int64_t mxIn = rows.empty() ? 0 : text::parseInt(cellOf(rows.front(), tn::Frames)).value_or(0);
+        const int64_t frame = timeline::beatToFrame(rows, beat, rtCl.frPsecOr24());
+        const int64_t mxIn = rows.empty() ? 0 : text::parseInt(rowCell(rows.front(), tn::Frames)).value_or(0);
         rows.push_back(tNA.makeTnEventRow(mxIn, frame, 0, "", text::shortest(beat), "", "", 0, "M"));
         tNA.refreshTnCue(q, std::move(rows));
     });
@@ -562,8 +545,8 @@ std::optional<int> TnLayoutHost::addBeatMarker(double beat) {
         tNA.tnDelegate->loadTnData();
     const auto& rows = tNA.qsEvntsArraysArray[static_cast<size_t>(q)];
     for (size_t i = 0; i < rows.size(); ++i) {
-        const double b = text::parseDouble(cellOf(rows[i], tn::Beat)).value_or(-1);
-        if (cellOf(rows[i], tn::Type) == "M" && std::abs(b - beat) < markerTolerance)
+        const double b = text::parseDouble(rowCell(rows[i], tn::Beat)).value_or(-1);
+        if (rowCell(rows[i], tn::Type) == "M" && std::abs(b - beat) < markerTolerance)
             return static_cast<int>(i);
     }
     return std::nullopt;
@@ -598,13 +581,13 @@ bool TnLayoutHost::seekToCueStart() {
     double startBeat = 1.0;
     const auto pickup = tNA.pickupEvents.find(q);
     const auto pickupFrame =
-        pickup == tNA.pickupEvents.end() ? std::nullopt : text::parseInt(cellOf(pickup->second, tn::Frames));
+        pickup == tNA.pickupEvents.end() ? std::nullopt : text::parseInt(rowCell(pickup->second, tn::Frames));
     if (pickupFrame) {
         startFrame = *pickupFrame;
-        startBeat = text::parseDouble(cellOf(pickup->second, tn::Beat)).value_or(1.0);
+        startBeat = text::parseDouble(rowCell(pickup->second, tn::Beat)).value_or(1.0);
     } else {
         startFrame =
-            text::parseInt(cellOf(sNA.spNtArray[static_cast<size_t>(q)], cue::MxInFrames)).value_or(0);
+            text::parseInt(rowCell(sNA.spNtArray[static_cast<size_t>(q)], cue::MxInFrames)).value_or(0);
     }
     const int64_t movieFrame = startFrame - movie.mvStrtTotFr();
     if (movieFrame < 0)

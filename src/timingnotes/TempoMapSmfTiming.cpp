@@ -28,16 +28,10 @@ std::optional<int64_t> smf::usPerQuarter(double bpm) {
 namespace smftiming {
 
 namespace {
-constexpr double fallbackFramesPerSecond = 24.0;
 constexpr double tripletBeatFactor = 1.5;
 } // namespace
 
 using tmap::cell;
-
-double framesPerSecond() {
-    rtCl.setFrPsec();
-    return rtCl.frPsec > 0 && std::isfinite(rtCl.frPsec) ? rtCl.frPsec : fallbackFramesPerSecond;
-}
 
 const TnEventRow* pickupRowOf(int q) {
     const auto found = tNA.pickupEvents.find(q);
@@ -144,7 +138,7 @@ std::optional<double> exactFrameOfBeat(int q, double beat) {
     }
     seconds +=
         (target - static_cast<double>(lastTick)) / ticksPerQuarter * static_cast<double>(current) / 1e6;
-    return smfStartFrame(q) + seconds * framesPerSecond();
+    return smfStartFrame(q) + seconds * rtCl.frPsecOr24();
 }
 
 } // namespace smftiming

@@ -32,9 +32,6 @@ inline constexpr int ticksPerQuarter = 960;
 inline constexpr int64_t largestTick = smf::MaxVlq; // the delta of the first event after tick 0
 inline constexpr int subframesPerFrame = 80;
 
-// The program's rate, 24 while none is set.
-double framesPerSecond();
-
 const TnEventRow* pickupRowOf(int q);
 double beatFactorOf(int q);
 double baseBeatOf(const TnEventRow* pickup);

@@ -4,6 +4,7 @@
 #include "timingwindows/TnInfoViewController.h"
 
 #include "movie/MovieFindAndOpen.h"
+#include "platform/RowCell.h"
 #include "platform/TextNumbers.h"
 #include "state/CueRow.h"
 #include "state/NotificationNames.h"
@@ -17,12 +18,8 @@ namespace {
 
 const std::string smoothPrefix = "tmpoBt ";
 
-std::string cellOf(const TnEventRow& row, size_t i) {
-    return i < row.size() ? row[i] : std::string();
-}
-
 bool isSmooth(const TnEventRow& row) {
-    return cellOf(row, tn::Type) == "M" && cellOf(row, tn::Description).starts_with(smoothPrefix);
+    return rowCell(row, tn::Type) == "M" && rowCell(row, tn::Description).starts_with(smoothPrefix);
 }
 
 } // namespace
@@ -125,14 +122,14 @@ void TnInfoViewController::loadEditedRow() {
     if (!r)
         return;
     const TnEventRow& row = *r;
-    c(tnctl::Timecode).text = cellOf(row, tn::Timecode);
-    const auto item = text::parseInt(cellOf(row, tn::PicEdtType));
+    c(tnctl::Timecode).text = rowCell(row, tn::Timecode);
+    const auto item = text::parseInt(rowCell(row, tn::PicEdtType));
     s_.picEdtItem = item && *item >= 0 && *item < 5 ? static_cast<int>(*item) : 0;
     c(tnctl::Description).text = dscrptWithAnchr();
-    c(tnctl::Beat).text = cellOf(row, tn::Beat);
-    c(tnctl::Meter).text = cellOf(row, tn::Meter);
-    c(tnctl::Tempo).text = cellOf(row, tn::Tempo);
-    s_.hitOn = cellOf(row, tn::Hit) == "1";
+    c(tnctl::Beat).text = rowCell(row, tn::Beat);
+    c(tnctl::Meter).text = rowCell(row, tn::Meter);
+    c(tnctl::Tempo).text = rowCell(row, tn::Tempo);
+    s_.hitOn = rowCell(row, tn::Hit) == "1";
     tNA.isHit = s_.hitOn ? 1 : 0;
     tNA.picEdtType = s_.picEdtItem;
 }
@@ -161,7 +158,7 @@ void TnInfoViewController::viewWillAppear(bool optionHeld) {
         loadEditedRow();
         const auto* r = loadedRow();
         if (r) {
-            const bool isM = cellOf(*r, tn::Type) == "M";
+            const bool isM = rowCell(*r, tn::Type) == "M";
             if (isM && loadedEvent_ != 0)
                 c(tnctl::PicEdit).enabled = false;
             if (isM)
@@ -308,16 +305,16 @@ bool TnInfoViewController::slctdIsSpEvnt() const {
         return false;
     const auto& cueRow = sNA.spNtArray[static_cast<size_t>(q_)];
     const auto* r = loadedRow();
-    if (!r || cueRow[cue::HasSp] != "yesSp" || cellOf(*r, tn::Type) != "T")
+    if (!r || cueRow[cue::HasSp] != "yesSp" || rowCell(*r, tn::Type) != "T")
         return false;
-    const auto frame = text::parseInt(cellOf(*r, tn::Frames));
+    const auto frame = text::parseInt(rowCell(*r, tn::Frames));
     const auto sync = text::parseInt(cueRow[cue::SpFrames]);
     return frame && sync && *frame == *sync;
 }
 
 std::string TnInfoViewController::dscrptWithAnchr() const {
     const auto* r = loadedRow();
-    const std::string description = r ? cellOf(*r, tn::Description) : std::string();
+    const std::string description = r ? rowCell(*r, tn::Description) : std::string();
     return slctdIsSpEvnt() ? SpottingNotesArrays::anchr + " " + description : description;
 }
 
@@ -368,7 +365,7 @@ void TnInfoViewController::setFldsForSlctn() {
     };
     if (slctdIsFirstEvnt()) {
         set(false, true, false, true);
-        c(tnctl::Description).editable = !cellOf(*r, tn::Description).starts_with(smoothPrefix);
+        c(tnctl::Description).editable = !rowCell(*r, tn::Description).starts_with(smoothPrefix);
         setTempoFldForBt();
         if (tNA.pickupEvents.count(q_)) {
             c(tnctl::Meter).enabled = false;
@@ -378,10 +375,10 @@ void TnInfoViewController::setFldsForSlctn() {
     } else if (slctdIsSpEvnt() || slctdIsLastEvnt()) {
         set(false, false, false, true);
         c(tnctl::Description).editable = true;
-    } else if (cellOf(*r, tn::Type) == "T") {
+    } else if (rowCell(*r, tn::Type) == "T") {
         set(true, false, false, true);
         c(tnctl::Description).editable = true;
-    } else if (cellOf(*r, tn::Type) == "M") {
+    } else if (rowCell(*r, tn::Type) == "M") {
         set(false, true, false, false);
         // A generated quarter beat keeps the description the smooth region gave it.
         c(tnctl::Description).editable = !smooth;
@@ -397,17 +394,17 @@ void TnInfoViewController::syncQDscrpts() {
     if (rows.size() < 2)
         return;
     auto& cueRow = sNA.spNtArray[static_cast<size_t>(q_)];
-    const std::string first = cellOf(rows.front(), tn::Description);
+    const std::string first = rowCell(rows.front(), tn::Description);
     if (!first.starts_with(smoothPrefix))
         cueRow[cue::InDescription] = first;
-    cueRow[cue::OutDescription] = cellOf(rows.back(), tn::Description);
+    cueRow[cue::OutDescription] = rowCell(rows.back(), tn::Description);
     if (cueRow[cue::HasSp] != "yesSp")
         return;
     const auto sync = text::parseInt(cueRow[cue::SpFrames]);
     for (const auto& row : rows) {
-        const auto frame = text::parseInt(cellOf(row, tn::Frames));
-        if (cellOf(row, tn::Type) == "T" && frame && sync && *frame == *sync) {
-            cueRow[cue::SpDescription] = cellOf(row, tn::Description);
+        const auto frame = text::parseInt(rowCell(row, tn::Frames));
+        if (rowCell(row, tn::Type) == "T" && frame && sync && *frame == *sync) {
+            cueRow[cue::SpDescription] = rowCell(row, tn::Description);
             return;
         }
     }
@@ -417,7 +414,7 @@ void TnInfoViewController::syncQDscrpts() {
 
 std::optional<int> TnInfoViewController::addEntryTypeIdx() {
     if (const auto* rows = events(); rows && !rows->empty())
-        tNA.tempoStr = cellOf(rows->front(), tn::Tempo);
+        tNA.tempoStr = rowCell(rows->front(), tn::Tempo);
     tcEntered_ = !c(tnctl::Timecode).text.empty();
     btEntered_ = !c(tnctl::Beat).text.empty() && c(tnctl::Beat).text != "1";
     meterEntered_ = !c(tnctl::Meter).text.empty();
@@ -433,7 +430,7 @@ std::optional<int> TnInfoViewController::addEntryTypeIdx() {
 
 std::optional<int> TnInfoViewController::editEntryTypeIdx() {
     if (const auto* rows = events(); rows && !rows->empty())
-        tNA.tempoStr = cellOf(rows->front(), tn::Tempo);
+        tNA.tempoStr = rowCell(rows->front(), tn::Tempo);
     if (editing_ && tcEntered_ && !btEntered_ && !tempoEntered_)
         return 5;
     if (!tcEntered_ && !btEntered_ && (tempoEntered_ || meterEntered_))
