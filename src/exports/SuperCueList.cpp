@@ -31,16 +31,6 @@ std::string cueTypeText(const std::string& code) {
     return "";
 }
 
-std::optional<ColorRole> typeColor(const std::string& code) {
-    if (code == mxtype::TrackedUnderscore)
-        return ColorRole::Red;
-    if (code == mxtype::TrackedSource)
-        return ColorRole::Blue;
-    if (code == mxtype::ComposedSource)
-        return ColorRole::Green;
-    return std::nullopt;
-}
-
 int64_t cueFrames(const CueRow& row) {
     const auto in = text::parseInt(cueCell(row, cue::MxInFrames));
     const auto out = text::parseInt(cueCell(row, cue::MxOutFrames));
@@ -195,7 +185,7 @@ void CsvArray::loadSclArray() {
 void CsvArray::colorScl() {
     const auto& cues = sNA.spNtArray;
     for (size_t d = 0; d < cues.size() && d < sclArray.size(); ++d) {
-        const auto color = typeColor(cueCell(cues[d], cue::MxType));
+        const auto color = MxSwitches::typeColor(cueCell(cues[d], cue::MxType));
         if (!color)
             continue;
         for (auto& cell : sclArray[d])
