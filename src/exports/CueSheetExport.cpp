@@ -4,6 +4,7 @@
 #include "platform/RowCell.h"
 #include "platform/TextNumbers.h"
 #include "state/CueRow.h"
+#include "state/FrameRate.h"
 #include "state/HeaderRow.h"
 #include "state/SpottingNotesArrays.h"
 #include "state/StateOfTheOnion.h"
@@ -51,7 +52,7 @@ std::optional<int64_t> CueSheetExportArray::programStart() const {
 }
 
 std::vector<std::string> CueSheetExportArray::spans(bool fromProgramStart, size_t frameCell) const {
-    const auto fps = framesPerSecond(sOTO.tcType);
+    const auto fps = rate::framesPerSecond(sOTO.tcType);
     const auto start = programStart();
     std::vector<std::string> out;
     if (!fps || (fromProgramStart && !start))
@@ -147,7 +148,7 @@ std::vector<CsvRow> CueSheetExportArray::pairQSheetRows(const std::vector<CsvRow
 
 CueSheetOutcome CueSheetExportArray::cueSheetCsv() {
     if (!sNA.spNtArray.empty()) {
-        if (!framesPerSecond(sOTO.tcType))
+        if (!rate::framesPerSecond(sOTO.tcType))
             return {{},
                     ExportProblem{"The document has no frame rate.",
                                   "Choose the picture's frame rate before exporting the cue sheet."}};

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "state/FrameRate.h"
+
 namespace tavrine::smf {
 
 namespace {
@@ -68,6 +70,28 @@ Bytes textEvent(uint8_t type, std::string_view utf8) {
     out.insert(out.end(), count.begin(), count.end());
     out.insert(out.end(), ascii.begin(), ascii.begin() + length);
     return out;
+}
+
+std::optional<int> rateBitsOfCode(int tcCode) {
+    switch (tcCode) {
+    case rate::Fps23976:
+    case rate::Fps24:
+        return ratebits::Fps24;
+    case rate::Fps2997Nd:
+    case rate::Fps30:
+        return ratebits::Fps30;
+    case rate::Fps2997Df:
+        return ratebits::Fps30Drop;
+    case rate::Fps25:
+        return ratebits::Fps25;
+    default:
+        return std::nullopt;
+    }
+}
+
+std::string rateBitsText(int rateBits) {
+    return {static_cast<char>('0' + ((rateBits >> 2) & 1)), static_cast<char>('0' + ((rateBits >> 1) & 1)),
+            static_cast<char>('0' + (rateBits & 1))};
 }
 
 std::optional<Bytes> tempoEvent(int64_t usPerQuarterNote) {

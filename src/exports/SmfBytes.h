@@ -66,6 +66,12 @@ std::optional<Bytes> tempoEvent(int64_t usPerQuarter);
 std::optional<Bytes> timeSignatureEvent(int numerator, int denominatorPower, int clocksPerClick = 24,
                                         int thirtySecondsPerQuarter = 8);
 
+// The rate bits of a frame-rate code (FrameRate.h); 23.976 and 29.97 are written as the nominal 24 and
+// 30 frames their timecode counts. None for a code that names no rate.
+std::optional<int> rateBitsOfCode(int tcCode);
+// The rate bits as the three digits the exports report: "000" 24, "001" 25, "010" 29.97 DF, "011" 30.
+std::string rateBitsText(int rateBits);
+
 struct SmpteTime {
     int rateBits = ratebits::Fps30;
     int64_t hours = 0, minutes = 0, seconds = 0, frames = 0;

@@ -9,6 +9,7 @@
 #include "platform/TextNumbers.h"
 #include "projects/WorkFlowArrays.h"
 #include "state/CueRow.h"
+#include "state/FrameRate.h"
 #include "state/MxSwitches.h"
 #include "state/SpottingNotesArrays.h"
 #include "state/StateOfTheOnion.h"
@@ -49,7 +50,7 @@ std::optional<std::string> firstAssignee(const std::string& assignment) {
 std::vector<std::string> totalTexts(const std::vector<int64_t>& frames) {
     // Totals run past an hour on a feature: always hours, minutes and seconds, whatever form the cue
     // list last used.
-    const auto fps = framesPerSecond(sOTO.tcType);
+    const auto fps = rate::framesPerSecond(sOTO.tcType);
     std::vector<std::string> out;
     for (int64_t f : frames)
         out.push_back(fps ? durationText(0, f, *fps, DurationForm::HoursMinutesSeconds) : std::string());

@@ -28,25 +28,6 @@ using namespace smftiming;
 
 namespace {
 
-int rateBitsOf(int tcType) {
-    switch (tcType) {
-    case 1:
-    case 5:
-        return smf::ratebits::Fps24;
-    case 3:
-        return smf::ratebits::Fps30Drop;
-    case 4:
-        return smf::ratebits::Fps25;
-    default:
-        return smf::ratebits::Fps30;
-    }
-}
-
-std::string rateBitsText(int bits) {
-    return {static_cast<char>('0' + (bits >> 2 & 1)), static_cast<char>('0' + (bits >> 1 & 1)),
-            static_cast<char>('0' + (bits & 1))};
-}
-
 struct SmfEvent {
     int64_t ticks = 0;
     int order = 0;
@@ -99,8 +80,9 @@ std::optional<smf::Bytes> TimingNotesSMFs::meterEvent(const std::string& meter) 
 }
 
 std::optional<smf::Bytes> TimingNotesSMFs::smpteOffset(const std::string& startTc, int subframes) {
-    const int bits = rateBitsOf(sOTO.tcType);
-    tcTypePrfx = rateBitsText(bits);
+    // A document without a frame rate is written at 30 frames.
+    const int bits = smf::rateBitsOfCode(sOTO.tcType).value_or(smf::ratebits::Fps30);
+    tcTypePrfx = smf::rateBitsText(bits);
     const auto fields = tcFrmt.splitTc(startTc, sOTO.tcType);
     if (fields.size() != 4)
         return std::nullopt;
