@@ -18,22 +18,18 @@
 #include "temposearch/TempoSearchArrays.h"
 #include "timeline/StepTempoMap.h"
 #include "timeline/TnLayoutHost.h"
+#include "timingnotes/TempoMapRows.h"
 #include "timingnotes/TimingNotesArrays.h"
 #include "timingnotes/TnDelegates.h"
 
 namespace tavrine::timeline {
 
+using tmap::beatOf;
+using tmap::frameOf;
+
 namespace {
 
 constexpr double startBeatTolerance = 0.001;
-
-std::optional<double> beatOf(const TnEventRow& row) {
-    return text::parseDouble(rowCell(row, tn::Beat));
-}
-
-std::optional<int64_t> frameOf(const TnEventRow& row) {
-    return text::parseInt(rowCell(row, tn::Frames));
-}
 
 // The selection and the cue's rows as every step of the search reads them.
 struct SearchSpan {

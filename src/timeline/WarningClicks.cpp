@@ -8,10 +8,13 @@
 #include "state/RelTimeCalcs.h"
 #include "timeline/StepTempoMap.h"
 #include "timingnotes/BeatsPerBar.h"
+#include "timingnotes/TempoMapRows.h"
 #include "timingnotes/TimingNotesArrays.h"
 #include "timingnotes/TnStoreCells.h"
 
 namespace tavrine::timeline {
+
+using tmap::isM;
 
 namespace {
 
@@ -21,10 +24,6 @@ constexpr double secondsPerMinute = 60.0;
 constexpr int mostClicks = 3;
 constexpr int fewestClicks = 2;
 constexpr int fewestBarCounts = 3;
-
-bool isM(const TnEventRow& row) {
-    return rowCell(row, tn::Type) == "M";
-}
 
 double beatOrMinusOne(const TnEventRow& row) {
     return text::parseDouble(rowCell(row, tn::Beat)).value_or(-1.0);

@@ -18,14 +18,13 @@
 #include "state/RelTimeCalcs.h"
 #include "state/SpottingNotesArrays.h"
 #include "state/StateOfTheOnion.h"
+#include "timingnotes/TempoMapRows.h"
 
 namespace tavrine {
 
-namespace {
+using tmap::frameOf;
 
-std::optional<int64_t> frameOf(const TnEventRow& row) {
-    return text::parseInt(rowCell(row, tn::Frames));
-}
+namespace {
 
 void alertText(const std::string& message, const std::string& informative = {}) {
     Alert alert{message, informative, {}};
