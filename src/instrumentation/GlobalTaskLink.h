@@ -31,7 +31,7 @@ public:
     virtual void globalTasksChanged() = 0;
 };
 
+// Not owned; null takes the link away.
 void setGlobalTaskLink(GlobalTaskLink* link);
-GlobalTaskLink* globalTaskLink();
 
 } // namespace tavrine

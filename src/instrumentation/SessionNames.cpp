@@ -33,10 +33,6 @@ void setGlobalTaskLink(GlobalTaskLink* link) {
     installedLink = link;
 }
 
-GlobalTaskLink* globalTaskLink() {
-    return installedLink;
-}
-
 bool InstrumentationArrays::ssnOrGlblNameUsed(const std::string& name, std::optional<int> skipSession,
                                               std::optional<int> skipGlobal) const {
     for (size_t s = 0; s < ssnNmeArray.size(); ++s)
