@@ -22,10 +22,6 @@ namespace {
 constexpr int dropFrameCode = 3;
 constexpr const char* zeroTc = "00:00:00:00";
 
-const std::string& cell(const CueRow& row, size_t i) {
-    return cueCell(row, i);
-}
-
 } // namespace
 
 void EditCueSession::viewDidLoad(EditCueStuff& window) {
@@ -66,28 +62,28 @@ bool EditCueSession::load(int row) {
     errCtch.slctdQ = row;
     loadedRow_ = sNA.spNtArray[row];
     const CueRow& r = loadedRow_;
-    cueId_ = cell(r, cue::CueId);
+    cueId_ = cueCell(r, cue::CueId);
     oldQId_ = cueId_;
-    title_ = cell(r, cue::Title);
-    note_ = cell(r, cue::Note);
-    usage_ = cell(r, cue::Usage);
-    const std::string& type = cell(r, cue::MxType);
+    title_ = cueCell(r, cue::Title);
+    note_ = cueCell(r, cue::Note);
+    usage_ = cueCell(r, cue::Usage);
+    const std::string& type = cueCell(r, cue::MxType);
     source_ = type == "cS" || type == "tS";
     tracked_ = type == "tU" || type == "tS";
-    hadSp_ = cell(r, cue::HasSp) == "yesSp";
+    hadSp_ = cueCell(r, cue::HasSp) == "yesSp";
     spBox_ = hadSp_;
     sOTO.cueHasSp = hadSp_;
     sOTO.tempQhasSp = hadSp_;
-    origIn_ = cell(r, cue::MxInTc);
-    origOut_ = cell(r, cue::MxOutTc);
-    origSp_ = hadSp_ && !cell(r, cue::SpTc).empty() ? cell(r, cue::SpTc) : zeroTc;
+    origIn_ = cueCell(r, cue::MxInTc);
+    origOut_ = cueCell(r, cue::MxOutTc);
+    origSp_ = hadSp_ && !cueCell(r, cue::SpTc).empty() ? cueCell(r, cue::SpTc) : zeroTc;
     restoreTimingFields();
     inOk_ = spOk_ = outOk_ = qIdOk_ = true;
     editing_ = false;
     qIdEditing_ = false;
     // The first cue's ID decides the form later IDs follow.
     if (!sNA.spNtArray.empty())
-        cueid::setFirstIdForm(cell(sNA.spNtArray.front(), cue::CueId));
+        cueid::setFirstIdForm(cueCell(sNA.spNtArray.front(), cue::CueId));
     resetOneShots();
     scopesEnabled_ = {};
     scopesEnabled_[cnfrm::NoneBtn] = true;
@@ -118,9 +114,9 @@ void EditCueSession::restoreTimingFields() {
     spTc_ = origSp_;
     if (hadSp_ && sOTO.tcType == dropFrameCode)
         spTc_ = tcFrmt.toDfTcStr(spTc_);
-    inDesc_ = cell(r, cue::InDescription);
-    spDesc_ = cell(r, cue::SpDescription);
-    outDesc_ = cell(r, cue::OutDescription);
+    inDesc_ = cueCell(r, cue::InDescription);
+    spDesc_ = cueCell(r, cue::SpDescription);
+    outDesc_ = cueCell(r, cue::OutDescription);
     // The sync box goes back with the fields, and the flags of a sync point ticked or cleared with it.
     edCl.spJustCreated = false;
     edCl.spJustRemoved = false;
@@ -205,11 +201,11 @@ void EditCueSession::commitTc(TcField field) {
     ok = true;
     const CueRow& r = loadedRow_;
     if (field == TcField::In)
-        sOTO.inChng = text != cell(r, cue::MxInTc);
+        sOTO.inChng = text != cueCell(r, cue::MxInTc);
     else if (field == TcField::Out)
-        sOTO.outChng = text != cell(r, cue::MxOutTc);
+        sOTO.outChng = text != cueCell(r, cue::MxOutTc);
     else
-        sOTO.spChng = edCl.spJustCreated || text != cell(r, cue::SpTc);
+        sOTO.spChng = edCl.spJustCreated || text != cueCell(r, cue::SpTc);
     sOTO.tcChngesIdx = sOTO.setTcChngesIdx();
     if (field == TcField::Sp && edCl.spJustCreated) {
         scopesEnabled_ = {};
@@ -242,7 +238,7 @@ void EditCueSession::setSpBox(bool on) {
         focusOn(EditFocus::SpTc);
         center.post(notification::yesSp);
     } else {
-        edCl.removedSpAdrs = cell(loadedRow_, cue::SpTc);
+        edCl.removedSpAdrs = cueCell(loadedRow_, cue::SpTc);
         spTc_ = zeroTc;
         origSp_ = zeroTc;
         spOk_ = true;

@@ -8,6 +8,9 @@
 
 #include "document/BinaryPlistWriter.h"
 #include "document/SizeTexts.h"
+#include "document/XmlPlistValues.h"
+#include "platform/TextNumbers.h"
+#include "platform/Utf8.h"
 
 namespace tavrine {
 
@@ -21,108 +24,6 @@ constexpr std::string_view SpelledUidKey = "CF$UID";
 // stands (a dictionary of a million distinct keys must cost no table of a million entries).
 constexpr std::string_view SharedKeys[] = {"$class",   "NS.objects", "NS.string",
                                            "$classes", "$classname", "CF$UID"};
-constexpr int64_t SecondsPerDay = 86400;
-
-bool isSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && isSpace(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isSpace(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
-void appendUtf8(std::string& out, uint32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
-// Days from 1970-01-01 to a date of the proleptic Gregorian calendar.
-int64_t daysFromCivil(int64_t y, unsigned m, unsigned d) {
-    y -= m <= 2;
-    const int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const unsigned yoe = static_cast<unsigned>(y - era * 400);
-    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + static_cast<int64_t>(doe) - 719468;
-}
-
-bool digitsAt(std::string_view text, size_t at, size_t count, unsigned& value) {
-    if (at + count > text.size())
-        return false;
-    value = 0;
-    for (size_t i = at; i < at + count; ++i) {
-        if (text[i] < '0' || text[i] > '9')
-            return false;
-        value = value * 10 + static_cast<unsigned>(text[i] - '0');
-    }
-    return true;
-}
-
-// "2025-03-14T09:30:00Z" as seconds since 2001-01-01 00:00:00 UTC, the epoch of property-list dates.
-std::optional<double> parseDate(std::string_view text) {
-    unsigned y, mo, d, h, mi, s;
-    if (text.size() != 20 || !digitsAt(text, 0, 4, y) || text[4] != '-' || !digitsAt(text, 5, 2, mo) ||
-        text[7] != '-' || !digitsAt(text, 8, 2, d) || text[10] != 'T' || !digitsAt(text, 11, 2, h) ||
-        text[13] != ':' || !digitsAt(text, 14, 2, mi) || text[16] != ':' || !digitsAt(text, 17, 2, s) ||
-        text[19] != 'Z')
-        return std::nullopt;
-    if (mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 60)
-        return std::nullopt;
-    const int64_t days = daysFromCivil(y, mo, d) - daysFromCivil(2001, 1, 1);
-    return static_cast<double>(days * SecondsPerDay + h * 3600 + mi * 60 + s);
-}
-
-int base64Value(char c) {
-    if (c >= 'A' && c <= 'Z')
-        return c - 'A';
-    if (c >= 'a' && c <= 'z')
-        return c - 'a' + 26;
-    if (c >= '0' && c <= '9')
-        return c - '0' + 52;
-    return c == '+' ? 62 : c == '/' ? 63 : -1;
-}
-
-bool decodeBase64(std::string_view text, std::string& out) {
-    out.clear();
-    uint32_t bits = 0;
-    int held = 0;
-    bool padded = false;
-    for (char c : text) {
-        if (isSpace(c))
-            continue;
-        if (c == '=') {
-            padded = true;
-            continue;
-        }
-        const int v = base64Value(c);
-        if (v < 0 || padded)
-            return false;
-        bits = (bits << 6) | static_cast<uint32_t>(v);
-        held += 6;
-        if (held >= 8) {
-            held -= 8;
-            out += static_cast<char>((bits >> held) & 0xFF);
-        }
-    }
-    return true;
-}
 
 struct Tag {
     std::string_view name;
@@ -170,7 +71,7 @@ private:
     bool topIsDictionary();
     bool startsWith(std::string_view prefix) const { return s_.compare(pos_, prefix.size(), prefix) == 0; }
     void skipSpace() {
-        while (pos_ < s_.size() && isSpace(s_[pos_]))
+        while (pos_ < s_.size() && xmlplist::isSpace(s_[pos_]))
             ++pos_;
     }
     bool counted();
@@ -251,7 +152,7 @@ bool XmlPlistReader::tag(Tag& t) {
     if (t.closing)
         ++pos_;
     const size_t start = pos_;
-    while (pos_ < s_.size() && !isSpace(s_[pos_]) && s_[pos_] != '/' && s_[pos_] != '>')
+    while (pos_ < s_.size() && !xmlplist::isSpace(s_[pos_]) && s_[pos_] != '/' && s_[pos_] != '>')
         ++pos_;
     t.name = s_.substr(start, pos_ - start);
     char quote = 0;
@@ -341,7 +242,7 @@ bool XmlPlistReader::text(const Tag& open, std::string& out) {
 bool XmlPlistReader::number(const Tag& t, Ref& made) {
     if (!text(t, text_))
         return false;
-    std::string_view n = trimmed(text_);
+    std::string_view n = text::trimmed(text_, xmlplist::space);
     if (t.name == "real") {
         if (!n.empty() && n.front() == '+')
             n.remove_prefix(1);
@@ -378,13 +279,13 @@ bool XmlPlistReader::scalar(const Tag& t, Ref& made) {
     } else if (t.name == "true" || t.name == "false") {
         if (!text(t, text_))
             return false;
-        if (!trimmed(text_).empty())
+        if (!text::trimmed(text_, xmlplist::space).empty())
             return unreadable("<" + std::string(t.name) + "> holds text");
         made = out_.boolean(t.name == "true");
     } else if (t.name == "date") {
         if (!text(t, text_))
             return false;
-        const std::optional<double> seconds = parseDate(trimmed(text_));
+        const std::optional<double> seconds = xmlplist::parseDate(text::trimmed(text_, xmlplist::space));
         if (!seconds)
             return unreadable("a <date> is not a date");
         made = out_.date(*seconds);
@@ -392,7 +293,7 @@ bool XmlPlistReader::scalar(const Tag& t, Ref& made) {
         std::string bytes;
         if (!text(t, text_))
             return false;
-        if (!decodeBase64(text_, bytes))
+        if (!xmlplist::decodeBase64(text_, bytes))
             return unreadable("a <data> is not in base 64");
         made = out_.data(bytes);
     } else {
@@ -539,7 +440,7 @@ bool XmlPlistReader::topIsDictionary() {
     if (!skipMisc() || !startsWith("<dict"))
         return false;
     const size_t after = pos_ + std::string_view("<dict").size();
-    return after < s_.size() && (s_[after] == '>' || s_[after] == '/' || isSpace(s_[after]));
+    return after < s_.size() && (s_[after] == '>' || s_[after] == '/' || xmlplist::isSpace(s_[after]));
 }
 
 bool XmlPlistReader::document(Ref& top) {

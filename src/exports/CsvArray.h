@@ -22,9 +22,9 @@
 #include <utility>
 #include <vector>
 
-#include "exports/CsvWriter.h"
-#include "exports/ExportFiles.h"
 #include "platform/AttributedString.h"
+#include "platform/CsvWriter.h"
+#include "platform/ExportFiles.h"
 #include "platform/ProgramWide.h"
 
 namespace tavrine {

@@ -1,8 +1,10 @@
 #include "exports/CueSheetExport.h"
 
 #include "exports/ExportText.h"
+#include "platform/RowCell.h"
 #include "platform/TextNumbers.h"
 #include "state/CueRow.h"
+#include "state/FrameRate.h"
 #include "state/HeaderRow.h"
 #include "state/SpottingNotesArrays.h"
 #include "state/StateOfTheOnion.h"
@@ -12,19 +14,6 @@ namespace tavrine {
 namespace {
 
 const std::string kShare = "100.00%";
-
-bool isBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
-std::string trimmed(const std::string& s) {
-    size_t begin = 0, end = s.size();
-    while (begin < end && isBlank(s[begin]))
-        ++begin;
-    while (end > begin && isBlank(s[end - 1]))
-        --end;
-    return s.substr(begin, end - begin);
-}
 
 std::vector<std::string> splitAt(const std::string& s, char separator) {
     std::vector<std::string> pieces;
@@ -52,11 +41,6 @@ std::vector<std::vector<std::string>> splitEach(const std::vector<std::string>& 
     return out;
 }
 
-const std::string& fieldOf(const std::vector<std::string>& fields, size_t i) {
-    static const std::string none;
-    return i < fields.size() ? fields[i] : none;
-}
-
 } // namespace
 
 std::optional<int64_t> CueSheetExportArray::programStart() const {
@@ -68,7 +52,7 @@ std::optional<int64_t> CueSheetExportArray::programStart() const {
 }
 
 std::vector<std::string> CueSheetExportArray::spans(bool fromProgramStart, size_t frameCell) const {
-    const auto fps = framesPerSecond(sOTO.tcType);
+    const auto fps = rate::framesPerSecond(sOTO.tcType);
     const auto start = programStart();
     std::vector<std::string> out;
     if (!fps || (fromProgramStart && !start))
@@ -117,8 +101,8 @@ void CueSheetExportArray::splitCmpsrName(const std::string& name) {
 void CueSheetExportArray::splitCmpsrInfo() {
     const std::vector<std::string> pieces = splitAt(sOTO.cmpsrInfo, '/');
     splitCmpsrName(pieces[0]);
-    publshr = pieces.size() > 1 ? trimmed(pieces[1]) : std::string();
-    prfRtsOrg = pieces.size() == 3 ? trimmed(pieces[2]) : std::string();
+    publshr = pieces.size() > 1 ? std::string(text::trimmed(pieces[1])) : std::string();
+    prfRtsOrg = pieces.size() == 3 ? std::string(text::trimmed(pieces[2])) : std::string();
 }
 
 std::vector<CsvRow> CueSheetExportArray::buildQSheetRows() {
@@ -134,9 +118,9 @@ std::vector<CsvRow> CueSheetExportArray::buildQSheetRows() {
         const auto& outF = i < out.size() ? out[i] : none;
         const auto& durF = i < dur.size() ? dur[i] : none;
         rows.push_back({text::integer(static_cast<int64_t>(i + 1)), cueCell(cueRow, cue::Title),
-                        cueCell(cueRow, cue::Usage), fieldOf(inF, 0), fieldOf(inF, 1), fieldOf(inF, 2),
-                        fieldOf(outF, 0), fieldOf(outF, 1), fieldOf(outF, 2), fieldOf(durF, 0),
-                        fieldOf(durF, 1), "Composer", compFirst, compLast, "Publisher", publshr, prfRtsOrg,
+                        cueCell(cueRow, cue::Usage), rowCell(inF, 0), rowCell(inF, 1), rowCell(inF, 2),
+                        rowCell(outF, 0), rowCell(outF, 1), rowCell(outF, 2), rowCell(durF, 0),
+                        rowCell(durF, 1), "Composer", compFirst, compLast, "Publisher", publshr, prfRtsOrg,
                         kShare});
     }
     return rows;
@@ -164,7 +148,7 @@ std::vector<CsvRow> CueSheetExportArray::pairQSheetRows(const std::vector<CsvRow
 
 CueSheetOutcome CueSheetExportArray::cueSheetCsv() {
     if (!sNA.spNtArray.empty()) {
-        if (!framesPerSecond(sOTO.tcType))
+        if (!rate::framesPerSecond(sOTO.tcType))
             return {{},
                     ExportProblem{"The document has no frame rate.",
                                   "Choose the picture's frame rate before exporting the cue sheet."}};

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "exports/CsvWriter.h"
-#include "exports/ExportFiles.h"
+#include "platform/CsvWriter.h"
+#include "platform/ExportFiles.h"
 #include "platform/ProgramWide.h"
 
 namespace tavrine {

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "exports/ExportFiles.h"
 #include "platform/AlertPresenter.h"
+#include "platform/ExportFiles.h"
 
 namespace tavrine {
 

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <set>
 
-#include "exports/ExportFiles.h"
+#include "platform/ExportFiles.h"
 #include "platform/TextNumbers.h"
 #include "platform/UserCharacters.h"
 

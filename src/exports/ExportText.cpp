@@ -22,24 +22,6 @@ std::string unreadableFrameCountText(const std::string& cueId, const std::string
     return "The " + field + " frame count of cue " + cueId + " can't be read (“" + value + "”).";
 }
 
-std::optional<double> framesPerSecond(int tcCode) {
-    switch (tcCode) {
-    case rate::Fps23976:
-        return 24.0 / 1.001;
-    case rate::Fps2997Nd:
-    case rate::Fps2997Df:
-        return 30.0 / 1.001; // the quotient the duration texts of the cue list use
-    case rate::Fps25:
-        return 25.0;
-    case rate::Fps24:
-        return 24.0;
-    case rate::Fps30:
-        return 30.0;
-    default:
-        return std::nullopt;
-    }
-}
-
 std::string durationText(int64_t from, int64_t to, double fps, DurationForm form) {
     const int64_t span = sat::sub(to, from);
     if (span < 0)

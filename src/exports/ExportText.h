@@ -11,9 +11,6 @@ namespace tavrine {
 std::string unreadableFrameCountText(const std::string& cueId, const std::string& field,
                                      const std::string& value);
 
-// Real frames per second of frame-rate code `tcCode` (1-6); nullopt for a code that names no rate.
-std::optional<double> framesPerSecond(int tcCode);
-
 // How a span of real time is written. Seconds are first rounded to hundredths, halves away from zero,
 // and every rounding carries upwards, so 59.996 s is never written with 60 seconds.
 enum class DurationForm {

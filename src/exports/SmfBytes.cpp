@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "state/FrameRate.h"
+
 namespace tavrine::smf {
 
 namespace {
@@ -70,13 +72,26 @@ Bytes textEvent(uint8_t type, std::string_view utf8) {
     return out;
 }
 
-std::optional<int64_t> usPerQuarter(double bpm) {
-    if (!std::isfinite(bpm) || !(bpm > 0))
+std::optional<int> rateBitsOfCode(int tcCode) {
+    switch (tcCode) {
+    case rate::Fps23976:
+    case rate::Fps24:
+        return ratebits::Fps24;
+    case rate::Fps2997Nd:
+    case rate::Fps30:
+        return ratebits::Fps30;
+    case rate::Fps2997Df:
+        return ratebits::Fps30Drop;
+    case rate::Fps25:
+        return ratebits::Fps25;
+    default:
         return std::nullopt;
-    const double us = std::round(60'000'000.0 / bpm);
-    if (!(us >= 1) || us > static_cast<double>(MaxUsPerQuarter))
-        return std::nullopt;
-    return static_cast<int64_t>(us);
+    }
+}
+
+std::string rateBitsText(int rateBits) {
+    return {static_cast<char>('0' + ((rateBits >> 2) & 1)), static_cast<char>('0' + ((rateBits >> 1) & 1)),
+            static_cast<char>('0' + (rateBits & 1))};
 }
 
 std::optional<Bytes> tempoEvent(int64_t usPerQuarterNote) {

@@ -18,13 +18,15 @@
 #include <string_view>
 #include <vector>
 
+// The largest VLQ and tempo, and a tempo in microseconds, stand with the timing of the tempo-map file,
+// which the timing notes use too.
+#include "timingnotes/TempoMapSmfTiming.h"
+
 namespace tavrine::smf {
 
 using Bytes = std::vector<uint8_t>;
 
-inline constexpr int64_t MaxVlq = 0x0FFFFFFF;
-inline constexpr int64_t MaxUsPerQuarter = 0xFFFFFF; // three bytes
-inline constexpr int MaxSmpteHours = 31;             // five bits
+inline constexpr int MaxSmpteHours = 31; // five bits
 
 namespace meta {
 inline constexpr uint8_t Text = 0x01;
@@ -58,14 +60,17 @@ Bytes textEvent(uint8_t type, std::string_view utf8);
 
 // FF 51 03 tt tt tt; nullopt outside 1..MaxUsPerQuarter.
 std::optional<Bytes> tempoEvent(int64_t usPerQuarter);
-// Microseconds per quarter note of `bpm` quarter notes a minute, rounded half away from zero; nullopt
-// when the tempo is not above 0 or needs more than three bytes.
-std::optional<int64_t> usPerQuarter(double bpm);
 
 // FF 58 04 nn dd cc bb: numerator 1-255, denominator as a power of two (0-255), MIDI clocks per
 // metronome click, thirty-second notes per quarter note.
 std::optional<Bytes> timeSignatureEvent(int numerator, int denominatorPower, int clocksPerClick = 24,
                                         int thirtySecondsPerQuarter = 8);
+
+// The rate bits of a frame-rate code (FrameRate.h); 23.976 and 29.97 are written as the nominal 24 and
+// 30 frames their timecode counts. None for a code that names no rate.
+std::optional<int> rateBitsOfCode(int tcCode);
+// The rate bits as the three digits the exports report: "000" 24, "001" 25, "010" 29.97 DF, "011" 30.
+std::string rateBitsText(int rateBits);
 
 struct SmpteTime {
     int rateBits = ratebits::Fps30;

@@ -32,30 +32,6 @@ const MarkerField kSyncField{cue::SpFrames, cue::SpTc, cue::SpDescription, "-sp:
 const MarkerField kOutField{cue::MxOutFrames, cue::MxOutTc, cue::OutDescription, "-out: ", "Mx Out"};
 constexpr int64_t kUsPerQuarterAt120 = 500'000;
 
-// Rate bits of the SMPTE offset per frame-rate code; 23.976 and 29.97 are written as the nominal
-// 24 and 30 frames their timecode counts.
-std::optional<int> rateBitsOf(int tcCode) {
-    switch (tcCode) {
-    case rate::Fps23976:
-    case rate::Fps24:
-        return smf::ratebits::Fps24;
-    case rate::Fps2997Nd:
-    case rate::Fps30:
-        return smf::ratebits::Fps30;
-    case rate::Fps2997Df:
-        return smf::ratebits::Fps30Drop;
-    case rate::Fps25:
-        return smf::ratebits::Fps25;
-    default:
-        return std::nullopt;
-    }
-}
-
-std::string bitsText(int rateBits) {
-    return {static_cast<char>('0'), static_cast<char>('0' + ((rateBits >> 1) & 1)),
-            static_cast<char>('0' + (rateBits & 1))};
-}
-
 std::string markerText(const std::string& cueId, const char* kind, const std::string& description) {
     return cueId + kind + firstCharacters(description, kDescriptionCharacters) + "...";
 }
@@ -155,11 +131,11 @@ std::optional<ExportProblem> StandardMidiFiles::buildNewSmfArray() {
     markerTicks_.clear();
     if (smfArray.empty())
         return std::nullopt;
-    const auto bits = rateBitsOf(sOTO.tcType);
+    const auto bits = smf::rateBitsOfCode(sOTO.tcType);
     if (!bits)
         return ExportProblem{"The document has no frame rate.",
                              "Choose the picture's frame rate before exporting the cues as MIDI markers."};
-    tcTypePrfx = bitsText(*bits);
+    tcTypePrfx = smf::rateBitsText(*bits);
 
     int64_t origin = *text::parseInt(smfArray.front()[smfrow::Frames]);
     if (!sOTO.mvSmpteStrt.empty()) {
@@ -209,7 +185,7 @@ std::optional<ExportProblem> StandardMidiFiles::smpteOffset(smf::Bytes& event) c
     const std::string& source = fromMovie ? sOTO.mvSmpteStrt : newSmfArray.front()[smfrow::Timecode];
     const auto fields = tcFrmt.splitTc(source, sOTO.tcType);
     smf::SmpteTime time;
-    time.rateBits = *rateBitsOf(sOTO.tcType);
+    time.rateBits = *smf::rateBitsOfCode(sOTO.tcType);
     if (fields.size() == 4) {
         time.hours = fields[0];
         time.minutes = fields[1];

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "exports/ExportFiles.h"
 #include "exports/SmfBytes.h"
+#include "platform/ExportFiles.h"
 #include "platform/ProgramWide.h"
 
 namespace tavrine {

@@ -4,10 +4,12 @@
 #include "exports/CsvArray.h"
 
 #include "exports/ExportText.h"
+#include "platform/RowCell.h"
 #include "platform/SaturatingMath.h"
 #include "platform/TextNumbers.h"
 #include "projects/WorkFlowArrays.h"
 #include "state/CueRow.h"
+#include "state/FrameRate.h"
 #include "state/MxSwitches.h"
 #include "state/SpottingNotesArrays.h"
 #include "state/StateOfTheOnion.h"
@@ -17,11 +19,6 @@ namespace tavrine {
 namespace {
 
 const std::string kBlank = "_";
-
-const std::string& cellOf(const std::vector<std::string>& row, size_t i) {
-    static const std::string none;
-    return i < row.size() ? row[i] : none;
-}
 
 std::string cueTypeText(const std::string& code) {
     if (code == mxtype::ComposedUnderscore)
@@ -35,16 +32,6 @@ std::string cueTypeText(const std::string& code) {
     return "";
 }
 
-std::optional<ColorRole> typeColor(const std::string& code) {
-    if (code == mxtype::TrackedUnderscore)
-        return ColorRole::Red;
-    if (code == mxtype::TrackedSource)
-        return ColorRole::Blue;
-    if (code == mxtype::ComposedSource)
-        return ColorRole::Green;
-    return std::nullopt;
-}
-
 int64_t cueFrames(const CueRow& row) {
     const auto in = text::parseInt(cueCell(row, cue::MxInFrames));
     const auto out = text::parseInt(cueCell(row, cue::MxOutFrames));
@@ -56,14 +43,14 @@ std::optional<std::string> firstAssignee(const std::string& assignment) {
     const auto& team = wFA.teamArray;
     for (size_t i = 0; i < assignment.size() && i < team.size(); ++i)
         if (assignment[i] == '1')
-            return cellOf(team[i], wfteam::Name);
+            return rowCell(team[i], wfteam::Name);
     return std::nullopt;
 }
 
 std::vector<std::string> totalTexts(const std::vector<int64_t>& frames) {
     // Totals run past an hour on a feature: always hours, minutes and seconds, whatever form the cue
     // list last used.
-    const auto fps = framesPerSecond(sOTO.tcType);
+    const auto fps = rate::framesPerSecond(sOTO.tcType);
     std::vector<std::string> out;
     for (int64_t f : frames)
         out.push_back(fps ? durationText(0, f, *fps, DurationForm::HoursMinutesSeconds) : std::string());
@@ -94,9 +81,9 @@ std::string CsvArray::giveMeTskStatus(size_t q, size_t t) {
         return "";
     const auto& task = tasks[t * cues + q];
     const int64_t frames = cueFrames(sNA.spNtArray[q]);
-    const auto assignee = firstAssignee(cellOf(task, wftask::Assignment));
-    const bool due = cellOf(task, wftask::Due) == "dYes";
-    if (cellOf(task, wftask::Completed) == "cYes") {
+    const auto assignee = firstAssignee(rowCell(task, wftask::Assignment));
+    const bool due = rowCell(task, wftask::Due) == "dYes";
+    if (rowCell(task, wftask::Completed) == "cYes") {
         doneTotFrmsArr[t] = sat::add(doneTotFrmsArr[t], frames);
         return assignee ? "done (" + *assignee + ")" : "done";
     }
@@ -127,7 +114,7 @@ SclRow CsvArray::makeToDoRow(const std::vector<std::string>& totals) const {
     if (!team.empty()) {
         const size_t shown = std::min<size_t>(giveMeTeamCount(), scltot::MembersPerRow);
         for (size_t m = 0; m < shown; ++m)
-            texts[scltot::FirstMember + m] = cellOf(team[m], wfteam::Name);
+            texts[scltot::FirstMember + m] = rowCell(team[m], wfteam::Name);
         texts[scltot::MemberLabel] = "team (" + text::integer(giveMeTeamCount()) +
                                      "):" + (team.size() > scltot::MaxMembers ? "+" : "");
     }
@@ -146,7 +133,7 @@ SclRow CsvArray::makeDoneRow(const std::vector<std::string>& totals) const {
     std::vector<std::string> texts(scltot::TotalsLabel);
     const size_t count = static_cast<size_t>(giveMeTeamCount());
     for (size_t m = scltot::MembersPerRow; m < count; ++m)
-        texts[scltot::FirstMember + m - scltot::MembersPerRow] = cellOf(wFA.teamArray[m], wfteam::Name);
+        texts[scltot::FirstMember + m - scltot::MembersPerRow] = rowCell(wFA.teamArray[m], wfteam::Name);
     texts.push_back("done:");
     texts.insert(texts.end(), totals.begin(), totals.end());
     texts.resize(texts.size() + static_cast<size_t>(std::max(noteItemCount, 0)));
@@ -199,7 +186,7 @@ void CsvArray::loadSclArray() {
 void CsvArray::colorScl() {
     const auto& cues = sNA.spNtArray;
     for (size_t d = 0; d < cues.size() && d < sclArray.size(); ++d) {
-        const auto color = typeColor(cueCell(cues[d], cue::MxType));
+        const auto color = MxSwitches::typeColor(cueCell(cues[d], cue::MxType));
         if (!color)
             continue;
         for (auto& cell : sclArray[d])

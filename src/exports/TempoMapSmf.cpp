@@ -18,87 +18,15 @@
 #include "state/TcFormatting.h"
 #include "timingnotes/TempoMapHelpers.h"
 #include "timingnotes/TempoMapRows.h"
+#include "timingnotes/TempoMapSmfTiming.h"
 #include "timingnotes/TimingNotesArrays.h"
 
 namespace tavrine {
 
 using tmap::cell;
+using namespace smftiming;
 
 namespace {
-
-constexpr int ticksPerQuarter = 960;
-constexpr double fallbackFramesPerSecond = 24.0;
-constexpr double tripletBeatFactor = 1.5;
-constexpr int64_t largestTick = smf::MaxVlq; // the delta of the first event after tick 0
-constexpr int subframesPerFrame = 80;
-
-double framesPerSecond() {
-    rtCl.setFrPsec();
-    return rtCl.frPsec > 0 && std::isfinite(rtCl.frPsec) ? rtCl.frPsec : fallbackFramesPerSecond;
-}
-
-int rateBitsOf(int tcType) {
-    switch (tcType) {
-    case 1:
-    case 5:
-        return smf::ratebits::Fps24;
-    case 3:
-        return smf::ratebits::Fps30Drop;
-    case 4:
-        return smf::ratebits::Fps25;
-    default:
-        return smf::ratebits::Fps30;
-    }
-}
-
-std::string rateBitsText(int bits) {
-    return {static_cast<char>('0' + (bits >> 2 & 1)), static_cast<char>('0' + (bits >> 1 & 1)),
-            static_cast<char>('0' + (bits & 1))};
-}
-
-const TnEventRow* pickupRowOf(int q) {
-    const auto found = tNA.pickupEvents.find(q);
-    return found == tNA.pickupEvents.end() ? nullptr : &found->second;
-}
-
-double beatFactorOf(int q) {
-    return tNA.isTripletCue(q) ? tripletBeatFactor : 1.0;
-}
-
-double baseBeatOf(const TnEventRow* pickup) {
-    return pickup ? tmap::beatOf(*pickup).value_or(1.0) : 1.0;
-}
-
-// The pickup bar's tempo: its own, else the tempo of an M event at beat 1, else 120.
-double pickupTempoOf(const TnEventRow& pickup, const TnEventList& rows) {
-    if (const auto own = tmap::tempoOf(pickup); own && *own > 0)
-        return *own;
-    for (const auto& row : rows) {
-        if (!tmap::isM(row) || cell(row, tn::Tempo).empty())
-            continue;
-        const auto beat = tmap::beatOf(row);
-        const auto tempo = tmap::tempoOf(row);
-        if (beat && std::fabs(*beat - 1.0) < 0.001 && tempo && *tempo > 0)
-            return *tempo;
-    }
-    return 120.0;
-}
-
-struct StartTime {
-    std::string timecode;
-    int subframes = 0;
-};
-
-StartTime startTimeOf(int q) {
-    if (const TnEventRow* pickup = pickupRowOf(q)) {
-        if (const auto start = tNA.pickupStartFrm(q))
-            return {start->timecode, start->eightieths};
-        return {std::string(cell(*pickup, tn::Timecode)), 0};
-    }
-    if (q >= 0 && static_cast<size_t>(q) < sNA.spNtArray.size())
-        return {std::string(cell(sNA.spNtArray[q], cue::MxInTc)), 0};
-    return {};
-}
 
 struct SmfEvent {
     int64_t ticks = 0;
@@ -152,8 +80,9 @@ std::optional<smf::Bytes> TimingNotesSMFs::meterEvent(const std::string& meter) 
 }
 
 std::optional<smf::Bytes> TimingNotesSMFs::smpteOffset(const std::string& startTc, int subframes) {
-    const int bits = rateBitsOf(sOTO.tcType);
-    tcTypePrfx = rateBitsText(bits);
+    // A document without a frame rate is written at 30 frames.
+    const int bits = smf::rateBitsOfCode(sOTO.tcType).value_or(smf::ratebits::Fps30);
+    tcTypePrfx = smf::rateBitsText(bits);
     const auto fields = tcFrmt.splitTc(startTc, sOTO.tcType);
     if (fields.size() != 4)
         return std::nullopt;
@@ -161,17 +90,8 @@ std::optional<smf::Bytes> TimingNotesSMFs::smpteOffset(const std::string& startT
         {bits, fields[0], fields[1], fields[2], fields[3], std::clamp(subframes, 0, subframesPerFrame - 1)});
 }
 
-int64_t TimingNotesSMFs::ticksOfBeat(double beat, double baseBeat, double beatFactor) {
-    // Two-decimal thirds (1.33, 1.67) are the exact thirds of a dotted-quarter cue.
-    const double ticks =
-        std::round((TimingNotesArrays::snapToThirds(beat) - baseBeat) * beatFactor * ticksPerQuarter);
-    if (!(ticks > 0))
-        return 0;
-    return ticks >= static_cast<double>(largestTick) ? largestTick + 1 : static_cast<int64_t>(ticks);
-}
-
 double TimingNotesSMFs::beatOfFrame(int q, int64_t frame) const {
-    const double fps = framesPerSecond();
+    const double fps = rtCl.frPsecOr24();
     if (q < 0 || static_cast<size_t>(q) >= tNA.qsEvntsArraysArray.size() || tNA.qsEvntsArraysArray[q].empty())
         return 1.0;
     const auto& rows = tNA.qsEvntsArraysArray[q];
@@ -285,67 +205,6 @@ TimingNotesSMFs::CueSmf TimingNotesSMFs::buildCueSmf(int q, bool markers) {
     if (!chunk)
         return {{}, "The tempo map is too long for one MIDI track. Nothing was exported."};
     return {smf::format0File(ticksPerQuarter, *chunk), ""};
-}
-
-double TimingNotesSMFs::smfStartFrame(int q) const {
-    const StartTime start = startTimeOf(q);
-    const auto fields = tcFrmt.splitTc(start.timecode, sOTO.tcType);
-    if (fields.size() >= 4) {
-        return static_cast<double>(
-                   atfCl.giveMeAtf(fields[0], fields[1] / 10, fields[1] % 10, fields[2], fields[3])) +
-               static_cast<double>(start.subframes) / subframesPerFrame;
-    }
-    if (q >= 0 && static_cast<size_t>(q) < tNA.qsEvntsArraysArray.size() &&
-        !tNA.qsEvntsArraysArray[q].empty())
-        return static_cast<double>(tmap::frameOf(tNA.qsEvntsArraysArray[q][0]).value_or(0));
-    return 0.0;
-}
-
-std::optional<double> TimingNotesSMFs::exactFrameOfBeat(int q, double beat) const {
-    if (q < 0 || static_cast<size_t>(q) >= tNA.qsEvntsArraysArray.size())
-        return std::nullopt;
-    const auto& rows = tNA.qsEvntsArraysArray[q];
-    const double factor = beatFactorOf(q);
-    const TnEventRow* pickup = pickupRowOf(q);
-    const double base = baseBeatOf(pickup);
-    struct TempoEntry {
-        int64_t ticks = 0;
-        int64_t us = 0;
-        int64_t index = 0;
-    };
-    std::vector<TempoEntry> entries;
-    if (pickup)
-        if (const auto us = smf::usPerQuarter(pickupTempoOf(*pickup, rows) * factor))
-            entries.push_back({0, *us, -1});
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const auto b = tmap::isM(rows[i]) ? tmap::beatOf(rows[i]) : std::nullopt;
-        const auto t = tmap::tempoOf(rows[i]);
-        // A tempo the file cannot hold is refused by the export; the replay leaves it out likewise.
-        const auto us = b && t ? smf::usPerQuarter(*t * factor) : std::nullopt;
-        if (us)
-            entries.push_back({ticksOfBeat(*b, base, factor), *us, static_cast<int64_t>(i)});
-    }
-    if (entries.empty())
-        return std::nullopt;
-    std::sort(entries.begin(), entries.end(), [](const TempoEntry& a, const TempoEntry& b) {
-        return a.ticks < b.ticks || (a.ticks == b.ticks && a.index < b.index);
-    });
-    const double target =
-        std::max(0.0, (TimingNotesArrays::snapToThirds(beat) - base) * factor * ticksPerQuarter);
-    double seconds = 0;
-    int64_t lastTick = 0;
-    int64_t current = entries.front().us;
-    for (const auto& e : entries) {
-        if (static_cast<double>(e.ticks) >= target)
-            break;
-        seconds +=
-            static_cast<double>(e.ticks - lastTick) / ticksPerQuarter * static_cast<double>(current) / 1e6;
-        lastTick = e.ticks;
-        current = e.us;
-    }
-    seconds +=
-        (target - static_cast<double>(lastTick)) / ticksPerQuarter * static_cast<double>(current) / 1e6;
-    return smfStartFrame(q) + seconds * framesPerSecond();
 }
 
 } // namespace tavrine

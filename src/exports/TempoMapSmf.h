@@ -1,11 +1,8 @@
 #pragma once
 // One cue's tempo map as a Standard MIDI File (format 0, one track, 960 ticks per quarter note) that a
 // sequencer imports: the cue's name, an SMPTE offset that puts tick 0 at the cue's start, the meters and
-// tempos of its M events, and its descriptions as markers or cue points. The same replay answers at which
-// exact frame the file places a beat.
-//
-//   beat factor  1.5 in a cue counted in dotted quarters (a beat spans 1,440 ticks), else 1
-//   base beat    the beat at tick 0: the pickup row's, else 1
+// tempos of its M events, and its descriptions as markers or cue points. Its ticks, and the frame at which
+// it plays a beat, are the timing notes' own (TempoMapSmfTiming.h): the smooth fill times regions by them.
 
 #include <cstdint>
 #include <optional>
@@ -13,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "exports/ExportFiles.h"
 #include "exports/SmfBytes.h"
+#include "platform/ExportFiles.h"
 #include "platform/ProgramWide.h"
 
 namespace tavrine {
@@ -29,7 +26,6 @@ public:
     // FF 54 05 hr mn se fr ff at the program's rate; nullopt when the timecode does not split into four
     // fields that fit.
     std::optional<smf::Bytes> smpteOffset(const std::string& startTc, int subframes);
-    static int64_t ticksOfBeat(double beat, double baseBeat, double beatFactor);
     double beatOfFrame(int q, int64_t frame) const;
 
     // The whole file, or a refusal that names the value the file has no room for. Both empty: nothing
@@ -40,9 +36,6 @@ public:
     };
     CueSmf buildCueSmf(int q, bool markers);
     std::string cueSmfHex(int q, bool markers) { return smf::hex(buildCueSmf(q, markers).bytes); }
-
-    double smfStartFrame(int q) const;
-    std::optional<double> exactFrameOfBeat(int q, double beat) const;
 
     // ---- the export commands (TempoMapSmfExport.cpp) ----
     // File names: the prefix, "_", the cue ID and ".mid", made safe as one name inside the folder; in

@@ -34,13 +34,6 @@ const std::string& cueIdOf(int q) {
     return cueCell(sNA.spNtArray[static_cast<size_t>(q)], cue::CueId);
 }
 
-std::string trimmedBlanks(const std::string& s) {
-    const size_t begin = s.find_first_not_of(" \t");
-    if (begin == std::string::npos)
-        return {};
-    return s.substr(begin, s.find_last_not_of(" \t") + 1 - begin);
-}
-
 std::string eventsText(size_t count) {
     if (count == 0)
         return "no events";
@@ -157,7 +150,7 @@ std::optional<TimingNotesSMFs::SmfFolderChoice> TimingNotesSMFs::askSmfFolder() 
     const auto answer = ExportDialogs::current().runFolderPanel(request);
     if (!answer || answer->folder.empty())
         return std::nullopt;
-    std::string prefix = trimmedBlanks(answer->prefix);
+    std::string prefix(text::trimmed(answer->prefix));
     if (prefix.empty())
         prefix = sOTO.prdctnInfo;
     return SmfFolderChoice{answer->folder, answer->markers, prefix};

@@ -10,7 +10,6 @@
 
 #include "platform/AlertPresenter.h"
 #include "platform/UndoManager.h"
-#include "projects/WorkFlowArrays.h"
 #include "state/CueListFollowers.h"
 #include "state/NotificationNames.h"
 #include "state/StateOfTheOnion.h"

@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "exports/ExportFiles.h"
 #include "instrumentation/AddEditCheckInst.h"
 #include "platform/AttributedString.h"
+#include "platform/ExportFiles.h"
 #include "platform/ProgramWide.h"
 
 namespace tavrine {

@@ -10,9 +10,8 @@
 
 #include <algorithm>
 
-#include "exports/CsvArray.h"
-#include "exports/CsvWriter.h"
-#include "exports/ExportFiles.h"
+#include "platform/CsvWriter.h"
+#include "platform/ExportFiles.h"
 
 namespace tavrine {
 

@@ -4,36 +4,43 @@
 
 #include "instrumentation/InstrumentationArrays.h"
 
+#include "instrumentation/GlobalTaskLink.h"
 #include "platform/AlertPresenter.h"
 #include "platform/NotificationCenter.h"
-#include "projects/WfCommands.h"
-#include "projects/WorkFlowArrays.h"
+#include "platform/TextNumbers.h"
 #include "state/NotificationNames.h"
 #include "state/StateOfTheOnion.h"
 
 namespace tavrine {
 
 namespace {
-std::string trimmed(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
 bool validSession(int s) {
     return s >= 0 && static_cast<size_t>(s) < SessionCount;
 }
+
+GlobalTaskLink* installedLink = nullptr;
+
+std::vector<LinkedGlobalTask> globalTasks() {
+    return installedLink ? installedLink->globalTasks() : std::vector<LinkedGlobalTask>{};
+}
+
+std::string nameOf(const LinkedGlobalTask& task) {
+    return task.name.value_or(std::string());
+}
 } // namespace
+
+void setGlobalTaskLink(GlobalTaskLink* link) {
+    installedLink = link;
+}
 
 bool InstrumentationArrays::ssnOrGlblNameUsed(const std::string& name, std::optional<int> skipSession,
                                               std::optional<int> skipGlobal) const {
     for (size_t s = 0; s < ssnNmeArray.size(); ++s)
         if (!(skipSession && *skipSession == static_cast<int>(s)) && ssnNmeArray[s] == name)
             return true;
-    const auto& globals = wFA.mstrGlblTaskArray;
+    const auto globals = globalTasks();
     for (size_t g = 0; g < globals.size(); ++g)
-        if (!(skipGlobal && *skipGlobal == static_cast<int>(g)) && globals[g].size() > wftask::Name &&
-            globals[g][wftask::Name] == name)
+        if (!(skipGlobal && *skipGlobal == static_cast<int>(g)) && globals[g].name == name)
             return true;
     return false;
 }
@@ -49,9 +56,10 @@ void InstrumentationArrays::nameInUseAlert(const std::string& name) const {
 }
 
 int InstrumentationArrays::ssnForGlbl(int g) const {
-    if (g < 0 || static_cast<size_t>(g) >= wFA.mstrGlblTaskArray.size())
+    const auto globals = globalTasks();
+    if (g < 0 || static_cast<size_t>(g) >= globals.size())
         return -1;
-    const std::string& name = taskCell(wFA.mstrGlblTaskArray[static_cast<size_t>(g)], wftask::Name);
+    const std::string name = nameOf(globals[static_cast<size_t>(g)]);
     int session = -1;
     for (size_t s = 0; s < ssnNmeArray.size(); ++s)
         if (ssnNmeArray[s] == name)
@@ -62,13 +70,13 @@ int InstrumentationArrays::ssnForGlbl(int g) const {
 void InstrumentationArrays::ssnDatesFromGlbls() {
     // Every date is derived afresh: a session whose task went (or that was never linked) has none.
     ssnDateArray.assign(SessionCount, std::string());
-    for (const auto& task : wFA.mstrGlblTaskArray)
+    for (const auto& task : globalTasks())
         for (size_t s = 0; s < SessionCount && s < ssnNmeArray.size(); ++s) {
-            if (ssnNmeArray[s].empty() || ssnNmeArray[s] != taskCell(task, wftask::Name))
+            if (ssnNmeArray[s].empty() || ssnNmeArray[s] != nameOf(task))
                 continue;
-            ssnDateArray[s] = taskCell(task, wftask::DueDate);
-            if (!taskCell(task, wftask::CompletedDate).empty())
-                ssnDateArray[s] = taskCell(task, wftask::CompletedDate);
+            ssnDateArray[s] = task.dueDate;
+            if (!task.completedDate.empty())
+                ssnDateArray[s] = task.completedDate;
         }
 }
 
@@ -88,7 +96,7 @@ bool InstrumentationArrays::nameSession(int s, const std::string& typed) {
         return false;
     ssnNmeArray.resize(SessionCount);
     const std::string oldName = ssnNmeArray[static_cast<size_t>(s)];
-    const std::string name = trimmed(typed);
+    const std::string name(text::trimmed(typed));
     auto putBack = [&] {
         if (inDelegate)
             inDelegate->setSsnNameField(s, oldName);
@@ -98,9 +106,10 @@ bool InstrumentationArrays::nameSession(int s, const std::string& typed) {
         return false;
     }
     std::optional<int> linked;
+    const auto globals = globalTasks();
     if (!oldName.empty())
-        for (size_t g = 0; g < wFA.mstrGlblTaskArray.size() && !linked; ++g)
-            if (taskCell(wFA.mstrGlblTaskArray[g], wftask::Name) == oldName)
+        for (size_t g = 0; g < globals.size() && !linked; ++g)
+            if (nameOf(globals[g]) == oldName)
                 linked = static_cast<int>(g);
     if (ssnOrGlblNameUsed(name, s, linked)) {
         putBack();
@@ -112,11 +121,13 @@ bool InstrumentationArrays::nameSession(int s, const std::string& typed) {
     ssnNmeArray[static_cast<size_t>(s)] = name;
     if (inDelegate)
         inDelegate->setSsnNameField(s, name);
-    if (linked)
-        wFA.mstrGlblTaskArray[static_cast<size_t>(*linked)][wftask::Name] = name;
-    else
-        wFA.addGlblTask(name);
-    wfCleanUpEverywhere();
+    if (installedLink) {
+        if (linked)
+            installedLink->renameGlobalTask(static_cast<size_t>(*linked), name);
+        else
+            installedLink->addGlobalTask(name);
+        installedLink->globalTasksChanged();
+    }
     return true;
 }
 
@@ -127,14 +138,15 @@ void InstrumentationArrays::deleteSessionNameDate(int s) {
     const std::string name = ssnNmeArray[static_cast<size_t>(s)];
     sOTO.undoRedoType = "Delete Session Name/Date";
     bool linked = false;
-    for (const auto& task : wFA.mstrGlblTaskArray)
-        linked = linked || taskCell(task, wftask::Name) == name;
+    const auto globals = globalTasks();
+    for (const auto& task : globals)
+        linked = linked || nameOf(task) == name;
     // Without a linked task the removal registers no step; the name still deserves one.
     if (!linked)
         NotificationCenter::defaultCenter().post(notification::wfRegUndo);
-    for (size_t g = wFA.mstrGlblTaskArray.size(); g-- > 0;)
-        if (taskCell(wFA.mstrGlblTaskArray[g], wftask::Name) == name)
-            dltSlctdGlbl(static_cast<int>(g), GlobalRemoval::BySessionDelete);
+    for (size_t g = globals.size(); g-- > 0;)
+        if (nameOf(globals[g]) == name)
+            installedLink->removeGlobalTask(g);
     ssnNmeArray[static_cast<size_t>(s)].clear();
     ssnDateArray.resize(SessionCount);
     ssnDateArray[static_cast<size_t>(s)].clear();

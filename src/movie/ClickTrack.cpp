@@ -11,11 +11,6 @@ namespace tavrine {
 
 namespace {
 
-double documentFps() {
-    rtCl.setFrPsec();
-    return rtCl.frPsec > 0 ? rtCl.frPsec : 24.0;
-}
-
 bool cueHasRows(int q) {
     return q >= 0 && static_cast<size_t>(q) < tNA.qsEvntsArraysArray.size() &&
            !tNA.qsEvntsArraysArray[static_cast<size_t>(q)].empty();
@@ -46,7 +41,7 @@ std::vector<ClickEntry> ClickTrack::buildClicks(int cueIndex, const MovieLink& m
     cue.rows.insert(cue.rows.end(), rows.begin(), rows.end());
     const auto triplet = tNA.isTripletMeterCues.find(cueIndex);
     cue.tripletCue = triplet != tNA.isTripletMeterCues.end() && triplet->second;
-    cue.fps = documentFps();
+    cue.fps = rtCl.frPsecOr24();
     cue.movieStartFrames = movie.movieStartFrames();
     cue.movieFrameRate = movie.movieFrameRate();
     return tavrine::buildClicks(cue);
@@ -61,7 +56,7 @@ void ClickTrack::start(int cueIndex, double movieSeconds) {
     clicks_ = buildClicks(cueIndex, *movie);
     if (clicks_.empty())
         return;
-    lead_ = clickLead(documentFps());
+    lead_ = clickLead(rtCl.frPsecOr24());
     // The output is stopped, so its next fill starts at `rendered`: that sample is heard as the movie
     // starts, and the schedule is in place before the first fill.
     const int64_t first = stream_.rendered();

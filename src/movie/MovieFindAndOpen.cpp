@@ -121,6 +121,17 @@ std::string displayName(const std::string& pathOrUrl) {
 
 } // namespace moviefile
 
+namespace {
+
+void notAMovieAlert(const std::string& chosen) {
+    AlertPresenter::current().runAlert(
+        {"\u201c" + moviefile::displayName(chosen) + "\u201d can\u2019t be opened as a movie.",
+         "It isn\u2019t a readable file.",
+         {"OK"}});
+}
+
+} // namespace
+
 void MovieFindAndOpen::chooseMv() {
     if (!chooser)
         return;
@@ -129,10 +140,7 @@ void MovieFindAndOpen::chooseMv() {
         return;
     const auto checked = moviefile::checkedPath(*chosen);
     if (!checked) {
-        AlertPresenter::current().runAlert(
-            {"\u201c" + moviefile::displayName(*chosen) + "\u201d can\u2019t be opened as a movie.",
-             "It isn\u2019t a readable file.",
-             {"OK"}});
+        notAMovieAlert(*chosen);
         return;
     }
     fileURL = *checked;
@@ -179,10 +187,7 @@ void MovieFindAndOpen::locateMissingMv() {
     const auto checked = chosen ? moviefile::checkedPath(*chosen) : std::nullopt;
     if (!checked) {
         if (chosen)
-            AlertPresenter::current().runAlert(
-                {"\u201c" + moviefile::displayName(*chosen) + "\u201d can\u2019t be opened as a movie.",
-                 "It isn\u2019t a readable file.",
-                 {"OK"}});
+            notAMovieAlert(*chosen);
         return;
     }
     // The located file keeps the document's movie start and program start; only its place changes,
@@ -223,6 +228,10 @@ void MovieFindAndOpen::loseMv() {
     readyToDsply = false;
     mvStartHasChngd = false;
     ourNewStartSmpte.clear();
+    unlinkDocumentMovie();
+}
+
+void MovieFindAndOpen::unlinkDocumentMovie() {
     sOTO.mvUrlStr.clear();
     sOTO.mvSmpteStrt.clear();
     sOTO.mvStartAbsTotFrms.clear();
@@ -230,7 +239,7 @@ void MovieFindAndOpen::loseMv() {
     sOTO.mvPrgrmStrtAbsTotFrms.clear();
     sOTO.hasMovie = false;
     sOTO.buildFileArray(sNA.spNtArray);
-    center.post(notification::tellMv);
+    NotificationCenter::defaultCenter().post(notification::tellMv);
 }
 
 namespace {

@@ -73,6 +73,9 @@ public:
     // Removes the link between document and movie, with the "Remove Movie" undo step when a movie start
     // existed.
     void loseMv();
+    // The document lets go of its movie: its place, start and program start are cleared, in the file's
+    // header too, and the movie window is told. No undo step: the caller's command has its own.
+    static void unlinkDocumentMovie();
 
 private:
     void locateMissingMv();

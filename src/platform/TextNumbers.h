@@ -34,6 +34,9 @@ std::optional<int64_t> parseInt(std::string_view text);
 // Optional sign, digits with at most one '.', optional exponent; nothing else; finite only.
 std::optional<double> parseDouble(std::string_view text);
 
+// `text` without the blanks (by default spaces and tabs) at either end: a view into `text`.
+std::string_view trimmed(std::string_view text, std::string_view blanks = " \t");
+
 // Dates in local time with the Gregorian calendar and ASCII digits.
 using TimePoint = std::chrono::system_clock::time_point;
 std::string headerDate(TimePoint when); // "MM/dd/yyyy HH:mm"

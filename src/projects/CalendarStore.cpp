@@ -12,7 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "exports/ExportFiles.h"
+#include "platform/ExportFiles.h"
 
 namespace tavrine {
 

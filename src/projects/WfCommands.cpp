@@ -1,5 +1,6 @@
 #include "projects/WfCommands.h"
 
+#include "instrumentation/GlobalTaskLink.h"
 #include "instrumentation/InstrumentationArrays.h"
 #include "projects/WfUndo.h"
 #include "projects/WorkFlowArrays.h"
@@ -69,6 +70,36 @@ bool dltSlctdGlbl(int g, GlobalRemoval how) {
     }
     wfCleanUpEverywhere();
     return true;
+}
+
+namespace {
+
+class WfGlobalTaskLink : public GlobalTaskLink {
+public:
+    std::vector<LinkedGlobalTask> globalTasks() const override {
+        std::vector<LinkedGlobalTask> tasks;
+        tasks.reserve(wFA.mstrGlblTaskArray.size());
+        for (const auto& row : wFA.mstrGlblTaskArray)
+            tasks.push_back({row.size() > wftask::Name ? std::optional(row[wftask::Name]) : std::nullopt,
+                             taskCell(row, wftask::DueDate), taskCell(row, wftask::CompletedDate)});
+        return tasks;
+    }
+    void renameGlobalTask(size_t g, const std::string& name) override {
+        if (g < wFA.mstrGlblTaskArray.size())
+            wFA.mstrGlblTaskArray[g][wftask::Name] = name;
+    }
+    void addGlobalTask(const std::string& name) override { wFA.addGlblTask(name); }
+    void removeGlobalTask(size_t g) override {
+        dltSlctdGlbl(static_cast<int>(g), GlobalRemoval::BySessionDelete);
+    }
+    void globalTasksChanged() override { wfCleanUpEverywhere(); }
+};
+
+} // namespace
+
+void installGlobalTaskLink() {
+    static WfGlobalTaskLink link;
+    setGlobalTaskLink(&link);
 }
 
 } // namespace tavrine

@@ -7,14 +7,14 @@
 #include <cstdio>
 
 #include "platform/Log.h"
+#include "platform/RowCell.h"
 #include "state/SpottingNotesArrays.h"
 #include "state/StateOfTheOnion.h"
 
 namespace tavrine {
 
 const std::string& taskCell(const WfTaskRow& row, size_t index) {
-    static const std::string empty;
-    return index < row.size() ? row[index] : empty;
+    return rowCell(row, index);
 }
 
 std::vector<std::string> WorkFlowArrays::cueIds() {

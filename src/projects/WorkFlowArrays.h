@@ -183,4 +183,9 @@ TAVRINE_PROGRAM_WIDE(WorkFlowArrays, wFA);
 void installTaskCueFollower();
 inline const bool taskCueFollowerInstalled_ = (installTaskCueFollower(), true);
 
+// Answers the sessions' questions about the global tasks they are linked to (GlobalTaskLink.h); every
+// file that includes this header installs it once before `main`.
+void installGlobalTaskLink();
+inline const bool globalTaskLinkInstalled_ = (installGlobalTaskLink(), true);
+
 } // namespace tavrine

@@ -2,17 +2,14 @@
 
 #include "exports/CsvArray.h"
 #include "platform/NotificationCenter.h"
+#include "platform/TextNumbers.h"
 #include "state/NotificationNames.h"
 #include "state/StateOfTheOnion.h"
 
 namespace tavrine::noteitems {
 
 std::optional<std::string> addItemBttn(const std::string& typed) {
-    const char* space = " \t\r\n\v\f";
-    const size_t first = typed.find_first_not_of(space);
-    const std::string name = first == std::string::npos
-                                 ? std::string()
-                                 : typed.substr(first, typed.find_last_not_of(space) - first + 1);
+    const std::string name(text::trimmed(typed, " \t\r\n\v\f"));
     if (auto error = csvA.noteItemNameError(name))
         return error;
     sOTO.undoRedoType = "Add Note Item";

@@ -4,6 +4,7 @@
 #include "spotting/SNViewController.h"
 
 #include "cueeditor/ErrorCatching.h"
+#include "movie/MovieFindAndOpen.h"
 #include "platform/AlertPresenter.h"
 #include "platform/NotificationCenter.h"
 #include "platform/TextNumbers.h"
@@ -19,18 +20,6 @@
 namespace tavrine {
 
 namespace {
-
-// The document lets go of its movie: a new frame rate makes its start and frame addresses meaningless.
-void unlinkMovie() {
-    sOTO.mvUrlStr.clear();
-    sOTO.mvSmpteStrt.clear();
-    sOTO.mvStartAbsTotFrms.clear();
-    sOTO.mvPrgrmStrt.clear();
-    sOTO.mvPrgrmStrtAbsTotFrms.clear();
-    sOTO.hasMovie = false;
-    sOTO.buildFileArray(sNA.spNtArray);
-    NotificationCenter::defaultCenter().post(notification::tellMv);
-}
 
 int countBad(const std::vector<TnEventRow>& rows, int oldCode, int newCode) {
     int bad = 0;
@@ -90,7 +79,8 @@ void SNViewController::changeTcFormat(int newCode) {
         return;
     }
     sOTO.tcFrmtChngWasCalled = true;
-    unlinkMovie();
+    // A new frame rate makes the movie's start and frame addresses meaningless.
+    MovieFindAndOpen::unlinkDocumentMovie();
     auto& center = NotificationCenter::defaultCenter();
     center.post(notification::closeCueEditors);
     center.post(notification::closePerCueWindows);

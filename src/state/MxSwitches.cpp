@@ -30,17 +30,6 @@ AttributedString styled(const std::string& text, FontWeight weight, bool underli
     return AttributedString(text, styleOf(weight, underline, obliqueness, alignment, fontSize));
 }
 
-// The colour of a type's cells; composed underscore keeps the grid's own text colour.
-std::optional<ColorRole> typeColor(const std::string& code) {
-    if (code == mxtype::TrackedUnderscore)
-        return ColorRole::Red;
-    if (code == mxtype::TrackedSource)
-        return ColorRole::Blue;
-    if (code == mxtype::ComposedSource)
-        return ColorRole::Green;
-    return std::nullopt;
-}
-
 void colorLine(StyledLine& line, size_t cells, ColorRole color) {
     for (size_t j = 0; j < cells && j < line.size(); ++j)
         line[j].modifyAll([color](TextAttributes& a) { a.color = color; });
@@ -127,6 +116,16 @@ AttributedString MxSwitches::semiBoldCentered(const std::string& text) {
 }
 TextAttributes MxSwitches::cellStyle(FontWeight weight, TextAlignment alignment) {
     return styleOf(weight, false, 0, alignment);
+}
+
+std::optional<ColorRole> MxSwitches::typeColor(const std::string& code) {
+    if (code == mxtype::TrackedUnderscore)
+        return ColorRole::Red;
+    if (code == mxtype::TrackedSource)
+        return ColorRole::Blue;
+    if (code == mxtype::ComposedSource)
+        return ColorRole::Green;
+    return std::nullopt;
 }
 
 void MxSwitches::colorSnDsply() {

@@ -9,6 +9,7 @@
 #include "platform/ProgramWide.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace tavrine {
@@ -49,6 +50,9 @@ public:
     // The attributes of the upright, not underlined 12-point styles above (semiBold, plainText,
     // plainCentered, semiBoldCentered), for grids that refill their cells in place.
     static TextAttributes cellStyle(FontWeight weight, TextAlignment alignment);
+
+    // The colour of a type's cells; composed underscore keeps the grid's own text colour.
+    static std::optional<ColorRole> typeColor(const std::string& code);
 
     // Colour every cell of each cue in `sNA.snDsplyArray` / `sNA.mqlArray` by the cue's type. Positions
     // a grid lacks are skipped.

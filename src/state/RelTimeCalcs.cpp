@@ -23,26 +23,13 @@ std::string zeroFilledFixed(double value, int width, int decimals) {
 } // namespace
 
 void RelTimeCalcs::setFrPsec() {
-    switch (sOTO.tcType) {
-    case rate::Fps23976:
-        frPsec = 24.0 / 1.001; // the quotient, not 24000 / 1001 (they agree here)
-        break;
-    case rate::Fps2997Nd:
-    case rate::Fps2997Df:
-        frPsec = 30.0 / 1.001; // one ulp above 30000 / 1001; every duration uses this one
-        break;
-    case rate::Fps25:
-        frPsec = 25.0;
-        break;
-    case rate::Fps24:
-        frPsec = 24.0;
-        break;
-    case rate::Fps30:
-        frPsec = 30.0;
-        break;
-    default:
-        break;
-    }
+    if (const auto fps = rate::framesPerSecond(sOTO.tcType))
+        frPsec = *fps;
+}
+
+double RelTimeCalcs::frPsecOr24() {
+    setFrPsec();
+    return frPsec > 0 && std::isfinite(frPsec) ? frPsec : 24.0;
 }
 
 std::string RelTimeCalcs::giveMeRelT(int64_t from, int64_t to) {

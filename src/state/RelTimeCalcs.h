@@ -26,6 +26,9 @@ public:
 
     // Reads `sOTO.tcType`; codes outside 1-6 leave `frPsec` as it was.
     void setFrPsec();
+    // `setFrPsec`, then the rate, or 24 while no rate was ever set: what a calculation that must have a
+    // rate counts in.
+    double frPsecOr24();
 
     // The duration text of `to` - `from` at the frame rate in force at the call; the form follows
     // `sOTO.doingTotMx`. With no frame rate ever set it is "0:00.00" / "0:00:00".

@@ -1,5 +1,6 @@
 #include "state/SpottingNotesArrays.h"
 
+#include "platform/RowCell.h"
 #include "platform/TextNumbers.h"
 #include "state/AtfCalcs.h"
 #include "state/CueListFollowers.h"
@@ -16,7 +17,6 @@ namespace tavrine {
 namespace {
 const std::string kYesSp = "yesSp";
 const std::string kNoSp = "noSp";
-const std::string kEmpty;
 
 template <size_t N> bool listed(const std::array<const char*, N>& names, const std::string& name) {
     return std::any_of(names.begin(), names.end(), [&](const char* n) { return name == n; });
@@ -32,7 +32,7 @@ void padFrameText(std::string& cell) {
 } // namespace
 
 const std::string& cueCell(const CueRow& row, size_t index) {
-    return index < row.size() ? row[index] : kEmpty;
+    return rowCell(row, index);
 }
 
 int64_t cueRowMxIn(const CueRow& row) {

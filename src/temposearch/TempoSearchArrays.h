@@ -177,7 +177,6 @@ public:
     std::vector<SrchDsplyRow> mostHitsDsplyArray;
     std::vector<SrchDsplyRow> leastErrDsplyArray;
     std::vector<std::string> slctdVersion; // the texts of the score row the user selected
-    std::vector<TnEventRow> srchRsltArray;
     std::vector<SrDsplyRow> srDsplyArray;
     int64_t savedLeewayEarly = 0;
     int64_t savedLeewayLate = 0;

@@ -95,7 +95,7 @@ void TempoSearchArrays::clearTmpSrchArrays() {
     leastErrArraysArray.clear();
     mostHitsDsplyArray.clear();
     leastErrDsplyArray.clear();
-    srchRsltArray.clear();
+    tNA.srchRsltArray.clear();
     srDsplyArray.clear();
 }
 

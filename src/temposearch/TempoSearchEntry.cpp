@@ -125,9 +125,9 @@ std::string TempoSearchArrays::giveMePicEdtText(int64_t type) {
 }
 
 void TempoSearchArrays::makeSrDsplyArray() {
-    srDsplyArray.assign(srchRsltArray.size(), SrDsplyRow(srd::CellCount, sNA.noS));
-    for (size_t i = 0; i < srchRsltArray.size(); ++i) {
-        const TnEventRow& row = srchRsltArray[i];
+    srDsplyArray.assign(tNA.srchRsltArray.size(), SrDsplyRow(srd::CellCount, sNA.noS));
+    for (size_t i = 0; i < tNA.srchRsltArray.size(); ++i) {
+        const TnEventRow& row = tNA.srchRsltArray[i];
         SrDsplyRow& cells = srDsplyArray[i];
         cells[srd::Timecode] = MxSwitches::semiBold(row[tn::Timecode]);
         cells[srd::RelTime] = MxSwitches::semiBold(row[tn::RelTime]);
@@ -138,8 +138,8 @@ void TempoSearchArrays::makeSrDsplyArray() {
         cells[srd::Meter] = MxSwitches::plainCentered(row[tn::Meter]);
         cells[srd::Tempo] = MxSwitches::plainCentered(row[tn::Tempo]);
     }
-    for (size_t i = 0; i < srchRsltArray.size(); ++i) {
-        const TnEventRow& row = srchRsltArray[i];
+    for (size_t i = 0; i < tNA.srchRsltArray.size(); ++i) {
+        const TnEventRow& row = tNA.srchRsltArray[i];
         if (row[tn::Hit] == "0")
             continue;
         SrDsplyRow& cells = srDsplyArray[i];
@@ -151,9 +151,9 @@ void TempoSearchArrays::makeSrDsplyArray() {
 }
 
 std::string TempoSearchArrays::enterSrchRslt(UndoManager* undo) {
-    if (srchRsltArray.empty() || srchRsltArray[0].size() < tn::CellCount)
+    if (tNA.srchRsltArray.empty() || tNA.srchRsltArray[0].size() < tn::CellCount)
         return nothingToEnter;
-    const auto newFirst = text::parseInt(srchRsltArray[0][tn::Frames]);
+    const auto newFirst = text::parseInt(tNA.srchRsltArray[0][tn::Frames]);
     if (!newFirst)
         return nothingToEnter;
     if (q < 0 || static_cast<size_t>(q) >= tNA.qsEvntsArraysArray.size() ||
@@ -166,7 +166,7 @@ std::string TempoSearchArrays::enterSrchRslt(UndoManager* undo) {
 
     auto before = std::make_shared<EntryState>(
         EntryState{sNA.spNtArray, tNA.tnSnapshot(), searched, searched, CueFollowerSnapshots::take()});
-    const std::vector<TnEventRow> events = enteredEvents(live, srchRsltArray);
+    const std::vector<TnEventRow> events = enteredEvents(live, tNA.srchRsltArray);
 
     // Events and cue row are written together before the sort, so the store follows its cue.
     tNA.qsEvntsArraysArray[searched] = events;

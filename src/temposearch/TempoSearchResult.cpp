@@ -1,7 +1,7 @@
 // The selected candidate as the cue's timing notes: the cue's own events with the chosen tempo at the
 // search start, no other tempo inside the searched stretch, the generated quarter beats of smooth regions
 // in it removed, frames and beats brought back in step, and each checked hit marked with how the chosen
-// grid met it. Nothing of the cue changes here; the rows wait in `srchRsltArray` for the entry.
+// grid met it. Nothing of the cue changes here; the rows wait in `tNA.srchRsltArray` for the entry.
 
 #include <algorithm>
 #include <cmath>
@@ -96,7 +96,7 @@ bool TempoSearchArrays::slctSrchRslt(bool mostHits, int row) {
 }
 
 void TempoSearchArrays::giveMeSlctSrchRsltArray() {
-    srchRsltArray.clear();
+    tNA.srchRsltArray.clear();
     if (q < 0 || static_cast<size_t>(q) >= tNA.qsEvntsArraysArray.size() ||
         slctdVersion.size() < srch::FirstMarker)
         return;
@@ -142,11 +142,11 @@ void TempoSearchArrays::giveMeSlctSrchRsltArray() {
     const double cleanUpFrom = startBeat.value_or(1.0) + cleanUpStep;
     TimingNotesArrays::deleteSmoothQuarterBeats(rows, cleanUpFrom, cleanUpEndBeat(rows, frmSrchEnd));
 
-    srchRsltArray = std::move(rows);
+    tNA.srchRsltArray = std::move(rows);
     if (tNA.hasMEvents(q))
         tNA.giveMeAllFrmSyncsFromBt(q, true, 0);
     tNA.giveMeAllBtSyncsFromFrame(q, true, 1);
-    sortResultRows(srchRsltArray);
+    sortResultRows(tNA.srchRsltArray);
 }
 
 } // namespace tavrine

@@ -206,7 +206,7 @@ std::string TempoSearchArrays::searchTempos(const TempoSearchSettings& settings)
 
     runTempoSearch();
     makeBestDsplyArrays();
-    srchRsltArray.clear();
+    tNA.srchRsltArray.clear();
     srDsplyArray.clear();
     return {};
 }

@@ -24,7 +24,7 @@ class SearchResultSource : public BeatsPastMxOutSources {
 public:
     explicit SearchResultSource(TempoSearchViewController& controller) : controller_(controller) {}
     bool isTempoSearchResult(const std::vector<TnEventRow>& rows) const override {
-        return rows == tSA.srchRsltArray;
+        return rows == tNA.srchRsltArray;
     }
     void disableResultEntry() override { controller_.setEnterRsltEnabled(false); }
 
@@ -243,15 +243,15 @@ void TempoSearchViewController::chooseResult(TsTable table, int row) {
         return;
     if (!tSA.slctSrchRslt(table == TsTable::MostHits, row))
         return;
-    controls_.enterEnabled = !tSA.srchRsltArray.empty();
+    controls_.enterEnabled = !tNA.srchRsltArray.empty();
     view_.reloadTable(TsTable::Result);
     view_.controlsChanged();
     SearchResultSource source(*this);
-    errCtch.chkBeatsAfterMxOut(tSA.srchRsltArray, source);
+    errCtch.chkBeatsAfterMxOut(tNA.srchRsltArray, source);
 }
 
 void TempoSearchViewController::enterResult() {
-    if (!controls_.enterEnabled || tSA.srchRsltArray.empty())
+    if (!controls_.enterEnabled || tNA.srchRsltArray.empty())
         return;
     if (errCtch.tempoLockedAlert(tNA.tempoLockConflict(tSA.q, tSA.giveMeSlctdStartBt(), std::nullopt, false)))
         return;
@@ -276,7 +276,7 @@ int TempoSearchViewController::rowCount(TsTable table) const {
     case TsTable::LeastError:
         return static_cast<int>(tSA.leastErrDsplyArray.size());
     case TsTable::Result:
-        return static_cast<int>(std::min(tSA.srchRsltArray.size(), tSA.srDsplyArray.size()));
+        return static_cast<int>(std::min(tNA.srchRsltArray.size(), tSA.srDsplyArray.size()));
     }
     return 0;
 }
@@ -327,12 +327,12 @@ void TempoSearchViewController::updateOfstPups() {
 }
 
 void TempoSearchViewController::setEnterRsltEnabled(bool enabled) {
-    controls_.enterEnabled = enabled && !tSA.srchRsltArray.empty();
+    controls_.enterEnabled = enabled && !tNA.srchRsltArray.empty();
     view_.controlsChanged();
 }
 
 void TempoSearchViewController::emptyResult() {
-    tSA.srchRsltArray.clear();
+    tNA.srchRsltArray.clear();
     tSA.srDsplyArray.clear();
     view_.reloadTable(TsTable::Result);
 }

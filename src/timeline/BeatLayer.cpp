@@ -49,16 +49,12 @@ std::optional<std::vector<HitSlash>> mxInSlashes(double mxInBeat) {
 }
 
 void paintSmoothHighlight(PaintList& list, const RowInputs& row, const RowGeometry& geometry) {
-    if (!row.smoothRegionSelection)
+    const auto span = geometry.smoothSelectionSpan(row);
+    if (!span)
         return;
-    const double s = std::max(row.smoothRegionSelection->regionStartBeat, row.rowStartBeat);
-    const double e = std::min(row.smoothRegionSelection->selectionEndBeat, row.rowEndBeat);
-    if (e < s)
-        return;
-    const double x1 = geometry.xForBeat(s);
-    const double w = std::max(0.0, geometry.xForBeat(e) - x1);
-    list.fillRect(x1 + w / 2, 30, w, 60, {PaintColour::Orange, 0.12});
-    list.strokeRect(x1 + w / 2, 30, w, 60, {PaintColour::Orange, 0.5}, 1.5);
+    const double centre = span->x + span->width / 2;
+    list.fillRect(centre, 30, span->width, 60, {PaintColour::Orange, 0.12});
+    list.strokeRect(centre, 30, span->width, 60, {PaintColour::Orange, 0.5}, 1.5);
 }
 
 // What a measure number needs to keep clear of: the arrows over the row's T events and how wide it is.

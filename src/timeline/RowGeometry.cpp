@@ -203,4 +203,15 @@ double RowGeometry::tempoForY(double y, double height) const {
     return tempoRange_.lower + (1 - (y - tempoTopInset) / span) * range;
 }
 
+std::optional<RowGeometry::Span> RowGeometry::smoothSelectionSpan(const RowInputs& row) const {
+    if (!row.smoothRegionSelection)
+        return std::nullopt;
+    const double s = std::max(row.smoothRegionSelection->regionStartBeat, row.rowStartBeat);
+    const double e = std::min(row.smoothRegionSelection->selectionEndBeat, row.rowEndBeat);
+    if (e < s)
+        return std::nullopt;
+    const double x = xForBeat(s);
+    return Span{x, std::max(0.0, xForBeat(e) - x)};
+}
+
 } // namespace tavrine::timeline

@@ -62,6 +62,14 @@ public:
     double yForTempo(double tempo, double height) const;
     double tempoForY(double y, double height) const;
 
+    // Where the selected smooth region lies in `row`: the left x and the width of its part of the row;
+    // none without a selection or when it lies outside the row.
+    struct Span {
+        double x = 0;
+        double width = 0;
+    };
+    std::optional<Span> smoothSelectionSpan(const RowInputs& row) const;
+
 private:
     int measuresPassed(double beat) const;
     double unrefinedX(double beat) const;

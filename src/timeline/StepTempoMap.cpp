@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 
+#include "platform/RowCell.h"
 #include "platform/SaturatingMath.h"
 #include "platform/TextNumbers.h"
 
@@ -21,27 +22,22 @@ struct Anchor {
     double tempo = defaultTempo;
 };
 
-const std::string& cellOf(const TnEventRow& row, size_t i) {
-    static const std::string empty;
-    return i < row.size() ? row[i] : empty;
-}
-
 // Before the first tempo: the first row's frame and beat (1.0 when it does not read) at 120 BPM.
 Anchor startingAnchor(const std::vector<TnEventRow>& rows) {
     Anchor anchor;
     if (rows.empty())
         return anchor;
-    anchor.frame = text::parseInt(cellOf(rows.front(), tn::Frames)).value_or(0);
-    anchor.beat = text::parseDouble(cellOf(rows.front(), tn::Beat)).value_or(1.0);
+    anchor.frame = text::parseInt(rowCell(rows.front(), tn::Frames)).value_or(0);
+    anchor.beat = text::parseDouble(rowCell(rows.front(), tn::Beat)).value_or(1.0);
     return anchor;
 }
 
 std::optional<Anchor> tempoAnchor(const TnEventRow& row) {
-    if (cellOf(row, tn::Type) != "M")
+    if (rowCell(row, tn::Type) != "M")
         return std::nullopt;
-    const auto frame = text::parseInt(cellOf(row, tn::Frames));
-    const auto beat = text::parseDouble(cellOf(row, tn::Beat));
-    const auto tempo = text::parseDouble(cellOf(row, tn::Tempo));
+    const auto frame = text::parseInt(rowCell(row, tn::Frames));
+    const auto beat = text::parseDouble(rowCell(row, tn::Beat));
+    const auto tempo = text::parseDouble(rowCell(row, tn::Tempo));
     if (!frame || !beat || !tempo || !(*tempo > 0))
         return std::nullopt;
     return Anchor{*frame, *beat, *tempo};

@@ -25,16 +25,12 @@ void paintScaleLabels(PaintList& list, const RowInputs& row, const RowGeometry& 
 }
 
 void paintSmoothBand(PaintList& list, const RowInputs& row, const RowGeometry& geometry) {
-    if (!row.smoothRegionSelection)
+    const auto span = geometry.smoothSelectionSpan(row);
+    if (!span)
         return;
-    const double s = std::max(row.smoothRegionSelection->regionStartBeat, row.rowStartBeat);
-    const double e = std::min(row.smoothRegionSelection->selectionEndBeat, row.rowEndBeat);
-    if (e < s)
-        return;
-    const double x1 = geometry.xForBeat(s);
-    const double w = std::max(0.0, geometry.xForBeat(e) - x1);
-    list.fillRect(x1 + w / 2, h / 2, w, h, {PaintColour::Orange, 0.15});
-    list.strokeRect(x1 + w / 2, h / 2, w, h, {PaintColour::Orange, 0.5}, 1.5);
+    const double centre = span->x + span->width / 2;
+    list.fillRect(centre, h / 2, span->width, h, {PaintColour::Orange, 0.15});
+    list.strokeRect(centre, h / 2, span->width, h, {PaintColour::Orange, 0.5}, 1.5);
 }
 
 void paintDots(PaintList& list, const RowInputs& row, const RowGeometry& geometry,

@@ -3,6 +3,7 @@
 #include "platform/Log.h"
 #include "timingnotes/TempoMapMeterRows.h"
 
+#include "platform/RowCell.h"
 #include "platform/TextNumbers.h"
 #include "state/RelTimeCalcs.h"
 #include "timingnotes/TimingNotesArrays.h"
@@ -13,11 +14,6 @@ namespace {
 
 bool namesCue(int q) {
     return q >= 0 && static_cast<size_t>(q) < tNA.qsEvntsArraysArray.size();
-}
-
-const std::string& cellOf(const TnEventRow& row, size_t i) {
-    static const std::string empty;
-    return i < row.size() ? row[i] : empty;
 }
 
 } // namespace
@@ -43,7 +39,7 @@ void TimelineDataSource::updateData(Rows rows) {
     updateHitsToShow();
     mxInBeat = 1.0;
     if (namesCue(q) && !tNA.qsEvntsArraysArray[q].empty())
-        mxInBeat = text::parseDouble(cellOf(tNA.qsEvntsArraysArray[q].front(), tn::Beat)).value_or(1.0);
+        mxInBeat = text::parseDouble(rowCell(tNA.qsEvntsArraysArray[q].front(), tn::Beat)).value_or(1.0);
     hasPickup = tNA.pickupEvents.count(q) > 0;
     if (onChange)
         onChange();
@@ -77,7 +73,7 @@ std::string TimelineDataSource::contentFingerprint() const {
             if (!firstCell)
                 result += "¦";
             firstCell = false;
-            result += cellOf(row, column);
+            result += rowCell(row, column);
         }
     }
     return result;

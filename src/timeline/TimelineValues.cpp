@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "platform/RowCell.h"
 #include "platform/TextNumbers.h"
 
 namespace tavrine::timeline {
@@ -17,11 +18,7 @@ bool BeatEvent::isGeneratedBeat() const {
 }
 
 BeatEvent makeBeatEvent(const TnEventRow& row, int64_t arrayIndex) {
-    // A short row reads as if its missing cells were empty.
-    const auto cell = [&row](size_t i) -> const std::string& {
-        static const std::string empty;
-        return i < row.size() ? row[i] : empty;
-    };
+    const auto cell = [&row](size_t i) -> const std::string& { return rowCell(row, i); };
     BeatEvent event;
     event.smpteFrames = text::parseInt(cell(tn::Frames)).value_or(0);
     event.smpteTimecode = cell(tn::Timecode);

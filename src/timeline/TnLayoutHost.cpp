@@ -1,3 +1,6 @@
+// The host's side toward the timeline: the open cue's rows, the rate-limited refresh, the playhead,
+// the timeline's callbacks turned into timing-notes edits, and seeking the movie to a beat.
+
 #include "timeline/TnLayoutHost.h"
 
 #include <algorithm>
@@ -5,6 +8,7 @@
 
 #include "platform/AlertPresenter.h"
 #include "platform/Log.h"
+#include "platform/RowCell.h"
 #include "platform/TextNumbers.h"
 #include "state/AtfCalcs.h"
 #include "state/NotificationNames.h"
@@ -12,21 +16,16 @@
 #include "state/SpottingNotesArrays.h"
 #include "state/StateOfTheOnion.h"
 #include "timeline/StepTempoMap.h"
-#include "timeline/WarningClicks.h"
-#include "timingnotes/TempoMapMeterRows.h"
 #include "timingnotes/TimingNotesArrays.h"
 #include "timingnotes/TnDelegates.h"
-#include "timingnotes/TnStoreCells.h"
 
 namespace tavrine::timeline {
 
 namespace {
 
 constexpr double refreshWindowSeconds = 1.0;
-constexpr double defaultFps = 24.0;
 constexpr double doubleClickTolerance = 0.01;
 constexpr double pickupTolerance = 0.001;
-constexpr int maxSlopeStep = 3;
 
 bool storeHolds(int q) {
     return q >= 0 && static_cast<size_t>(q) < tNA.qsEvntsArraysArray.size();
@@ -34,28 +33,6 @@ bool storeHolds(int q) {
 
 bool cueListHolds(int q) {
     return q >= 0 && static_cast<size_t>(q) < sNA.spNtArray.size();
-}
-
-const std::string& cellOf(const TnEventRow& row, size_t i) {
-    static const std::string empty;
-    return i < row.size() ? row[i] : empty;
-}
-
-double documentFps() {
-    rtCl.setFrPsec();
-    return rtCl.frPsec > 0 ? rtCl.frPsec : defaultFps;
-}
-
-bool tripletCue(int q) {
-    const auto it = tNA.isTripletMeterCues.find(q);
-    return it != tNA.isTripletMeterCues.end() && it->second;
-}
-
-std::string trimmed(const std::string& s) {
-    const size_t b = s.find_first_not_of(" \t");
-    if (b == std::string::npos)
-        return std::string();
-    return s.substr(b, s.find_last_not_of(" \t") - b + 1);
 }
 
 } // namespace
@@ -141,7 +118,7 @@ void TnLayoutHost::playheadFrameUpdate(const UserInfo& userInfo) {
 std::optional<double> TnLayoutHost::beatForAbsFrame(int64_t frame) const {
     if (!storeHolds(tNA.tnQ) || tNA.qsEvntsArraysArray[static_cast<size_t>(tNA.tnQ)].empty())
         return std::nullopt;
-    return timeline::beatForAbsFrame(openCueRows(), frame, documentFps());
+    return timeline::beatForAbsFrame(openCueRows(), frame, rtCl.frPsecOr24());
 }
 
 void TnLayoutHost::refreshTimeline() {
@@ -168,8 +145,8 @@ void TnLayoutHost::refreshNow() {
     dataSource_.updateData(openCueRows());
     if (cueIsOpen()) {
         const auto& cue = sNA.spNtArray[static_cast<size_t>(tNA.tnQ)];
-        dataSource_.cueId = cellOf(cue, cue::CueId);
-        dataSource_.cueTitle = cellOf(cue, cue::Title);
+        dataSource_.cueId = rowCell(cue, cue::CueId);
+        dataSource_.cueTitle = rowCell(cue, cue::Title);
     }
     if (links_.face->hasWindow())
         links_.face->setWindowTitle(layoutTitle());
@@ -193,7 +170,7 @@ void TnLayoutHost::viewDidDisappear() {
 
 // ---- edits ----
 
-template <typename Change> bool TnLayoutHost::editWithUndo(const std::string& name, Change change) {
+bool TnLayoutHost::editWithUndo(const std::string& name, const std::function<void()>& change) {
     sOTO.undoRedoType = name;
     TimingNotesStuff* window = tNA.tnDelegate;
     const auto step = window ? window->tnUndoSnapshot() : nullptr;
@@ -262,13 +239,13 @@ void TnLayoutHost::onBeatDoubleClick(double beat) {
         return;
     const auto& events = tNA.qsEvntsArraysArray[static_cast<size_t>(tNA.tnQ)];
     const double mxIn =
-        events.empty() ? 1.0 : text::parseDouble(cellOf(events.front(), tn::Beat)).value_or(1.0);
+        events.empty() ? 1.0 : text::parseDouble(rowCell(events.front(), tn::Beat)).value_or(1.0);
     if (pickupOffset() > 0 && beat < mxIn - pickupTolerance)
         return;
     std::optional<size_t> found;
     for (size_t k = 0; k < events.size() && !found; ++k) {
-        const auto b = text::parseDouble(cellOf(events[k], tn::Beat));
-        if (cellOf(events[k], tn::Type) == "M" && b && std::abs(*b - beat) < doubleClickTolerance)
+        const auto b = text::parseDouble(rowCell(events[k], tn::Beat));
+        if (rowCell(events[k], tn::Type) == "M" && b && std::abs(*b - beat) < doubleClickTolerance)
             found = k;
     }
     sOTO.editingEvent = found.has_value();
@@ -313,7 +290,7 @@ void TnLayoutHost::seekToBeat(double beat, bool thenToggle) {
     MovieLink& movie = *links_.movie;
     if (!sOTO.mvVisible || !movie.visible() || !(movie.frameRate() > 0))
         return;
-    const int64_t frame = timeline::beatToFrame(openCueRows(), beat, documentFps());
+    const int64_t frame = timeline::beatToFrame(openCueRows(), beat, rtCl.frPsecOr24());
     const int64_t movieFrame = frame - movie.mvStrtTotFr();
     if (movieFrame < 0)
         return;
@@ -358,237 +335,6 @@ void TnLayoutHost::onDropWithoutTarget() {
     links_.face->beep();
 }
 
-// ---- commands ----
-
-UndoManager* TnLayoutHost::tnUndoManager() {
-    return tNA.tnDelegate ? tNA.tnDelegate->tnUndoManager() : nullptr;
-}
-
-std::optional<int> TnLayoutHost::slopeStep() const {
-    if (!smooth_ || !cueIsOpen())
-        return std::nullopt;
-    const int q = tNA.tnQ;
-    if (tNA.isTempoLockedAtBt(q, smooth_->startBeat))
-        return std::nullopt;
-    if (const auto step =
-            links_.tempoEdits->giveMeSlopeState(q, smooth_->startBeat, smooth_->targetArrayIndex))
-        return *step;
-    const auto stored = tNA.smoothSlopeStates.find(tnstore::smoothKey(q, text::shortest(smooth_->startBeat)));
-    return stored == tNA.smoothSlopeStates.end() ? 0 : stored->second.step;
-}
-
-std::optional<int> TnLayoutHost::lockToggleEventIndex() const {
-    if (smooth_ || !beats_ || beats_->end || !cueIsOpen())
-        return std::nullopt;
-    return tNA.lockableEventIdx(tNA.tnQ, beats_->start);
-}
-
-bool TnLayoutHost::commandEnabled(LayoutCommand command) const {
-    if (!cueIsOpen())
-        return false; // an open cue out of range, or without rows, offers no command
-    const int q = tNA.tnQ;
-    const auto& events = tNA.qsEvntsArraysArray[static_cast<size_t>(q)];
-    if (events.empty())
-        return false;
-    const bool pickup = tNA.pickupEvents.count(q) > 0;
-    const auto step = slopeStep();
-    switch (command) {
-    case LayoutCommand::SlopeLess:
-        return step && *step < maxSlopeStep;
-    case LayoutCommand::SlopeMore:
-        return step && *step > 0;
-    case LayoutCommand::AddPickupBar:
-        return !smooth_ && !pickup;
-    case LayoutCommand::RemovePickupBar:
-        return !smooth_ && pickup;
-    case LayoutCommand::RemoveSlopedTempoRegion:
-        return smooth_.has_value();
-    case LayoutCommand::ToggleTempoLock:
-        return lockToggleEventIndex().has_value();
-    case LayoutCommand::DuplicateTn:
-        return true;
-    case LayoutCommand::Version:
-        return tNA.hasTnVersions(q);
-    case LayoutCommand::DeleteTnVersion:
-        return tNA.tnVersionNumbers(q).size() >= 2;
-    case LayoutCommand::ExportSmf:
-        // Offered only with an exporter linked, and for a cue that gives a file: three events or more,
-        // one of them an M event with a tempo.
-        return links_.smfExport != &defaultSmfExport_ && !smooth_ && events.size() >= 3 &&
-               std::any_of(events.begin(), events.end(), [](const TnEventRow& row) {
-                   return cellOf(row, tn::Type) == "M" && !cellOf(row, tn::Tempo).empty();
-               });
-    case LayoutCommand::WarningClicks:
-        return beats_ && !beats_->end && warningClicksPossible(q, beats_->start);
-    case LayoutCommand::TempoSearch: // not offered while no tempo search window can open
-        return links_.tempoSearch->canOpen() && timelineTempoSearchAllowed();
-        return false;
-    }
-    return false;
-}
-
-void TnLayoutHost::clearSmoothSelection() {
-    smooth_.reset();
-    dataSource_.requestClearSelection();
-}
-
-void TnLayoutHost::slopeStepBy(int change) {
-    if (!smooth_ || !commandEnabled(change > 0 ? LayoutCommand::SlopeLess : LayoutCommand::SlopeMore))
-        return;
-    const int q = tNA.tnQ;
-    const HostSmoothSelection s = *smooth_;
-    if (lockRefused(tNA.tempoLockConflict(q, s.startBeat, s.selectionEndBeat)))
-        return;
-    editWithUndo(change > 0 ? "Less Slope" : "More Slope", [&] {
-        links_.tempoEdits->adjustSmoothRegionSlope(q, s.startBeat, s.selectionEndBeat, s.targetBeat,
-                                                   s.targetArrayIndex, change);
-    });
-    clearSmoothSelection();
-}
-
-void TnLayoutHost::addPickupBar() {
-    if (!commandEnabled(LayoutCommand::AddPickupBar))
-        return;
-    const int q = tNA.tnQ;
-    const bool triplet = tripletCue(q);
-    const auto entry = links_.face->askPickupEntry(tNA.pickupPrompt(q, triplet));
-    if (!entry)
-        return;
-    const auto number = text::parseDouble(trimmed(*entry));
-    if (!number)
-        return;
-    const auto position = tNA.pickupBeats(q, triplet, *number);
-    if (!position.beats)
-        return;
-    const auto beats = *position.beats;
-    if (lockRefused(tNA.pickupLockConflict(q, beats.firstBeat)))
-        return;
-    editWithUndo("Add Pickup Bar", [&] {
-        const std::string refusal = tNA.setPickupBar(q, beats.pickupBeat, beats.firstBeat);
-        if (!refusal.empty())
-            return;
-        tNA.refreshTnCue(q, tNA.qsEvntsArraysArray[static_cast<size_t>(q)]);
-    });
-    if (tNA.tnDelegate)
-        tNA.tnDelegate->loadTnData();
-    if (links_.tempoSearch->visible())
-        links_.tempoSearch->close();
-}
-
-void TnLayoutHost::removePickupBar() {
-    if (!commandEnabled(LayoutCommand::RemovePickupBar))
-        return;
-    const int q = tNA.tnQ;
-    if (lockRefused(tNA.pickupLockConflict(q, std::nullopt)))
-        return;
-    std::string refusal;
-    editWithUndo("Remove Pickup Bar", [&] {
-        refusal = tNA.removePickupBar(q);
-        if (refusal.empty())
-            tNA.refreshTnCue(q, tNA.qsEvntsArraysArray[static_cast<size_t>(q)]);
-    });
-    if (refusal == TimingNotesArrays::pickupRemovalPastMxOut) {
-        Alert alert{TimingNotesArrays::pickupNotRemovedMessage, refusal, {"OK"}};
-        alert.warning = true;
-        alert.windowModal = links_.face->hasWindow();
-        AlertPresenter::current().runAlert(alert);
-    }
-    if (tNA.tnDelegate)
-        tNA.tnDelegate->loadTnData();
-}
-
-void TnLayoutHost::removeSlopedTempoRegion() {
-    if (!smooth_ || !cueIsOpen())
-        return;
-    const int q = tNA.tnQ;
-    const HostSmoothSelection s = *smooth_;
-    if (lockRefused(tNA.tempoLockConflict(q, s.startBeat, std::nullopt)))
-        return;
-    editWithUndo("Remove Sloped Tempo Region", [&] {
-        tNA.removeSlopedTempoRegion(q, s.startBeat, s.selectionEndBeat);
-        tNA.refreshTnCue(q, tNA.qsEvntsArraysArray[static_cast<size_t>(q)]);
-    });
-    clearSmoothSelection();
-    if (tNA.tnDelegate)
-        tNA.tnDelegate->loadTnData();
-}
-
-void TnLayoutHost::toggleTempoLock() {
-    const auto index = lockToggleEventIndex();
-    if (!index)
-        return;
-    const int q = tNA.tnQ;
-    editWithUndo("Toggle Tempo/Beat Lock", [&] {
-        if (tNA.toggleTempoLock(q, *index))
-            tNA.refreshTnCue(q, tNA.qsEvntsArraysArray[static_cast<size_t>(q)]);
-    });
-    if (tNA.tnDelegate)
-        tNA.tnDelegate->loadTnData();
-}
-
-void TnLayoutHost::duplicateTn() {
-    if (tNA.tnDelegate && cueIsOpen())
-        tNA.tnDelegate->duplicateTnVersion(tNA.tnQ);
-}
-
-void TnLayoutHost::selectTnVersion(int number) {
-    if (tNA.tnDelegate && cueIsOpen())
-        tNA.tnDelegate->switchTnVersion(tNA.tnQ, number);
-}
-
-void TnLayoutHost::deleteTnVersion() {
-    if (tNA.tnDelegate && commandEnabled(LayoutCommand::DeleteTnVersion))
-        tNA.tnDelegate->deleteTnVersion(tNA.tnQ);
-}
-
-void TnLayoutHost::exportSmf() {
-    if (commandEnabled(LayoutCommand::ExportSmf))
-        links_.smfExport->exportCueSmf(tNA.tnQ);
-}
-
-std::optional<int> TnLayoutHost::addBeatMarker(double beat) {
-    if (!cueIsOpen() || !std::isfinite(beat))
-        return std::nullopt;
-    const int q = tNA.tnQ;
-    constexpr double markerTolerance = 0.001;
-    editWithUndo("Add Beat Marker", [&] {
-        TnEventList rows = tNA.qsEvntsArraysArray[static_cast<size_t>(q)];
-        const int64_t frame = timeline::beatToFrame(rows, beat, documentFps());
-        const int64_t mxIn = rows.empty() ? 0 : text::parseInt(cellOf(rows.front(), tn::Frames)).value_or(0);
-        rows.push_back(tNA.makeTnEventRow(mxIn, frame, 0, "", text::shortest(beat), "", "", 0, "M"));
-        tNA.refreshTnCue(q, std::move(rows));
-    });
-    if (tNA.tnDelegate)
-        tNA.tnDelegate->loadTnData();
-    const auto& rows = tNA.qsEvntsArraysArray[static_cast<size_t>(q)];
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const double b = text::parseDouble(cellOf(rows[i], tn::Beat)).value_or(-1);
-        if (cellOf(rows[i], tn::Type) == "M" && std::abs(b - beat) < markerTolerance)
-            return static_cast<int>(i);
-    }
-    return std::nullopt;
-}
-
-void TnLayoutHost::contextWarningClicks() {
-    if (!beats_ || beats_->end || !cueIsOpen())
-        return;
-    const int q = tNA.tnQ;
-    const double beat = beats_->start;
-    const WarningClicksCheck check = planWarningClicks(q, beat);
-    if (check.noFit) {
-        Alert alert{warningClicksRefusedMessage, warningClicksRefusedText, {"OK"}};
-        alert.warning = true;
-        alert.windowModal = links_.face->hasWindow();
-        AlertPresenter::current().runAlert(alert);
-        return;
-    }
-    if (!check.plan || lockRefused(tNA.tempoLockConflict(q, check.plan->bar.start, beat, false)))
-        return;
-    editWithUndo("Add Warning Clicks", [&] { applyWarningClicks(q, *check.plan); });
-    if (tNA.tnDelegate)
-        tNA.tnDelegate->loadTnData();
-}
-
 bool TnLayoutHost::seekToCueStart() {
     MovieLink& movie = *links_.movie;
     if (!sOTO.mvVisible || !movie.visible() || !(movie.frameRate() > 0) || !cueIsOpen())
@@ -598,13 +344,13 @@ bool TnLayoutHost::seekToCueStart() {
     double startBeat = 1.0;
     const auto pickup = tNA.pickupEvents.find(q);
     const auto pickupFrame =
-        pickup == tNA.pickupEvents.end() ? std::nullopt : text::parseInt(cellOf(pickup->second, tn::Frames));
+        pickup == tNA.pickupEvents.end() ? std::nullopt : text::parseInt(rowCell(pickup->second, tn::Frames));
     if (pickupFrame) {
         startFrame = *pickupFrame;
-        startBeat = text::parseDouble(cellOf(pickup->second, tn::Beat)).value_or(1.0);
+        startBeat = text::parseDouble(rowCell(pickup->second, tn::Beat)).value_or(1.0);
     } else {
         startFrame =
-            text::parseInt(cellOf(sNA.spNtArray[static_cast<size_t>(q)], cue::MxInFrames)).value_or(0);
+            text::parseInt(rowCell(sNA.spNtArray[static_cast<size_t>(q)], cue::MxInFrames)).value_or(0);
     }
     const int64_t movieFrame = startFrame - movie.mvStrtTotFr();
     if (movieFrame < 0)

@@ -11,6 +11,7 @@
 //              the stored event's when the cue has a pickup bar
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -112,7 +113,7 @@ public:
     const std::optional<HostSmoothSelection>& currentSmoothSelection() const { return smooth_; }
     const std::optional<HostBeatSelection>& layoutBeatSelection() const { return beats_; }
 
-    // ---- commands ----
+    // ---- commands (TnLayoutCommands.cpp) ----
     // The undo manager of the timing notes' document (through the Timing Notes window); null without.
     static UndoManager* tnUndoManager();
     // The one enabling table of the context menu and the menu bar.
@@ -150,7 +151,9 @@ public:
     void showNotEnoughHitsAlert();
 
 private:
-    template <typename Change> bool editWithUndo(const std::string& name, Change change);
+    // The lock check is the caller's; this takes the snapshots, makes the change and registers the undo
+    // step only when the change altered the timing notes or the cue rows.
+    bool editWithUndo(const std::string& name, const std::function<void()>& change);
     bool lockRefused(const std::optional<std::string>& refusal);
     void showTempoLockedAlert(const std::string& text);
     void slopeStepBy(int change);

@@ -12,33 +12,24 @@
 #include <limits>
 
 #include "platform/AlertPresenter.h"
+#include "platform/RowCell.h"
 #include "platform/TextNumbers.h"
 #include "state/RelTimeCalcs.h"
 #include "temposearch/TempoSearchArrays.h"
 #include "timeline/StepTempoMap.h"
 #include "timeline/TnLayoutHost.h"
+#include "timingnotes/TempoMapRows.h"
 #include "timingnotes/TimingNotesArrays.h"
 #include "timingnotes/TnDelegates.h"
 
 namespace tavrine::timeline {
 
+using tmap::beatOf;
+using tmap::frameOf;
+
 namespace {
 
-constexpr double defaultFps = 24.0;
 constexpr double startBeatTolerance = 0.001;
-
-const std::string& cellOf(const TnEventRow& row, size_t i) {
-    static const std::string empty;
-    return i < row.size() ? row[i] : empty;
-}
-
-std::optional<double> beatOf(const TnEventRow& row) {
-    return text::parseDouble(cellOf(row, tn::Beat));
-}
-
-std::optional<int64_t> frameOf(const TnEventRow& row) {
-    return text::parseInt(cellOf(row, tn::Frames));
-}
 
 // The selection and the cue's rows as every step of the search reads them.
 struct SearchSpan {
@@ -74,15 +65,10 @@ SearchSpan spanOf(const std::optional<HostBeatSelection>& selection) {
     return span;
 }
 
-double documentFps() {
-    rtCl.setFrPsec();
-    return rtCl.frPsec > 0 ? rtCl.frPsec : defaultFps;
-}
-
 std::optional<size_t> startIndexOf(const SearchSpan& span) {
     const auto& rows = *span.rows;
     for (size_t i = 0; i < rows.size(); ++i)
-        if (cellOf(rows[i], tn::Type) == "M" &&
+        if (rowCell(rows[i], tn::Type) == "M" &&
             std::abs(beatOf(rows[i]).value_or(-1) - span.startBeat) < startBeatTolerance)
             return i;
     return std::nullopt;
@@ -92,7 +78,7 @@ int64_t startFrameOf(const SearchSpan& span, std::optional<size_t> startIndex) {
     if (startIndex)
         if (const auto frame = frameOf((*span.rows)[*startIndex]))
             return *frame;
-    return beatToFrame(*span.rows, span.startBeat, documentFps());
+    return beatToFrame(*span.rows, span.startBeat, rtCl.frPsecOr24());
 }
 
 // The row whose beat is nearest to the range's end; the earliest of equally near rows.

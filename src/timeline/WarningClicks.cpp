@@ -3,36 +3,30 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/RowCell.h"
 #include "platform/TextNumbers.h"
 #include "state/RelTimeCalcs.h"
 #include "timeline/StepTempoMap.h"
 #include "timingnotes/BeatsPerBar.h"
+#include "timingnotes/TempoMapRows.h"
 #include "timingnotes/TimingNotesArrays.h"
 #include "timingnotes/TnStoreCells.h"
 
 namespace tavrine::timeline {
 
+using tmap::isM;
+
 namespace {
 
 constexpr double beatTolerance = 0.001;
 constexpr double defaultTempo = 120.0;
-constexpr double defaultFps = 24.0;
 constexpr double secondsPerMinute = 60.0;
 constexpr int mostClicks = 3;
 constexpr int fewestClicks = 2;
 constexpr int fewestBarCounts = 3;
 
-const std::string& cellOf(const TnEventRow& row, size_t i) {
-    static const std::string empty;
-    return i < row.size() ? row[i] : empty;
-}
-
-bool isM(const TnEventRow& row) {
-    return cellOf(row, tn::Type) == "M";
-}
-
 double beatOrMinusOne(const TnEventRow& row) {
-    return text::parseDouble(cellOf(row, tn::Beat)).value_or(-1.0);
+    return text::parseDouble(rowCell(row, tn::Beat)).value_or(-1.0);
 }
 
 // The first M row of `rows` at `beat` (within 0.001), optionally only one that carries a tempo.
@@ -40,7 +34,7 @@ std::optional<size_t> mEventAt(const std::vector<TnEventRow>& rows, double beat,
     for (size_t i = 0; i < rows.size(); ++i) {
         if (!isM(rows[i]) || std::fabs(beatOrMinusOne(rows[i]) - beat) >= beatTolerance)
             continue;
-        if (!withTempo || !cellOf(rows[i], tn::Tempo).empty())
+        if (!withTempo || !rowCell(rows[i], tn::Tempo).empty())
             return i;
     }
     return std::nullopt;
@@ -59,12 +53,7 @@ double walkStart(int q) {
     const auto pickup = tNA.pickupEvents.find(q);
     if (pickup == tNA.pickupEvents.end())
         return 1.0;
-    return text::parseDouble(cellOf(pickup->second, tn::Beat)).value_or(1.0);
-}
-
-double framesPerSecond() {
-    rtCl.setFrPsec();
-    return rtCl.frPsec > 0 && std::isfinite(rtCl.frPsec) ? rtCl.frPsec : defaultFps;
+    return text::parseDouble(rowCell(pickup->second, tn::Beat)).value_or(1.0);
 }
 
 // Beats at a third are written as the model writes them (two decimals, "2.33"); any other as its shortest
@@ -92,14 +81,14 @@ std::optional<Downbeat> downbeatAndBar(int q, double beat) {
     const auto event = mEventAt(rows, beat, true);
     if (!event)
         return std::nullopt;
-    const auto tempo = text::parseDouble(cellOf(rows[*event], tn::Tempo));
+    const auto tempo = text::parseDouble(rowCell(rows[*event], tn::Tempo));
     if (!tempo || !(*tempo > 0))
         return std::nullopt;
     const auto bar = barEndingAt(barList(q), walkStart(q), beat, tNA.isTripletCue(q));
     if (!bar)
         return std::nullopt;
     // A bar that starts inside the pickup bar would have its fermata event before Mx In.
-    const double firstBeat = text::parseDouble(cellOf(rows.front(), tn::Beat)).value_or(1.0);
+    const double firstBeat = text::parseDouble(rowCell(rows.front(), tn::Beat)).value_or(1.0);
     if (bar->start < firstBeat - beatTolerance)
         return std::nullopt;
     return Downbeat{*event, *tempo, *bar};
@@ -110,10 +99,10 @@ std::optional<Downbeat> downbeatAndBar(int q, double beat) {
 RowMeter rowMeterAt(const std::vector<TnEventRow>& rows, double beat) {
     RowMeter meter;
     for (const auto& row : rows) {
-        const std::string& text = cellOf(row, tn::Meter);
+        const std::string& text = rowCell(row, tn::Meter);
         if (!isM(row) || text.empty())
             continue;
-        const auto b = text::parseDouble(cellOf(row, tn::Beat));
+        const auto b = text::parseDouble(rowCell(row, tn::Beat));
         if (!b || *b > beat + beatTolerance)
             continue;
         std::vector<std::string> pieces;
@@ -137,10 +126,10 @@ RowMeter rowMeterAt(const std::vector<TnEventRow>& rows, double beat) {
 double rowTempoAt(const std::vector<TnEventRow>& rows, double beat) {
     double tempo = defaultTempo;
     for (const auto& row : rows) {
-        if (!isM(row) || cellOf(row, tn::Tempo).empty())
+        if (!isM(row) || rowCell(row, tn::Tempo).empty())
             continue;
-        const auto b = text::parseDouble(cellOf(row, tn::Beat));
-        const auto t = text::parseDouble(cellOf(row, tn::Tempo));
+        const auto b = text::parseDouble(rowCell(row, tn::Beat));
+        const auto t = text::parseDouble(rowCell(row, tn::Tempo));
         if (b && *b <= beat + beatTolerance && t && *t > 0)
             tempo = *t;
     }
@@ -173,12 +162,12 @@ bool warningClicksPossible(int q, double beat) {
 }
 
 WarningClicksCheck planWarningClicks(int q, double beat) {
-    const double fps = framesPerSecond();
+    const double fps = rtCl.frPsecOr24();
     const auto downbeat = downbeatAndBar(q, beat);
     if (!downbeat)
         return {};
     const auto& rows = tNA.qsEvntsArraysArray[static_cast<size_t>(q)];
-    const auto fb = text::parseInt(cellOf(rows[downbeat->event], tn::Frames));
+    const auto fb = text::parseInt(rowCell(rows[downbeat->event], tn::Frames));
     const int n = downbeat->bar.meter.numerator;
     if (!fb || n < fewestBarCounts)
         return {};
@@ -193,7 +182,7 @@ WarningClicksCheck planWarningClicks(int q, double beat) {
     plan.bar = downbeat->bar;
     plan.unit = downbeat->bar.length / n;
     plan.barStartFrame = fp;
-    plan.downbeatTempo = cellOf(rows[downbeat->event], tn::Tempo);
+    plan.downbeatTempo = rowCell(rows[downbeat->event], tn::Tempo);
     const double w = fps * secondsPerMinute * plan.unit / t;
     for (int k = mostClicks; k >= fewestClicks; --k) {
         const int f = n - k;
@@ -219,7 +208,7 @@ void applyWarningClicks(int q, const WarningClicksPlan& plan) {
     TnEventList rows = tNA.qsEvntsArraysArray[static_cast<size_t>(q)];
     if (rows.empty())
         return;
-    const int64_t mxIn = text::parseInt(cellOf(rows.front(), tn::Frames)).value_or(0);
+    const int64_t mxIn = text::parseInt(rowCell(rows.front(), tn::Frames)).value_or(0);
     const double p = plan.bar.start;
     const std::string fermataTempo = text::fixed4(plan.fermataTempo);
     if (const auto atP = mEventAt(rows, p, false)) {
@@ -230,7 +219,7 @@ void applyWarningClicks(int q, const WarningClicksPlan& plan) {
             tNA.makeTnEventRow(mxIn, plan.barStartFrame, 0, "", beatText(p), "", fermataTempo, 0, "M"));
     }
     std::erase_if(rows, [&](const TnEventRow& row) {
-        const auto b = isM(row) ? text::parseDouble(cellOf(row, tn::Beat)) : std::nullopt;
+        const auto b = isM(row) ? text::parseDouble(rowCell(row, tn::Beat)) : std::nullopt;
         return b && *b > p + beatTolerance && *b < plan.downbeat - beatTolerance;
     });
     rows.push_back(tNA.makeTnEventRow(mxIn, plan.warningFrame, 0, "", beatText(plan.warningBeat), "",

@@ -14,7 +14,6 @@
 #include <cstdio>
 #include <set>
 
-#include "exports/TempoMapSmf.h"
 #include "platform/Log.h"
 #include "platform/TextNumbers.h"
 #include "state/AtfCalcs.h"
@@ -22,6 +21,7 @@
 #include "timingnotes/SmoothRegionParts.h"
 #include "timingnotes/TempoMapHelpers.h"
 #include "timingnotes/TempoMapRows.h"
+#include "timingnotes/TempoMapSmfTiming.h"
 #include "timingnotes/TimingNotesArrays.h"
 
 namespace tavrine {
@@ -51,7 +51,7 @@ int TimingNotesArrays::quarterBtIdx(double beat) {
 }
 
 double TimingNotesArrays::dawStartFrame(int q, int64_t storedFrm, double beat) const {
-    const auto exact = tnSMF.exactFrameOfBeat(q, beat);
+    const auto exact = smftiming::exactFrameOfBeat(q, beat);
     if (exact && std::fabs(*exact - static_cast<double>(storedFrm)) <= anchorReach)
         return *exact;
     return static_cast<double>(storedFrm);

@@ -13,7 +13,6 @@
 #include "platform/TextNumbers.h"
 #include "state/AtfCalcs.h"
 #include "state/RelTimeCalcs.h"
-#include "temposearch/TempoSearchArrays.h"
 #include "timingnotes/TempoMapHelpers.h"
 #include "timingnotes/TempoMapRows.h"
 #include "timingnotes/TimingNotesArrays.h"
@@ -179,7 +178,7 @@ size_t firstIndex(int start) {
 
 TnEventList* TimingNotesArrays::passRows(int q, bool tempoSearch) {
     if (tempoSearch)
-        return &tSA.srchRsltArray;
+        return &srchRsltArray;
     if (q < 0 || static_cast<size_t>(q) >= qsEvntsArraysArray.size())
         return nullptr;
     return &qsEvntsArraysArray[q];

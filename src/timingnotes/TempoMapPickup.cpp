@@ -21,7 +21,6 @@ using namespace tmap;
 namespace {
 constexpr double defaultPickupTempo = 120.0;
 constexpr double defaultFirstBeat = 1.0;
-constexpr double fallbackFramesPerSecond = 24.0;
 constexpr int eightiethsPerFrame = 80;
 } // namespace
 
@@ -50,8 +49,7 @@ std::optional<TimingNotesArrays::PickupGeometry> TimingNotesArrays::pickupGeomet
         g.firstBeat = beatOf(row).value_or(defaultFirstBeat);
         break;
     }
-    rtCl.setFrPsec();
-    g.framesPerSecond = rtCl.frPsec > 0 && std::isfinite(rtCl.frPsec) ? rtCl.frPsec : fallbackFramesPerSecond;
+    g.framesPerSecond = rtCl.frPsecOr24();
     // Frames from the start of the pickup bar to Mx In, with their fraction.
     g.distance = (snapToThirds(g.firstBeat) - g.pickupBeat) * 60.0 / g.tempo * g.framesPerSecond;
     return g;

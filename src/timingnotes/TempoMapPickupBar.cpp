@@ -24,7 +24,6 @@ using namespace tmap;
 namespace {
 
 constexpr double defaultTempo = 120.0;
-constexpr double fallbackFramesPerSecond = 24.0;
 constexpr double firstBeatMargin = 0.001;
 const std::string pickupDescription = "Pickup Bar";
 
@@ -76,11 +75,6 @@ TimingNotesArrays::MeterOfBar1 barOfMeter(const std::string& meter, bool triplet
     const int numerator = parts ? parts->numerator : 4;
     const int denominator = parts ? parts->denominator : 4;
     return {double(numerator), double(denominator), beatsPerBar(numerator, denominator, triplet)};
-}
-
-double framesPerSecond() {
-    rtCl.setFrPsec();
-    return rtCl.frPsec > 0 && std::isfinite(rtCl.frPsec) ? rtCl.frPsec : fallbackFramesPerSecond;
 }
 
 } // namespace
@@ -163,7 +157,7 @@ std::string TimingNotesArrays::setPickupBar(int q, double pickupBeat, double fir
         if (!cell(*firstM, tn::Meter).empty())
             meter = (*firstM)[tn::Meter];
     }
-    const double distance = (snapToThirds(firstBeat) - pickupBeat) * 60.0 / tempo * framesPerSecond();
+    const double distance = (snapToThirds(firstBeat) - pickupBeat) * 60.0 / tempo * rtCl.frPsecOr24();
     const auto pickupFrame = shiftedFrame(mxIn, -distance);
     if (!pickupFrame) {
         consoleLine("setPickupBar: the pickup bar's start cannot be counted in frames; nothing changed");

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/RowCell.h"
 #include "timingnotes/TnEventRow.h"
 
 namespace tavrine::tmap {
@@ -22,7 +23,7 @@ inline constexpr double sameBeat = 0.01; // two beats closer than this are the s
 inline constexpr std::string_view generatedBeatPrefix = "tmpoBt ";
 
 inline std::string_view cell(const TnEventRow& row, size_t index) {
-    return index < row.size() ? std::string_view(row[index]) : std::string_view();
+    return rowCell(row, index);
 }
 
 bool isM(const TnEventRow& row);

@@ -18,10 +18,12 @@
 #include <utility>
 #include <vector>
 
-#include "platform/AttributedString.h"
 #include "platform/ProgramWide.h"
+#include "timingnotes/TnConformEdit.h"
 #include "timingnotes/TnDelegates.h"
+#include "timingnotes/TnDisplayRows.h"
 #include "timingnotes/TnEventRow.h"
+#include "timingnotes/TnSnapshot.h"
 #include "timingnotes/TnVersion.h"
 
 namespace tavrine {
@@ -29,40 +31,6 @@ namespace tavrine {
 // Triplet positions inside a beat.
 inline constexpr double oneThird = 1.0 / 3.0;
 inline constexpr double twoThirds = 2.0 / 3.0;
-
-using TnEventList = std::vector<TnEventRow>;
-using TnDisplayRow = std::vector<AttributedString>;
-
-// Cells of a display row of the Timing Notes table.
-namespace tnd {
-inline constexpr size_t Timecode = 0;
-inline constexpr size_t RelTime = 1;
-inline constexpr size_t PicEdit = 2; // the window's own control
-inline constexpr size_t Description = 3;
-inline constexpr size_t Beat = 4;
-inline constexpr size_t Meter = 5;
-inline constexpr size_t Tempo = 6;
-inline constexpr size_t Hit = 7; // the window's own control
-inline constexpr size_t Type = 8;
-inline constexpr size_t CellCount = 9;
-} // namespace tnd
-
-// Cells of a row of the hit analysis.
-namespace showhit {
-inline constexpr size_t Index = 0;    // the hit's row index in the cue, decimal text
-inline constexpr size_t Beat = 1;     // the hit's beat text
-inline constexpr size_t Tempo = 2;    // the tempo text in force at the hit
-inline constexpr size_t Location = 3; // "1" half a beat, "2" first third, "3" second third
-inline constexpr size_t Offset = 4;   // grid offset, "0.0" or "0.5"
-inline constexpr size_t CellCount = 5;
-} // namespace showhit
-
-struct SmoothSlopeState {
-    double originalStartBpm = 0;
-    double originalEndBpm = 0;
-    int step = 0;
-    bool operator==(const SmoothSlopeState&) const = default;
-};
 
 // A beat-drag tempo calculation waiting for the leeway dialog.
 struct PendingTempoCalcParams {
@@ -74,36 +42,6 @@ struct PendingTempoCalcParams {
     int64_t strtFrm = 0;
     int strtIdx = 0;
     bool operator==(const PendingTempoCalcParams&) const = default;
-};
-
-// The values of a cue edit that the stored versions follow (the cue editor's frames before and after).
-struct TnConformEdit {
-    int64_t origInAtf = 0;
-    int64_t newInAtf = 0;
-    int64_t origOutAtf = 0;
-    int64_t newOutAtf = 0;
-    bool anchorPresenceChanged = false; // the edit added or removed the sync point
-    // The rest of the edit, for the cue's live events and the other cues of its reel.
-    int64_t origSpAtf = 0; // 0 for a cue that had no sync point
-    int64_t newSpAtf = 0;
-    int64_t diff = 0;           // old minus new frame of the anchor that drove the edit; shifts subtract it
-    std::string qIdReel{};      // reel of the edited cue's ID
-    bool spJustCreated = false; // one-shot: the sync-point T event is to be added
-    bool spJustRemoved = false; // one-shot: the sync-point T event is to be removed
-};
-
-// The eight per-cue stores at one moment. An undo step keeps its own copy, so that undoing several
-// steps in a row brings back each step's state, not one shared copy swapped back and forth.
-struct TnSnapshot {
-    std::vector<std::vector<TnEventRow>> qsEvntsArraysArray;
-    std::vector<std::vector<TnVersion>> tnVersions;
-    std::vector<int> activeTnVersion;
-    std::vector<std::map<int, std::string>> tnVersionNames;
-    std::map<int, TnEventRow> pickupEvents;
-    std::map<int, bool> isTripletMeterCues;
-    std::map<std::string, SmoothSlopeState> smoothSlopeStates;
-    std::map<std::string, std::vector<double>> smoothCurvePins;
-    bool operator==(const TnSnapshot&) const = default;
 };
 
 class TimingNotesArrays {
@@ -119,6 +57,9 @@ public:
     std::string evntDscrpt;
     int entryTypeIdx = 0;
     int64_t qMxInTf = 0;
+    // The rows a tempo search made of its chosen result: the passes time them in place of a cue's
+    // (`tempoSearch`), and entering the result copies them into the cue. Never saved.
+    TnEventList srchRsltArray;
     int outIndx = 0;
     int64_t mxOutFrm = 0;
     double beat = -1.0;

@@ -9,6 +9,7 @@
 namespace tavrine {
 
 using TnEventRow = std::vector<std::string>;
+using TnEventList = std::vector<TnEventRow>;
 
 // Cells of a TnEventRow.
 namespace tn {

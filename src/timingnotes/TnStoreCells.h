@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/RowCell.h"
 #include "platform/TextNumbers.h"
 #include "timingnotes/TnEventRow.h"
 
@@ -18,8 +19,7 @@ inline bool indexIn(int q, size_t size) {
 }
 
 inline const std::string& cell(const std::vector<std::string>& row, size_t index) {
-    static const std::string empty;
-    return index < row.size() ? row[index] : empty;
+    return rowCell(row, index);
 }
 
 // The frame count of an event row, when its frame text is an integer.

@@ -28,13 +28,6 @@ private:
     int q_;
 };
 
-std::string trimmedEntry(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
 } // namespace
 
 // ---- what the commands share -----------------------------------------------------------------------
@@ -124,7 +117,7 @@ void TimeNotesViewController::addPickupBar() {
     if (answer.button != 0)
         return;
     // An entry that is no number, or no position of the bar, is told which positions there are.
-    const auto position = text::parseDouble(trimmedEntry(answer.text));
+    const auto position = text::parseDouble(text::trimmed(answer.text));
     const auto beats = tNA.pickupBeats(mSR_, triplet, position.value_or(0.0));
     if (!position || !beats.beats) {
         windowAlert("Add Pickup Bar", beats.refusal, true);

@@ -11,24 +11,20 @@
 
 #include "cueeditor/ErrorCatching.h"
 #include "platform/AlertPresenter.h"
+#include "platform/RowCell.h"
 #include "platform/TextNumbers.h"
 #include "state/AtfCalcs.h"
 #include "state/CueRow.h"
 #include "state/RelTimeCalcs.h"
 #include "state/SpottingNotesArrays.h"
 #include "state/StateOfTheOnion.h"
+#include "timingnotes/TempoMapRows.h"
 
 namespace tavrine {
 
+using tmap::frameOf;
+
 namespace {
-
-std::string cellOf(const TnEventRow& row, size_t i) {
-    return i < row.size() ? row[i] : std::string();
-}
-
-std::optional<int64_t> frameOf(const TnEventRow& row) {
-    return text::parseInt(cellOf(row, tn::Frames));
-}
 
 void alertText(const std::string& message, const std::string& informative = {}) {
     Alert alert{message, informative, {}};
@@ -42,13 +38,13 @@ size_t beatsPastOut(const TnEventList& rows) {
     std::optional<int64_t> out;
     for (const auto& row : rows) {
         const auto f = frameOf(row);
-        if (f && cellOf(row, tn::Type) == "T" && (!out || *f > *out))
+        if (f && rowCell(row, tn::Type) == "T" && (!out || *f > *out))
             out = f;
     }
     size_t count = 0;
     for (const auto& row : rows) {
         const auto f = frameOf(row);
-        count += out && f && cellOf(row, tn::Type) == "M" && *f >= *out;
+        count += out && f && rowCell(row, tn::Type) == "M" && *f >= *out;
     }
     return count;
 }
@@ -175,7 +171,7 @@ bool TnInfoViewController::validateBeatAndTempo(EnterPlan& plan) {
     const auto* r = loadedRow();
     const std::string tempoText = c(tnctl::Tempo).text;
     if (plan.type == 6 || plan.type == 8) {
-        plan.beat = r ? text::parseDouble(cellOf(*r, tn::Beat)).value_or(1.0) : 1.0;
+        plan.beat = r ? text::parseDouble(rowCell(*r, tn::Beat)).value_or(1.0) : 1.0;
     } else {
         const auto beat = text::parseDouble(c(tnctl::Beat).text);
         if (!beat || std::fabs(*beat) > 1e9)
@@ -183,7 +179,7 @@ bool TnInfoViewController::validateBeatAndTempo(EnterPlan& plan) {
         plan.beat = *beat;
     }
     if (plan.type == 2 || plan.type == 3) {
-        const double first = text::parseDouble(cellOf(rows.front(), tn::Beat)).value_or(1.0);
+        const double first = text::parseDouble(rowCell(rows.front(), tn::Beat)).value_or(1.0);
         tNA.ofstFrBtTmpoArr = tNA.makeOfstFrBtTmpoArrAtBt(q_, plan.beat);
         const auto frame = tNA.giveMeFrmFromBt(q_, plan.beat);
         const auto out = frameOf(rows.back());
@@ -191,10 +187,10 @@ bool TnInfoViewController::validateBeatAndTempo(EnterPlan& plan) {
             return refuse("The beat doesn't work.",
                           "A new M event must come after the cue's first event and before Mx Out.");
         for (const auto& row : rows) {
-            const auto b = text::parseDouble(cellOf(row, tn::Beat));
-            if (cellOf(row, tn::Type) == "M" && b && std::fabs(*b - plan.beat) < 0.001)
+            const auto b = text::parseDouble(rowCell(row, tn::Beat));
+            if (rowCell(row, tn::Type) == "M" && b && std::fabs(*b - plan.beat) < 0.001)
                 return refuse("The beat doesn't work.",
-                              "There is already an M event at beat " + cellOf(row, tn::Beat) + ".");
+                              "There is already an M event at beat " + rowCell(row, tn::Beat) + ".");
         }
     }
     const bool tempoMatters = plan.type == 3 || plan.type == 6 || (plan.type == 7 && !tempoText.empty());
@@ -211,7 +207,7 @@ bool TnInfoViewController::validateMeterAndBars(EnterPlan& plan) {
     const auto* r = loadedRow();
     const bool meterMatters =
         plan.type == 2 || plan.type == 3 ||
-        ((plan.type == 6 || plan.type == 8) && r && plan.newMeter != cellOf(*r, tn::Meter));
+        ((plan.type == 6 || plan.type == 8) && r && plan.newMeter != rowCell(*r, tn::Meter));
     if (meterMatters && !plan.newMeter.empty() && !checkMeterEntry()) {
         changed();
         return false;
@@ -221,7 +217,7 @@ bool TnInfoViewController::validateMeterAndBars(EnterPlan& plan) {
     plan.bars = typed && *typed >= 1 ? static_cast<int>(std::min<int64_t>(*typed, 1000000)) : 1;
     // A meter cannot last past Mx Out: the bars are those that still fit before it, at least one.
     const auto parts = TimingNotesArrays::meterParts(plan.newMeter);
-    const auto outBeat = text::parseDouble(cellOf(events()->back(), tn::Beat));
+    const auto outBeat = text::parseDouble(rowCell(events()->back(), tn::Beat));
     if (parts && outBeat) {
         const double perBar = parts->denominator == 4 ? parts->numerator
                               : tNA.isTripletCue(q_)  ? parts->numerator / 3.0
@@ -305,8 +301,8 @@ void TnInfoViewController::caseMEvent(EnterPlan& plan) {
 // The edited M event after steps that may have moved it: the first M event at its beat.
 static int findMEventAt(const TnEventList& rows, double beat) {
     for (size_t i = 0; i < rows.size(); ++i) {
-        const double b = text::parseDouble(cellOf(rows[i], tn::Beat)).value_or(-1.0);
-        if (cellOf(rows[i], tn::Type) == "M" && std::fabs(b - beat) < 0.001)
+        const double b = text::parseDouble(rowCell(rows[i], tn::Beat)).value_or(-1.0);
+        if (rowCell(rows[i], tn::Type) == "M" && std::fabs(b - beat) < 0.001)
             return static_cast<int>(i);
     }
     return -1;
@@ -314,7 +310,7 @@ static int findMEventAt(const TnEventList& rows, double beat) {
 
 void TnInfoViewController::caseMEventEdit(EnterPlan& plan) {
     auto& rows = tNA.qsEvntsArraysArray[static_cast<size_t>(q_)];
-    const std::string oldMeter = cellOf(rows[static_cast<size_t>(loadedEvent_)], tn::Meter);
+    const std::string oldMeter = rowCell(rows[static_cast<size_t>(loadedEvent_)], tn::Meter);
     const bool meterChanged = oldMeter != plan.newMeter && !plan.newMeter.empty();
     std::string tempo = c(tnctl::Tempo).text;
     if (loadedEvent_ == 0 && tempo.empty())
@@ -401,7 +397,7 @@ bool TnInfoViewController::caseTempoFromPair(EnterPlan& plan) {
         if (!c(tnctl::Tempo).text.empty())
             endRow[tn::Tempo] = c(tnctl::Tempo).text;
         // A T event carries no meter; an M event's meter changes only when one was typed.
-        if (cellOf(endRow, tn::Type) == "M" && meterEntered_)
+        if (rowCell(endRow, tn::Type) == "M" && meterEntered_)
             endRow[tn::Meter] = c(tnctl::Meter).text;
     }
     tNA.giveMeAllFrmSyncsFromBt(q_, false);
@@ -416,7 +412,7 @@ bool TnInfoViewController::caseTempoFromPair(EnterPlan& plan) {
 
 void TnInfoViewController::caseDescription(EnterPlan& plan) {
     auto& row = tNA.qsEvntsArraysArray[static_cast<size_t>(q_)][static_cast<size_t>(loadedEvent_)];
-    const std::string oldMeter = cellOf(row, tn::Meter);
+    const std::string oldMeter = rowCell(row, tn::Meter);
     row[tn::PicEdtType] = text::integer(s_.picEdtItem);
     row[tn::Description] = dscrptWithoutAnchr(c(tnctl::Description).text);
     row[tn::Hit] = s_.hitOn ? "1" : "0";
@@ -441,7 +437,7 @@ void TnInfoViewController::moveTEvent(const EnterPlan& plan) {
         cueRow[cue::HasSp] == "yesSp" ? text::parseInt(cueRow[cue::SpFrames]) : std::nullopt;
     std::optional<size_t> syncRow;
     for (size_t j = i + 1; syncFrame && j < rows.size(); ++j) {
-        if (cellOf(rows[j], tn::Type) == "T" && frameOf(rows[j]) == syncFrame) {
+        if (rowCell(rows[j], tn::Type) == "T" && frameOf(rows[j]) == syncFrame) {
             syncRow = j;
             break;
         }
@@ -476,7 +472,7 @@ void TnInfoViewController::moveTEvent(const EnterPlan& plan) {
     }
     beatAtFrame(f);
     rows[i][tn::Beat] = tNA.beatStr;
-    if (!cellOf(rows.front(), tn::Tempo).empty()) {
+    if (!rowCell(rows.front(), tn::Tempo).empty()) {
         if (tNA.hasMEvents(q_))
             tNA.giveMeAllFrmSyncsFromBt(q_, false, 0);
         tNA.giveMeAllBtSyncsFromFrame(q_, false, 1);

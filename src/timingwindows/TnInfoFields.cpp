@@ -6,6 +6,7 @@
 
 #include "cueeditor/ErrorCatching.h"
 #include "platform/AlertPresenter.h"
+#include "platform/RowCell.h"
 #include "platform/TextNumbers.h"
 #include "state/AtfCalcs.h"
 #include "state/CueRow.h"
@@ -16,10 +17,6 @@
 namespace tavrine {
 
 namespace {
-
-std::string cellOf(const TnEventRow& row, size_t i) {
-    return i < row.size() ? row[i] : std::string();
-}
 
 void plainAlert(const std::string& message, const std::string& informative) {
     AlertPresenter::current().runAlert({message, informative, {}, true, false});
@@ -65,7 +62,7 @@ void TnInfoViewController::evntSmpteEntry() {
     if (editing_) {
         const auto* r = loadedRow();
         const auto typed = typedFrame();
-        const auto own = r ? text::parseInt(cellOf(*r, tn::Frames)) : std::nullopt;
+        const auto own = r ? text::parseInt(rowCell(*r, tn::Frames)) : std::nullopt;
         c(tnctl::Conform).enabled = !(typed && own && *typed == *own);
     }
     changed();
@@ -87,7 +84,7 @@ void TnInfoViewController::enterEvntAdrs() {
     c(tnctl::Enter).enabled = true;
     if (editing_) {
         const auto* r = loadedRow();
-        if (r && c(tnctl::Timecode).text == cellOf(*r, tn::Timecode))
+        if (r && c(tnctl::Timecode).text == rowCell(*r, tn::Timecode))
             return changed();
         tcEntered_ = true;
     } else {
@@ -152,7 +149,7 @@ void TnInfoViewController::leewayBttnClicked() {
 void TnInfoViewController::refuseMeter() {
     // The stored meter comes back: an emptied field would read as a deletion at Enter.
     const auto* r = editing_ ? loadedRow() : nullptr;
-    c(tnctl::Meter).text = r ? cellOf(*r, tn::Meter) : std::string();
+    c(tnctl::Meter).text = r ? rowCell(*r, tn::Meter) : std::string();
 }
 
 bool TnInfoViewController::checkMeterEntry() {
@@ -160,7 +157,7 @@ bool TnInfoViewController::checkMeterEntry() {
     if (meter.empty())
         return true;
     const auto* r = editing_ ? loadedRow() : nullptr;
-    const std::string beatText = r ? cellOf(*r, tn::Beat) : c(tnctl::Beat).text;
+    const std::string beatText = r ? rowCell(*r, tn::Beat) : c(tnctl::Beat).text;
     const double beat = text::parseDouble(beatText).value_or(1.0);
     if (beat != 1.0 && !tNA.isDnBt(q_, beat)) {
         c(tnctl::Meter).enabled = false;
@@ -220,16 +217,16 @@ void TnInfoViewController::endEditingEditMode(size_t control) {
     const TnEventRow& row = *r;
     // Only a single M event's meter follows its beat; a T event never takes a meter, and the meter of a
     // two-event calculation stays as the selection set it.
-    if (loadedSelectedRows_ == 1 && cellOf(row, tn::Type) == "M") {
-        const double b = text::parseDouble(cellOf(row, tn::Beat)).value_or(0.0);
+    if (loadedSelectedRows_ == 1 && rowCell(row, tn::Type) == "M") {
+        const double b = text::parseDouble(rowCell(row, tn::Beat)).value_or(0.0);
         const bool on = b == 1.0 || tNA.isDnBt(q_, b);
         c(tnctl::Meter).enabled = on;
         if (!on)
-            c(tnctl::Meter).text = cellOf(row, tn::Meter);
+            c(tnctl::Meter).text = rowCell(row, tn::Meter);
     }
     const std::string& t = control < tnctl::Count ? c(control).text : std::string();
     if (control == tnctl::Timecode) {
-        tcEntered_ = !t.empty() && t != cellOf(row, tn::Timecode);
+        tcEntered_ = !t.empty() && t != rowCell(row, tn::Timecode);
         if (tcEntered_) {
             c(tnctl::Description).editable = true;
             c(tnctl::PicEdit).enabled = true;
@@ -237,7 +234,7 @@ void TnInfoViewController::endEditingEditMode(size_t control) {
             c(tnctl::Enter).enabled = true;
         }
     } else if (control == tnctl::Beat) {
-        btEntered_ = !t.empty() && t != cellOf(row, tn::Beat);
+        btEntered_ = !t.empty() && t != rowCell(row, tn::Beat);
         if (btEntered_) {
             c(tnctl::Description).editable = true;
             c(tnctl::PicEdit).enabled = false;
@@ -245,11 +242,11 @@ void TnInfoViewController::endEditingEditMode(size_t control) {
             c(tnctl::Enter).enabled = true;
         }
     } else if (control == tnctl::Meter) {
-        const std::string old = cellOf(row, tn::Meter);
+        const std::string old = rowCell(row, tn::Meter);
         meterEntered_ = (!t.empty() && t != old) || (t.empty() && !old.empty());
         bool offerBars = false;
         if (meterEntered_) {
-            const double b = text::parseDouble(cellOf(row, tn::Beat)).value_or(0.0);
+            const double b = text::parseDouble(rowCell(row, tn::Beat)).value_or(0.0);
             offerBars = !tNA.noMeterChangesAfterBt1(q_, b) && !t.empty() &&
                         !(b == 1.0 && tNA.isTripletCue(q_) && !TimingNotesArrays::isTripletMeter(t));
             c(tnctl::Enter).enabled = true;
@@ -259,7 +256,7 @@ void TnInfoViewController::endEditingEditMode(size_t control) {
         if (offerBars)
             c(tnctl::Bars).text = "1";
     } else if (control == tnctl::Tempo) {
-        tempoEntered_ = t != cellOf(row, tn::Tempo);
+        tempoEntered_ = t != rowCell(row, tn::Tempo);
         if (tempoEntered_)
             c(tnctl::Enter).enabled = true;
     }
@@ -308,8 +305,8 @@ bool TnInfoViewController::tcEvntTimingOk() {
     tNA.qMxInTf = text::parseInt(sNA.spNtArray[static_cast<size_t>(q_)][cue::MxInFrames]).value_or(0);
     evntAdrs_ = c(tnctl::Timecode).text;
     const auto typed = typedFrame();
-    const auto first = text::parseInt(cellOf(rows->front(), tn::Frames));
-    const auto last = text::parseInt(cellOf(rows->back(), tn::Frames));
+    const auto first = text::parseInt(rowCell(rows->front(), tn::Frames));
+    const auto last = text::parseInt(rowCell(rows->back(), tn::Frames));
     // Frames, not texts, are compared: a text order breaks across frame-rate codes and separators.
     bool fails = !typed || !first || !last || *typed < *first;
     if (!fails && !(editing_ && tNA.cnfrmTnEvnts != 0))
@@ -338,17 +335,17 @@ std::optional<std::string> TnInfoViewController::tempoLockMsg(int type) const {
     if (type == 5) {
         if (tNA.cnfrmTnEvnts != 1 || !r)
             return std::nullopt;
-        return tNA.lockedBeatMoveConflict(q_, text::parseInt(cellOf(*r, tn::Frames)));
+        return tNA.lockedBeatMoveConflict(q_, text::parseInt(rowCell(*r, tn::Frames)));
     }
     if (type == 6 && r) {
         const std::string typed = c(tnctl::Tempo).text;
         const std::string newTempo = loadedEvent_ == 0 && typed.empty() ? "120" : typed;
-        const std::string old = cellOf(*r, tn::Tempo);
+        const std::string old = rowCell(*r, tn::Tempo);
         const auto a = text::parseDouble(newTempo);
         const auto b = text::parseDouble(old);
         if (newTempo == old || (a && b && *a == *b))
             return std::nullopt;
-        const auto beat = text::parseDouble(cellOf(*r, tn::Beat));
+        const auto beat = text::parseDouble(rowCell(*r, tn::Beat));
         return beat ? conflict(*beat, std::nullopt) : std::nullopt;
     }
     if (type == 7 && loadedPair_.size() == 2 && events()) {
@@ -356,7 +353,7 @@ std::optional<std::string> TnInfoViewController::tempoLockMsg(int type) const {
         const int s = loadedPair_[0];
         if (s < 0 || static_cast<size_t>(s) >= rows.size())
             return std::nullopt;
-        const auto start = text::parseDouble(cellOf(rows[static_cast<size_t>(s)], tn::Beat));
+        const auto start = text::parseDouble(rowCell(rows[static_cast<size_t>(s)], tn::Beat));
         const auto end = text::parseDouble(c(tnctl::Beat).text);
         return start && end ? conflict(*start, *end) : std::nullopt;
     }

@@ -1,31 +1,20 @@
-// The event sheet's life, loaders and shared operations. Typed-text handlers are in TnInfoFields.cpp,
-// Enter in TnInfoEnter.cpp.
+// The event sheet's life: opening, loading what it edits, reloading and closing. Typed-text handlers
+// are in TnInfoFields.cpp, the selection it loaded and the entry types in TnInfoSelection.cpp, Enter in
+// TnInfoEnter.cpp.
 
 #include "timingwindows/TnInfoViewController.h"
 
 #include "movie/MovieFindAndOpen.h"
+#include "platform/RowCell.h"
 #include "platform/TextNumbers.h"
 #include "state/CueRow.h"
 #include "state/NotificationNames.h"
 #include "state/RelTimeCalcs.h"
 #include "state/SpottingNotesArrays.h"
 #include "state/StateOfTheOnion.h"
+#include "timingnotes/TempoMapRows.h"
 
 namespace tavrine {
-
-namespace {
-
-const std::string smoothPrefix = "tmpoBt ";
-
-std::string cellOf(const TnEventRow& row, size_t i) {
-    return i < row.size() ? row[i] : std::string();
-}
-
-bool isSmooth(const TnEventRow& row) {
-    return cellOf(row, tn::Type) == "M" && cellOf(row, tn::Description).starts_with(smoothPrefix);
-}
-
-} // namespace
 
 TnInfoViewController::TnInfoViewController(TnInfoView& view) : view_(view) {
     readyForEitherKind();
@@ -125,14 +114,14 @@ void TnInfoViewController::loadEditedRow() {
     if (!r)
         return;
     const TnEventRow& row = *r;
-    c(tnctl::Timecode).text = cellOf(row, tn::Timecode);
-    const auto item = text::parseInt(cellOf(row, tn::PicEdtType));
+    c(tnctl::Timecode).text = rowCell(row, tn::Timecode);
+    const auto item = text::parseInt(rowCell(row, tn::PicEdtType));
     s_.picEdtItem = item && *item >= 0 && *item < 5 ? static_cast<int>(*item) : 0;
     c(tnctl::Description).text = dscrptWithAnchr();
-    c(tnctl::Beat).text = cellOf(row, tn::Beat);
-    c(tnctl::Meter).text = cellOf(row, tn::Meter);
-    c(tnctl::Tempo).text = cellOf(row, tn::Tempo);
-    s_.hitOn = cellOf(row, tn::Hit) == "1";
+    c(tnctl::Beat).text = rowCell(row, tn::Beat);
+    c(tnctl::Meter).text = rowCell(row, tn::Meter);
+    c(tnctl::Tempo).text = rowCell(row, tn::Tempo);
+    s_.hitOn = rowCell(row, tn::Hit) == "1";
     tNA.isHit = s_.hitOn ? 1 : 0;
     tNA.picEdtType = s_.picEdtItem;
 }
@@ -161,14 +150,14 @@ void TnInfoViewController::viewWillAppear(bool optionHeld) {
         loadEditedRow();
         const auto* r = loadedRow();
         if (r) {
-            const bool isM = cellOf(*r, tn::Type) == "M";
+            const bool isM = rowCell(*r, tn::Type) == "M";
             if (isM && loadedEvent_ != 0)
                 c(tnctl::PicEdit).enabled = false;
             if (isM)
                 c(tnctl::Hit).enabled = false;
             if (slctdIsFirstEvnt() || slctdIsLastEvnt()) {
                 evntTcOk_ = true;
-                if (!isSmooth(*r))
+                if (!tmap::isGeneratedBeat(*r))
                     s_.focus = tnctl::Description;
                 c(tnctl::Timecode).editable = false;
             } else if (isM) {
@@ -177,7 +166,7 @@ void TnInfoViewController::viewWillAppear(bool optionHeld) {
                 c(tnctl::Meter).editable = true;
                 c(tnctl::Tempo).editable = true;
             }
-            c(tnctl::Description).editable = !isSmooth(*r);
+            c(tnctl::Description).editable = !tmap::isGeneratedBeat(*r);
         }
     } else if (!tNA.beatStr.empty()) {
         loadHandedBeat();
@@ -231,7 +220,7 @@ void TnInfoViewController::reloadTnInfo() {
         c(tnctl::PicEdit).enabled = false;
         c(tnctl::Hit).enabled = false;
         const auto* r = loadedRow();
-        const bool smooth = r && isSmooth(*r);
+        const bool smooth = r && tmap::isGeneratedBeat(*r);
         c(tnctl::Description).editable = !smooth;
         if (!smooth)
             s_.focus = tnctl::Description;
@@ -290,159 +279,6 @@ void TnInfoViewController::viewDidDisappear() {
     sOTO.tnInfoVisible = false;
     visible_ = false;
     NotificationCenter::defaultCenter().post(notification::qInfOrEditOpnCls);
-}
-
-// ---- which event is selected ----
-
-bool TnInfoViewController::slctdIsFirstEvnt() const {
-    return loadedEvent_ == 0;
-}
-
-bool TnInfoViewController::slctdIsLastEvnt() const {
-    const auto* rows = events();
-    return rows && static_cast<size_t>(loadedEvent_) + 1 == rows->size();
-}
-
-bool TnInfoViewController::slctdIsSpEvnt() const {
-    if (q_ < 0 || static_cast<size_t>(q_) >= sNA.spNtArray.size())
-        return false;
-    const auto& cueRow = sNA.spNtArray[static_cast<size_t>(q_)];
-    const auto* r = loadedRow();
-    if (!r || cueRow[cue::HasSp] != "yesSp" || cellOf(*r, tn::Type) != "T")
-        return false;
-    const auto frame = text::parseInt(cellOf(*r, tn::Frames));
-    const auto sync = text::parseInt(cueRow[cue::SpFrames]);
-    return frame && sync && *frame == *sync;
-}
-
-std::string TnInfoViewController::dscrptWithAnchr() const {
-    const auto* r = loadedRow();
-    const std::string description = r ? cellOf(*r, tn::Description) : std::string();
-    return slctdIsSpEvnt() ? SpottingNotesArrays::anchr + " " + description : description;
-}
-
-std::string TnInfoViewController::dscrptWithoutAnchr(const std::string& text) {
-    const std::string& anchor = SpottingNotesArrays::anchr;
-    if (text.starts_with(anchor + " "))
-        return text.substr(anchor.size() + 1);
-    if (text.starts_with(anchor))
-        return text.substr(anchor.size());
-    return text;
-}
-
-void TnInfoViewController::setTempoFldForBt() {
-    const auto beat = text::parseDouble(c(tnctl::Beat).text);
-    // A beat outside the integer range has no whole part to test; it cannot take a tempo here.
-    const bool on = beat && *beat > -1e9 && *beat < 1e9 && tNA.isWholeOrHalfBt(q_, *beat);
-    c(tnctl::Tempo).enabled = on;
-    c(tnctl::TapPad).shown = on;
-}
-
-void TnInfoViewController::setFldsForSlctn() {
-    const auto* r = loadedRow();
-    if (loadedSelectedRows_ == 2) {
-        c(tnctl::Timecode).editable = false;
-        c(tnctl::Description).editable = true;
-        c(tnctl::Beat).enabled = true;
-        c(tnctl::Meter).enabled = false;
-        c(tnctl::Tempo).enabled = false;
-        c(tnctl::TapPad).shown = false;
-        c(tnctl::Hit).enabled = true;
-        c(tnctl::PicEdit).enabled = true;
-        c(tnctl::Leeway).shown = true;
-        changed();
-        return;
-    }
-    if (loadedSelectedRows_ != 1 || !r)
-        return;
-    c(tnctl::Leeway).shown = false;
-    const bool smooth = isSmooth(*r);
-    auto set = [this](bool tc, bool meter, bool tempo, bool pic) {
-        c(tnctl::Timecode).enabled = tc;
-        c(tnctl::Beat).enabled = false;
-        c(tnctl::Meter).enabled = meter;
-        c(tnctl::Tempo).enabled = tempo;
-        c(tnctl::TapPad).shown = tempo;
-        c(tnctl::PicEdit).enabled = pic;
-        c(tnctl::Hit).enabled = pic;
-    };
-    if (slctdIsFirstEvnt()) {
-        set(false, true, false, true);
-        c(tnctl::Description).editable = !cellOf(*r, tn::Description).starts_with(smoothPrefix);
-        setTempoFldForBt();
-        if (tNA.pickupEvents.count(q_)) {
-            c(tnctl::Meter).enabled = false;
-            c(tnctl::Tempo).enabled = false;
-            c(tnctl::TapPad).shown = false;
-        }
-    } else if (slctdIsSpEvnt() || slctdIsLastEvnt()) {
-        set(false, false, false, true);
-        c(tnctl::Description).editable = true;
-    } else if (cellOf(*r, tn::Type) == "T") {
-        set(true, false, false, true);
-        c(tnctl::Description).editable = true;
-    } else if (cellOf(*r, tn::Type) == "M") {
-        set(false, true, false, false);
-        // A generated quarter beat keeps the description the smooth region gave it.
-        c(tnctl::Description).editable = !smooth;
-        setTempoFldForBt();
-    }
-    changed();
-}
-
-void TnInfoViewController::syncQDscrpts() {
-    if (q_ < 0 || static_cast<size_t>(q_) >= sNA.spNtArray.size() || !events())
-        return;
-    const auto& rows = *events();
-    if (rows.size() < 2)
-        return;
-    auto& cueRow = sNA.spNtArray[static_cast<size_t>(q_)];
-    const std::string first = cellOf(rows.front(), tn::Description);
-    if (!first.starts_with(smoothPrefix))
-        cueRow[cue::InDescription] = first;
-    cueRow[cue::OutDescription] = cellOf(rows.back(), tn::Description);
-    if (cueRow[cue::HasSp] != "yesSp")
-        return;
-    const auto sync = text::parseInt(cueRow[cue::SpFrames]);
-    for (const auto& row : rows) {
-        const auto frame = text::parseInt(cellOf(row, tn::Frames));
-        if (cellOf(row, tn::Type) == "T" && frame && sync && *frame == *sync) {
-            cueRow[cue::SpDescription] = cellOf(row, tn::Description);
-            return;
-        }
-    }
-}
-
-// ---- entry types ----
-
-std::optional<int> TnInfoViewController::addEntryTypeIdx() {
-    if (const auto* rows = events(); rows && !rows->empty())
-        tNA.tempoStr = cellOf(rows->front(), tn::Tempo);
-    tcEntered_ = !c(tnctl::Timecode).text.empty();
-    btEntered_ = !c(tnctl::Beat).text.empty() && c(tnctl::Beat).text != "1";
-    meterEntered_ = !c(tnctl::Meter).text.empty();
-    tempoEntered_ = !c(tnctl::Tempo).text.empty();
-    if (tcEntered_ && !btEntered_ && !tempoEntered_)
-        return 1;
-    if (btEntered_ && !tcEntered_ && !tempoEntered_)
-        return 2;
-    if (btEntered_ && tempoEntered_ && !tcEntered_)
-        return 3;
-    return std::nullopt;
-}
-
-std::optional<int> TnInfoViewController::editEntryTypeIdx() {
-    if (const auto* rows = events(); rows && !rows->empty())
-        tNA.tempoStr = cellOf(rows->front(), tn::Tempo);
-    if (editing_ && tcEntered_ && !btEntered_ && !tempoEntered_)
-        return 5;
-    if (!tcEntered_ && !btEntered_ && (tempoEntered_ || meterEntered_))
-        return 6;
-    if (loadedPair_.size() == 2)
-        return 7;
-    if (!tcEntered_ && !btEntered_ && !tempoEntered_)
-        return 8;
-    return std::nullopt;
 }
 
 } // namespace tavrine

@@ -10,7 +10,6 @@
 // Enter validates everything first, takes the undo copy, changes the stores, checks Mx Out, and
 // registers the copy only when the change stands; a late refusal puts the whole copy back.
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -20,60 +19,9 @@
 
 #include "platform/NotificationCenter.h"
 #include "timingnotes/TimingNotesArrays.h"
+#include "timingwindows/TnInfoView.h"
 
 namespace tavrine {
-
-// The sheet's controls, as positions in `TnInfoSheetState::controls`.
-namespace tnctl {
-inline constexpr size_t Timecode = 0;
-inline constexpr size_t PicEdit = 1;
-inline constexpr size_t Description = 2;
-inline constexpr size_t Beat = 3;
-inline constexpr size_t Meter = 4;
-inline constexpr size_t Tempo = 5;
-inline constexpr size_t Hit = 6;
-inline constexpr size_t Cancel = 7;
-inline constexpr size_t Enter = 8;
-inline constexpr size_t Conform = 9;
-inline constexpr size_t TapPad = 10;
-inline constexpr size_t Leeway = 11;
-inline constexpr size_t MeterStack = 12; // the controls offered with a new meter
-inline constexpr size_t Bars = 13;       // bars the new meter lasts
-inline constexpr size_t Count = 14;
-inline constexpr size_t None = Count; // no control has the focus
-} // namespace tnctl
-
-struct TnInfoControl {
-    std::string text;
-    bool enabled = true;
-    bool editable = true;
-    bool shown = true;
-    bool operator==(const TnInfoControl&) const = default;
-};
-
-struct TnInfoSheetState {
-    std::array<TnInfoControl, tnctl::Count> controls{};
-    int picEdtItem = 0;
-    bool hitOn = false;
-    bool conformOn = false;
-    size_t focus = tnctl::None;
-    bool timecodeKeepsFocus = false; // a refused timecode keeps Tab in its field
-    std::string subtitle;            // the cue ID
-};
-
-// What the sheet asks of its window. Tests implement it with plain fields.
-class TnInfoView {
-public:
-    virtual ~TnInfoView() = default;
-    virtual bool hasWindow() const = 0;
-    virtual void closeWindow() = 0; // runs the disappearance steps of the controller
-    virtual void bringToFront() = 0;
-    virtual void saveFrame() = 0;
-    // The controller's state changed; the window shows it again.
-    virtual void stateChanged() = 0;
-};
-
-enum class TnEnterResult { StaysOpen, Closed, Refused };
 
 class TnInfoViewController : public TnInfoItems {
 public:
@@ -127,7 +75,7 @@ public:
     TnEnterResult enterBttnClicked();
     void cancelAddEdit() { closeTnInfo(); }
 
-    // ---- shared operations ----
+    // ---- the loaded selection and the entry types (TnInfoSelection.cpp) ----
     bool slctdIsFirstEvnt() const;
     bool slctdIsLastEvnt() const;
     bool slctdIsSpEvnt() const;

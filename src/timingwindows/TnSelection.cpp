@@ -7,21 +7,17 @@
 #include "platform/TextNumbers.h"
 #include "state/StateOfTheOnion.h"
 #include "temposearch/TempoSearchArrays.h"
+#include "timingnotes/TempoMapRows.h"
 #include "timingnotes/TnStoreCells.h"
 
 #include <algorithm>
 
 namespace tavrine {
 
+using tmap::beatOf;
 using tnstore::cell;
 
-namespace {
-
-std::optional<double> beatOf(const TnEventRow& row) {
-    return text::parseDouble(cell(row, tn::Beat));
-}
-
-} // namespace
+namespace {} // namespace
 
 void TimeNotesViewController::setOffsetsAllowed(bool allowed) {
     tSA.allowStartOfst = allowed;

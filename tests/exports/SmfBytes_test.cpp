@@ -129,3 +129,16 @@ TEST(SmfBytes, PiecesMakeTheTempoMapFile) {
                          "9E00FF0703456E64"
                          "00FF2F00");
 }
+
+TEST(SmfBytes, RateBitsOfEachFrameRateCode) {
+    // 23.976 and 29.97 non-drop count the nominal 24 and 30 frames; 0 and 7 name no rate.
+    const std::optional<int> expected[] = {std::nullopt,        ratebits::Fps24, ratebits::Fps30,
+                                           ratebits::Fps30Drop, ratebits::Fps25, ratebits::Fps24,
+                                           ratebits::Fps30,     std::nullopt};
+    for (int code = 0; code < 8; ++code)
+        EXPECT_EQ(rateBitsOfCode(code), expected[code]) << "code " << code;
+    EXPECT_EQ(rateBitsText(ratebits::Fps24), "000");
+    EXPECT_EQ(rateBitsText(ratebits::Fps25), "001");
+    EXPECT_EQ(rateBitsText(ratebits::Fps30Drop), "010");
+    EXPECT_EQ(rateBitsText(ratebits::Fps30), "011");
+}

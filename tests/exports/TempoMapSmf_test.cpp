@@ -11,6 +11,7 @@
 #include "state/CueRow.h"
 #include "state/SpottingNotesArrays.h"
 #include "timingnotes/TempoMapHelpers.h"
+#include "timingnotes/TempoMapSmfTiming.h"
 #include "timingnotes/TempoMapTestRows.h"
 #include "timingnotes/TimingNotesArrays.h"
 
@@ -50,15 +51,15 @@ protected:
         const std::string path = exporttest::tempPath(name);
         std::string ticks;
         for (double beat : beats)
-            ticks += " " + text::integer(TimingNotesSMFs::ticksOfBeat(beat, base, factor));
+            ticks += " " + text::integer(smftiming::ticksOfBeat(beat, base, factor));
         const auto run = exporttest::readBack("seconds", path, ticks);
         ASSERT_EQ(run.status, 0) << run.output;
         ASSERT_EQ(run.lines.size(), beats.size()) << run.output;
         rtCl.setFrPsec();
         for (size_t k = 0; k < beats.size(); ++k) {
             const double seconds = std::stod(run.lines[k]);
-            const double frame = tnSMF.smfStartFrame(0) + seconds * rtCl.frPsec;
-            EXPECT_NEAR(frame, *tnSMF.exactFrameOfBeat(0, beats[k]), 1e-6) << "beat " << beats[k];
+            const double frame = smftiming::smfStartFrame(0) + seconds * rtCl.frPsec;
+            EXPECT_NEAR(frame, *smftiming::exactFrameOfBeat(0, beats[k]), 1e-6) << "beat " << beats[k];
         }
     }
     static std::string spaced(const std::string& hex) {
@@ -158,24 +159,13 @@ TEST_F(TempoMapSmf, SmpteOffsets) {
 
 TEST_F(TempoMapSmf, DottedQuarterCuesAndThirds) {
     tNA.isTripletMeterCues[0] = true;
-    EXPECT_EQ(TimingNotesSMFs::ticksOfBeat(2, 1, 1.5), 1440);
-    EXPECT_EQ(TimingNotesSMFs::ticksOfBeat(1.33, 1, 1.5), 480) << "1.33 is the exact third";
-    EXPECT_EQ(TimingNotesSMFs::ticksOfBeat(0.5, 1, 1.0), 0);
+    EXPECT_EQ(smftiming::ticksOfBeat(2, 1, 1.5), 1440);
+    EXPECT_EQ(smftiming::ticksOfBeat(1.33, 1, 1.5), 480) << "1.33 is the exact third";
+    EXPECT_EQ(smftiming::ticksOfBeat(0.5, 1, 1.0), 0);
     tNA.qsEvntsArraysArray[0].insert(tNA.qsEvntsArraysArray[0].begin() + 1, mEvent("2", "80", 90260));
     const std::string hex = tnSMF.cueSmfHex(0, false);
     EXPECT_NE(hex.find("8B20FF510307A120"), std::string::npos)
         << "80 dotted quarters: 500,000 us a quarter at 1,440";
-}
-
-TEST_F(TempoMapSmf, ExactFrameOfABeat) {
-    setRate(code24);
-    tNA.qsEvntsArraysArray = {{mEvent("1", "120", 1000), tEvent(2000, "40", "")}};
-    const double start = tnSMF.smfStartFrame(0);
-    EXPECT_DOUBLE_EQ(*tnSMF.exactFrameOfBeat(0, 3), start + 24.0);
-    EXPECT_DOUBLE_EQ(*tnSMF.exactFrameOfBeat(0, 0.5), start);
-    EXPECT_FALSE(tnSMF.exactFrameOfBeat(1, 3));
-    tNA.qsEvntsArraysArray = {{mEvent("1", "", 1000)}};
-    EXPECT_FALSE(tnSMF.exactFrameOfBeat(0, 3)) << "no tempo to play";
 }
 
 TEST_F(TempoMapSmf, MarkersLockMarkersAndGeneratedBeats) {

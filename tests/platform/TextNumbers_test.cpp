@@ -76,3 +76,19 @@ TEST(TextNumbers, DatesRoundTripAndRejectNonsense) {
                             "03-14-2026 09:05", "٠٣/14/2026 09:05"})
         EXPECT_FALSE(parseHeaderDate(bad).has_value()) << bad;
 }
+
+TEST(TextNumbers, TrimmedTakesOnlyTheBlanksItIsGiven) {
+    struct Case {
+        const char* text;
+        const char* blanks;
+        const char* trimmed;
+    };
+    const Case cases[] = {
+        {"  Strings \t", " \t", "Strings"}, {" a  b ", " \t", "a  b"}, {" \t ", " \t", ""}, {"", " \t", ""},
+        {"\n120\n", " \t", "\n120\n"}, // line ends are no blanks unless asked for
+        {"\r\n 120 \n", " \t\r\n", "120"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(trimmed(c.text, c.blanks), c.trimmed) << '"' << c.text << '"';
+    EXPECT_EQ(trimmed("  x "), "x") << "spaces and tabs by default";
+}

@@ -85,7 +85,7 @@ TEST_F(TempoSearchChecks, ClosingEmptiesTheTablesAndKeepsTheSettings) {
     EXPECT_TRUE(tSA.leastErrArraysArray.empty());
     EXPECT_TRUE(tSA.mostHitsDsplyArray.empty());
     EXPECT_TRUE(tSA.leastErrDsplyArray.empty());
-    EXPECT_TRUE(tSA.srchRsltArray.empty());
+    EXPECT_TRUE(tNA.srchRsltArray.empty());
     EXPECT_TRUE(tSA.srDsplyArray.empty());
     EXPECT_TRUE(tSA.tmpoBtFrmArray.empty());
     EXPECT_EQ(tSA.bestMostHitsArr, bestMost);

@@ -56,7 +56,7 @@ TEST_F(TempoSearchEntry, ResultTableColoursHitsByHowTheGridMetThem) {
         r[tn::PicEdtType] = picEdit;
         return r;
     };
-    tSA.srchRsltArray = {row(1000, "1", "7"), row(1001, "1"), row(1002, "3"), row(1003, "4"), row(1004, "0")};
+    tNA.srchRsltArray = {row(1000, "1", "7"), row(1001, "1"), row(1002, "3"), row(1003, "4"), row(1004, "0")};
     tSA.makeSrDsplyArray();
     ASSERT_EQ(tSA.srDsplyArray.size(), 5u);
     EXPECT_EQ(tSA.srDsplyArray[0][srd::PicEdit].string(), "~~~");
@@ -72,7 +72,7 @@ TEST_F(TempoSearchEntry, ResultTableColoursHitsByHowTheGridMetThem) {
     }
     EXPECT_EQ(tSA.srDsplyArray[4][srd::Hit], sNA.noS);
     EXPECT_EQ(tSA.srDsplyArray[0][srd::Timecode].attributesAt(0).weight, FontWeight::Semibold);
-    tSA.srchRsltArray.clear();
+    tNA.srchRsltArray.clear();
     tSA.makeSrDsplyArray();
     EXPECT_TRUE(tSA.srDsplyArray.empty());
 }
@@ -144,7 +144,7 @@ TEST_F(TempoSearchEntry, ResultThatLostQuarterBeatsReplacesTheEventsAndCountsThe
               hitRow(2037), hitRow(2600, false)};
     tNA.qsEvntsArraysArray = {first, second};
     choose("0");
-    ASSERT_EQ(tSA.srchRsltArray.size(), 4u);
+    ASSERT_EQ(tNA.srchRsltArray.size(), 4u);
     ASSERT_EQ(tSA.enterSrchRslt(&undo), "");
     EXPECT_EQ(tNA.qsEvntsArraysArray[1].size(), 4u);
     EXPECT_EQ(sNA.spNtArray[1][cue::EventCount], "4");
@@ -164,7 +164,7 @@ TEST_F(TempoSearchEntry, EntryAnnouncesTheCueThreeTimesUnderItsNewIndex) {
 }
 
 TEST_F(TempoSearchEntry, NothingToEnterIsRefusedWithoutAnUndoStep) {
-    tSA.srchRsltArray.clear();
+    tNA.srchRsltArray.clear();
     EXPECT_EQ(tSA.enterSrchRslt(&undo), "Choose a search result to enter.");
     choose("0");
     tSA.q = 5;

@@ -17,11 +17,11 @@ protected:
     static const std::vector<TnEventRow>& chooseResult(std::vector<std::string> version) {
         tSA.slctdVersion = std::move(version);
         tSA.giveMeSlctSrchRsltArray();
-        return tSA.srchRsltArray;
+        return tNA.srchRsltArray;
     }
     static std::vector<std::string> column(size_t cell) {
         std::vector<std::string> out;
-        for (const auto& row : tSA.srchRsltArray)
+        for (const auto& row : tNA.srchRsltArray)
             out.push_back(row[cell]);
         return out;
     }
@@ -76,8 +76,8 @@ TEST_F(TempoSearchResult, StartAtALaterBeatGivesTheTempoToItsMEventsOnly) {
     EXPECT_EQ(column(tn::Description), (std::vector<std::string>{"", "", "", "", ""}))
         << "the quarter beat at 17.25 is cleaned up";
     // Beat 17.001 is the start beat too, but lies inside the stretch: its tempo is emptied after the match.
-    EXPECT_EQ(tSA.srchRsltArray[2][tn::Beat], "17.001");
-    EXPECT_EQ(tSA.srchRsltArray[2][tn::Tempo], "");
+    EXPECT_EQ(tNA.srchRsltArray[2][tn::Beat], "17.001");
+    EXPECT_EQ(tNA.srchRsltArray[2][tn::Tempo], "");
 }
 
 TEST_F(TempoSearchResult, StartBeatThatIsNotANumberAppliesNoTempoAndCleansFromBeatOne) {
@@ -87,7 +87,7 @@ TEST_F(TempoSearchResult, StartBeatThatIsNotANumberAppliesNoTempoAndCleansFromBe
     tSA.frmSrchEnd = 1200;
     chooseResult({"130.0", "bx", "0", "0", "0.0", "0.00"});
     EXPECT_EQ(column(tn::Beat).size(), 4u) << "1.25 goes; 2.5 carries a meter and stays";
-    EXPECT_EQ(tSA.srchRsltArray[0][tn::Tempo], "100");
+    EXPECT_EQ(tNA.srchRsltArray[0][tn::Tempo], "100");
 }
 
 TEST_F(TempoSearchResult, TemposInsideTheStretchGoButNotOnItsEnds) {
@@ -119,7 +119,7 @@ TEST_F(TempoSearchResult, QuarterBeatCleanUpStopsAtTheEndBeat) {
         tSA.frmSrchStart = 1000;
         tSA.frmSrchEnd = 1200;
         chooseResult({"120.0", "0", "0", "0", "0.0", "0.00"});
-        EXPECT_EQ(tSA.srchRsltArray.size(), c.rowsLeft) << c.what;
+        EXPECT_EQ(tNA.srchRsltArray.size(), c.rowsLeft) << c.what;
     }
 }
 
@@ -137,7 +137,7 @@ TEST_F(TempoSearchResult, EndBeatFallsBackToTheLastRowThenToNone) {
         tSA.frmSrchStart = 1000;
         tSA.frmSrchEnd = 1200;
         chooseResult({"120.0", "0", "0", "0", "0.0", "0.00"});
-        EXPECT_EQ(tSA.srchRsltArray.size(), c.rowsLeft) << "last beat '" << c.lastBeat << "'";
+        EXPECT_EQ(tNA.srchRsltArray.size(), c.rowsLeft) << "last beat '" << c.lastBeat << "'";
     }
 }
 
@@ -166,10 +166,10 @@ TEST_F(TempoSearchResult, RowsOnOneFrameSortByTimeThenByBeatAsANumber) {
     tSA.frmSrchEnd = 1300;
     tSA.q = 0;
     chooseResult({"120.0", "b40.0", "0", "0", "0.0", "0.00"});
-    ASSERT_EQ(tSA.srchRsltArray.size(), 4u);
-    EXPECT_EQ(tSA.srchRsltArray[1][tn::Frames], tSA.srchRsltArray[2][tn::Frames]);
-    EXPECT_EQ(tSA.srchRsltArray[1][tn::Meter], "3/4");
-    EXPECT_EQ(tSA.srchRsltArray[2][tn::Meter], "2/4");
+    ASSERT_EQ(tNA.srchRsltArray.size(), 4u);
+    EXPECT_EQ(tNA.srchRsltArray[1][tn::Frames], tNA.srchRsltArray[2][tn::Frames]);
+    EXPECT_EQ(tNA.srchRsltArray[1][tn::Meter], "3/4");
+    EXPECT_EQ(tNA.srchRsltArray[2][tn::Meter], "2/4");
 }
 
 TEST_F(TempoSearchResult, NoSelectionOrNoCueGivesNoRows) {

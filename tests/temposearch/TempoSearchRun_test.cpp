@@ -42,7 +42,7 @@ TEST_F(TempoSearchRun, WithoutOffsetsOnePassAndOneReload) {
     for (const auto& row : tSA.mostHitsArraysArray)
         EXPECT_EQ(row.start, "0");
     EXPECT_EQ(tSA.mostHitsDsplyArray.size(), 20u);
-    EXPECT_TRUE(tSA.srchRsltArray.empty());
+    EXPECT_TRUE(tNA.srchRsltArray.empty());
 }
 
 TEST_F(TempoSearchRun, EarlyOffsetFindsTheGridThatLandsEveryHitAndTheStartComesBack) {

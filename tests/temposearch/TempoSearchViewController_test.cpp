@@ -201,7 +201,7 @@ TEST_F(TempoSearchWindowLogic, SearchAndAChosenRowFillBothTables) {
     int landed = 0;
     for (int row = 0; row < vc->rowCount(TsTable::Result); ++row) {
         const AttributedString& mark = vc->resultCell(row, static_cast<int>(srd::Hit));
-        if (tSA.srchRsltArray[static_cast<size_t>(row)][tn::Hit] == srhit::Landed) {
+        if (tNA.srchRsltArray[static_cast<size_t>(row)][tn::Hit] == srhit::Landed) {
             ++landed;
             EXPECT_EQ(mark.string(), "\u221A");
             EXPECT_EQ(vc->resultCell(row, static_cast<int>(srd::Timecode)).attributesAt(0).color,

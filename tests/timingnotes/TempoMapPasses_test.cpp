@@ -125,12 +125,12 @@ TEST_F(TempoMapPasses, SmoothRegionsKeepTheirOwnFramesAndClosingBeat) {
 TEST_F(TempoMapPasses, TempoSearchRowsInsteadOfTheCue) {
     const TnEventList cueRows = {mEvent("1", "100", 500), mEvent("5", "", 0, "3/4")};
     tNA.qsEvntsArraysArray = {cueRows};
-    tSA.srchRsltArray = workedExample();
+    tNA.srchRsltArray = workedExample();
     EXPECT_EQ(tNA.giveMeAllFrmSyncsFromBt(7, true), "") << "the cue index is not used";
     EXPECT_EQ(tNA.giveMeAllBtSyncsFromFrame(7, true), "");
     EXPECT_EQ(tNA.qsEvntsArraysArray[0], cueRows);
-    EXPECT_EQ(tSA.srchRsltArray[1][tn::Frames], "0001096");
-    EXPECT_EQ(tSA.srchRsltArray[4][tn::Beat], "28.00");
+    EXPECT_EQ(tNA.srchRsltArray[1][tn::Frames], "0001096");
+    EXPECT_EQ(tNA.srchRsltArray[4][tn::Beat], "28.00");
     EXPECT_EQ(tNA.qMxInTf, 1000);
 }
 

@@ -1,10 +1,10 @@
 #include "exports/ui/MqlWindow.h"
 
-#include "exports/ExportFiles.h"
 #include "exports/ui/MqlPrinting.h"
 #include "exports/ui/PdfSavePanel.h"
 #include "exports/ui/SclWindow.h"
 #include "platform/AlertPresenter.h"
+#include "platform/ExportFiles.h"
 #include "platform/ui/AttributedText.h"
 #include "platform/ui/DocumentWindows.h"
 #include "platform/ui/PdfFile.h"

@@ -1,7 +1,7 @@
 #include "exports/ui/PdfSavePanel.h"
 
-#include "exports/ExportFiles.h"
 #include "platform/AlertPresenter.h"
+#include "platform/ExportFiles.h"
 #include "platform/ui/SavePanelFolders.h"
 
 #include <QFileDialog>

@@ -13,10 +13,10 @@
 #include "exports/ui/PdfSavePanel.h"
 
 #include "exports/CueSheetExport.h"
-#include "exports/ExportFiles.h"
 #include "exports/StandardMidiFiles.h"
 #include "exports/TempoMapSmf.h"
 #include "platform/AlertPresenter.h"
+#include "platform/ExportFiles.h"
 #include "platform/ui/DocumentWindows.h"
 #include "state/StateOfTheOnion.h"
 

@@ -127,11 +127,11 @@ TEST_F(TempoSearchWindowUi, SearchChooseEnterAndUndo) {
 
     clickRow(*mostHits, 0);
     ASSERT_TRUE(window->enterButton()->isEnabled());
-    ASSERT_EQ(result->model()->rowCount(), static_cast<int>(tSA.srchRsltArray.size()));
+    ASSERT_EQ(result->model()->rowCount(), static_cast<int>(tNA.srchRsltArray.size()));
     const QColor green = colorFor(ColorRole::Green, QApplication::palette());
     int landed = 0;
     for (int row = 0; row < result->model()->rowCount(); ++row) {
-        if (tSA.srchRsltArray[row][tn::Hit] != "3")
+        if (tNA.srchRsltArray[row][tn::Hit] != "3")
             continue;
         ++landed;
         EXPECT_EQ(result->model()->index(row, 7).data().toString(), "\u221A");

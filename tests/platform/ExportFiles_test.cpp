@@ -1,4 +1,4 @@
-#include "exports/ExportFiles.h"
+#include "platform/ExportFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "exports/CsvWriter.h"
+#include "platform/CsvWriter.h"
 
 #include <gtest/gtest.h>
 
-#include "exports/ExportFiles.h"
 #include "exports/ExportTestSupport.h"
+#include "platform/ExportFiles.h"
 
 using namespace tavrine;
 

@@ -1,4 +1,4 @@
-#include "exports/CsvWriter.h"
+#include "platform/CsvWriter.h"
 
 namespace tavrine {
 

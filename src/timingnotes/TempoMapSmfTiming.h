@@ -1,0 +1,54 @@
+#pragma once
+// When the tempo-map MIDI file of a cue plays each beat: the file's ticks (960 a quarter note) from its
+// SMPTE start, and the replay of its tempo events that turns a beat into the exact frame a sequencer
+// plays it at. The export writes the file from these numbers, and the smooth fill times a region from
+// the same replay, so the region sounds where the picture needs it.
+//
+//   beat factor  1.5 in a cue counted in dotted quarters (a beat spans 1,440 ticks), else 1
+//   base beat    the beat at tick 0: the pickup row's, else 1
+//   start        the pickup bar's start, else the cue's Mx In timecode, with eightieths of a frame
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "timingnotes/TnEventRow.h"
+
+namespace tavrine::smf {
+
+// The largest delta a variable-length quantity holds, and the largest tempo three bytes hold.
+inline constexpr int64_t MaxVlq = 0x0FFFFFFF;
+inline constexpr int64_t MaxUsPerQuarter = 0xFFFFFF;
+
+// Microseconds per quarter note of `bpm` quarter notes a minute, rounded half away from zero; nullopt
+// when the tempo is not above 0 or needs more than three bytes.
+std::optional<int64_t> usPerQuarter(double bpm);
+
+} // namespace tavrine::smf
+
+namespace tavrine::smftiming {
+
+inline constexpr int ticksPerQuarter = 960;
+inline constexpr int64_t largestTick = smf::MaxVlq; // the delta of the first event after tick 0
+inline constexpr int subframesPerFrame = 80;
+
+const TnEventRow* pickupRowOf(int q);
+double beatFactorOf(int q);
+double baseBeatOf(const TnEventRow* pickup);
+// The pickup bar's tempo: its own, else the tempo of an M event at beat 1, else 120.
+double pickupTempoOf(const TnEventRow& pickup, const TnEventList& rows);
+
+struct StartTime {
+    std::string timecode;
+    int subframes = 0; // eightieths of a frame
+};
+StartTime startTimeOf(int q);
+
+// The tick of a beat; 0 before the base beat, largestTick + 1 for a beat the file cannot reach.
+int64_t ticksOfBeat(double beat, double baseBeat, double beatFactor);
+// The frame, with its fraction, at tick 0.
+double smfStartFrame(int q);
+// The frame at which the file plays `beat`; nullopt without a tempo the file can hold.
+std::optional<double> exactFrameOfBeat(int q, double beat);
+
+} // namespace tavrine::smftiming
