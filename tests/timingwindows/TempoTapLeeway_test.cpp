@@ -4,8 +4,8 @@
 
 #include "platform/MainQueue.h"
 #include "platform/ProgramWide.h"
+#include "temposearch/TempoTap.h"
 #include "timingwindows/LeewayVC.h"
-#include "timingwindows/TempoTap.h"
 
 namespace tavrine {
 namespace {

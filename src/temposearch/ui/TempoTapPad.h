@@ -2,7 +2,7 @@
 // The tap-tempo pad of the Tempo Search window and the event sheet: the user clicks on it in time with
 // the music, and the tempo arrives once the pointer leaves. It counts on TempoTap's monotonic clock.
 
-#include "timingwindows/TempoTap.h"
+#include "temposearch/TempoTap.h"
 
 #include <QWidget>
 

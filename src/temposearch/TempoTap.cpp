@@ -1,6 +1,6 @@
 // Only the first and the last tap set the span; the taps in between count in the number of intervals.
 
-#include "timingwindows/TempoTap.h"
+#include "temposearch/TempoTap.h"
 
 #include <cmath>
 
