@@ -22,7 +22,7 @@ public:
     DecodeResult decode(const std::string& bytes) const override {
         ArchiveReadResult read = aTSL.decode(bytes);
         if (!read.contents)
-            return {nullptr, read.reason};
+            return {nullptr, read.reason, {}};
         return {std::make_unique<ArchiveDocument>(std::move(*read.contents)), {}, std::move(read.notice)};
     }
     EncodeResult encode(const std::string& saveDate) const override {
