@@ -1,6 +1,7 @@
 #include "app/MxDocumentController.h"
 
 #include "app/Document.h"
+#include "app/DocumentPrefetch.h"
 #include "app/ShellRules.h"
 #include "app/ShellServices.h"
 #include "document/ui/DocumentCodec.h"
@@ -8,10 +9,10 @@
 #include "platform/AlertPresenter.h"
 #include "platform/Log.h"
 #include "state/SpottingNotesArrays.h"
+#include "platform/ui/Settings.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSettings>
 
 namespace tavrine {
 
@@ -88,13 +89,11 @@ Document* MxDocumentController::openDocument(const QString& path, bool display, 
     // Save or confirm first: when the file asked for is the open one, it is read back as saved.
     if (!prepareToClose(discardChanges))
         return nullptr;
-    std::string bytes;
-    FileResult read = readDocumentBytes(absolute, bytes);
-    DecodeResult decoded;
-    if (read.ok)
-        decoded = DocumentCodec::current().decode(bytes);
-    else
-        decoded.reason = read.reason.toStdString();
+    coldMark("read bytes");
+    // The file named on the command line has been read while the application started.
+    std::optional<DecodeResult> prefetched = DocumentPrefetch::take(absolute);
+    DecodeResult decoded = prefetched ? std::move(*prefetched) : readDocument(absolute);
+    coldMark("decoded");
     if (!decoded.document) {
         logLine(logcat::document, "bad stuff");
         AlertPresenter::current().runAlert(shell::openFailedAlert(absolute.toStdString(), decoded.reason));
@@ -104,10 +103,14 @@ Document* MxDocumentController::openDocument(const QString& path, bool display, 
     auto document = std::make_unique<Document>(this);
     document->setFileUrl(absolute);
     Document* opened = adopt(std::move(document), display);
+    coldMark("adopted (windows made)");
     opened->readFrom(*decoded.document);
+    coldMark("readFrom");
     if (display)
         opened->showWindows();
+    coldMark("showWindows");
     noteRecentDocument(absolute);
+    coldMark("noteRecent");
     // Said once, over the open document; leaving the part out changed nothing the user made, so the
     // document is not marked edited for it.
     if (!decoded.notice.empty())
@@ -162,7 +165,7 @@ void MxDocumentController::documentDidClose(Document* document) {
 // ---- Open Recent -----------------------------------------------------------------------------------
 
 QStringList MxDocumentController::recentDocumentPaths() const {
-    return QSettings().value(kRecentKey).toStringList();
+    return settings::value(kRecentKey).toStringList();
 }
 
 void MxDocumentController::noteRecentDocument(const QString& path) {
@@ -171,7 +174,7 @@ void MxDocumentController::noteRecentDocument(const QString& path) {
     list.prepend(path);
     while (list.size() > kMaxRecentDocuments)
         list.removeLast();
-    QSettings().setValue(kRecentKey, list);
+    settings::setValue(kRecentKey, list);
     emit recentDocumentsChanged();
 }
 
@@ -179,12 +182,12 @@ void MxDocumentController::forgetRecentDocument(const QString& path) {
     QStringList list = recentDocumentPaths();
     if (list.removeAll(path) == 0)
         return;
-    QSettings().setValue(kRecentKey, list);
+    settings::setValue(kRecentKey, list);
     emit recentDocumentsChanged();
 }
 
 void MxDocumentController::clearRecentDocuments() {
-    QSettings().remove(kRecentKey);
+    settings::remove(kRecentKey);
     emit recentDocumentsChanged();
 }
 

@@ -217,7 +217,7 @@ public:
     std::vector<std::string> activeTnVersionToSave();
     std::vector<std::vector<std::string>> tnVersionNamesToSave();
     void loadTnVersions(
-        const std::optional<std::vector<std::vector<std::vector<std::vector<std::string>>>>>& events,
+        std::optional<std::vector<std::vector<std::vector<std::vector<std::string>>>>> events,
         const std::optional<std::vector<std::vector<std::vector<std::string>>>>& info,
         const std::optional<std::vector<std::string>>& active,
         const std::optional<std::vector<std::vector<std::string>>>& names);

@@ -9,6 +9,7 @@
 #include "platform/ui/LockedField.h"
 #include "platform/ui/WindowFrames.h"
 #include "state/StateOfTheOnion.h"
+#include "platform/ui/Settings.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -27,7 +28,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSettings>
 #include <QSlider>
 #include <QTextEdit>
 #include <QTimer>
@@ -483,7 +483,7 @@ void MvWindow::hideEvent(QHideEvent* event) {
 }
 
 void MvWindow::restoreFrame() {
-    const QByteArray frame = QSettings().value(kFrameName).toByteArray();
+    const QByteArray frame = settings::value(kFrameName).toByteArray();
     if (!frame.isEmpty())
         restoreGeometry(frame);
     keepOnScreen(*this);
@@ -491,7 +491,7 @@ void MvWindow::restoreFrame() {
 }
 
 void MvWindow::saveFrame() {
-    QSettings().setValue(kFrameName, saveGeometry());
+    settings::setValue(kFrameName, saveGeometry());
 }
 
 } // namespace tavrine

@@ -1,4 +1,5 @@
 #include "spotting/ui/SnWindow.h"
+#include "platform/Log.h"
 
 #include "cueeditor/ui/EditCueWindow.h"
 
@@ -10,6 +11,7 @@
 #include "spotting/ui/SnCueTable.h"
 #include "state/SpottingNotesArrays.h"
 #include "state/StateOfTheOnion.h"
+#include "platform/ui/Settings.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -21,7 +23,6 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QScreen>
-#include <QSettings>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -141,14 +142,16 @@ void SnWindow::buildTable() {
 // ---- showing and closing ---------------------------------------------------------------------------
 
 void SnWindow::showAndLoad() {
-    const QByteArray frame = QSettings().value(kFrameName).toByteArray();
+    const QByteArray frame = settings::value(kFrameName).toByteArray();
     if (!frame.isEmpty())
         restoreGeometry(frame);
     fitToScreen();
     keepOnScreen(*this);
     saveFrame();
     show();
+    coldMark("before show");
     raise();
+    coldMark("after show");
     activateWindow();
 }
 
@@ -161,7 +164,7 @@ void SnWindow::showEvent(QShowEvent* event) {
 void SnWindow::fitToScreen() {
     // A first run opens on most of the screen, not all of it; any frame stays on the available area.
     const QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen();
-    if (shown && QSettings().value(kFrameName).isNull())
+    if (shown && settings::value(kFrameName).isNull())
         resize(size().boundedTo(shown->availableGeometry().size() * kFirstFrameShare));
     fitOnScreen(*this);
 }
@@ -188,10 +191,9 @@ void SnWindow::closeEvent(QCloseEvent* event) {
 void SnWindow::saveFrame() {
     // Every launch saves the frame it restored: an unchanged frame is not written again, so the start
     // does not wait for the settings file to reach the disk.
-    QSettings settings;
     const QByteArray frame = saveGeometry();
-    if (settings.value(kFrameName).toByteArray() != frame)
-        settings.setValue(kFrameName, frame);
+    if (settings::value(kFrameName).toByteArray() != frame)
+        settings::setValue(kFrameName, frame);
 }
 
 void SnWindow::updateTitle() {

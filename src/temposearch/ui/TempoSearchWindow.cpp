@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSettings>
 #include <QStandardItemModel>
 #include <QStyle>
 #include <QTableView>
@@ -19,6 +18,7 @@
 #include "platform/ui/AttributedText.h"
 #include "platform/ui/WindowFrames.h"
 #include "temposearch/ui/TempoTapPad.h"
+#include "platform/ui/Settings.h"
 
 #include <algorithm>
 
@@ -324,8 +324,7 @@ void TempoSearchWindow::closeWindow() {
 }
 
 void TempoSearchWindow::restoreFrame() {
-    QSettings settings;
-    const QByteArray frame = settings.value(TempoSearchViewController::frameName).toByteArray();
+    const QByteArray frame = settings::value(TempoSearchViewController::frameName).toByteArray();
     if (!frame.isEmpty())
         restoreGeometry(frame);
     else
@@ -335,8 +334,7 @@ void TempoSearchWindow::restoreFrame() {
 }
 
 void TempoSearchWindow::saveFrame() {
-    QSettings settings;
-    settings.setValue(TempoSearchViewController::frameName, saveGeometry());
+    settings::setValue(TempoSearchViewController::frameName, saveGeometry());
 }
 
 void TempoSearchWindow::showEvent(QShowEvent* event) {

@@ -13,7 +13,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QScrollArea>
-#include <QSettings>
 #include <QVBoxLayout>
 
 #include "exports/TempoMapSmf.h"
@@ -23,6 +22,7 @@
 #include "platform/ui/WindowFrames.h"
 #include "timeline/ui/TimelineCanvas.h"
 #include "timingnotes/TimingNotesArrays.h"
+#include "platform/ui/Settings.h"
 
 namespace tavrine::timeline {
 
@@ -82,12 +82,11 @@ TnLayoutWindow::TnLayoutWindow(DocumentWindows* document, TnLayoutHost::Links li
     if (document_)
         document_->installMainMenu(*this);
     qApp->installEventFilter(this);
-    QSettings settings;
-    const QByteArray frame = settings.value(frameName).toByteArray();
+    const QByteArray frame = settings::value(frameName).toByteArray();
     if (!frame.isEmpty())
         restoreGeometry(frame);
     keepOnScreen(*this);
-    settings.setValue(frameName, saveGeometry());
+    settings::setValue(frameName, saveGeometry());
     showHeader();
 }
 
@@ -307,7 +306,7 @@ void TnLayoutWindow::showEvent(QShowEvent* event) {
 }
 
 void TnLayoutWindow::hideEvent(QHideEvent* event) {
-    QSettings().setValue(frameName, saveGeometry());
+    settings::setValue(frameName, saveGeometry());
     QMainWindow::hideEvent(event);
     host_->viewDidDisappear();
 }

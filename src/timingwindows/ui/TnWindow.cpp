@@ -11,6 +11,7 @@
 #include "temposearch/ui/TempoSearchWindow.h"
 #include "timeline/ui/TnLayoutWindow.h"
 #include "timingwindows/ui/TnTableDelegates.h"
+#include "platform/ui/Settings.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -23,7 +24,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QSettings>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -247,16 +247,14 @@ void TnWindow::setSubtitle(const std::string& subtitle) {
 }
 
 void TnWindow::restoreFrame() {
-    QSettings settings;
-    const QByteArray frame = settings.value(TimeNotesViewController::frameName).toByteArray();
+    const QByteArray frame = settings::value(TimeNotesViewController::frameName).toByteArray();
     if (!frame.isEmpty())
         restoreGeometry(frame);
     keepOnScreen(*this);
 }
 
 void TnWindow::saveFrame() {
-    QSettings settings;
-    settings.setValue(TimeNotesViewController::frameName, saveGeometry());
+    settings::setValue(TimeNotesViewController::frameName, saveGeometry());
 }
 
 void TnWindow::showCueFields(const std::string& cueId, const std::string& title) {
