@@ -206,7 +206,6 @@ void Document::readFrom(DecodedDocument& decoded) {
     sOTO.fileOpening = prevUrl_ != current; // a first read, or a different file
     sOTO.fileClosing = false;
     decoded.apply();
-    coldMark("applied");
     sOTO.dateStr = headerDate();
     if (!sOTO.fileOpening && !sOTO.willQuit)
         postUpdateMe(); // the same file again: its windows reload; a new file's windows load themselves
@@ -301,7 +300,6 @@ void Document::postUpdateMe() {
 void Document::makeWindowControllers(bool hiddenWindowsLater) {
     if (!snWindow_)
         snWindow_ = new SnWindow(*this);
-    coldMark("SnWindow made");
     if (hiddenWindowsLater)
         afterFirstPaint(this, [this] { makeHiddenWindows(); });
     else
@@ -316,20 +314,17 @@ void Document::makeHiddenWindows() {
     if (!tnWindow_) {
         tnWindow_ = new TnWindow(*this);
         tnWindow_->instantiate();
-    coldMark("tn made");
     }
     if (!wfWindow_) {
         sOTO.instantiateWf = true;
         sOTO.wfHasOpnd = false;
         wfWindow_ = new WfWindow(*this);
         wfWindow_->instantiate();
-    coldMark("wf made");
     }
     // The instrumentation window too: its loading makes the sessions follow cue changes.
     if (!instWindow_) {
         instWindow_ = new InstWindow(*this);
         instWindow_->instantiate();
-    coldMark("inst made");
     }
     // The Super Cue List: made hidden, shown on request from the spotting notes.
     if (!sclWindow_) {
@@ -337,17 +332,20 @@ void Document::makeHiddenWindows() {
         sOTO.sclHasOpnd = false;
         sclWindow_ = new SclWindow(*this);
         sclWindow_->instantiate();
-    coldMark("scl made");
     }
     // The movie window too: hidden until a movie is shown.
     if (!mvWindow_)
         mvWindow_ = new MvWindow(*this);
-    coldMark("mv made");
 }
 
 void Document::showWindows() {
     if (snWindow_)
         snWindow_->showAndLoad();
+}
+
+void Document::discardUnshown() {
+    close();
+    sOTO.fileClosing = false;
 }
 
 void Document::close() {

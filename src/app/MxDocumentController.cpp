@@ -9,10 +9,10 @@
 #include "platform/AlertPresenter.h"
 #include "platform/Log.h"
 #include "state/SpottingNotesArrays.h"
-#include "platform/ui/Settings.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSettings>
 
 namespace tavrine {
 
@@ -89,28 +89,32 @@ Document* MxDocumentController::openDocument(const QString& path, bool display, 
     // Save or confirm first: when the file asked for is the open one, it is read back as saved.
     if (!prepareToClose(discardChanges))
         return nullptr;
-    coldMark("read bytes");
-    // The file named on the command line has been read while the application started.
+    // The file named on the command line is being read while the application starts: its windows are
+    // made meanwhile, hidden and over the empty models as for any file, and given up unseen when the
+    // file cannot be read.
+    Document* early = nullptr;
+    if (DocumentPrefetch::pending(absolute)) {
+        closeAll();
+        early = adoptNamed(absolute, display);
+    }
     std::optional<DecodeResult> prefetched = DocumentPrefetch::take(absolute);
     DecodeResult decoded = prefetched ? std::move(*prefetched) : readDocument(absolute);
-    coldMark("decoded");
     if (!decoded.document) {
+        if (early)
+            early->discardUnshown();
         logLine(logcat::document, "bad stuff");
         AlertPresenter::current().runAlert(shell::openFailedAlert(absolute.toStdString(), decoded.reason));
         return nullptr;
     }
-    closeAll();
-    auto document = std::make_unique<Document>(this);
-    document->setFileUrl(absolute);
-    Document* opened = adopt(std::move(document), display);
-    coldMark("adopted (windows made)");
+    Document* opened = early;
+    if (!opened) {
+        closeAll();
+        opened = adoptNamed(absolute, display);
+    }
     opened->readFrom(*decoded.document);
-    coldMark("readFrom");
     if (display)
         opened->showWindows();
-    coldMark("showWindows");
     noteRecentDocument(absolute);
-    coldMark("noteRecent");
     // Said once, over the open document; leaving the part out changed nothing the user made, so the
     // document is not marked edited for it.
     if (!decoded.notice.empty())
@@ -139,6 +143,12 @@ Document* MxDocumentController::openDocumentWithPanel(bool discardChanges) {
     return openDocument(*path, true, discardChanges);
 }
 
+Document* MxDocumentController::adoptNamed(const QString& absolutePath, bool display) {
+    auto document = std::make_unique<Document>(this);
+    document->setFileUrl(absolutePath);
+    return adopt(std::move(document), display);
+}
+
 Document* MxDocumentController::adopt(std::unique_ptr<Document> document, bool display,
                                       bool hiddenWindowsLater) {
     Document* raw = document.get();
@@ -165,7 +175,7 @@ void MxDocumentController::documentDidClose(Document* document) {
 // ---- Open Recent -----------------------------------------------------------------------------------
 
 QStringList MxDocumentController::recentDocumentPaths() const {
-    return settings::value(kRecentKey).toStringList();
+    return QSettings().value(kRecentKey).toStringList();
 }
 
 void MxDocumentController::noteRecentDocument(const QString& path) {
@@ -174,7 +184,7 @@ void MxDocumentController::noteRecentDocument(const QString& path) {
     list.prepend(path);
     while (list.size() > kMaxRecentDocuments)
         list.removeLast();
-    settings::setValue(kRecentKey, list);
+    QSettings().setValue(kRecentKey, list);
     emit recentDocumentsChanged();
 }
 
@@ -182,12 +192,12 @@ void MxDocumentController::forgetRecentDocument(const QString& path) {
     QStringList list = recentDocumentPaths();
     if (list.removeAll(path) == 0)
         return;
-    settings::setValue(kRecentKey, list);
+    QSettings().setValue(kRecentKey, list);
     emit recentDocumentsChanged();
 }
 
 void MxDocumentController::clearRecentDocuments() {
-    settings::remove(kRecentKey);
+    QSettings().remove(kRecentKey);
     emit recentDocumentsChanged();
 }
 

@@ -8,35 +8,24 @@
 #include "platform/ui/QtAlertPresenter.h"
 #include "platform/ui/QtLog.h"
 #include "platform/ui/QtMainQueue.h"
-#include "platform/ui/Settings.h"
 #include "platform/ui/TerminationSignals.h"
 
 #include <QApplication>
 #include <QIcon>
 #include <clocale>
 #include <memory>
-#include "platform/Log.h"
-#include <QEvent>
-#include <QTimer>
-struct ColdPaint : QObject { bool eventFilter(QObject* o, QEvent* e) override { if (e->type()==QEvent::Paint && !done) { done=true; tavrine::coldMark("first paint"); } if (e->type()==QEvent::Expose && !doneE) { doneE=true; tavrine::coldMark("first expose"); } return false; } bool done=false, doneE=false; };
 
 int main(int argc, char** argv) {
-    tavrine::coldMark("main");
     tavrine::routeQtMessagesToLog();
     // The document named on the command line is read while Qt starts; only the launch takes it.
     auto prefetch = std::make_unique<tavrine::DocumentPrefetch>(argc, argv);
     QApplication app(argc, argv);
-    tavrine::coldMark("QApplication");
-    ColdPaint coldPaint; app.installEventFilter(&coldPaint);
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName("Tavrine");
     QApplication::setOrganizationName("Tavrine");
     QApplication::setDesktopFileName("tavrine");
     // The main window's close button asks the quit questions; windows come and go as documents do.
     QApplication::setQuitOnLastWindowClosed(false);
-    // The windows of a launch restore and save their frames: the settings file is written once, after
-    // the first window is painted.
-    tavrine::settings::holdUntilFirstPaint();
 
     // Decoding the 512-pixel icon and handing it to every window takes longer than drawing the first
     // window: it follows that window's first paint.
@@ -70,7 +59,6 @@ int main(int argc, char** argv) {
         delegate.applicationDidFinishLaunching(files);
         prefetch.reset();
 
-        tavrine::coldMark("exec");
         rc = app.exec();
         if (!delegate.isTerminating())
             delegate.applicationWillTerminate();

@@ -1,5 +1,4 @@
 #include "document/ArraysToSaveLoad.h"
-#include "platform/Log.h"
 
 #include "instrumentation/InstrumentationArrays.h"
 #include "projects/WorkFlowArrays.h"
@@ -72,17 +71,13 @@ void ArraysToSaveLoad::apply(ArchiveContents c) const {
     for (size_t r = 1; r < sOTO.fileArray.size(); ++r)
         cueIds.push_back(sOTO.fileArray[r].size() > cue::CueId ? sOTO.fileArray[r][cue::CueId]
                                                                : std::string());
-    coldMark("apply: moved");
     wFA.documentRead(cueIds);
-    coldMark("apply: wfa");
     inA.documentRead(cueIds);
-    coldMark("apply: ina");
     if (c.qsEvntsArraysArray)
         tNA.qsEvntsArraysArray = std::move(*c.qsEvntsArraysArray);
     tNA.pickupEvents = std::move(c.pickupEvents);
     tNA.isTripletMeterCues = std::move(c.isTripletMeterCues);
     // After the live rows: the loader sizes the version arrays to the cues just stored.
-    coldMark("apply: tn moved");
     tNA.loadTnVersions(std::move(c.tnVersionEvents), c.tnVersionInfo, c.activeTnVersion, c.tnVersionNames);
 }
 

@@ -75,7 +75,9 @@ public:
         return true;
     }
     // `size` stored bytes from `start`, as found in an Object of the file.
-    std::string_view storedBytes(uint64_t start, uint64_t size) const { return {bytes_.data() + start, size}; }
+    std::string_view storedBytes(uint64_t start, uint64_t size) const {
+        return {bytes_.data() + start, size};
+    }
 
     Ref member(const Object& array, uint64_t i) const {
         return readUnsigned(array.start + i * refSize_, refSize_);

@@ -287,7 +287,8 @@ DecodeStatus KeyedArchiveReader::admitted(Uid uid, Kind kind, Object& node) {
 DecodeStatus KeyedArchiveReader::read(Uid uid, std::string& out) {
     // A text read before is read again from where it lies: it was admitted then, and only the classes
     // this key admits can differ.
-    if (uid < plainTexts_.size() && plainTexts_[uid].sizePlusOne != 0 && allowed_.admits(ArchiveClass::String)) {
+    if (uid < plainTexts_.size() && plainTexts_[uid].sizePlusOne != 0 &&
+        allowed_.admits(ArchiveClass::String)) {
         const PlainText known = plainTexts_[uid];
         out.assign(plist_->storedBytes(known.start, known.sizePlusOne - 1));
         return countValue(known.sizePlusOne - 1);
@@ -304,8 +305,10 @@ DecodeStatus KeyedArchiveReader::read(Uid uid, std::string& out) {
         return damaged("the text object " + std::to_string(uid) + " holds no text");
     plist_->text(value, out);
     if (!value.utf16 && out.size() == value.count && value.count < UINT32_MAX &&
-        std::all_of(out.begin(), out.end(), [](char c) { return c != 0 && static_cast<unsigned char>(c) < 0x80; }))
-        plainTexts_[uid] = PlainText{static_cast<uint32_t>(value.start), static_cast<uint32_t>(value.count + 1)};
+        std::all_of(out.begin(), out.end(),
+                    [](char c) { return c != 0 && static_cast<unsigned char>(c) < 0x80; }))
+        plainTexts_[uid] =
+            PlainText{static_cast<uint32_t>(value.start), static_cast<uint32_t>(value.count + 1)};
     return countValue(BinaryPlist::storedTextBytes(value));
 }
 

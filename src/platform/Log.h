@@ -51,13 +51,3 @@ private:
 };
 
 } // namespace tavrine
-
-// TEMPORARY cold-start marks
-#include <ctime>
-namespace tavrine {
-inline void coldMark(const char* what) {
-    timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    logLine("cold", std::to_string(t.tv_sec * 1000.0 + t.tv_nsec / 1e6) + " " + what);
-}
-} // namespace tavrine

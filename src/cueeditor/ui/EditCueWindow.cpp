@@ -6,7 +6,6 @@
 #include "platform/ui/WindowFrames.h"
 #include "state/NotificationNames.h"
 #include "state/StateOfTheOnion.h"
-#include "platform/ui/Settings.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -25,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -63,7 +63,7 @@ EditCueWindow::EditCueWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName("editCueWindow");
     setWindowTitle("Edit Cue");
     build();
-    const QByteArray frame = settings::value(kFrameName).toByteArray();
+    const QByteArray frame = QSettings().value(kFrameName).toByteArray();
     if (!frame.isEmpty())
         restoreGeometry(frame);
     keepOnScreen(*this);
@@ -353,7 +353,7 @@ void EditCueWindow::pressEnter() {
 }
 
 void EditCueWindow::closeEvent(QCloseEvent* event) {
-    settings::setValue(kFrameName, saveGeometry());
+    QSettings().setValue(kFrameName, saveGeometry());
     session_.close();
     QWidget::closeEvent(event);
 }

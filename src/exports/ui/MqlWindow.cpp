@@ -11,7 +11,6 @@
 #include "platform/ui/WindowFrames.h"
 #include "state/SpottingNotesArrays.h"
 #include "state/StateOfTheOnion.h"
-#include "platform/ui/Settings.h"
 
 #include <QCloseEvent>
 #include <QFileDialog>
@@ -26,6 +25,7 @@
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QSettings>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -129,7 +129,7 @@ MqlWindow::MqlWindow(DocumentWindows& document)
                 [this, w](const QPoint& at) { mqlCntxtMenu_->popup(w->mapToGlobal(at)); });
     }
 
-    const QByteArray frame = settings::value(kFrameName).toByteArray();
+    const QByteArray frame = QSettings().value(kFrameName).toByteArray();
     if (!frame.isEmpty())
         restoreGeometry(frame);
     else
@@ -252,7 +252,7 @@ void MqlWindow::closeEvent(QCloseEvent* event) {
 }
 
 void MqlWindow::saveFrame() {
-    settings::setValue(kFrameName, saveGeometry());
+    QSettings().setValue(kFrameName, saveGeometry());
 }
 
 } // namespace tavrine

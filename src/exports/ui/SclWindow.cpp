@@ -6,7 +6,6 @@
 #include "platform/ui/KeyModifiers.h"
 #include "platform/ui/WindowFrames.h"
 #include "state/StateOfTheOnion.h"
-#include "platform/ui/Settings.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -20,6 +19,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QSettings>
 #include <QTableView>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -177,7 +177,7 @@ SclWindow::SclWindow(DocumentWindows& document)
     auto width = std::make_shared<SclTextWidth>();
     controller_->setTextWidth([width](const AttributedString& text) { return (*width)(text); });
     // The frame as last kept, saved again at once.
-    const QByteArray frame = settings::value(kFrameName).toByteArray();
+    const QByteArray frame = QSettings().value(kFrameName).toByteArray();
     if (!frame.isEmpty())
         restoreGeometry(frame);
     else
@@ -396,7 +396,7 @@ void SclWindow::closeWindow() {
 }
 
 void SclWindow::saveFrame() {
-    settings::setValue(kFrameName, saveGeometry());
+    QSettings().setValue(kFrameName, saveGeometry());
 }
 
 bool SclWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -8,7 +8,6 @@
 #include "platform/ui/SavePanelFolders.h"
 #include "platform/ui/WindowFrames.h"
 #include "state/StateOfTheOnion.h"
-#include "platform/ui/Settings.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -22,6 +21,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSettings>
 #include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -52,13 +52,13 @@ InstWindow::InstWindow(DocumentWindows& document)
         return chosen.isEmpty() ? std::string() : withExportExtension(chosen.toStdString(), ".csv");
     };
     buildWindow();
-    const QByteArray frame = settings::value(kFrameName).toByteArray();
+    const QByteArray frame = QSettings().value(kFrameName).toByteArray();
     if (!frame.isEmpty())
         restoreGeometry(frame);
     else
         resize(1000, 760);
     keepOnScreen(*this);
-    settings::setValue(kFrameName, saveGeometry());
+    QSettings().setValue(kFrameName, saveGeometry());
     controller_->viewDidLoad();
 }
 
@@ -430,7 +430,7 @@ void InstWindow::closeWindow() {
 }
 
 void InstWindow::saveFrame() {
-    settings::setValue(kFrameName, saveGeometry());
+    QSettings().setValue(kFrameName, saveGeometry());
 }
 
 void InstWindow::beep() {

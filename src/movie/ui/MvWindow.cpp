@@ -9,7 +9,6 @@
 #include "platform/ui/LockedField.h"
 #include "platform/ui/WindowFrames.h"
 #include "state/StateOfTheOnion.h"
-#include "platform/ui/Settings.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -28,6 +27,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 #include <QSlider>
 #include <QTextEdit>
 #include <QTimer>
@@ -483,7 +483,7 @@ void MvWindow::hideEvent(QHideEvent* event) {
 }
 
 void MvWindow::restoreFrame() {
-    const QByteArray frame = settings::value(kFrameName).toByteArray();
+    const QByteArray frame = QSettings().value(kFrameName).toByteArray();
     if (!frame.isEmpty())
         restoreGeometry(frame);
     keepOnScreen(*this);
@@ -491,7 +491,7 @@ void MvWindow::restoreFrame() {
 }
 
 void MvWindow::saveFrame() {
-    settings::setValue(kFrameName, saveGeometry());
+    QSettings().setValue(kFrameName, saveGeometry());
 }
 
 } // namespace tavrine

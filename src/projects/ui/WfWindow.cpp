@@ -7,7 +7,6 @@
 #include "projects/WfMenuTags.h"
 #include "projects/ui/WfSheetDialogs.h"
 #include "state/StateOfTheOnion.h"
-#include "platform/ui/Settings.h"
 
 #include <QApplication>
 #include <QCalendar>
@@ -22,6 +21,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QSplitter>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -56,13 +56,13 @@ WfWindow::WfWindow(DocumentWindows& document)
     runTaskSheet = [this] { runAddTaskSheet(this); };
     runMemberSheet = [this] { runAddMmbrSheet(this); };
     buildWindow();
-    const QByteArray frame = settings::value(kFrameName).toByteArray();
+    const QByteArray frame = QSettings().value(kFrameName).toByteArray();
     if (!frame.isEmpty())
         restoreGeometry(frame);
     else
         resize(980, 640);
     keepOnScreen(*this);
-    settings::setValue(kFrameName, saveGeometry());
+    QSettings().setValue(kFrameName, saveGeometry());
     controller_->viewDidLoad();
 }
 
@@ -399,7 +399,7 @@ void WfWindow::closeWindow() {
 }
 
 void WfWindow::saveFrame() {
-    settings::setValue(kFrameName, saveGeometry());
+    QSettings().setValue(kFrameName, saveGeometry());
 }
 
 std::string WfWindow::documentName() const {

@@ -8,7 +8,6 @@
 #include "spotting/ui/NoteTextEdit.h"
 #include "state/NotificationNames.h"
 #include "state/StateOfTheOnion.h"
-#include "platform/ui/Settings.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -20,6 +19,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QVBoxLayout>
 
 namespace tavrine {
@@ -170,7 +170,7 @@ QLineEdit* QInfoWindow::field(QInfoField which) const {
 }
 
 void QInfoWindow::showForNewCue() {
-    const QByteArray frame = settings::value(kFrameName).toByteArray();
+    const QByteArray frame = QSettings().value(kFrameName).toByteArray();
     if (!frame.isEmpty())
         restoreGeometry(frame);
     keepOnScreen(*this);
@@ -232,7 +232,7 @@ void QInfoWindow::closeWindow() {
     if (closing_)
         return;
     closing_ = true;
-    settings::setValue(kFrameName, saveGeometry());
+    QSettings().setValue(kFrameName, saveGeometry());
     if (isVisible())
         hide();
     controller_->viewDidDisappear();

@@ -1,5 +1,4 @@
 #include "spotting/ui/SnWindow.h"
-#include "platform/Log.h"
 
 #include "cueeditor/ui/EditCueWindow.h"
 
@@ -11,7 +10,6 @@
 #include "spotting/ui/SnCueTable.h"
 #include "state/SpottingNotesArrays.h"
 #include "state/StateOfTheOnion.h"
-#include "platform/ui/Settings.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -23,6 +21,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QSettings>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -142,16 +141,14 @@ void SnWindow::buildTable() {
 // ---- showing and closing ---------------------------------------------------------------------------
 
 void SnWindow::showAndLoad() {
-    const QByteArray frame = settings::value(kFrameName).toByteArray();
+    const QByteArray frame = QSettings().value(kFrameName).toByteArray();
     if (!frame.isEmpty())
         restoreGeometry(frame);
     fitToScreen();
     keepOnScreen(*this);
     saveFrame();
     show();
-    coldMark("before show");
     raise();
-    coldMark("after show");
     activateWindow();
 }
 
@@ -164,7 +161,7 @@ void SnWindow::showEvent(QShowEvent* event) {
 void SnWindow::fitToScreen() {
     // A first run opens on most of the screen, not all of it; any frame stays on the available area.
     const QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen();
-    if (shown && settings::value(kFrameName).isNull())
+    if (shown && QSettings().value(kFrameName).isNull())
         resize(size().boundedTo(shown->availableGeometry().size() * kFirstFrameShare));
     fitOnScreen(*this);
 }
@@ -191,9 +188,10 @@ void SnWindow::closeEvent(QCloseEvent* event) {
 void SnWindow::saveFrame() {
     // Every launch saves the frame it restored: an unchanged frame is not written again, so the start
     // does not wait for the settings file to reach the disk.
+    QSettings settings;
     const QByteArray frame = saveGeometry();
-    if (settings::value(kFrameName).toByteArray() != frame)
-        settings::setValue(kFrameName, frame);
+    if (settings.value(kFrameName).toByteArray() != frame)
+        settings.setValue(kFrameName, frame);
 }
 
 void SnWindow::updateTitle() {

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QStandardItemModel>
 #include <QStyle>
 #include <QTableView>
@@ -18,7 +19,6 @@
 #include "platform/ui/AttributedText.h"
 #include "platform/ui/WindowFrames.h"
 #include "temposearch/ui/TempoTapPad.h"
-#include "platform/ui/Settings.h"
 
 #include <algorithm>
 
@@ -324,7 +324,8 @@ void TempoSearchWindow::closeWindow() {
 }
 
 void TempoSearchWindow::restoreFrame() {
-    const QByteArray frame = settings::value(TempoSearchViewController::frameName).toByteArray();
+    QSettings settings;
+    const QByteArray frame = settings.value(TempoSearchViewController::frameName).toByteArray();
     if (!frame.isEmpty())
         restoreGeometry(frame);
     else
@@ -334,7 +335,8 @@ void TempoSearchWindow::restoreFrame() {
 }
 
 void TempoSearchWindow::saveFrame() {
-    settings::setValue(TempoSearchViewController::frameName, saveGeometry());
+    QSettings settings;
+    settings.setValue(TempoSearchViewController::frameName, saveGeometry());
 }
 
 void TempoSearchWindow::showEvent(QShowEvent* event) {

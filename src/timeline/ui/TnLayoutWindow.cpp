@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QScrollArea>
+#include <QSettings>
 #include <QVBoxLayout>
 
 #include "exports/TempoMapSmf.h"
@@ -22,7 +23,6 @@
 #include "platform/ui/WindowFrames.h"
 #include "timeline/ui/TimelineCanvas.h"
 #include "timingnotes/TimingNotesArrays.h"
-#include "platform/ui/Settings.h"
 
 namespace tavrine::timeline {
 
@@ -82,11 +82,12 @@ TnLayoutWindow::TnLayoutWindow(DocumentWindows* document, TnLayoutHost::Links li
     if (document_)
         document_->installMainMenu(*this);
     qApp->installEventFilter(this);
-    const QByteArray frame = settings::value(frameName).toByteArray();
+    QSettings settings;
+    const QByteArray frame = settings.value(frameName).toByteArray();
     if (!frame.isEmpty())
         restoreGeometry(frame);
     keepOnScreen(*this);
-    settings::setValue(frameName, saveGeometry());
+    settings.setValue(frameName, saveGeometry());
     showHeader();
 }
 
@@ -306,7 +307,7 @@ void TnLayoutWindow::showEvent(QShowEvent* event) {
 }
 
 void TnLayoutWindow::hideEvent(QHideEvent* event) {
-    settings::setValue(frameName, saveGeometry());
+    QSettings().setValue(frameName, saveGeometry());
     QMainWindow::hideEvent(event);
     host_->viewDidDisappear();
 }

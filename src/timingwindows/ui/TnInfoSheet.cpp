@@ -3,7 +3,6 @@
 #include "platform/ui/LockedField.h"
 #include "platform/ui/WindowFrames.h"
 #include "timingwindows/ui/TnWindow.h"
-#include "platform/ui/Settings.h"
 
 #include <algorithm>
 
@@ -20,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 #include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -39,7 +39,7 @@ TnInfoSheet::TnInfoSheet(QWidget* parent, const QString& title)
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName("tnInfoSheet");
     build();
-    const QByteArray frame = settings::value(TnInfoViewController::frameName).toByteArray();
+    const QByteArray frame = QSettings().value(TnInfoViewController::frameName).toByteArray();
     if (!frame.isEmpty())
         restoreGeometry(frame);
     keepOnScreen(*this);
@@ -260,7 +260,7 @@ void TnInfoSheet::applyFocus() {
 }
 
 void TnInfoSheet::saveFrame() {
-    settings::setValue(TnInfoViewController::frameName, saveGeometry());
+    QSettings().setValue(TnInfoViewController::frameName, saveGeometry());
 }
 
 void TnInfoSheet::closeEvent(QCloseEvent* event) {

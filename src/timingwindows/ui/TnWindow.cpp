@@ -11,7 +11,6 @@
 #include "temposearch/ui/TempoSearchWindow.h"
 #include "timeline/ui/TnLayoutWindow.h"
 #include "timingwindows/ui/TnTableDelegates.h"
-#include "platform/ui/Settings.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -24,6 +23,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSettings>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -247,14 +247,16 @@ void TnWindow::setSubtitle(const std::string& subtitle) {
 }
 
 void TnWindow::restoreFrame() {
-    const QByteArray frame = settings::value(TimeNotesViewController::frameName).toByteArray();
+    QSettings settings;
+    const QByteArray frame = settings.value(TimeNotesViewController::frameName).toByteArray();
     if (!frame.isEmpty())
         restoreGeometry(frame);
     keepOnScreen(*this);
 }
 
 void TnWindow::saveFrame() {
-    settings::setValue(TimeNotesViewController::frameName, saveGeometry());
+    QSettings settings;
+    settings.setValue(TimeNotesViewController::frameName, saveGeometry());
 }
 
 void TnWindow::showCueFields(const std::string& cueId, const std::string& title) {
