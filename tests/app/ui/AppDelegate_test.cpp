@@ -66,7 +66,8 @@ TEST_F(AppDelegateTest, ALaunchThatReadsTheNamedFileAheadOpensItAndSaysTheSameOf
                goodBytes.substr(0, goodBytes.size() - 40) + std::string(40, '\xff'));
     auto launch = [&](const QString& file, bool ahead) {
         alerts.clear();
-        controller().closeAll();
+        for (Document* open : controller().documents())
+            open->close();
         std::string name = file.toLocal8Bit().toStdString();
         char program[] = "tavrine";
         char* argv[] = {program, name.data()};
