@@ -343,6 +343,11 @@ void Document::showWindows() {
         snWindow_->showAndLoad();
 }
 
+void Document::discardUnshown() {
+    close();
+    sOTO.fileClosing = false;
+}
+
 void Document::close() {
     if (closed_)
         return;

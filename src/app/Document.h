@@ -112,6 +112,9 @@ public:
     void showWindows();
     // Closes the windows, tells every window the file is closing and empties every model.
     void close();
+    // Closes a document made for a file that then could not be read, before anything of it was shown:
+    // as `close`, but the program is left as it was before the document was made, not closing a file.
+    void discardUnshown();
     bool isClosed() const { return closed_; }
 
     // ---- what the windows ask of their document ----

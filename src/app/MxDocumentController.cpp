@@ -1,6 +1,7 @@
 #include "app/MxDocumentController.h"
 
 #include "app/Document.h"
+#include "app/DocumentPrefetch.h"
 #include "app/ShellRules.h"
 #include "app/ShellServices.h"
 #include "document/ui/DocumentCodec.h"
@@ -88,22 +89,28 @@ Document* MxDocumentController::openDocument(const QString& path, bool display, 
     // Save or confirm first: when the file asked for is the open one, it is read back as saved.
     if (!prepareToClose(discardChanges))
         return nullptr;
-    std::string bytes;
-    FileResult read = readDocumentBytes(absolute, bytes);
-    DecodeResult decoded;
-    if (read.ok)
-        decoded = DocumentCodec::current().decode(bytes);
-    else
-        decoded.reason = read.reason.toStdString();
+    // The file named on the command line is being read while the application starts: its windows are
+    // made meanwhile, hidden and over the empty models as for any file, and given up unseen when the
+    // file cannot be read.
+    Document* early = nullptr;
+    if (DocumentPrefetch::pending(absolute)) {
+        closeAll();
+        early = adoptNamed(absolute, display);
+    }
+    std::optional<DecodeResult> prefetched = DocumentPrefetch::take(absolute);
+    DecodeResult decoded = prefetched ? std::move(*prefetched) : readDocument(absolute);
     if (!decoded.document) {
+        if (early)
+            early->discardUnshown();
         logLine(logcat::document, "bad stuff");
         AlertPresenter::current().runAlert(shell::openFailedAlert(absolute.toStdString(), decoded.reason));
         return nullptr;
     }
-    closeAll();
-    auto document = std::make_unique<Document>(this);
-    document->setFileUrl(absolute);
-    Document* opened = adopt(std::move(document), display);
+    Document* opened = early;
+    if (!opened) {
+        closeAll();
+        opened = adoptNamed(absolute, display);
+    }
     opened->readFrom(*decoded.document);
     if (display)
         opened->showWindows();
@@ -134,6 +141,12 @@ Document* MxDocumentController::openDocumentWithPanel(bool discardChanges) {
     if (!path)
         return nullptr;
     return openDocument(*path, true, discardChanges);
+}
+
+Document* MxDocumentController::adoptNamed(const QString& absolutePath, bool display) {
+    auto document = std::make_unique<Document>(this);
+    document->setFileUrl(absolutePath);
+    return adopt(std::move(document), display);
 }
 
 Document* MxDocumentController::adopt(std::unique_ptr<Document> document, bool display,

@@ -59,6 +59,8 @@ signals:
 
 private:
     Document* adopt(std::unique_ptr<Document> document, bool display, bool hiddenWindowsLater = false);
+    // A new document for the file at `absolutePath`, adopted; nothing read into it yet.
+    Document* adoptNamed(const QString& absolutePath, bool display);
     void closeAll();
 
     std::vector<std::unique_ptr<Document>> documents_;

@@ -2,6 +2,7 @@
 // decimal point, so LC_NUMERIC is reset after Qt has applied the user's locale.
 
 #include "app/AppDelegate.h"
+#include "app/DocumentPrefetch.h"
 #include "exports/ui/QtExportDialogs.h"
 #include "platform/ui/AfterFirstPaint.h"
 #include "platform/ui/QtAlertPresenter.h"
@@ -12,9 +13,12 @@
 #include <QApplication>
 #include <QIcon>
 #include <clocale>
+#include <memory>
 
 int main(int argc, char** argv) {
     tavrine::routeQtMessagesToLog();
+    // The document named on the command line is read while Qt starts; only the launch takes it.
+    auto prefetch = std::make_unique<tavrine::DocumentPrefetch>(argc, argv);
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName("Tavrine");
@@ -53,6 +57,7 @@ int main(int argc, char** argv) {
         for (int i = 1; i < argc; ++i)
             files << QString::fromLocal8Bit(argv[i]);
         delegate.applicationDidFinishLaunching(files);
+        prefetch.reset();
 
         rc = app.exec();
         if (!delegate.isTerminating())

@@ -78,7 +78,7 @@ void ArraysToSaveLoad::apply(ArchiveContents c) const {
     tNA.pickupEvents = std::move(c.pickupEvents);
     tNA.isTripletMeterCues = std::move(c.isTripletMeterCues);
     // After the live rows: the loader sizes the version arrays to the cues just stored.
-    tNA.loadTnVersions(c.tnVersionEvents, c.tnVersionInfo, c.activeTnVersion, c.tnVersionNames);
+    tNA.loadTnVersions(std::move(c.tnVersionEvents), c.tnVersionInfo, c.activeTnVersion, c.tnVersionNames);
 }
 
 std::optional<std::string> ArraysToSaveLoad::read(std::string_view bytes) const {

@@ -36,13 +36,6 @@ std::string tooDeep(size_t depth) {
 
 } // namespace
 
-uint64_t BinaryPlist::readUnsigned(uint64_t at, size_t width) const {
-    uint64_t value = 0;
-    for (size_t i = 0; i < width; ++i)
-        value = (value << 8) | static_cast<unsigned char>(bytes_[at + i]);
-    return value;
-}
-
 uint64_t BinaryPlist::offsetOf(Ref object) const {
     return readUnsigned(tableOffset_ + object * offsetSize_, offsetSize_);
 }
@@ -63,6 +56,8 @@ std::optional<std::string> BinaryPlist::readTrailer(const PlistLimits& limits) {
         return damaged("it names no valid top object");
     if (objectCount_ > limits.maxExpandedNodes)
         return moreItemsThanText(limits.maxExpandedNodes);
+    if (tableOffset_ > UINT32_MAX)
+        return std::string("The file is too large to open.");
     if (tableOffset_ < Magic.size() || tableOffset_ > trailer ||
         objectCount_ > (trailer - tableOffset_) / offsetSize_)
         return damaged("its offset table lies outside the file");
@@ -144,9 +139,9 @@ std::optional<std::string> BinaryPlist::readHeader(Ref object, Object& h) const 
 
 // Read without checking again: the walk has checked the object.
 BinaryPlist::Object BinaryPlist::object(Ref object) const {
-    if (object >= objectCount_ || checked_[object] == 0)
+    if (object >= objectCount_ || offsets_[object] == 0)
         return Object{};
-    const uint64_t at = offsetOf(object);
+    const uint64_t at = offsets_[object];
     const unsigned marker = static_cast<unsigned char>(bytes_[at]);
     const unsigned kind = marker >> 4;
     Object h{Type::Invalid, marker & 0xFu, at + 1};
@@ -199,7 +194,14 @@ BinaryPlist::Object BinaryPlist::object(Ref object) const {
 
 namespace {
 
-enum Visit : uint8_t { New = 0, Open = 1, Done = 2 };
+// A leaf is done as soon as its header is read: it expands to itself alone and has no height.
+enum Visit : uint8_t { New = 0, Open = 1, Done = 2, DoneLeaf = 3 };
+
+// What the walk keeps of each list and dictionary.
+struct Walked {
+    uint32_t expanded = 1;
+    uint16_t height = 0;
+};
 
 struct Frame {
     uint64_t object;
@@ -213,14 +215,15 @@ struct Frame {
 
 // Post-order walk from the top object: every reachable object is checked once, and the height and
 // expanded size of each are kept so that shared objects are not walked again. (A parser that copies a
-// shared object once per reference would otherwise build 2^n nodes from n small lists.) Seven bytes per
-// object: a large file's walk touches no more memory than it must.
+// shared object once per reference would otherwise build 2^n nodes from n small lists.) Eleven bytes per
+// object, seven of them only during the walk. Every reference looks up the one byte of its object's
+// state, and only a list or a dictionary its height and size: most references are to leaves, and a
+// large file's walk then touches little more memory than the file itself.
 std::optional<std::string> BinaryPlist::checkReachable(const PlistLimits& limits) {
-    ZeroedArray<uint16_t> height;
-    ZeroedArray<uint32_t> expanded;
+    ZeroedArray<uint8_t> visit;
+    ZeroedArray<Walked> walked;
     static_assert(New == 0, "the walk's tables start all zero");
-    // `checked_` becomes Done for every object reached.
-    if (!checked_.assign(objectCount_) || !height.assign(objectCount_) || !expanded.assign(objectCount_))
+    if (!offsets_.assign(objectCount_) || !visit.assign(objectCount_) || !walked.assign(objectCount_))
         return std::string("There is not enough memory to open the file.");
     const uint64_t cap = std::min<uint64_t>(limits.maxExpandedNodes + 1, UINT32_MAX);
     std::vector<Frame> stack;
@@ -230,33 +233,37 @@ std::optional<std::string> BinaryPlist::checkReachable(const PlistLimits& limits
         Object h;
         if (auto reason = readHeader(object, h))
             return reason;
+        offsets_[object] = static_cast<uint32_t>(offsetOf(object)); // below the table offset: checked
         const bool dict = h.type == Type::Dict;
-        const bool container = dict || h.type == Type::Array;
-        stack.push_back(
-            {object, h.start, container ? (dict ? h.count * 2 : h.count) : 0, dict ? h.count : 0});
-        checked_[object] = Open;
-        expanded[object] = 1;
+        if (!dict && h.type != Type::Array) {
+            visit[object] = DoneLeaf;
+            return std::nullopt;
+        }
+        visit[object] = Open;
+        walked[object] = Walked{};
+        stack.push_back({object, h.start, dict ? h.count * 2 : h.count, dict ? h.count : 0});
         return std::nullopt;
     };
-    auto finishChild = [&](const Frame& parent, uint64_t child) -> std::optional<std::string> {
-        if (stack.size() + height[child] > limits.maxDepth)
+    auto finishChild = [&](const Frame& parent, const Walked& child) -> std::optional<std::string> {
+        if (stack.size() + child.height > limits.maxDepth)
             return tooDeep(limits.maxDepth);
-        height[parent.object] = static_cast<uint16_t>(
-            std::min<uint64_t>(std::max<uint64_t>(height[parent.object], height[child] + 1u), UINT16_MAX));
-        expanded[parent.object] = static_cast<uint32_t>(
-            std::min<uint64_t>(uint64_t{expanded[parent.object]} + expanded[child], cap));
+        Walked& p = walked[parent.object];
+        p.height = static_cast<uint16_t>(
+            std::min<uint64_t>(std::max<uint64_t>(p.height, child.height + 1u), UINT16_MAX));
+        p.expanded = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{p.expanded} + child.expanded, cap));
         return std::nullopt;
     };
+    const Walked leaf;
     if (auto reason = open(top_))
         return reason;
     while (!stack.empty()) {
         Frame& frame = stack.back();
         if (frame.next == frame.refCount) {
-            checked_[frame.object] = Done;
+            visit[frame.object] = Done;
             const uint64_t done = frame.object;
             stack.pop_back();
             if (!stack.empty())
-                if (auto reason = finishChild(stack.back(), done))
+                if (auto reason = finishChild(stack.back(), walked[done]))
                     return reason;
             continue;
         }
@@ -264,19 +271,22 @@ std::optional<std::string> BinaryPlist::checkReachable(const PlistLimits& limits
         const uint64_t child = readUnsigned(frame.refStart + i * refSize_, refSize_);
         if (child >= objectCount_)
             return damaged(objectText(frame.object) + " refers to an object that does not exist");
-        if (checked_[child] == Open)
+        if (visit[child] == Open)
             return damaged(objectText(child) + " contains itself");
         Object key;
         if (i < frame.keyCount && (readHeader(child, key) || key.type != Type::String))
             return damaged(objectText(frame.object) + " has a key that is not a text");
-        if (checked_[child] == Done) {
-            if (auto reason = finishChild(frame, child))
+        if (visit[child] == New) {
+            if (auto reason = open(child))
                 return reason;
-        } else if (auto reason = open(child)) {
-            return reason;
+            if (visit[child] == Open)
+                continue; // walked now; it reports to `frame` when done
         }
+        // `frame` is still the top of the stack: a leaf pushes nothing.
+        if (auto reason = finishChild(frame, visit[child] == DoneLeaf ? leaf : walked[child]))
+            return reason;
     }
-    if (expanded[top_] > limits.maxExpandedNodes)
+    if (visit[top_] != DoneLeaf && walked[top_].expanded > limits.maxExpandedNodes)
         return moreItemsThanText(limits.maxExpandedNodes);
     return std::nullopt;
 }

@@ -8,12 +8,14 @@
 //   UID        a keyed archive's own object number, stored as an object of its own kind
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "document/BinaryPlistFormat.h"
 #include "document/PlistBytesCheck.h"
 #include "document/ZeroedArray.h"
 
@@ -60,6 +62,22 @@ public:
         return true;
     }
     bool textIs(Ref ref, std::string_view expected) const;
+    // The number a UID object holds; false for another object or one the walk has not reached. The one
+    // look-up made for every member of every archived list, so it reads the object in place.
+    bool uidAt(Ref ref, uint64_t& uid) const {
+        const uint32_t at = ref < objectCount_ ? offsets_[ref] : 0;
+        if (at == 0)
+            return false;
+        const unsigned marker = static_cast<unsigned char>(bytes_[at]);
+        if ((marker >> 4) != bplist::UidType)
+            return false;
+        uid = readUnsigned(at + 1, (marker & 0xF) + 1);
+        return true;
+    }
+    // `size` stored bytes from `start`, as found in an Object of the file.
+    std::string_view storedBytes(uint64_t start, uint64_t size) const {
+        return {bytes_.data() + start, size};
+    }
 
     Ref member(const Object& array, uint64_t i) const {
         return readUnsigned(array.start + i * refSize_, refSize_);
@@ -84,7 +102,32 @@ private:
     // Reads the integer object after a marker whose count does not fit in it; false when it is unreadable.
     bool readFollowingCount(Object& header) const;
     uint64_t offsetOf(Ref object) const;
-    uint64_t readUnsigned(uint64_t at, size_t width) const;
+    // A big-endian number of `width` bytes; every read of a reference goes through here.
+    uint64_t readUnsigned(uint64_t at, size_t width) const {
+        const auto* p = reinterpret_cast<const unsigned char*>(bytes_.data() + at);
+        switch (width) {
+        case 1:
+            return p[0];
+        case 2:
+            return uint64_t{p[0]} << 8 | p[1];
+        case 4: {
+            uint32_t value;
+            std::memcpy(&value, p, sizeof value);
+            return __builtin_bswap32(value);
+        }
+        case 8: {
+            uint64_t value;
+            std::memcpy(&value, p, sizeof value);
+            return __builtin_bswap64(value);
+        }
+        default: {
+            uint64_t value = 0;
+            for (size_t i = 0; i < width; ++i)
+                value = (value << 8) | p[i];
+            return value;
+        }
+        }
+    }
     bool fits(uint64_t at, uint64_t length) const {
         return at <= tableOffset_ && length <= tableOffset_ - at;
     }
@@ -96,7 +139,9 @@ private:
     uint64_t objectCount_ = 0;
     uint64_t top_ = 0;
     uint64_t tableOffset_ = 0;
-    ZeroedArray<uint8_t> checked_; // not 0 for every object the walk from the top object has checked
+    // Where each object the walk from the top object has checked begins; 0 (inside the header) for the
+    // others. Looked up once per object read, so that reading an object costs one table entry.
+    ZeroedArray<uint32_t> offsets_;
 };
 
 } // namespace tavrine

@@ -295,10 +295,22 @@ private:
     ZeroedArray<Resolved> resolved_;             // by UID
     std::vector<ClassInfo> classList_;
     std::unordered_map<Uid, uint32_t> classSlots_; // by the UID of the class object: slot in `classList_`
-    // Memoised expansions by UID, saturating; `expansionState_` 0 not counted, 1 being counted, 2 counted.
-    ZeroedArray<uint32_t> expandedValues_;
-    ZeroedArray<uint32_t> expandedTextBytes_;
-    ZeroedArray<uint8_t> expansionState_;
+    // Memoised expansions by UID, saturating, and whether each is counted: 0 not yet, 1 being counted (a
+    // list), 2 counted. Kept together: a shared text met again costs one look-up.
+    struct ExpansionMemo {
+        uint32_t values;
+        uint32_t textBytes;
+        uint8_t state;
+    };
+    ZeroedArray<ExpansionMemo> counted_;
+    // Texts of plain ASCII (no NUL) as they lie in the file, by UID, once read: where they begin and 1 +
+    // their size, 0 until then. A document's texts are few and shared by many rows, so every later
+    // reference is copied from the file without being looked at again.
+    struct PlainText {
+        uint32_t start;
+        uint32_t sizePlusOne;
+    };
+    ZeroedArray<PlainText> plainTexts_;
     std::vector<uint32_t> path_;
     AllowedClasses allowed_;
     std::string problem_;

@@ -71,13 +71,13 @@ std::optional<BinaryPlist::Ref> KeyedArchiveReader::rootItem(std::string_view ke
 bool KeyedArchiveReader::expandLeaf(Uid uid, Expansion& out) {
     if (uid == 0)
         return true; // the absent object: nothing is built
-    if (uid >= objects_.size() || expansionState_[uid] == BeingCounted) {
+    if (uid >= objects_.size() || counted_[uid].state == BeingCounted) {
         out.values += 1; // a bad reference or a cycle: the decoder refuses it when it gets there
         return true;
     }
-    if (expansionState_[uid] == Counted) {
-        out.values += expandedValues_[uid];
-        out.textBytes += expandedTextBytes_[uid];
+    if (const ExpansionMemo& known = counted_[uid]; known.state == Counted) {
+        out.values += known.values;
+        out.textBytes += known.textBytes;
         return true;
     }
     const Object node = plist_->object(objects_[uid]);
@@ -87,13 +87,17 @@ bool KeyedArchiveReader::expandLeaf(Uid uid, Expansion& out) {
     problem_ = problem;
     if (status == DecodeStatus::Ok && info->kind == Kind::Array)
         return false;
-    out.values += 1;
+    uint64_t textBytes = 0;
     if (status == DecodeStatus::Ok && info->kind == Kind::String) {
         const std::optional<Ref> inner = node.type == Type::Dict ? innerOf(uid) : std::nullopt;
         const Object value = node.type == Type::Dict ? (inner ? plist_->object(*inner) : Object{}) : node;
         if (value.type == Type::String)
-            out.textBytes += BinaryPlist::storedTextBytes(value);
+            textBytes = BinaryPlist::storedTextBytes(value);
     }
+    // A text or number expands alike wherever it is met: kept, so that a shared one is looked at once.
+    counted_[uid] = {1, saturated(textBytes), Counted};
+    out.values += 1;
+    out.textBytes += textBytes;
     return true;
 }
 
@@ -112,7 +116,7 @@ void KeyedArchiveReader::expand(Uid top, Expansion& total) {
         Object members = ref ? plist_->object(*ref) : Object{};
         if (members.type != Type::Array)
             members = Object{}; // the decoder refuses it
-        expansionState_[uid] = BeingCounted;
+        counted_[uid].state = BeingCounted;
         stack.push_back(Frame{uid, members, 0, Expansion{1 + members.count, 0}});
     };
     if (expandLeaf(top, total))
@@ -121,23 +125,21 @@ void KeyedArchiveReader::expand(Uid top, Expansion& total) {
     while (!stack.empty()) {
         Frame& frame = stack.back();
         if (frame.next < frame.members.count) {
-            const std::optional<Uid> member = uidOf(plist_->member(frame.members, frame.next++));
-            if (!member)
+            Uid member = 0;
+            if (!plist_->uidAt(plist_->member(frame.members, frame.next++), member))
                 continue; // not a reference: the decoder refuses it
             // Deeper than the decoder goes: it refuses the list there, so nothing below is built.
             if (stack.size() >= limits_.plist.maxDepth) {
                 frame.sum.values += 1;
                 continue;
             }
-            if (!expandLeaf(*member, frame.sum))
-                open(*member);
+            if (!expandLeaf(member, frame.sum))
+                open(member);
             continue;
         }
         const Frame done = frame;
         stack.pop_back();
-        expandedValues_[done.uid] = saturated(done.sum.values);
-        expandedTextBytes_[done.uid] = saturated(done.sum.textBytes);
-        expansionState_[done.uid] = Counted;
+        counted_[done.uid] = {saturated(done.sum.values), saturated(done.sum.textBytes), Counted};
         Expansion& sink = stack.empty() ? total : stack.back().sum;
         sink.values += done.sum.values;
         sink.textBytes += done.sum.textBytes;

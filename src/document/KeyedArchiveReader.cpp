@@ -110,8 +110,8 @@ std::optional<std::string> KeyedArchiveReader::checkContainer() {
     for (uint64_t i = 0; i < list.count; ++i)
         objects_.push_back(static_cast<uint32_t>(p.member(list, i))); // fewer objects than 2^32: checked
     // Each object's state, resolution and expansion, all zero (not yet seen) to begin with.
-    if (!open_.assign(list.count) || !resolved_.assign(list.count) || !expansionState_.assign(list.count) ||
-        !expandedValues_.assign(list.count) || !expandedTextBytes_.assign(list.count))
+    if (!open_.assign(list.count) || !resolved_.assign(list.count) || !counted_.assign(list.count) ||
+        !plainTexts_.assign(list.count))
         return std::string(NoMemory);
     return std::nullopt;
 }
@@ -285,6 +285,14 @@ DecodeStatus KeyedArchiveReader::admitted(Uid uid, Kind kind, Object& node) {
 }
 
 DecodeStatus KeyedArchiveReader::read(Uid uid, std::string& out) {
+    // A text read before is read again from where it lies: it was admitted then, and only the classes
+    // this key admits can differ.
+    if (uid < plainTexts_.size() && plainTexts_[uid].sizePlusOne != 0 &&
+        allowed_.admits(ArchiveClass::String)) {
+        const PlainText known = plainTexts_[uid];
+        out.assign(plist_->storedBytes(known.start, known.sizePlusOne - 1));
+        return countValue(known.sizePlusOne - 1);
+    }
     Object node;
     if (DecodeStatus s = admitted(uid, Kind::String, node); s != DecodeStatus::Ok)
         return s;
@@ -296,6 +304,11 @@ DecodeStatus KeyedArchiveReader::read(Uid uid, std::string& out) {
     if (value.type != Type::String)
         return damaged("the text object " + std::to_string(uid) + " holds no text");
     plist_->text(value, out);
+    if (!value.utf16 && out.size() == value.count && value.count < UINT32_MAX &&
+        std::all_of(out.begin(), out.end(),
+                    [](char c) { return c != 0 && static_cast<unsigned char>(c) < 0x80; }))
+        plainTexts_[uid] =
+            PlainText{static_cast<uint32_t>(value.start), static_cast<uint32_t>(value.count + 1)};
     return countValue(BinaryPlist::storedTextBytes(value));
 }
 
@@ -375,12 +388,9 @@ DecodeStatus KeyedArchiveReader::enterArray(Uid uid, ArrayView& view) {
     std::vector<Uid>& buffer = memberBuffers_[depth];
     const uint64_t count = members.count;
     buffer.resize(count);
-    for (uint64_t i = 0; i < count; ++i) {
-        const std::optional<Uid> member = uidOf(plist_->member(members, i));
-        if (!member)
+    for (uint64_t i = 0; i < count; ++i)
+        if (!plist_->uidAt(plist_->member(members, i), buffer[i]))
             return damaged("a member of list object " + std::to_string(uid) + " is not an object reference");
-        buffer[i] = *member;
-    }
     view.members = &buffer;
     view.count = static_cast<uint32_t>(count);
     open_[uid] = 1;

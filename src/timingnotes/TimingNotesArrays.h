@@ -216,11 +216,10 @@ public:
     std::vector<std::vector<std::vector<std::string>>> tnVersionInfoToSave();
     std::vector<std::string> activeTnVersionToSave();
     std::vector<std::vector<std::string>> tnVersionNamesToSave();
-    void loadTnVersions(
-        const std::optional<std::vector<std::vector<std::vector<std::vector<std::string>>>>>& events,
-        const std::optional<std::vector<std::vector<std::vector<std::string>>>>& info,
-        const std::optional<std::vector<std::string>>& active,
-        const std::optional<std::vector<std::vector<std::string>>>& names);
+    void loadTnVersions(std::optional<std::vector<std::vector<std::vector<std::vector<std::string>>>>> events,
+                        const std::optional<std::vector<std::vector<std::vector<std::string>>>>& info,
+                        const std::optional<std::vector<std::string>>& active,
+                        const std::optional<std::vector<std::vector<std::string>>>& names);
 
     // ---- tempo-map core ----
     // The frame, beat and tempo of an M event that sets a tempo.

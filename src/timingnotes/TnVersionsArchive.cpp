@@ -16,7 +16,8 @@ bool isUsableNumber(int64_t n) {
     return n >= 1 && n < INT_MAX;
 }
 
-std::optional<TnVersion> versionFromArchive(const std::vector<std::vector<std::string>>& events,
+// Takes the rows over when the version is kept: a document's versions can hold tens of thousands.
+std::optional<TnVersion> versionFromArchive(std::vector<std::vector<std::string>>& events,
                                             const std::vector<std::string>& info, bool& badNumber) {
     if (info.size() < 2)
         return std::nullopt;
@@ -27,7 +28,7 @@ std::optional<TnVersion> versionFromArchive(const std::vector<std::vector<std::s
         badNumber = true;
         return std::nullopt;
     }
-    TnVersion version{static_cast<int>(*number), events, std::nullopt, info[1] == "1"};
+    TnVersion version{static_cast<int>(*number), std::move(events), std::nullopt, info[1] == "1"};
     if (info.size() >= 2 + tn::CellCount)
         version.pickup = TnEventRow(info.begin() + 2, info.begin() + 2 + tn::CellCount);
     for (auto& row : version.events) {
@@ -115,7 +116,7 @@ std::vector<std::vector<std::string>> TimingNotesArrays::tnVersionNamesToSave() 
 }
 
 void TimingNotesArrays::loadTnVersions(
-    const std::optional<std::vector<std::vector<std::vector<std::vector<std::string>>>>>& events,
+    std::optional<std::vector<std::vector<std::vector<std::vector<std::string>>>>> events,
     const std::optional<std::vector<std::vector<std::vector<std::string>>>>& info,
     const std::optional<std::vector<std::string>>& active,
     const std::optional<std::vector<std::vector<std::string>>>& names) {

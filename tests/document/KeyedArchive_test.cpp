@@ -310,5 +310,41 @@ TEST(KeyedArchiveReader, SharedListsCountAgainstTheDecodeBudget) {
     EXPECT_NE(d.problem.find("more items than a document can hold"), std::string::npos) << d.problem;
 }
 
+TEST(KeyedArchiveReader, SharedTextsReadAlikeAtEveryReferenceAndStillAnswerToTheirKey) {
+    RawArchive a;
+    const uint64_t plain = a.str("4_9.0");
+    const uint64_t mutableText = a.mutableString("Cue 1M1");
+    const uint64_t wide = a.str("\u00dcberleitung \u2669"); // stored as UTF-16
+    const uint64_t row = a.array({plain, mutableText, wide, plain});
+    a.set("rows", a.array({row, row, a.array({wide, mutableText, plain})}));
+    a.set("texts", a.array({plain, wide}));
+    // A list whose member is a text itself, not a reference to one.
+    plist_t bare = plist_new_dict();
+    plist_t members = plist_new_array();
+    plist_array_append_item(members, plist_new_string("x"));
+    plist_dict_set_item(bare, "NS.objects", members);
+    plist_dict_set_item(bare, "$class", plist_new_uid(a.cls("NSArray")));
+    const uint64_t bareList = a.add(bare);
+    a.set("bareMember", a.array({bareList}));
+    std::string reason;
+    auto r = KeyedArchiveReader::open(a.binary(), "ArraysToSaveLoad", reason);
+    ASSERT_TRUE(r) << reason;
+
+    using Rows = std::vector<std::vector<std::string>>;
+    const std::vector<std::string> full{"4_9.0", "Cue 1M1", "\u00dcberleitung \u2669", "4_9.0"};
+    for (int pass = 0; pass < 2; ++pass) { // the second pass meets only texts read before
+        auto d = r->decode<Rows>("rows", ArraysAndStrings);
+        ASSERT_EQ(d.status, DecodeStatus::Ok) << d.problem;
+        EXPECT_EQ(d.value, (Rows{full, full, {full[2], full[1], full[0]}})) << "pass " << pass;
+    }
+    // Texts already read are refused under a key that does not admit texts, as on first sight.
+    const auto refused = r->decode<std::vector<std::string>>("texts", ArraysAndNumbers);
+    EXPECT_EQ(refused.status, DecodeStatus::WrongShape);
+    EXPECT_EQ(refused.problem, "item [0] is a text, which is not admitted here");
+    const auto bareRead = r->decode<Rows>("bareMember", ArraysAndStrings);
+    EXPECT_EQ(bareRead.status, DecodeStatus::Damaged);
+    EXPECT_NE(bareRead.problem.find("is not an object reference"), std::string::npos) << bareRead.problem;
+}
+
 } // namespace
 } // namespace tavrine

@@ -1,6 +1,8 @@
 #include "ShellFixture.h"
 
+#include "app/DocumentPrefetch.h"
 #include "app/MenuTags.h"
+#include "document/ui/DocumentFiles.h"
 #include "exports/ui/SclWindow.h"
 #include "instrumentation/ui/InstWindow.h"
 #include "movie/ui/MvWindow.h"
@@ -52,6 +54,51 @@ TEST_F(AppDelegateTest, ALaunchWithABadFileSaysSoAndLeavesAnUntitledDocument) {
     Document* document = controller().currentDocument();
     ASSERT_NE(document, nullptr);
     EXPECT_TRUE(document->fileUrl().isEmpty());
+}
+
+TEST_F(AppDelegateTest, ALaunchThatReadsTheNamedFileAheadOpensItAndSaysTheSameOfABadOne) {
+    const QString good = makeDocument("Ahead.tavrine", 2);
+    std::string goodBytes;
+    ASSERT_TRUE(readDocumentBytes(good, goodBytes).ok);
+    writeBytes(path("nonsense.tavrine"), "nonsense");
+    writeBytes(path("cut.tavrine"), goodBytes.substr(0, goodBytes.size() / 2));
+    writeBytes(path("bad tail.tavrine"),
+               goodBytes.substr(0, goodBytes.size() - 40) + std::string(40, '\xff'));
+    auto launch = [&](const QString& file, bool ahead) {
+        alerts.clear();
+        for (Document* open : controller().documents())
+            open->close();
+        std::string name = file.toLocal8Bit().toStdString();
+        char program[] = "tavrine";
+        char* argv[] = {program, name.data()};
+        std::optional<DocumentPrefetch> prefetch;
+        if (ahead) {
+            prefetch.emplace(2, argv);
+            EXPECT_TRUE(DocumentPrefetch::pending(file)) << name;
+        }
+        app->applicationDidFinishLaunching({file});
+        EXPECT_FALSE(DocumentPrefetch::pending(file)) << name << ": the launch took what was read";
+        return alerts.shown();
+    };
+
+    launch(good, true);
+    ASSERT_EQ(controller().documents().size(), 1u);
+    EXPECT_TRUE(alerts.shown().empty());
+    EXPECT_EQ(controller().currentDocument()->fileUrl(), good);
+    EXPECT_EQ(controller().currentDocument()->snViewCntrlrDoc()->table()->model()->rowCount(), 10);
+
+    for (const QString& bad : {path("nonsense.tavrine"), path("cut.tavrine"), path("bad tail.tavrine")}) {
+        const auto said = launch(bad, false);
+        const auto saidAhead = launch(bad, true);
+        ASSERT_EQ(said.size(), 1u) << bad.toStdString();
+        ASSERT_EQ(saidAhead.size(), 1u) << bad.toStdString();
+        EXPECT_EQ(saidAhead[0].messageText, said[0].messageText);
+        EXPECT_EQ(saidAhead[0].informativeText, said[0].informativeText);
+        // The windows made while the file was read are gone; the launch goes on with an untitled document.
+        ASSERT_EQ(controller().documents().size(), 1u) << bad.toStdString();
+        EXPECT_TRUE(controller().currentDocument()->fileUrl().isEmpty());
+        EXPECT_FALSE(sOTO.fileClosing);
+    }
 }
 
 TEST_F(AppDelegateTest, QuitWithoutChangesAsksNothing) {

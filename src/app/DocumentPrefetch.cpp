@@ -1,0 +1,94 @@
+#include "app/DocumentPrefetch.h"
+
+#include "document/DocumentFile.h"
+#include "document/ui/DocumentFiles.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <new>
+#include <system_error>
+
+namespace tavrine {
+
+namespace {
+
+// The launch's prefetch while main() keeps it; touched by the main thread only.
+DocumentPrefetch* launchPrefetch = nullptr;
+
+std::string localPath(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
+// Runs on the prefetch thread: standard C++ and the core only.
+std::optional<DecodeResult> readAndDecode(const std::string& path, const DocumentCodec& codec) {
+    try {
+        std::string bytes;
+        if (readDocumentFile(path, bytes, MaxDocumentBytes))
+            return std::nullopt; // the launch reads it again and says why
+        return codec.decode(bytes);
+    } catch (const std::bad_alloc&) {
+        return std::nullopt; // the launch tries again, as it would have without the thread
+    }
+}
+
+} // namespace
+
+DecodeResult readDocument(const QString& absolutePath) {
+    std::string bytes;
+    const FileResult read = readDocumentBytes(absolutePath, bytes);
+    if (!read.ok) {
+        DecodeResult failed;
+        failed.reason = read.reason.toStdString();
+        return failed;
+    }
+    return DocumentCodec::current().decode(bytes);
+}
+
+DocumentPrefetch::DocumentPrefetch(int argc, char** argv) {
+    for (int i = 1; i < argc && path_.isEmpty(); ++i) {
+        if (argv[i][0] == '-' || argv[i - 1][0] == '-')
+            continue;
+        // The path exactly as the launch will name it when it opens the file.
+        const QFileInfo file(QString::fromLocal8Bit(argv[i]));
+        if (file.isFile())
+            path_ = file.absoluteFilePath();
+    }
+    if (path_.isEmpty())
+        return;
+    localPath_ = localPath(path_);
+    try {
+        reading_ = std::thread([this, path = localPath_, codec = &DocumentCodec::current()] {
+            result_ = readAndDecode(path, *codec);
+        });
+    } catch (const std::system_error&) {
+        path_.clear(); // no thread: the launch reads the file itself
+        return;
+    }
+    launchPrefetch = this;
+}
+
+DocumentPrefetch::~DocumentPrefetch() {
+    if (reading_.joinable())
+        reading_.join();
+    if (launchPrefetch == this)
+        launchPrefetch = nullptr;
+}
+
+bool DocumentPrefetch::pending(const QString& absolutePath) {
+    const DocumentPrefetch* prefetch = launchPrefetch;
+    return prefetch && !prefetch->taken_ && prefetch->path_ == absolutePath;
+}
+
+std::optional<DecodeResult> DocumentPrefetch::take(const QString& absolutePath) {
+    if (!pending(absolutePath))
+        return std::nullopt;
+    DocumentPrefetch* prefetch = launchPrefetch;
+    prefetch->reading_.join();
+    prefetch->taken_ = true;
+    // The same name must reach the same file the launch would open.
+    if (localPath(absolutePath) != prefetch->localPath_)
+        return std::nullopt;
+    return std::move(prefetch->result_);
+}
+
+} // namespace tavrine
