@@ -1,5 +1,7 @@
 #include "app/DocumentPrefetch.h"
 
+#include "app/LaunchHeap.h"
+
 #include "document/DocumentFile.h"
 #include "document/ui/DocumentFiles.h"
 
@@ -50,8 +52,10 @@ DocumentPrefetch::DocumentPrefetch(int argc, char** argv) {
             continue;
         // The path exactly as the launch will name it when it opens the file.
         const QFileInfo file(QString::fromLocal8Bit(argv[i]));
-        if (file.isFile())
+        if (file.isFile()) {
             path_ = file.absoluteFilePath();
+            prepareLaunchHeap(static_cast<uint64_t>(file.size()));
+        }
     }
     if (path_.isEmpty())
         return;

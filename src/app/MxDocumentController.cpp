@@ -89,13 +89,14 @@ Document* MxDocumentController::openDocument(const QString& path, bool display, 
     // Save or confirm first: when the file asked for is the open one, it is read back as saved.
     if (!prepareToClose(discardChanges))
         return nullptr;
-    // The file named on the command line is being read while the application starts: its windows are
-    // made meanwhile, hidden and over the empty models as for any file, and given up unseen when the
-    // file cannot be read.
+    // The file named on the command line is being read while the application starts: its first window
+    // is made meanwhile, hidden and over the empty models as for any file, and given up unseen when the
+    // file cannot be read. The windows made hidden follow its first paint, as for the untitled document
+    // of a launch: made now they hold up the main thread while the read has the memory it decodes into.
     Document* early = nullptr;
     if (DocumentPrefetch::pending(absolute)) {
         closeAll();
-        early = adoptNamed(absolute, display);
+        early = adoptNamed(absolute, display, true);
     }
     std::optional<DecodeResult> prefetched = DocumentPrefetch::take(absolute);
     DecodeResult decoded = prefetched ? std::move(*prefetched) : readDocument(absolute);
@@ -143,10 +144,11 @@ Document* MxDocumentController::openDocumentWithPanel(bool discardChanges) {
     return openDocument(*path, true, discardChanges);
 }
 
-Document* MxDocumentController::adoptNamed(const QString& absolutePath, bool display) {
+Document* MxDocumentController::adoptNamed(const QString& absolutePath, bool display,
+                                           bool hiddenWindowsLater) {
     auto document = std::make_unique<Document>(this);
     document->setFileUrl(absolutePath);
-    return adopt(std::move(document), display);
+    return adopt(std::move(document), display, hiddenWindowsLater);
 }
 
 Document* MxDocumentController::adopt(std::unique_ptr<Document> document, bool display,

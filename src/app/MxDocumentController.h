@@ -60,7 +60,7 @@ signals:
 private:
     Document* adopt(std::unique_ptr<Document> document, bool display, bool hiddenWindowsLater = false);
     // A new document for the file at `absolutePath`, adopted; nothing read into it yet.
-    Document* adoptNamed(const QString& absolutePath, bool display);
+    Document* adoptNamed(const QString& absolutePath, bool display, bool hiddenWindowsLater = false);
     void closeAll();
 
     std::vector<std::unique_ptr<Document>> documents_;
