@@ -31,7 +31,9 @@ void prepareLaunchHeap(uint64_t fileBytes) {
     mallopt(M_TOP_PAD, growth);
     const auto before = reinterpret_cast<uintptr_t>(sbrk(0));
     // One block past the heap's free top grows it by the pad; freeing it keeps the pad.
-    std::free(std::malloc(HugePage));
+    // (Held through a volatile pointer: the compiler may otherwise leave out an unused block.)
+    void* volatile block = std::malloc(HugePage);
+    std::free(block);
     const auto after = reinterpret_cast<uintptr_t>(sbrk(0));
     const uintptr_t start = (before + HugePage - 1) & ~(HugePage - 1);
     if (after > start + HugePage)
