@@ -10,6 +10,7 @@
 #include "timingwindows/ui/TnWindow.h"
 
 #include <QElapsedTimer>
+#include <QHeaderView>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -339,4 +340,46 @@ TEST_F(AppDelegateTest, ShowingAHiddenWindowBeforeTheFirstPaintMakesThemAtOnce) 
     WfWindow* shown = document->wfWindow();
     processEventsUntil([] { return false; }, 100);
     EXPECT_EQ(document->wfWindow(), shown);
+}
+
+// A launch that reads the named file ahead shows its main window with the cues, then makes the hidden
+// windows over the read document: they end as those of the same file opened all at once.
+TEST_F(AppDelegateTest, ALaunchThatReadsAheadMakesTheHiddenWindowsAfterTheFirstPaint) {
+    const QString file = makeDocument("Later.tavrine", 2);
+    auto shownSclRows = [](Document& document) {
+        document.showSclWindow();
+        const int rows = document.sclWindow()->table()->verticalHeader()->count();
+        document.sclWindow()->hide();
+        return rows;
+    };
+    Document* eager = controller().openDocument(file, true, false);
+    ASSERT_NE(eager, nullptr);
+    const HiddenWindowsState expected = hiddenWindowsState(*eager);
+    ASSERT_TRUE(expected.made);
+    const int expectedSclRows = shownSclRows(*eager);
+    ASSERT_GT(expectedSclRows, 0);
+    eager->close();
+    flushDeletes();
+
+    QElapsedTimer clock;
+    clock.start();
+    FirstPaintClock firstPaint(clock);
+    std::string name = file.toLocal8Bit().toStdString();
+    char program[] = "tavrine";
+    char* argv[] = {program, name.data()};
+    DocumentPrefetch prefetch(2, argv);
+    ASSERT_TRUE(DocumentPrefetch::pending(file));
+    app->applicationDidFinishLaunching({file});
+    Document* document = controller().currentDocument();
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->fileUrl(), file);
+    EXPECT_TRUE(document->snViewCntrlrDoc()->isVisible());
+    EXPECT_EQ(document->snViewCntrlrDoc()->table()->model()->rowCount(), 10);
+    EXPECT_EQ(document->tnWindow(), nullptr);
+    ASSERT_TRUE(processEventsUntil([&] { return document->mvWindow() != nullptr; }));
+    ASSERT_GE(firstPaint.paintedAt, 0);
+    EXPECT_LT(clock.elapsed() - firstPaint.paintedAt, 500);
+    EXPECT_EQ(hiddenWindowsState(*document), expected);
+    EXPECT_EQ(shownSclRows(*document), expectedSclRows);
+    EXPECT_FALSE(document->isDocumentEdited());
 }
