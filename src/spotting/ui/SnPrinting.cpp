@@ -29,7 +29,9 @@ namespace {
 
 // The header and footer font is "Helvetica Bold". Linux desktops rarely have Helvetica: a fontconfig
 // rule reads that name as Helvetica in bold, and Helvetica as the metric-compatible sans faces that
-// are commonly installed, so the page furniture keeps its look and width.
+// are commonly installed, so the page furniture keeps its look and width. Installed when a page is
+// first printed, not at start: loading fontconfig's configuration then delayed the first window, and
+// the rule serves every later look-up, including those of a font database built before it.
 bool installHelveticaBoldAlias() {
     static const char kRules[] = R"(<?xml version="1.0"?>
 <!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
@@ -51,10 +53,8 @@ bool installHelveticaBoldAlias() {
                                           FcTrue);
 }
 
-// Before the application's font database is built.
-const bool kHelveticaBoldAlias = installHelveticaBoldAlias();
-
 QFont headerFooterFont() {
+    [[maybe_unused]] static const bool aliased = installHelveticaBoldAlias();
     QFont font(snprint::headerFooterFont);
     font.setBold(true);
     // The painter works in points: a pixel size of 10 is 10 points on paper.
@@ -155,7 +155,6 @@ void drawPageFurniture(QPainter& painter, const QRectF& paper, int page) {
 } // namespace
 
 int printSpottingNotes(QPagedPaintDevice& device, SNViewController& controller, const QTableView& table) {
-    (void)kHelveticaBoldAlias;
     const double width = printDescriptionWidth(table);
     SnTextMeasurer measurer;
     // Measured in the font the printed cells are drawn in.
