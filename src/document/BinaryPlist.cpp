@@ -192,6 +192,16 @@ BinaryPlist::Object BinaryPlist::object(Ref object) const {
     return h;
 }
 
+// Most keys are a few texts met again in every object: one the walk has checked is known by its marker.
+bool BinaryPlist::isTextKey(Ref ref, bool checked) const {
+    if (checked) {
+        const unsigned kind = static_cast<unsigned char>(bytes_[offsets_[ref]]) >> 4;
+        return kind == AsciiType || kind == Utf16Type;
+    }
+    Object key;
+    return !readHeader(ref, key) && key.type == Type::String;
+}
+
 namespace {
 
 // A leaf is done as soon as its header is read: it expands to itself alone and has no height.
@@ -273,8 +283,7 @@ std::optional<std::string> BinaryPlist::checkReachable(const PlistLimits& limits
             return damaged(objectText(frame.object) + " refers to an object that does not exist");
         if (visit[child] == Open)
             return damaged(objectText(child) + " contains itself");
-        Object key;
-        if (i < frame.keyCount && (readHeader(child, key) || key.type != Type::String))
+        if (i < frame.keyCount && !isTextKey(child, visit[child] != New))
             return damaged(objectText(frame.object) + " has a key that is not a text");
         if (visit[child] == New) {
             if (auto reason = open(child))

@@ -99,6 +99,8 @@ private:
     std::optional<std::string> checkReachable(const PlistLimits& limits);
     // Reads an object's marker and length; nullopt and a reason when they do not fit the file.
     std::optional<std::string> readHeader(Ref ref, Object& header) const;
+    // Whether `ref` is a text, read from its marker alone once the walk has `checked` it.
+    bool isTextKey(Ref ref, bool checked) const;
     // Reads the integer object after a marker whose count does not fit in it; false when it is unreadable.
     bool readFollowingCount(Object& header) const;
     uint64_t offsetOf(Ref object) const;
