@@ -74,6 +74,7 @@ DocumentPrefetch::DocumentPrefetch(int argc, char** argv) {
 DocumentPrefetch::~DocumentPrefetch() {
     if (reading_.joinable())
         reading_.join();
+    endLaunchHeap();
     if (launchPrefetch == this)
         launchPrefetch = nullptr;
 }

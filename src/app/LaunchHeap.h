@@ -12,5 +12,8 @@ namespace tavrine {
 // Called before any other thread starts; `fileBytes` is the size of the document about to be read.
 // Only a hint to the allocator and the kernel: where one is refused, allocation works as before.
 void prepareLaunchHeap(uint64_t fileBytes);
+// Once the launch's document is decoded: the allocator's own settings again (the grown heap stays), so
+// that the rest of the session, the movie player's threads among it, allocates as any program does.
+void endLaunchHeap();
 
 } // namespace tavrine
