@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QThread>
+#include <dlfcn.h>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -42,6 +43,18 @@ struct Events : MoviePlayerEvents {
     void timeChanged() override {}
 };
 
+// Mesa unloads its software GL driver when the last context goes, before LeakSanitizer looks at exit:
+// what the driver still holds through its own globals then looks leaked, with no library name left to
+// tell it by. Kept loaded, as in a session whose movie window stays open, the driver's memory stays
+// reachable and every leak the test reports is one of ours. Where the driver lies elsewhere this does
+// nothing.
+void keepGlDriverLoaded() {
+    for (const char* driver : {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "/usr/lib64/dri/swrast_dri.so",
+                               "/usr/lib/dri/swrast_dri.so"})
+        if (dlopen(driver, RTLD_NOW | RTLD_NODELETE))
+            return;
+}
+
 int widgetBarIndex(const QImage& image) {
     const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
     std::vector<unsigned char> pixels(static_cast<size_t>(grey.width() * grey.height()));
@@ -58,6 +71,7 @@ TEST(MpvRender, DrawsTheMovieIntoTheWidget) {
     const auto movie = barMovie("24");
     if (!movie)
         GTEST_SKIP() << "ffmpeg is not installed: no test movie can be made";
+    keepGlDriverLoaded();
     MpvPlayer player(MpvPlayer::Output::Widget);
     if (!player.isUsable())
         GTEST_SKIP() << "libmpv cannot start here: " << player.startError();
