@@ -51,7 +51,12 @@ int TimingNotesArrays::quarterBtIdx(double beat) {
 }
 
 double TimingNotesArrays::dawStartFrame(int q, int64_t storedFrm, double beat) const {
-    const auto exact = smftiming::exactFrameOfBeat(q, beat);
+    return dawStartFrame(smftiming::TempoReplay(q), storedFrm, beat);
+}
+
+double TimingNotesArrays::dawStartFrame(const smftiming::TempoReplay& replay, int64_t storedFrm,
+                                        double beat) {
+    const auto exact = replay.frameOfBeat(beat);
     if (exact && std::fabs(*exact - static_cast<double>(storedFrm)) <= anchorReach)
         return *exact;
     return static_cast<double>(storedFrm);
@@ -129,6 +134,14 @@ void TimingNotesArrays::resyncTEventBeatsInsideSlopes(int q, int from) {
         return;
     std::stable_sort(points.begin(), points.end(),
                      [](const TempoPoint& x, const TempoPoint& y) { return x.beat < y.beat; });
+    // The frames of points in beat order need not rise (a stale frame between edit and commit), so the
+    // last point at or before a frame is found through the minimum frame of every suffix, which never
+    // decreases: the points whose suffix minimum lies at or before the frame form a leading run, and the
+    // run's last point is the last one at or before it.
+    std::vector<int64_t> suffixMin(points.size());
+    for (size_t k = points.size(); k-- > 0;)
+        suffixMin[k] = k + 1 < points.size() ? std::min(points[k].frame, suffixMin[k + 1]) : points[k].frame;
+    std::optional<smftiming::TempoReplay> replay; // made once, for the first T event on a slope
     for (size_t i = from > 0 ? static_cast<size_t>(from) : 0; i < rows.size(); ++i) {
         TnEventRow& row = rows[i];
         if (isM(row) || isHitRow(row))
@@ -136,19 +149,19 @@ void TimingNotesArrays::resyncTEventBeatsInsideSlopes(int q, int from) {
         const auto f = frameOf(row);
         if (!f)
             continue;
-        // The last point at or before the frame, in beat order (frames rise with beats on a slope).
-        size_t n = points.size();
-        for (size_t k = 0; k < points.size(); ++k) {
-            if (points[k].frame <= *f)
-                n = k;
-        }
+        const auto run = std::partition_point(suffixMin.begin(), suffixMin.end(),
+                                              [f](int64_t lowest) { return lowest <= *f; });
+        const size_t n =
+            run == suffixMin.begin() ? points.size() : static_cast<size_t>(run - suffixMin.begin()) - 1;
         if (n + 1 >= points.size())
             continue;
         const auto& at = points[n];
         const auto& next = points[n + 1];
         if (!(*f < next.frame && next.beat - at.beat <= slopePointGap))
             continue;
-        const double anchor = dawStartFrame(q, at.frame, at.beat);
+        if (!replay)
+            replay.emplace(q);
+        const double anchor = dawStartFrame(*replay, at.frame, at.beat);
         const std::string beat =
             text::fixed2(at.beat + at.tempo * (static_cast<double>(*f) - anchor) / frPsec / 60.0);
         if (beat != cell(row, tn::Beat))

@@ -15,6 +15,7 @@
 #include "state/RelTimeCalcs.h"
 #include "timingnotes/TempoMapHelpers.h"
 #include "timingnotes/TempoMapRows.h"
+#include "timingnotes/TempoMapSmfTiming.h"
 #include "timingnotes/TimingNotesArrays.h"
 
 namespace tavrine {
@@ -170,6 +171,20 @@ private:
     std::vector<Found> ends_; // the regions' last quarter events, ascending by position
 };
 
+// The cue's tempo replay, made at the first region end a row is measured from: a pass changes frames or
+// T-event beats, never what the replay is made of, so one serves the whole pass.
+class LazyReplay {
+public:
+    const smftiming::TempoReplay& of(int q) {
+        if (!replay_)
+            replay_.emplace(q);
+        return *replay_;
+    }
+
+private:
+    std::optional<smftiming::TempoReplay> replay_;
+};
+
 size_t firstIndex(int start) {
     return start > 0 ? static_cast<size_t>(start) : 0;
 }
@@ -205,6 +220,7 @@ std::string TimingNotesArrays::giveMeAllFrmSyncsFromBt(int q, bool tempoSearch, 
     const std::vector<char> inRegion = regionRows(rows);
     const std::vector<char> ends = regionEnds(rows, inRegion);
     const References<double> references(rows, inRegion, ends, beatOf);
+    LazyReplay replay;
 
     PassProblems problems;
     for (size_t i = firstIndex(start); i < rows.size(); ++i) {
@@ -231,7 +247,8 @@ std::string TimingNotesArrays::giveMeAllFrmSyncsFromBt(int q, bool tempoSearch, 
         std::optional<int64_t> frame;
         if (ends[refIdx]) {
             // Timed from the region's anchor as the filling timed the region, so the end stays where it was.
-            const double anchor = tempoSearch ? double(ref->frame) : dawStartFrame(q, ref->frame, ref->beat);
+            const double anchor =
+                tempoSearch ? double(ref->frame) : dawStartFrame(replay.of(q), ref->frame, ref->beat);
             frame = wholeFrames(anchor + (*beat - ref->beat) * 60.0 / ref->tempo * frPsec);
         } else {
             const double seconds = text::r2((*beat - ref->beat) * 60.0 / ref->tempo);
@@ -268,6 +285,7 @@ std::string TimingNotesArrays::giveMeAllBtSyncsFromFrame(int q, bool tempoSearch
     const std::vector<char> inRegion = regionRows(rows);
     const std::vector<char> ends = regionEnds(rows, inRegion);
     const References<int64_t> references(rows, inRegion, ends, frameOf);
+    LazyReplay replay;
 
     PassProblems problems;
     for (size_t i = firstIndex(start); i < rows.size(); ++i) {
@@ -302,7 +320,8 @@ std::string TimingNotesArrays::giveMeAllBtSyncsFromFrame(int q, bool tempoSearch
         double beat = 0;
         if (ends[refIdx]) {
             // As the in-slope resynchronisation measures: from the region's anchor, unrounded.
-            const double anchor = tempoSearch ? double(ref->frame) : dawStartFrame(q, ref->frame, ref->beat);
+            const double anchor =
+                tempoSearch ? double(ref->frame) : dawStartFrame(replay.of(q), ref->frame, ref->beat);
             beat = ref->beat + ref->tempo * (static_cast<double>(*frame) - anchor) / frPsec / 60.0;
         } else {
             beat = ref->beat + text::r2(ref->tempo * (static_cast<double>(distance) / frPsec) / 60.0);

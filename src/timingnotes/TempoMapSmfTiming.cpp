@@ -95,12 +95,16 @@ double smfStartFrame(int q) {
 }
 
 std::optional<double> exactFrameOfBeat(int q, double beat) {
+    return TempoReplay(q).frameOfBeat(beat);
+}
+
+TempoReplay::TempoReplay(int q) : q_(q) {
     if (q < 0 || static_cast<size_t>(q) >= tNA.qsEvntsArraysArray.size())
-        return std::nullopt;
+        return;
     const auto& rows = tNA.qsEvntsArraysArray[q];
-    const double factor = beatFactorOf(q);
+    factor_ = beatFactorOf(q);
     const TnEventRow* pickup = pickupRowOf(q);
-    const double base = baseBeatOf(pickup);
+    base_ = baseBeatOf(pickup);
     struct TempoEntry {
         int64_t ticks = 0;
         int64_t us = 0;
@@ -108,37 +112,49 @@ std::optional<double> exactFrameOfBeat(int q, double beat) {
     };
     std::vector<TempoEntry> entries;
     if (pickup)
-        if (const auto us = smf::usPerQuarter(pickupTempoOf(*pickup, rows) * factor))
+        if (const auto us = smf::usPerQuarter(pickupTempoOf(*pickup, rows) * factor_))
             entries.push_back({0, *us, -1});
     for (size_t i = 0; i < rows.size(); ++i) {
         const auto b = tmap::isM(rows[i]) ? tmap::beatOf(rows[i]) : std::nullopt;
         const auto t = tmap::tempoOf(rows[i]);
         // A tempo the file cannot hold is refused by the export; the replay leaves it out likewise.
-        const auto us = b && t ? smf::usPerQuarter(*t * factor) : std::nullopt;
+        const auto us = b && t ? smf::usPerQuarter(*t * factor_) : std::nullopt;
         if (us)
-            entries.push_back({ticksOfBeat(*b, base, factor), *us, static_cast<int64_t>(i)});
+            entries.push_back({ticksOfBeat(*b, base_, factor_), *us, static_cast<int64_t>(i)});
     }
-    if (entries.empty())
-        return std::nullopt;
     std::sort(entries.begin(), entries.end(), [](const TempoEntry& a, const TempoEntry& b) {
         return a.ticks < b.ticks || (a.ticks == b.ticks && a.index < b.index);
     });
-    const double target =
-        std::max(0.0, (TimingNotesArrays::snapToThirds(beat) - base) * factor * ticksPerQuarter);
     double seconds = 0;
     int64_t lastTick = 0;
-    int64_t current = entries.front().us;
+    int64_t current = entries.empty() ? 0 : entries.front().us;
     for (const auto& e : entries) {
-        if (static_cast<double>(e.ticks) >= target)
-            break;
         seconds +=
             static_cast<double>(e.ticks - lastTick) / ticksPerQuarter * static_cast<double>(current) / 1e6;
+        ticks_.push_back(e.ticks);
+        us_.push_back(e.us);
+        seconds_.push_back(seconds);
         lastTick = e.ticks;
         current = e.us;
     }
-    seconds +=
+}
+
+std::optional<double> TempoReplay::frameOfBeat(double beat) const {
+    if (ticks_.empty())
+        return std::nullopt;
+    const double target =
+        std::max(0.0, (TimingNotesArrays::snapToThirds(beat) - base_) * factor_ * ticksPerQuarter);
+    // The events before the target have played; the last of them sets the tempo up to it. Before the
+    // first event the first tempo holds from tick 0.
+    const auto played = std::partition_point(ticks_.begin(), ticks_.end(),
+                                             [target](int64_t t) { return static_cast<double>(t) < target; });
+    const size_t k = static_cast<size_t>(played - ticks_.begin());
+    const double seconds = k == 0 ? 0.0 : seconds_[k - 1];
+    const int64_t lastTick = k == 0 ? 0 : ticks_[k - 1];
+    const int64_t current = k == 0 ? us_.front() : us_[k - 1];
+    const double rest =
         (target - static_cast<double>(lastTick)) / ticksPerQuarter * static_cast<double>(current) / 1e6;
-    return smfStartFrame(q) + seconds * rtCl.frPsecOr24();
+    return smfStartFrame(q_) + (seconds + rest) * rtCl.frPsecOr24();
 }
 
 } // namespace smftiming

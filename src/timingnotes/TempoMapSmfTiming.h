@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "timingnotes/TnEventRow.h"
 
@@ -50,5 +51,23 @@ int64_t ticksOfBeat(double beat, double baseBeat, double beatFactor);
 double smfStartFrame(int q);
 // The frame at which the file plays `beat`; nullopt without a tempo the file can hold.
 std::optional<double> exactFrameOfBeat(int q, double beat);
+
+// The replay of a cue's tempo events, built once so that each beat it times is a binary search rather
+// than a new replay: a pass over a 100,000-event cue times most of its beats. The tempo events must not
+// change while it is in use (the passes move frames, or the beats of T events, never an M event's beat
+// or tempo); the start frame is read at every call, as exactFrameOfBeat reads it.
+class TempoReplay {
+public:
+    explicit TempoReplay(int q);
+    std::optional<double> frameOfBeat(double beat) const;
+
+private:
+    int q_;
+    double factor_ = 1.0;
+    double base_ = 1.0;
+    std::vector<int64_t> ticks_;  // ascending, ties in list order
+    std::vector<int64_t> us_;     // the tempo each event sets
+    std::vector<double> seconds_; // seconds from tick 0 to each event, summed in the replay's order
+};
 
 } // namespace tavrine::smftiming

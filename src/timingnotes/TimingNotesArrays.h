@@ -28,6 +28,10 @@
 
 namespace tavrine {
 
+namespace smftiming {
+class TempoReplay;
+}
+
 // Triplet positions inside a beat.
 inline constexpr double oneThird = 1.0 / 3.0;
 inline constexpr double twoThirds = 2.0 / 3.0;
@@ -410,6 +414,8 @@ public:
     // The frame, with its fraction, at which the cue's MIDI file places `beat`, when within 2 frames of
     // the stored frame; else the stored frame.
     double dawStartFrame(int q, int64_t storedFrm, double beat) const;
+    // The same from a replay already made, for a caller timing many beats of one cue.
+    static double dawStartFrame(const smftiming::TempoReplay& replay, int64_t storedFrm, double beat);
     std::optional<double> lockedTempoAt(int q, int idx) const;
     bool isTempoLockedAtBt(int q, double beat) const;
     std::optional<double> smoothRegionStartBt(int q, int idx) const;

@@ -87,4 +87,21 @@ TEST_F(SmoothRegionPasses, SlopeBeatsFromStoredAnchors) {
     EXPECT_EQ(tNA.qsEvntsArraysArray[0][3][tn::Beat], "7") << "a hit keeps its beat";
 }
 
+// A slope point with a stale frame (between edit and commit) breaks the rise of frames with beats: a T
+// event takes the last point in beat order at or before its frame, as the walk through every point did.
+// At F + 122 that is the last point, with nothing after it, so the event keeps its beat; at F + 115 it is
+// the first, whose next point's stale frame lies after the event.
+TEST_F(SmoothRegionPasses, SlopePointsWithAStaleFrame) {
+    TnEventRow early = tEvent(F + 115, "7", "Door");
+    early[tn::Hit] = "0";
+    TnEventRow late = tEvent(F + 122, "7", "Window");
+    late[tn::Hit] = "0";
+    tNA.qsEvntsArraysArray = {{mEvent("1", "120", F, "4/4"), mEvent("2", "93.33", F + 113, "", "tmpoBt 2.00"),
+                               early, mEvent("2.25", "88.42", F + 200, "", "tmpoBt 2.25"),
+                               mEvent("2.5", "84.00", F + 121, "", "tmpoBt 2.50"), late}};
+    tNA.resyncTEventBeatsInsideSlopes(0);
+    EXPECT_EQ(tNA.qsEvntsArraysArray[0][2][tn::Beat], "2.13");
+    EXPECT_EQ(tNA.qsEvntsArraysArray[0][5][tn::Beat], "7");
+}
+
 } // namespace
