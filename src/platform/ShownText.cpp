@@ -3,16 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/UserCharacters.h"
+
 namespace tavrine {
 
 namespace {
 
 constexpr double NarrowestCharacter = 2; // pixels
 constexpr double LowestLine = 4;         // pixels
-
-bool isTrailSurrogate(char16_t unit) {
-    return unit >= 0xDC00 && unit <= 0xDFFF;
-}
 
 } // namespace
 
@@ -28,9 +26,8 @@ size_t unitsACellCanShow(double width, double height) {
 AttributedString shownPart(const AttributedString& text, size_t maxUnits) {
     if (text.length() <= maxUnits)
         return text;
-    size_t keep = maxUnits;
-    if (keep > 0 && isTrailSurrogate(text.utf16()[keep]))
-        --keep; // the lead surrogate before it goes too
+    // A letter keeps its accents: the cut falls where a character begins.
+    const size_t keep = characterStartAtOrBefore(std::u16string_view(text.utf16()), maxUnits);
     AttributedString shown = text.substring(0, keep);
     TextAttributes last = text.attributesAt(keep > 0 ? keep - 1 : 0);
     last.attachment.clear();
@@ -53,9 +50,7 @@ std::string shownPart(std::string_view utf8, size_t maxUnits) {
     }
     if (i >= utf8.size())
         return std::string(utf8);
-    // A continuation byte never starts a character, so the cut lands on a character's start.
-    while (i > 0 && (static_cast<unsigned char>(utf8[i]) & 0xC0) == 0x80)
-        --i;
+    i = characterStartAtOrBefore(utf8, i);
     return std::string(utf8.substr(0, i)) + "\u2026";
 }
 

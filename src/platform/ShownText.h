@@ -29,7 +29,8 @@ inline constexpr size_t MaxToolTipUnits = 1'000;
 size_t unitsACellCanShow(double width, double height);
 
 // `text` cut to its first `maxUnits` UTF-16 units followed by "…" in the style of the last kept unit;
-// the text itself when it is no longer. A character of two units is never split.
+// the text itself when it is no longer. The cut falls where a character begins, as a reader sees one: a
+// letter keeps its combining marks, a flag its two halves.
 AttributedString shownPart(const AttributedString& text, size_t maxUnits);
 
 // The same for a plain UTF-8 text; `maxUnits` counts UTF-16 units, as the styled texts do.

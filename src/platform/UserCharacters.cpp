@@ -67,7 +67,47 @@ size_t cutOffset(std::string_view utf8, size_t count, size_t maxBytes) {
     return cut;
 }
 
+// The boundary at or before `offset` once the iterator holds the text; `offset` lies inside the text.
+// The search starts from the start of the code point `offset` falls in: ICU moves an offset inside a
+// code point to its start before looking back, and would then step over a boundary there. Without
+// ICU's rules, that code point's start is the answer.
+template <class IsContinuation>
+size_t boundaryAtOrBefore(UBreakIterator* iterator, bool icu, size_t offset, IsContinuation isContinuation) {
+    while (offset > 0 && isContinuation(offset))
+        --offset;
+    if (!icu || ubrk_isBoundary(iterator, static_cast<int32_t>(offset)))
+        return offset;
+    const int32_t before = ubrk_preceding(iterator, static_cast<int32_t>(offset));
+    return before == UBRK_DONE ? 0 : static_cast<size_t>(before);
+}
+
 } // namespace
+
+size_t characterStartAtOrBefore(std::string_view utf8, size_t offset) {
+    if (offset >= utf8.size() || utf8.size() > INT32_MAX)
+        return std::min(offset, utf8.size());
+    UErrorCode status = U_ZERO_ERROR;
+    const std::unique_ptr<UText, TextClose> text(
+        utext_openUTF8(nullptr, utf8.data(), static_cast<int64_t>(utf8.size()), &status));
+    UBreakIterator* iterator = characterIterator();
+    if (iterator && U_SUCCESS(status))
+        ubrk_setUText(iterator, text.get(), &status);
+    return boundaryAtOrBefore(iterator, iterator && U_SUCCESS(status), offset, [&](size_t at) {
+        return (static_cast<unsigned char>(utf8[at]) & 0xC0) == 0x80;
+    });
+}
+
+size_t characterStartAtOrBefore(std::u16string_view utf16, size_t offset) {
+    if (offset >= utf16.size() || utf16.size() > INT32_MAX)
+        return std::min(offset, utf16.size());
+    UErrorCode status = U_ZERO_ERROR;
+    UBreakIterator* iterator = characterIterator();
+    if (iterator)
+        ubrk_setText(iterator, reinterpret_cast<const UChar*>(utf16.data()),
+                     static_cast<int32_t>(utf16.size()), &status);
+    return boundaryAtOrBefore(iterator, iterator && U_SUCCESS(status), offset,
+                              [&](size_t at) { return utf16[at] >= 0xDC00 && utf16[at] <= 0xDFFF; });
+}
 
 std::string firstCharacters(std::string_view utf8, size_t count) {
     return std::string(utf8.substr(0, cutOffset(utf8, count, utf8.size())));

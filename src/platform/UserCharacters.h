@@ -19,4 +19,10 @@ std::string firstCharacters(std::string_view utf8, size_t count);
 // bytes: for names whose length a file system counts in bytes.
 std::string firstCharactersWithinBytes(std::string_view utf8, size_t maxBytes);
 
+// The last place at or before `offset` (a byte offset, or a UTF-16 unit offset) where a character
+// begins: where a text cut to a length the display allows must end. The text's length when `offset`
+// lies beyond it.
+size_t characterStartAtOrBefore(std::string_view utf8, size_t offset);
+size_t characterStartAtOrBefore(std::u16string_view utf16, size_t offset);
+
 } // namespace tavrine

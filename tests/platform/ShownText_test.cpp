@@ -20,6 +20,10 @@ TEST(ShownText, APlainTextIsCutAtACharacterWithAnEllipsisAndCountedInUtf16Units)
         {"\u2192\u2192\u2192", 2, "\u2192\u2192\u2026"}, // three bytes, one unit
         {"a\U0001F3BBb", 2, "a\u2026"},                  // the violin is two units: it does not fit in one
         {"a\U0001F3BBb", 3, "a\U0001F3BB\u2026"},
+        {"cafe\u0301 noir", 4, "caf\u2026"}, // the e keeps its accent: both go
+        {"cafe\u0301 noir", 5, "cafe\u0301\u2026"},
+        {"go \U0001F1EB\U0001F1F7!", 5, "go \u2026"}, // half a flag is not kept
+        {"go \U0001F1EB\U0001F1F7!", 7, "go \U0001F1EB\U0001F1F7\u2026"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(shownPart(std::string(c.text), c.maxUnits), c.shown) << c.text << " in " << c.maxUnits;
@@ -40,6 +44,8 @@ TEST(ShownText, AStyledTextKeepsTheStylesOfWhatStaysAndNeverSplitsAPair) {
     EXPECT_EQ(cut.runs()[1].attributes, red) << "the ellipsis takes the style of the last kept character";
 
     EXPECT_EQ(shownPart(text, 7).string(), "Night \u2026") << "half a pair is not kept";
+    EXPECT_EQ(shownPart(AttributedString("Ne\u0301e\u0301s", bold), 2).string(), "N\u2026")
+        << "a letter keeps its accent";
     EXPECT_EQ(shownPart(text, text.length()), text);
 }
 
