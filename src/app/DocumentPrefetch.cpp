@@ -24,6 +24,7 @@ std::string localPath(const QString& path) {
 // Runs on the prefetch thread: standard C++ and the core only.
 std::optional<DecodeResult> readAndDecode(const std::string& path, const DocumentCodec& codec) {
     try {
+        prepareReadingThreadHeap();
         std::string bytes;
         if (readDocumentFile(path, bytes, MaxDocumentBytes))
             return std::nullopt; // the launch reads it again and says why

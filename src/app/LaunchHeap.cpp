@@ -2,7 +2,6 @@
 
 #include <malloc.h>
 #include <sys/mman.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -11,18 +10,19 @@ namespace tavrine {
 
 namespace {
 
-// The decoded document takes about six times the bytes of its file; the heap grows by that at once.
-constexpr uint64_t GrowthPerFileByte = 8;
-constexpr uint64_t MaxGrowth = uint64_t{256} << 20;
+// The decoded document takes about six times the bytes of its file; the arena is made that large.
+constexpr uint64_t GrowthPerFileByte = 6;
 constexpr uint64_t SmallFile = uint64_t{1} << 20; // a small file decodes quicker than any of this pays
 constexpr int MaxMmapThreshold = 32 << 20;        // the most the allocator accepts
 constexpr uintptr_t HugePage = uintptr_t{2} << 20;
-// The allocator's documented defaults: a 128 KiB pad and mapping threshold, and up to eight arenas a core.
+// A thread's arena lives in heaps of at most 64 MiB, each aligned to its size.
+constexpr uintptr_t ArenaHeapSize = uintptr_t{64} << 20;
+// The allocator's documented defaults: a 128 KiB pad and mapping threshold.
 constexpr int DefaultTopPad = 128 << 10;
 constexpr int DefaultMmapThreshold = 128 << 10;
-constexpr long ArenasPerCore = 8;
 
 bool launchHeapPrepared = false;
+uintptr_t readingGrowth = 0;
 
 } // namespace
 
@@ -30,23 +30,30 @@ void prepareLaunchHeap(uint64_t fileBytes) {
 #if defined(__GLIBC__)
     if (fileBytes < SmallFile)
         return;
-    const auto growth = static_cast<int>(std::min(fileBytes * GrowthPerFileByte, MaxGrowth));
     launchHeapPrepared = true;
-    mallopt(M_ARENA_MAX, 1);
-    // Large tables stay in the heap rather than being mapped and unmapped one by one.
-    mallopt(M_MMAP_THRESHOLD, std::min(growth / 2, MaxMmapThreshold));
-    mallopt(M_TOP_PAD, growth);
-    const auto before = reinterpret_cast<uintptr_t>(sbrk(0));
-    // One block past the heap's free top grows it by the pad; freeing it keeps the pad.
-    // (Held through a volatile pointer: the compiler may otherwise leave out an unused block.)
-    void* volatile block = std::malloc(HugePage);
-    std::free(block);
-    const auto after = reinterpret_cast<uintptr_t>(sbrk(0));
-    const uintptr_t start = (before + HugePage - 1) & ~(HugePage - 1);
-    if (after > start + HugePage)
-        madvise(reinterpret_cast<void*>(start), after - start, MADV_HUGEPAGE);
+    readingGrowth = std::min<uint64_t>(fileBytes * GrowthPerFileByte, ArenaHeapSize - HugePage);
+    // A thread's new arena is made with the pad included: one system call for all of the decode.
+    mallopt(M_TOP_PAD, static_cast<int>(readingGrowth));
+    mallopt(M_MMAP_THRESHOLD, MaxMmapThreshold);
 #else
     (void)fileBytes;
+#endif
+}
+
+void prepareReadingThreadHeap() {
+#if defined(__GLIBC__)
+    if (!launchHeapPrepared)
+        return;
+    // The thread's first block makes its arena; the rest of the prepared size lies after it, up to the
+    // end of the arena's heap at the latest.
+    void* volatile block = std::malloc(1);
+    const auto first = reinterpret_cast<uintptr_t>(block);
+    std::free(block);
+    const uintptr_t heapEnd = (first & ~(ArenaHeapSize - 1)) + ArenaHeapSize;
+    const uintptr_t start = (first + HugePage - 1) & ~(HugePage - 1);
+    const uintptr_t end = std::min(heapEnd, first + readingGrowth);
+    if (end > start + HugePage)
+        madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
 #endif
 }
 
@@ -57,7 +64,6 @@ void endLaunchHeap() {
     launchHeapPrepared = false;
     mallopt(M_TOP_PAD, DefaultTopPad);
     mallopt(M_MMAP_THRESHOLD, DefaultMmapThreshold);
-    mallopt(M_ARENA_MAX, static_cast<int>(ArenasPerCore * std::max(1L, sysconf(_SC_NPROCESSORS_ONLN))));
 #endif
 }
 

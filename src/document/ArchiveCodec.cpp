@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "document/BinaryPlistFormat.h"
+#include "document/SiblingJob.h"
 #include "document/SizeTexts.h"
 #include "document/Utf8Text.h"
 #include "instrumentation/InstrumentationArrays.h"
@@ -375,10 +376,36 @@ void decodeTimingNotes(Decoder& d, ArchiveContents& c) {
         repairEventRows(*c.qsEvntsArraysArray);
     c.pickupEvents = pickupsFrom(d.optional<TextRows>(k::PickupEvents));
     c.isTripletMeterCues = tripletsFrom(d.optional<TextRows>(k::IsTripletMeterCues));
-    c.tnVersionEvents = d.optional<TextRowListLists>(k::TnVersionEvents);
-    c.tnVersionInfo = d.optional<TextRowLists>(k::TnVersionInfo);
-    c.activeTnVersion = d.optional<Texts>(k::ActiveTnVersion);
-    c.tnVersionNames = d.optional<TextRows>(k::TnVersionNames);
+}
+
+// The stored timing-notes versions, the keys read last; decoded on a reader of their own, and so on a
+// thread of their own for a large file.
+struct DecodedVersions {
+    std::optional<TextRowListLists> events;
+    std::optional<TextRowLists> info;
+    std::optional<Texts> active;
+    std::optional<TextRows> names;
+    std::string failure;
+    std::vector<const char*> leftOut;
+};
+
+DecodedVersions decodeVersions(KeyedArchiveReader& reader) {
+    Decoder d(reader);
+    DecodedVersions v;
+    v.events = d.optional<TextRowListLists>(k::TnVersionEvents);
+    v.info = d.optional<TextRowLists>(k::TnVersionInfo);
+    v.active = d.optional<Texts>(k::ActiveTnVersion);
+    v.names = d.optional<TextRows>(k::TnVersionNames);
+    v.failure = d.failure();
+    v.leftOut = d.leftOut();
+    return v;
+}
+
+void takeVersions(DecodedVersions&& v, ArchiveContents& c) {
+    c.tnVersionEvents = std::move(v.events);
+    c.tnVersionInfo = std::move(v.info);
+    c.activeTnVersion = std::move(v.active);
+    c.tnVersionNames = std::move(v.names);
 }
 
 } // namespace
@@ -502,16 +529,35 @@ ArchiveEncodeResult encodeDocument(const ArchiveSource& source, const ArchiveLim
 }
 
 ArchiveReadResult decodeArchive(std::string_view bytes, const ArchiveLimits& limits) {
+    using SiblingUse = KeyedArchiveReader::SiblingUse;
     ArchiveReadResult result;
     std::unique_ptr<KeyedArchiveReader> reader =
         KeyedArchiveReader::openView(bytes, ArchiveRootClass, result.reason, limits);
     if (!reader)
         return result;
     reader->prepareRootKeys(k::All);
-    if (auto refusal = expansionRefusal(*reader, limits, reader->fileBytes(), reader->referenceWidth())) {
-        result.reason = *refusal;
-        return result;
+    // On a large file the count of what it expands to, the stored versions and the other keys take
+    // about as long each: the first two run beside the third, each on a sibling reader, and what was
+    // decoded is dropped when the count refuses the file. Otherwise nothing is built before the count.
+    const bool beside = reader->fileBytes() >= limits.concurrentDecodeFromBytes;
+    std::optional<std::string> refusal;
+    SiblingJob counting;
+    const auto count = [&refusal, &limits](KeyedArchiveReader& r) {
+        refusal = expansionRefusal(r, limits, r.fileBytes(), r.referenceWidth());
+    };
+    if (!beside || !counting.start(*reader, SiblingUse::Count, count)) {
+        count(*reader);
+        if (refusal) {
+            result.reason = *refusal;
+            return result;
+        }
     }
+    reader->countExpansionsElsewhere(); // the whole document is counted, or being counted
+    DecodedVersions versions;
+    SiblingJob versionsJob;
+    const bool versionsBeside =
+        beside && versionsJob.start(*reader, SiblingUse::Decode,
+                                    [&versions](KeyedArchiveReader& r) { versions = decodeVersions(r); });
     Decoder d(*reader);
     ArchiveContents c;
     const bool haveRequired =
@@ -523,13 +569,21 @@ ArchiveReadResult decodeArchive(std::string_view bytes, const ArchiveLimits& lim
     if (haveRequired) {
         decodeInstrumentation(d, c);
         decodeTimingNotes(d, c);
+        if (!versionsBeside)
+            versions = decodeVersions(*reader);
     }
-    if (d.failed()) {
-        result.reason = d.failure();
+    counting.finish();
+    versionsJob.finish();
+    // The first reason in the order the keys are read: the count, the keys, then the versions.
+    if (refusal || d.failed() || (haveRequired && !versions.failure.empty())) {
+        result.reason = refusal ? *refusal : d.failed() ? d.failure() : versions.failure;
         return result;
     }
+    std::vector<const char*> leftOut = d.leftOut();
+    leftOut.insert(leftOut.end(), versions.leftOut.begin(), versions.leftOut.end());
+    takeVersions(std::move(versions), c);
     result.contents = std::move(c);
-    result.notice = leftOutNotice(d.leftOut());
+    result.notice = leftOutNotice(leftOut);
     return result;
 }
 

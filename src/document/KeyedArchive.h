@@ -127,6 +127,10 @@ struct ArchiveLimits {
     // in proportion to the file. The floor leaves room for the little sharing other writers do.
     uint64_t valuesPerReference = 2;
     uint64_t minDecodedValues = 262'144;
+    // Files from this size are counted, and their stored versions decoded, each on a thread of its own
+    // beside the rest of the decode (see decodeArchive); a smaller file is read quicker than a thread
+    // starts.
+    uint64_t concurrentDecodeFromBytes = uint64_t{1} << 20;
 
     // The values a file of `fileBytes` bytes, with references `referenceWidth` bytes wide, may expand to.
     uint64_t valueAllowance(uint64_t fileBytes, uint64_t referenceWidth) const {
@@ -198,6 +202,19 @@ public:
     // will refuse (a bad reference, a cycle, an unreadable class) count as one value.
     Expansion expansion(const char* key);
 
+    // A second reader of the same checked file, with state of its own, so that two threads can each
+    // use one: it shares the file's bytes and checks, not what either reader learns while reading. It
+    // has the tables of its use only, and reads under the same limits. Null when there is not enough
+    // memory for its tables.
+    enum class SiblingUse { Count, Decode };
+    std::unique_ptr<KeyedArchiveReader> sibling(SiblingUse use) const;
+    // For a caller that counts every key's expansion against the limits itself (before, or on a
+    // sibling at the same time) and drops what this reader and its later siblings decode when the count
+    // refuses the file: a key is then not counted again before it is built. The running count still
+    // stops a decode at the limits, so a file that expands too far costs no more than reading the
+    // limits' worth of it.
+    void countExpansionsElsewhere() { expansionsCountedElsewhere_ = true; }
+
 private:
     using Ref = BinaryPlist::Ref;
 
@@ -214,6 +231,8 @@ private:
     DecodeStatus beginKey(const char* key, AllowedClasses allowed, Uid& uid);
     std::string endKey(DecodeStatus status);
     std::optional<std::string> checkContainer();
+    // The per-object tables, all zero; false when the memory cannot be had.
+    bool assignTables(size_t objectCount, bool decoding, bool counting);
     std::optional<std::string> checkRoot(std::string_view rootClass);
     std::optional<Ref> rootItem(std::string_view key) const;
     // Refuses a key whose value would take the read past a limit, before any of it is built.
@@ -280,7 +299,8 @@ private:
     // The object behind `uid` when it is of `kind` and the key admits that class.
     DecodeStatus admitted(Uid uid, Kind kind, BinaryPlist::Object& node);
 
-    std::unique_ptr<BinaryPlist> plist_;
+    // Shared by a reader and its siblings: checked once, read-only after.
+    std::shared_ptr<const BinaryPlist> plist_;
     BinaryPlist::Object root_;
     // Where the keys given to `prepareRootKeys` lie in a root object of many keys.
     struct PreparedKey {
@@ -317,6 +337,7 @@ private:
     ArchiveLimits limits_;
     uint64_t decodedValues_ = 0;
     uint64_t decodedTextBytes_ = 0;
+    bool expansionsCountedElsewhere_ = false;
 };
 
 } // namespace tavrine

@@ -109,11 +109,31 @@ std::optional<std::string> KeyedArchiveReader::checkContainer() {
     objects_.reserve(list.count);
     for (uint64_t i = 0; i < list.count; ++i)
         objects_.push_back(static_cast<uint32_t>(p.member(list, i))); // fewer objects than 2^32: checked
-    // Each object's state, resolution and expansion, all zero (not yet seen) to begin with.
-    if (!open_.assign(list.count) || !resolved_.assign(list.count) || !counted_.assign(list.count) ||
-        !plainTexts_.assign(list.count))
+    if (!assignTables(list.count, true, true))
         return std::string(NoMemory);
     return std::nullopt;
+}
+
+bool KeyedArchiveReader::assignTables(size_t objectCount, bool decoding, bool counting) {
+    // Each object's state, resolution and expansion, all zero (not yet seen) to begin with.
+    return resolved_.assign(objectCount) && (!counting || counted_.assign(objectCount)) &&
+           (!decoding || (open_.assign(objectCount) && plainTexts_.assign(objectCount)));
+}
+
+std::unique_ptr<KeyedArchiveReader> KeyedArchiveReader::sibling(SiblingUse use) const {
+    std::unique_ptr<KeyedArchiveReader> other(new KeyedArchiveReader());
+    other->plist_ = plist_;
+    other->root_ = root_;
+    other->preparedKeys_ = preparedKeys_;
+    other->objects_ = objects_;
+    other->limits_ = limits_;
+    other->expansionsCountedElsewhere_ = expansionsCountedElsewhere_;
+    // A decoding sibling counts each key before building it unless the caller counts them.
+    const bool decoding = use == SiblingUse::Decode;
+    const bool counting = !decoding || !expansionsCountedElsewhere_;
+    if (!other->assignTables(objects_.size(), decoding, counting))
+        return nullptr;
+    return other;
 }
 
 std::optional<std::string> KeyedArchiveReader::checkRoot(std::string_view rootClass) {
