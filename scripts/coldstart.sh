@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Cold start: the time from exec to the first mapped window of Tavrine, without a document and with a
-# 300-cue document of 100 timing-notes events per cue, against a Qt "hello world" (QApplication and a
-# QMainWindow) built beside it in the release build. The programs run alternately under Xvfb, without
-# a window manager, each with the same private home; the first round only warms the caches. Prints the
-# medians and the ratios to the hello world.
+# Cold start: the time from exec to the first mapped window of Tavrine, without a document, with a
+# 300-cue document of 100 timing-notes events per cue, and with the same document carrying two stored
+# versions of the events on every third cue (two thirds more event rows), against a Qt "hello world"
+# (QApplication and a QMainWindow) built beside it in the release build. The programs run alternately
+# under Xvfb, without a window manager, each with the same private home; the first round only warms
+# the caches. Prints the medians and the ratios to the hello world.
 #
 #     scripts/coldstart.sh [RUNS]        (default 12; `make coldstart RUNS=20`)
 set -euo pipefail
@@ -20,11 +21,12 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/home" "$work/runtime"
 chmod 700 "$work/runtime"
-"$build/coldstart_document" "$work/large.tavrine"
+"$build/coldstart_document" "$work/large.tavrine" --no-versions
+"$build/coldstart_document" "$work/versions.tavrine"
 
 cat >"$work/rounds.sh" <<'EOF'
 #!/usr/bin/env bash
-# One line per round: hello, Tavrine, Tavrine with the document (milliseconds).
+# One line per round: hello, Tavrine, Tavrine with each document (milliseconds).
 set -euo pipefail
 build=$1 work=$2 runs=$3
 measure() { "$build/coldstart_mapwait" 20000 "$@" 2>"$work/last-run.log" || { cat "$work/last-run.log" >&2; return 1; }; }
@@ -32,7 +34,8 @@ for ((round = 0; round <= runs; round++)); do
     hello=$(measure "$build/coldstart_hello")
     bare=$(measure "$build/tavrine")
     document=$(measure "$build/tavrine" "$work/large.tavrine")
-    ((round == 0)) || echo "$hello $bare $document"
+    versions=$(measure "$build/tavrine" "$work/versions.tavrine")
+    ((round == 0)) || echo "$hello $bare $document $versions"
 done
 EOF
 
@@ -47,9 +50,10 @@ import statistics, sys
 rows = [list(map(float, line.split())) for line in open(sys.argv[1]) if line.strip()]
 if len(rows) != int(sys.argv[2]):
     sys.exit("coldstart: a program did not map its window in every round")
-hello, bare, document = (statistics.median(column) for column in zip(*rows))
+hello, bare, document, versions = (statistics.median(column) for column in zip(*rows))
 print(f"exec to first mapped window, median of {len(rows)} alternating runs under Xvfb")
 print(f"  Qt hello world                    {hello:7.1f} ms")
 print(f"  Tavrine, no document              {bare:7.1f} ms   {bare / hello:.2f}x")
 print(f"  Tavrine, 300 cues x 100 events    {document:7.1f} ms   {document / hello:.2f}x")
+print(f"  the same with stored versions     {versions:7.1f} ms   {versions / hello:.2f}x")
 EOF

@@ -29,7 +29,7 @@ Texts eventRow(int64_t frame, int i, bool first) {
 
 } // namespace
 
-ArchiveContents largeDocument() {
+ArchiveContents largeDocument(bool storedVersions) {
     ArchiveContents c;
     c.fileArray.push_back({"Production", "WP", "Composer", "Editor", "5", "03/14/2025 09:30", "",
                            "00:59:50:00", "0086160", "5", "01:00:00:00", "0086400", "TnYes", "", "", "", ""});
@@ -63,7 +63,7 @@ ArchiveContents largeDocument() {
     c.tnVersionInfo.emplace(Cues);
     c.activeTnVersion.emplace(Cues, "0");
     c.tnVersionNames.emplace(Cues);
-    for (int q = 0; q < Cues; q += 3) {
+    for (int q = 0; storedVersions && q < Cues; q += 3) {
         (*c.tnVersionEvents)[q] = {events[q], events[q]};
         (*c.tnVersionInfo)[q] = {{"1", "0"}, {"2", "0"}};
         (*c.activeTnVersion)[q] = "3";

@@ -1,12 +1,12 @@
 #pragma once
 // A large document as the benchmarks and the cold-start measurement use it: 300 cues of 100
-// timing-notes events, stored versions on every third cue, a team with tasks and eight instruments in
-// four sessions.
+// timing-notes events, a team with tasks and eight instruments in four sessions, and (unless
+// `storedVersions` is false) two stored versions of the events on every third cue.
 
 #include "document/ArchiveContents.h"
 
 namespace tavrine {
 
-ArchiveContents largeDocument();
+ArchiveContents largeDocument(bool storedVersions = true);
 
 } // namespace tavrine

@@ -539,7 +539,11 @@ ArchiveReadResult decodeArchive(std::string_view bytes, const ArchiveLimits& lim
     // On a large file the count of what it expands to, the stored versions and the other keys take
     // about as long each: the first two run beside the third, each on a sibling reader, and what was
     // decoded is dropped when the count refuses the file. Otherwise nothing is built before the count.
-    const bool beside = reader->fileBytes() >= limits.concurrentDecodeFromBytes;
+    // The siblings' tables take about 40 bytes an object: a file of very many objects is read on one
+    // thread, so that they never take more than about 40 MB.
+    constexpr uint64_t MostObjectsBeside = 1'000'000;
+    const bool beside =
+        reader->fileBytes() >= limits.concurrentDecodeFromBytes && reader->objectCount() <= MostObjectsBeside;
     std::optional<std::string> refusal;
     SiblingJob counting;
     const auto count = [&refusal, &limits](KeyedArchiveReader& r) {

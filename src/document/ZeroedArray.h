@@ -1,9 +1,12 @@
 #pragma once
 // A fixed array of all-zero elements for the per-object tables of a read. A 60 MB file has millions
-// of objects, and a std::vector writes zeros over memory the system has just handed out zeroed: the
-// table comes from calloc, which knows when its memory is zeroed already (a large block is mapped
-// fresh, its pages made only when first touched), and otherwise lies in the heap beside the rest of
-// the read, where a launch has made room for it.
+// of objects, and a std::vector writes zeros over memory the system has just handed out zeroed: a
+// large table is mapped from the system instead, its pages made only when they are first touched. A
+// table of a few megabytes comes from calloc, which knows when its memory is zeroed already: it lies in
+// the heap beside the rest of the read (where a launch has made room for it), and is not unmapped on
+// its own when the read ends, which would interrupt every other core the program runs on.
+
+#include <sys/mman.h>
 
 #include <cstddef>
 #include <cstdlib>
@@ -18,18 +21,28 @@ public:
     ZeroedArray() = default;
     ZeroedArray(const ZeroedArray&) = delete;
     ZeroedArray& operator=(const ZeroedArray&) = delete;
-    ~ZeroedArray() { std::free(data_); }
+    ~ZeroedArray() { release(); }
 
     // `n` elements, each all zero bytes; false when the memory cannot be had.
     bool assign(size_t n) {
-        std::free(data_);
-        data_ = nullptr;
-        size_ = 0;
+        release();
         if (n == 0)
             return true;
-        data_ = static_cast<T*>(std::calloc(n, sizeof(T))); // calloc refuses a size that overflows
-        if (!data_)
+        if (n > SIZE_MAX / sizeof(T))
             return false;
+        const size_t bytes = n * sizeof(T);
+        void* p = nullptr;
+        if (bytes >= MappedFrom) {
+            p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (p == MAP_FAILED)
+                return false;
+            mapped_ = true;
+        } else {
+            p = std::calloc(n, sizeof(T));
+            if (!p)
+                return false;
+        }
+        data_ = static_cast<T*>(p);
         size_ = n;
         return true;
     }
@@ -40,8 +53,21 @@ public:
     const T& operator[](size_t i) const { return data_[i]; }
 
 private:
+    static constexpr size_t MappedFrom = size_t{8} << 20;
+
+    void release() {
+        if (data_ && mapped_)
+            munmap(data_, size_ * sizeof(T));
+        else
+            std::free(data_);
+        data_ = nullptr;
+        size_ = 0;
+        mapped_ = false;
+    }
+
     T* data_ = nullptr;
     size_t size_ = 0;
+    bool mapped_ = false;
 };
 
 } // namespace tavrine
