@@ -32,7 +32,8 @@ void prepareLaunchHeap(uint64_t fileBytes) {
         return;
     launchHeapPrepared = true;
     readingGrowth = std::min<uint64_t>(fileBytes * GrowthPerFileByte, ArenaHeapSize - HugePage);
-    // A thread's new arena is made with the pad included: one system call for all of the decode.
+    // A thread's new arena is made with the pad included: one system call for all of the decode. The
+    // pad goes back to its default as soon as the reading thread's arena is made.
     mallopt(M_TOP_PAD, static_cast<int>(readingGrowth));
     mallopt(M_MMAP_THRESHOLD, MaxMmapThreshold);
 #else
@@ -49,6 +50,8 @@ void prepareReadingThreadHeap() {
     void* volatile block = std::malloc(1);
     const auto first = reinterpret_cast<uintptr_t>(block);
     std::free(block);
+    // Other threads' arenas, and the main heap, grow as usual again.
+    mallopt(M_TOP_PAD, DefaultTopPad);
     const uintptr_t heapEnd = (first & ~(ArenaHeapSize - 1)) + ArenaHeapSize;
     const uintptr_t start = (first + HugePage - 1) & ~(HugePage - 1);
     const uintptr_t end = std::min(heapEnd, first + readingGrowth);
@@ -62,7 +65,7 @@ void endLaunchHeap() {
     if (!launchHeapPrepared)
         return;
     launchHeapPrepared = false;
-    mallopt(M_TOP_PAD, DefaultTopPad);
+    mallopt(M_TOP_PAD, DefaultTopPad); // already, unless the reading thread never started
     mallopt(M_MMAP_THRESHOLD, DefaultMmapThreshold);
 #endif
 }

@@ -4,8 +4,8 @@
 #include <limits>
 #include <type_traits>
 
+#include "document/ArchiveCodecParts.h"
 #include "document/BinaryPlistFormat.h"
-#include "document/SiblingJob.h"
 #include "document/SizeTexts.h"
 #include "document/Utf8Text.h"
 #include "instrumentation/InstrumentationArrays.h"
@@ -66,18 +66,13 @@ bool archivekey::userWordsArePlural(std::string_view key) {
     return w && w->plural;
 }
 
-namespace {
-
-// "the team list" as the start of a sentence.
-std::string capitalised(std::string text) {
+std::string archivecodec::capitalised(std::string text) {
     if (!text.empty() && text[0] >= 'a' && text[0] <= 'z')
         text[0] = static_cast<char>(text[0] - 'a' + 'A');
     return text;
 }
 
-constexpr int64_t MaxOverdubSessions = 3;
-constexpr int64_t CustomOrder = 2; // the highest cue-order code
-constexpr const char* DefaultFirstTempo = "120";
+namespace {
 
 // ---- encoding ----
 
@@ -197,10 +192,11 @@ std::optional<std::string> expansionLimitText(const Expansion& e, const ArchiveL
     return std::nullopt;
 }
 
-// Before a value is built: no key and not the whole document may expand beyond the limits. The key that
-// expands most is named, so that the user learns where the file went wrong.
-std::optional<std::string> expansionRefusal(KeyedArchiveReader& reader, const ArchiveLimits& limits,
-                                            uint64_t fileBytes, uint64_t referenceWidth) {
+} // namespace
+
+std::optional<std::string> archivecodec::expansionRefusal(KeyedArchiveReader& reader,
+                                                          const ArchiveLimits& limits, uint64_t fileBytes,
+                                                          uint64_t referenceWidth) {
     Expansion total;
     const char* largest = nullptr;
     uint64_t largestValues = 0;
@@ -223,192 +219,6 @@ std::optional<std::string> expansionRefusal(KeyedArchiveReader& reader, const Ar
     }
     return reason;
 }
-
-// ---- decoding ----
-
-class Decoder {
-public:
-    explicit Decoder(KeyedArchiveReader& reader) : reader_(reader) {}
-
-    // A required key: missing or of the wrong shape ends the read.
-    template <class T> bool required(const char* key, T& out) {
-        Decoded<T> d = reader_.decode<T>(key, ArraysAndStrings);
-        if (d.status == DecodeStatus::Ok) {
-            out = std::move(d.value);
-            return true;
-        }
-        if (d.status == DecodeStatus::Missing)
-            failure_ = std::string("The document lacks ") + k::userWordsFor(key) + ".";
-        else
-            fail(key, d);
-        return false;
-    }
-
-    // An optional key: missing or of the wrong shape gives nullopt; a damaged archive ends the read. A
-    // key of the wrong shape is noted as left out.
-    template <class T> std::optional<T> optional(const char* key, AllowedClasses allowed = ArraysAndStrings) {
-        Decoded<T> d = reader_.decode<T>(key, allowed);
-        note(key, d);
-        if (d.status == DecodeStatus::Ok)
-            return std::move(d.value);
-        return std::nullopt;
-    }
-
-    std::optional<int64_t> integer(const char* key) {
-        Decoded<int64_t> d = reader_.decodeInteger(key);
-        note(key, d);
-        return d.status == DecodeStatus::Ok ? std::optional<int64_t>(d.value) : std::nullopt;
-    }
-
-    bool failed() const { return !failure_.empty(); }
-    const std::string& failure() const { return failure_; }
-    const std::vector<const char*>& leftOut() const { return leftOut_; }
-
-private:
-    template <class T> void fail(const char* key, const Decoded<T>& d) {
-        if (!failure_.empty())
-            return;
-        const std::string what = k::userWordsFor(key);
-        if (d.status == DecodeStatus::Damaged)
-            failure_ = "The document is damaged in " + what + ": " + d.problem + ".";
-        else
-            failure_ = capitalised(what) + (k::userWordsArePlural(key) ? " do" : " does") +
-                       " not hold what a document stores there: " + d.problem + ".";
-    }
-
-    template <class T> void note(const char* key, const Decoded<T>& d) {
-        if (d.status == DecodeStatus::Damaged)
-            fail(key, d);
-        else if (d.status == DecodeStatus::WrongShape)
-            leftOut_.push_back(key);
-    }
-
-    KeyedArchiveReader& reader_;
-    std::string failure_;
-    std::vector<const char*> leftOut_;
-};
-
-// "The session names and the pickup bars could not be read and were left out; saving the document will
-// not keep them."
-std::string leftOutNotice(const std::vector<const char*>& keys) {
-    if (keys.empty())
-        return {};
-    std::string parts;
-    for (size_t i = 0; i < keys.size(); ++i) {
-        if (i > 0)
-            parts += i + 1 == keys.size() ? " and " : ", ";
-        parts += k::userWordsFor(keys[i]);
-    }
-    const bool plural = keys.size() > 1 || k::userWordsArePlural(keys.front());
-    return capitalised(parts) + (plural
-                                     ? " could not be read and were left out; saving the document will not "
-                                       "keep them."
-                                     : " could not be read and was left out; saving the document will not "
-                                       "keep it.");
-}
-
-template <class T> void padToSessions(std::vector<T>& list, const T& filler) {
-    if (list.size() < SessionCount)
-        list.resize(SessionCount, filler);
-}
-
-// Stored rows from older files: T events carry no meter, and a cue's first event always has a tempo.
-void repairEventRows(TextRowLists& cues) {
-    for (TextRows& rows : cues)
-        for (Texts& row : rows)
-            if (row.size() >= tn::CellCount && row[tn::Type] == "T")
-                row[tn::Meter].clear();
-    for (TextRows& rows : cues)
-        if (!rows.empty() && rows.front().size() > tn::Tempo && rows.front()[tn::Tempo].empty())
-            rows.front()[tn::Tempo] = DefaultFirstTempo;
-}
-
-std::optional<int> cueIndexOf(const std::string& cell) {
-    const std::optional<int64_t> k = text::parseInt(cell);
-    if (!k || *k < std::numeric_limits<int>::min() || *k > std::numeric_limits<int>::max())
-        return std::nullopt;
-    return static_cast<int>(*k);
-}
-
-std::map<int, TnEventRow> pickupsFrom(const std::optional<TextRows>& rows) {
-    std::map<int, TnEventRow> pickups;
-    for (const Texts& row : rows.value_or(TextRows{})) {
-        const std::optional<int> cue =
-            row.size() == pickuprow::CellCount ? cueIndexOf(row[pickuprow::CueIndex]) : std::nullopt;
-        if (cue)
-            pickups[*cue] = TnEventRow(row.begin() + pickuprow::FirstEventCell, row.end());
-    }
-    return pickups;
-}
-
-std::map<int, bool> tripletsFrom(const std::optional<TextRows>& rows) {
-    std::map<int, bool> triplets;
-    for (const Texts& row : rows.value_or(TextRows{})) {
-        const std::optional<int> cue =
-            row.size() == tripletrow::CellCount ? cueIndexOf(row[tripletrow::CueIndex]) : std::nullopt;
-        if (cue)
-            triplets[*cue] = row[tripletrow::Flag] == "true";
-    }
-    return triplets;
-}
-
-void decodeInstrumentation(Decoder& d, ArchiveContents& c) {
-    c.hasCstmOrderArr = d.optional<std::vector<bool>>(k::HasCstmOrderArr, ArraysAndNumbers);
-    if (c.hasCstmOrderArr)
-        c.hasCstmOrderArr->resize(std::max(c.hasCstmOrderArr->size(), SessionCount), false);
-    c.flatCstmHdrArrays =
-        d.optional<TextRows>(k::FlatCstmHdrArrays).value_or(TextRows(SessionCount, Texts{""}));
-    padToSessions(*c.flatCstmHdrArrays, Texts{""});
-    c.ssnNmeArray = d.optional<Texts>(k::SsnNmeArray).value_or(Texts(SessionCount));
-    padToSessions(c.ssnNmeArray, std::string());
-    c.whichOrderArr = d.optional<std::vector<int64_t>>(k::WhichOrderArr, ArraysAndNumbers)
-                          .value_or(std::vector<int64_t>(SessionCount, 0));
-    padToSessions(c.whichOrderArr, int64_t{0});
-    for (int64_t& order : c.whichOrderArr)
-        if (order < 0 || order > CustomOrder)
-            order = 0;
-    c.ovrDbSsns = std::clamp<int64_t>(d.integer(k::OvrDbSsns).value_or(0), 0, MaxOverdubSessions);
-}
-
-void decodeTimingNotes(Decoder& d, ArchiveContents& c) {
-    c.qsEvntsArraysArray = d.optional<TextRowLists>(k::QsEvntsArraysArray);
-    if (c.qsEvntsArraysArray)
-        repairEventRows(*c.qsEvntsArraysArray);
-    c.pickupEvents = pickupsFrom(d.optional<TextRows>(k::PickupEvents));
-    c.isTripletMeterCues = tripletsFrom(d.optional<TextRows>(k::IsTripletMeterCues));
-}
-
-// The stored timing-notes versions, the keys read last; decoded on a reader of their own, and so on a
-// thread of their own for a large file.
-struct DecodedVersions {
-    std::optional<TextRowListLists> events;
-    std::optional<TextRowLists> info;
-    std::optional<Texts> active;
-    std::optional<TextRows> names;
-    std::string failure;
-    std::vector<const char*> leftOut;
-};
-
-DecodedVersions decodeVersions(KeyedArchiveReader& reader) {
-    Decoder d(reader);
-    DecodedVersions v;
-    v.events = d.optional<TextRowListLists>(k::TnVersionEvents);
-    v.info = d.optional<TextRowLists>(k::TnVersionInfo);
-    v.active = d.optional<Texts>(k::ActiveTnVersion);
-    v.names = d.optional<TextRows>(k::TnVersionNames);
-    v.failure = d.failure();
-    v.leftOut = d.leftOut();
-    return v;
-}
-
-void takeVersions(DecodedVersions&& v, ArchiveContents& c) {
-    c.tnVersionEvents = std::move(v.events);
-    c.tnVersionInfo = std::move(v.info);
-    c.activeTnVersion = std::move(v.active);
-    c.tnVersionNames = std::move(v.names);
-}
-
-} // namespace
 
 ArchiveSource sourceOf(const ArchiveContents& c) {
     static const TextRowLists noCues;
@@ -525,69 +335,6 @@ ArchiveEncodeResult encodeDocument(const ArchiveSource& source, const ArchiveLim
         return result;
     }
     result.bytes = std::move(bytes);
-    return result;
-}
-
-ArchiveReadResult decodeArchive(std::string_view bytes, const ArchiveLimits& limits) {
-    using SiblingUse = KeyedArchiveReader::SiblingUse;
-    ArchiveReadResult result;
-    std::unique_ptr<KeyedArchiveReader> reader =
-        KeyedArchiveReader::openView(bytes, ArchiveRootClass, result.reason, limits);
-    if (!reader)
-        return result;
-    reader->prepareRootKeys(k::All);
-    // On a large file the count of what it expands to, the stored versions and the other keys take
-    // about as long each: the first two run beside the third, each on a sibling reader, and what was
-    // decoded is dropped when the count refuses the file. Otherwise nothing is built before the count.
-    // The siblings' tables take about 40 bytes an object: a file of very many objects is read on one
-    // thread, so that they never take more than about 40 MB.
-    constexpr uint64_t MostObjectsBeside = 1'000'000;
-    const bool beside =
-        reader->fileBytes() >= limits.concurrentDecodeFromBytes && reader->objectCount() <= MostObjectsBeside;
-    std::optional<std::string> refusal;
-    SiblingJob counting;
-    const auto count = [&refusal, &limits](KeyedArchiveReader& r) {
-        refusal = expansionRefusal(r, limits, r.fileBytes(), r.referenceWidth());
-    };
-    if (!beside || !counting.start(*reader, SiblingUse::Count, count)) {
-        count(*reader);
-        if (refusal) {
-            result.reason = *refusal;
-            return result;
-        }
-    }
-    reader->countExpansionsElsewhere(); // the whole document is counted, or being counted
-    DecodedVersions versions;
-    SiblingJob versionsJob;
-    const bool versionsBeside =
-        beside && versionsJob.start(*reader, SiblingUse::Decode,
-                                    [&versions](KeyedArchiveReader& r) { versions = decodeVersions(r); });
-    Decoder d(*reader);
-    ArchiveContents c;
-    const bool haveRequired =
-        d.required(k::FileArray, c.fileArray) && d.required(k::TeamArray, c.teamArray) &&
-        d.required(k::AllQsTsksArray, c.allQsTsksArray) &&
-        d.required(k::MstrGlblTaskArray, c.mstrGlblTaskArray) &&
-        d.required(k::JustTsksArray, c.justTsksArray) && d.required(k::MvInstArray, c.mvInstArray) &&
-        d.required(k::MainArraysArr, c.mainArraysArr) && d.required(k::CstmArraysArr, c.cstmArraysArr);
-    if (haveRequired) {
-        decodeInstrumentation(d, c);
-        decodeTimingNotes(d, c);
-        if (!versionsBeside)
-            versions = decodeVersions(*reader);
-    }
-    counting.finish();
-    versionsJob.finish();
-    // The first reason in the order the keys are read: the count, the keys, then the versions.
-    if (refusal || d.failed() || (haveRequired && !versions.failure.empty())) {
-        result.reason = refusal ? *refusal : d.failed() ? d.failure() : versions.failure;
-        return result;
-    }
-    std::vector<const char*> leftOut = d.leftOut();
-    leftOut.insert(leftOut.end(), versions.leftOut.begin(), versions.leftOut.end());
-    takeVersions(std::move(versions), c);
-    result.contents = std::move(c);
-    result.notice = leftOutNotice(leftOut);
     return result;
 }
 

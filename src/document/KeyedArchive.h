@@ -128,7 +128,7 @@ struct ArchiveLimits {
     uint64_t valuesPerReference = 2;
     uint64_t minDecodedValues = 262'144;
     // Files from this size are counted, and their stored versions decoded, each on a thread of its own
-    // beside the rest of the decode (see decodeArchive); a smaller file is read quicker than a thread
+    // beside the rest of the decode (ArchiveDecode.cpp); a smaller file is read quicker than a thread
     // starts.
     uint64_t concurrentDecodeFromBytes = uint64_t{1} << 20;
 
@@ -170,7 +170,7 @@ public:
     void prepareRootKeys(std::span<const char* const> keys);
     uint64_t fileBytes() const { return plist_->byteCount(); }
     uint64_t referenceWidth() const { return plist_->referenceWidth(); }
-    uint64_t objectCount() const { return objects_.size(); } // the archive's objects
+    uint64_t objectCount() const { return objects_.size(); }
 
     KeyedArchiveReader(const KeyedArchiveReader&) = delete;
     KeyedArchiveReader& operator=(const KeyedArchiveReader&) = delete;
@@ -209,12 +209,23 @@ public:
     // memory for its tables.
     enum class SiblingUse { Count, Decode };
     std::unique_ptr<KeyedArchiveReader> sibling(SiblingUse use) const;
-    // For a caller that counts every key's expansion against the limits itself (before, or on a
-    // sibling at the same time) and drops what this reader and its later siblings decode when the count
-    // refuses the file: a key is then not counted again before it is built. The running count still
-    // stops a decode at the limits, so a file that expands too far costs no more than reading the
-    // limits' worth of it.
+    // For a caller that counts every key's expansion on a sibling at the same time, and drops what this
+    // reader and its later siblings decode when the count refuses the file: a key is then not counted
+    // before it is built, and where each began is kept instead, so that the caller can tell afterwards
+    // whether that count would have refused it. The running count still stops a decode at the limits,
+    // so a file that expands too far costs no more than reading the limits' worth of it.
     void countExpansionsElsewhere() { expansionsCountedElsewhere_ = true; }
+    struct KeyStart {
+        const char* key;
+        uint64_t values;    // the values decoded before it
+        uint64_t textBytes; // and their text
+    };
+    const std::vector<KeyStart>& keyStarts() const { return keyStarts_; }
+    // What this reader has decoded so far, as counted against the limits.
+    uint64_t decodedValues() const { return decodedValues_; }
+    uint64_t decodedTextBytes() const { return decodedTextBytes_; }
+    // The classes met so far; a document names a handful.
+    size_t classCount() const { return classList_.size(); }
 
 private:
     using Ref = BinaryPlist::Ref;
@@ -339,6 +350,7 @@ private:
     uint64_t decodedValues_ = 0;
     uint64_t decodedTextBytes_ = 0;
     bool expansionsCountedElsewhere_ = false;
+    std::vector<KeyStart> keyStarts_;
 };
 
 } // namespace tavrine

@@ -155,8 +155,6 @@ Expansion KeyedArchiveReader::expansion(const char* key) {
 }
 
 DecodeStatus KeyedArchiveReader::admitExpansion(Uid uid) {
-    if (expansionsCountedElsewhere_)
-        return DecodeStatus::Ok;
     Expansion e;
     expand(uid, e);
     if (decodedValues_ + e.values > limits_.maxDecodedValues)

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "document/KeyedArchive.h"
 #include "document/SizeTexts.h"
@@ -120,7 +121,7 @@ bool KeyedArchiveReader::assignTables(size_t objectCount, bool decoding, bool co
            (!decoding || (open_.assign(objectCount) && plainTexts_.assign(objectCount)));
 }
 
-std::unique_ptr<KeyedArchiveReader> KeyedArchiveReader::sibling(SiblingUse use) const {
+std::unique_ptr<KeyedArchiveReader> KeyedArchiveReader::sibling(SiblingUse use) const try {
     std::unique_ptr<KeyedArchiveReader> other(new KeyedArchiveReader());
     other->plist_ = plist_;
     other->root_ = root_;
@@ -134,6 +135,8 @@ std::unique_ptr<KeyedArchiveReader> KeyedArchiveReader::sibling(SiblingUse use) 
     if (!other->assignTables(objects_.size(), decoding, counting))
         return nullptr;
     return other;
+} catch (const std::bad_alloc&) {
+    return nullptr;
 }
 
 std::optional<std::string> KeyedArchiveReader::checkRoot(std::string_view rootClass) {
@@ -435,7 +438,13 @@ DecodeStatus KeyedArchiveReader::beginKey(const char* key, AllowedClasses allowe
     if (!ref)
         return wrongShape("is not an archived object");
     uid = *ref;
-    return uid == 0 ? DecodeStatus::Missing : admitExpansion(uid);
+    if (uid == 0)
+        return DecodeStatus::Missing;
+    if (expansionsCountedElsewhere_) {
+        keyStarts_.push_back(KeyStart{key, decodedValues_, decodedTextBytes_});
+        return DecodeStatus::Ok;
+    }
+    return admitExpansion(uid);
 }
 
 std::string KeyedArchiveReader::endKey(DecodeStatus status) {

@@ -1,5 +1,6 @@
 #include "document/SiblingJob.h"
 
+#include <exception>
 #include <new>
 #include <system_error>
 
@@ -9,28 +10,28 @@ bool SiblingJob::start(const KeyedArchiveReader& reader, KeyedArchiveReader::Sib
     sibling_ = reader.sibling(use);
     if (!sibling_)
         return false;
-    job_ = std::move(job);
     try {
+        job_ = std::move(job);
         thread_ = std::thread([this] {
             try {
                 job_(*sibling_);
-            } catch (const std::bad_alloc&) {
-                outOfMemory_ = true;
+            } catch (const std::exception&) {
+                failed_ = true; // out of memory, in practice: the caller reads on one thread instead
             }
         });
     } catch (const std::system_error&) {
+        sibling_.reset();
+        return false;
+    } catch (const std::bad_alloc&) {
         sibling_.reset();
         return false;
     }
     return true;
 }
 
-void SiblingJob::finish() {
+bool SiblingJob::finish() {
     wait();
-    if (outOfMemory_) {
-        outOfMemory_ = false;
-        throw std::bad_alloc();
-    }
+    return sibling_ && !failed_;
 }
 
 } // namespace tavrine

@@ -24,9 +24,11 @@ public:
     // thread). False, with nothing started, where no sibling or no thread can be had: the caller then
     // does the work itself.
     bool start(const KeyedArchiveReader& reader, KeyedArchiveReader::SiblingUse use, Job job);
-    // Waits for a started job. A job that ran out of memory fails here with std::bad_alloc, as it would
-    // have on the caller's thread.
-    void finish();
+    // Waits for a started job; false when it ran out of memory (or failed otherwise) before it ended,
+    // so that the caller can do the work again where it takes less.
+    bool finish();
+    // The sibling the job used; to be looked at once the job is finished.
+    KeyedArchiveReader& reader() { return *sibling_; }
 
 private:
     void wait() {
@@ -37,7 +39,7 @@ private:
     std::unique_ptr<KeyedArchiveReader> sibling_;
     Job job_;
     std::thread thread_;
-    bool outOfMemory_ = false;
+    bool failed_ = false;
 };
 
 } // namespace tavrine

@@ -31,28 +31,80 @@ std::string requiredPlus(const std::function<void(RawArchive&)>& extra) {
     return a.binary();
 }
 
+// Lists of one shared class, as Tavrine writes them (RawArchive gives each list a class of its own).
+struct SharedClassLists {
+    explicit SharedClassLists(RawArchive& a) : archive(a), cls(a.cls("NSArray")) {}
+    uint64_t list(const std::vector<uint64_t>& members) {
+        plist_t o = plist_new_dict();
+        plist_t refs = plist_new_array();
+        for (uint64_t m : members)
+            plist_array_append_item(refs, plist_new_uid(m));
+        plist_dict_set_item(o, "NS.objects", refs);
+        plist_dict_set_item(o, "$class", plist_new_uid(cls));
+        return archive.add(o);
+    }
+    RawArchive& archive;
+    uint64_t cls;
+};
+
+// A list met first below the depth the count walks is counted short, and that count is kept for it: a
+// key met later that builds the list in full then goes past the limit only on the running count, and
+// only when the keys' counts run on from one to the next, as on one thread.
+std::string countedShortThenBuiltTwice() {
+    return requiredPlus([](RawArchive& a) {
+        SharedClassLists lists(a);
+        std::vector<uint64_t> texts;
+        for (int i = 0; i < 400; ++i)
+            texts.push_back(a.str("t"));
+        const uint64_t shared = lists.list(texts);
+        const uint64_t wide = lists.list(std::vector<uint64_t>(200, shared));
+        uint64_t chain = wide;
+        for (int depth = 0; depth < 511; ++depth)
+            chain = lists.list({chain});
+        a.set("ssnNmeArray", chain);
+        a.set("pickupEvents", wide);
+        a.set("tnVersionInfo", lists.list({wide}));
+    });
+}
+
+// More classes than a document may name: where the read meets the one too many depends on the order
+// the readers met the others in.
+std::string manyClassesOnBothSides() {
+    return requiredPlus([](RawArchive& a) {
+        const auto rows = [&a] {
+            std::vector<uint64_t> each;
+            for (int i = 0; i < 3'000; ++i)
+                each.push_back(a.strings({"x"}));
+            return a.array({a.array(each)});
+        };
+        a.set("qsEvntsArraysArray", rows());
+        a.set("tnVersionInfo", rows());
+    });
+}
+
 struct Case {
     std::string name;
     std::string bytes;
-    std::string expected; // part of the reason, or of the notice when the file opens; empty for neither
+    bool opens;
+    std::string said; // part of the reason, or the whole notice when the file opens
 };
 
 std::vector<Case> cases() {
     std::vector<Case> all{
-        {"a whole document", *encodeArchive(sourceOf(testing::sampleContents())), ""},
+        {"a whole document", *encodeArchive(sourceOf(testing::sampleContents())), true, ""},
         {"damage in the timing notes", requiredPlus([](RawArchive& a) {
              a.set("qsEvntsArraysArray", a.array({a.array({a.array({a.str("0001000"), 9999})})}));
          }),
-         "The document is damaged in the timing notes: object reference 9999"},
+         false, "The document is damaged in the timing notes: object reference 9999"},
         {"damage in the stored versions", requiredPlus([](RawArchive& a) {
              a.set("tnVersionEvents", a.array({a.array({a.array({a.array({a.str("1"), 8888})})})}));
          }),
-         "The document is damaged in the timing-notes versions: object reference 8888"},
+         false, "The document is damaged in the timing-notes versions: object reference 8888"},
         {"damage in both: the timing notes are read first", requiredPlus([](RawArchive& a) {
              a.set("qsEvntsArraysArray", a.array({a.array({a.array({a.str("0001000"), 9999})})}));
              a.set("tnVersionEvents", a.array({a.array({a.array({a.array({a.str("1"), 8888})})})}));
          }),
-         "object reference 9999"},
+         false, "object reference 9999"},
         {"no cue list, damaged versions: the missing key is named",
          [] {
              RawArchive a;
@@ -61,18 +113,23 @@ std::vector<Case> cases() {
              a.set("tnVersionEvents", a.array({a.array({a.array({a.array({a.str("1"), 8888})})})}));
              return a.binary();
          }(),
-         "The document lacks the cue list."},
+         false, "The document lacks the cue list."},
         {"parts left out on both sides, in the order they are read", requiredPlus([](RawArchive& a) {
              a.set("ssnNmeArray", a.array({a.num(1)}));
              a.set("tnVersionInfo", a.strings({"1"}));
              a.set("pickupEvents", a.array({a.num(1)}));
              a.set("tnVersionNames", a.strings({"flat"}));
          }),
+         true,
          "The session names, the pickup bars, the details of the timing-notes versions and the names of the "
-         "timing-notes versions could not be read"},
+         "timing-notes versions could not be read and were left out; saving the document will not keep "
+         "them."},
+        {"a list counted short, then built by a key on each side", countedShortThenBuiltTwice(), false,
+         "The document is damaged in the details of the timing-notes versions: it expands to more items"},
+        {"3,000 classes on each side", manyClassesOnBothSides(), false, "names more than 4,096 classes"},
     };
     for (testing::HostileDocument& doc : testing::hostileDocuments(false))
-        all.push_back({doc.name, std::move(doc.bytes), doc.reason});
+        all.push_back({doc.name, std::move(doc.bytes), doc.opens, doc.opens ? "" : doc.reason});
     return all;
 }
 
@@ -80,11 +137,14 @@ TEST(ConcurrentDecode, ReadsRefusesAndReportsExactlyAsOneThreadDoes) {
     for (const Case& c : cases()) {
         const ArchiveReadResult one = decodeArchive(c.bytes, threaded(false));
         const ArchiveReadResult three = decodeArchive(c.bytes, threaded(true));
+        ASSERT_EQ(bool(one.contents), c.opens) << c.name << ": " << one.reason;
         EXPECT_EQ(three.contents, one.contents) << c.name;
         EXPECT_EQ(three.reason, one.reason) << c.name;
         EXPECT_EQ(three.notice, one.notice) << c.name;
-        const std::string& said = one.contents ? one.notice : one.reason;
-        EXPECT_NE(said.find(c.expected), std::string::npos) << c.name << ": " << said;
+        if (c.opens)
+            EXPECT_EQ(one.notice, c.said) << c.name;
+        else
+            EXPECT_NE(one.reason.find(c.said), std::string::npos) << c.name << ": " << one.reason;
     }
 }
 

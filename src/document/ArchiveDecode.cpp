@@ -1,0 +1,350 @@
+// Reading the document archive. A large file is read on three threads: the count of what it expands
+// to and the stored versions each on a sibling reader, beside the other keys on the caller's. What it
+// reads, refuses and reports must be exactly what one thread gives, and where that cannot be shown
+// cheaply afterwards the file is read again on one thread.
+
+#include <algorithm>
+#include <limits>
+#include <new>
+
+#include "document/ArchiveCodec.h"
+#include "document/ArchiveCodecParts.h"
+#include "document/SiblingJob.h"
+#include "instrumentation/InstrumentationArrays.h"
+#include "platform/TextNumbers.h"
+
+namespace tavrine {
+
+namespace k = archivekey;
+
+namespace {
+
+constexpr int64_t MaxOverdubSessions = 3;
+constexpr int64_t CustomOrder = 2; // the highest cue-order code
+constexpr const char* DefaultFirstTempo = "120";
+
+class Decoder {
+public:
+    explicit Decoder(KeyedArchiveReader& reader) : reader_(reader) {}
+
+    // A required key: missing or of the wrong shape ends the read.
+    template <class T> bool required(const char* key, T& out) {
+        Decoded<T> d = reader_.decode<T>(key, ArraysAndStrings);
+        if (d.status == DecodeStatus::Ok) {
+            out = std::move(d.value);
+            return true;
+        }
+        if (d.status == DecodeStatus::Missing)
+            failure_ = std::string("The document lacks ") + k::userWordsFor(key) + ".";
+        else
+            fail(key, d);
+        return false;
+    }
+
+    // An optional key: missing or of the wrong shape gives nullopt; a damaged archive ends the read. A
+    // key of the wrong shape is noted as left out.
+    template <class T> std::optional<T> optional(const char* key, AllowedClasses allowed = ArraysAndStrings) {
+        Decoded<T> d = reader_.decode<T>(key, allowed);
+        note(key, d);
+        if (d.status == DecodeStatus::Ok)
+            return std::move(d.value);
+        return std::nullopt;
+    }
+
+    std::optional<int64_t> integer(const char* key) {
+        Decoded<int64_t> d = reader_.decodeInteger(key);
+        note(key, d);
+        return d.status == DecodeStatus::Ok ? std::optional<int64_t>(d.value) : std::nullopt;
+    }
+
+    bool failed() const { return !failure_.empty(); }
+    const std::string& failure() const { return failure_; }
+    const std::vector<const char*>& leftOut() const { return leftOut_; }
+
+private:
+    template <class T> void fail(const char* key, const Decoded<T>& d) {
+        if (!failure_.empty())
+            return;
+        const std::string what = k::userWordsFor(key);
+        if (d.status == DecodeStatus::Damaged)
+            failure_ = "The document is damaged in " + what + ": " + d.problem + ".";
+        else
+            failure_ = archivecodec::capitalised(what) + (k::userWordsArePlural(key) ? " do" : " does") +
+                       " not hold what a document stores there: " + d.problem + ".";
+    }
+
+    template <class T> void note(const char* key, const Decoded<T>& d) {
+        if (d.status == DecodeStatus::Damaged)
+            fail(key, d);
+        else if (d.status == DecodeStatus::WrongShape)
+            leftOut_.push_back(key);
+    }
+
+    KeyedArchiveReader& reader_;
+    std::string failure_;
+    std::vector<const char*> leftOut_;
+};
+
+// "The session names and the pickup bars could not be read and were left out; saving the document will
+// not keep them."
+std::string leftOutNotice(const std::vector<const char*>& keys) {
+    if (keys.empty())
+        return {};
+    std::string parts;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        if (i > 0)
+            parts += i + 1 == keys.size() ? " and " : ", ";
+        parts += k::userWordsFor(keys[i]);
+    }
+    const bool plural = keys.size() > 1 || k::userWordsArePlural(keys.front());
+    return archivecodec::capitalised(parts) +
+           (plural ? " could not be read and were left out; saving the document will not "
+                     "keep them."
+                   : " could not be read and was left out; saving the document will not "
+                     "keep it.");
+}
+
+template <class T> void padToSessions(std::vector<T>& list, const T& filler) {
+    if (list.size() < SessionCount)
+        list.resize(SessionCount, filler);
+}
+
+// Stored rows from older files: T events carry no meter, and a cue's first event always has a tempo.
+void repairEventRows(TextRowLists& cues) {
+    for (TextRows& rows : cues)
+        for (Texts& row : rows)
+            if (row.size() >= tn::CellCount && row[tn::Type] == "T")
+                row[tn::Meter].clear();
+    for (TextRows& rows : cues)
+        if (!rows.empty() && rows.front().size() > tn::Tempo && rows.front()[tn::Tempo].empty())
+            rows.front()[tn::Tempo] = DefaultFirstTempo;
+}
+
+std::optional<int> cueIndexOf(const std::string& cell) {
+    const std::optional<int64_t> k = text::parseInt(cell);
+    if (!k || *k < std::numeric_limits<int>::min() || *k > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return static_cast<int>(*k);
+}
+
+std::map<int, TnEventRow> pickupsFrom(const std::optional<TextRows>& rows) {
+    std::map<int, TnEventRow> pickups;
+    for (const Texts& row : rows.value_or(TextRows{})) {
+        const std::optional<int> cue =
+            row.size() == pickuprow::CellCount ? cueIndexOf(row[pickuprow::CueIndex]) : std::nullopt;
+        if (cue)
+            pickups[*cue] = TnEventRow(row.begin() + pickuprow::FirstEventCell, row.end());
+    }
+    return pickups;
+}
+
+std::map<int, bool> tripletsFrom(const std::optional<TextRows>& rows) {
+    std::map<int, bool> triplets;
+    for (const Texts& row : rows.value_or(TextRows{})) {
+        const std::optional<int> cue =
+            row.size() == tripletrow::CellCount ? cueIndexOf(row[tripletrow::CueIndex]) : std::nullopt;
+        if (cue)
+            triplets[*cue] = row[tripletrow::Flag] == "true";
+    }
+    return triplets;
+}
+
+void decodeInstrumentation(Decoder& d, ArchiveContents& c) {
+    c.hasCstmOrderArr = d.optional<std::vector<bool>>(k::HasCstmOrderArr, ArraysAndNumbers);
+    if (c.hasCstmOrderArr)
+        c.hasCstmOrderArr->resize(std::max(c.hasCstmOrderArr->size(), SessionCount), false);
+    c.flatCstmHdrArrays =
+        d.optional<TextRows>(k::FlatCstmHdrArrays).value_or(TextRows(SessionCount, Texts{""}));
+    padToSessions(*c.flatCstmHdrArrays, Texts{""});
+    c.ssnNmeArray = d.optional<Texts>(k::SsnNmeArray).value_or(Texts(SessionCount));
+    padToSessions(c.ssnNmeArray, std::string());
+    c.whichOrderArr = d.optional<std::vector<int64_t>>(k::WhichOrderArr, ArraysAndNumbers)
+                          .value_or(std::vector<int64_t>(SessionCount, 0));
+    padToSessions(c.whichOrderArr, int64_t{0});
+    for (int64_t& order : c.whichOrderArr)
+        if (order < 0 || order > CustomOrder)
+            order = 0;
+    c.ovrDbSsns = std::clamp<int64_t>(d.integer(k::OvrDbSsns).value_or(0), 0, MaxOverdubSessions);
+}
+
+void decodeTimingNotes(Decoder& d, ArchiveContents& c) {
+    c.qsEvntsArraysArray = d.optional<TextRowLists>(k::QsEvntsArraysArray);
+    if (c.qsEvntsArraysArray)
+        repairEventRows(*c.qsEvntsArraysArray);
+    c.pickupEvents = pickupsFrom(d.optional<TextRows>(k::PickupEvents));
+    c.isTripletMeterCues = tripletsFrom(d.optional<TextRows>(k::IsTripletMeterCues));
+}
+
+// The stored timing-notes versions, the keys read last; decoded on a reader of their own, and so on a
+// thread of their own for a large file.
+struct DecodedVersions {
+    std::optional<TextRowListLists> events;
+    std::optional<TextRowLists> info;
+    std::optional<Texts> active;
+    std::optional<TextRows> names;
+    std::string failure;
+    std::vector<const char*> leftOut;
+};
+
+DecodedVersions decodeVersions(KeyedArchiveReader& reader) {
+    Decoder d(reader);
+    DecodedVersions v;
+    v.events = d.optional<TextRowListLists>(k::TnVersionEvents);
+    v.info = d.optional<TextRowLists>(k::TnVersionInfo);
+    v.active = d.optional<Texts>(k::ActiveTnVersion);
+    v.names = d.optional<TextRows>(k::TnVersionNames);
+    v.failure = d.failure();
+    v.leftOut = d.leftOut();
+    return v;
+}
+
+void takeVersions(DecodedVersions&& v, ArchiveContents& c) {
+    c.tnVersionEvents = std::move(v.events);
+    c.tnVersionInfo = std::move(v.info);
+    c.activeTnVersion = std::move(v.active);
+    c.tnVersionNames = std::move(v.names);
+}
+
+// The keys up to the stored versions; false when a required key is missing or unreadable.
+bool decodeMainKeys(Decoder& d, ArchiveContents& c) {
+    const bool haveRequired =
+        d.required(k::FileArray, c.fileArray) && d.required(k::TeamArray, c.teamArray) &&
+        d.required(k::AllQsTsksArray, c.allQsTsksArray) &&
+        d.required(k::MstrGlblTaskArray, c.mstrGlblTaskArray) &&
+        d.required(k::JustTsksArray, c.justTsksArray) && d.required(k::MvInstArray, c.mvInstArray) &&
+        d.required(k::MainArraysArr, c.mainArraysArr) && d.required(k::CstmArraysArr, c.cstmArraysArr);
+    if (haveRequired) {
+        decodeInstrumentation(d, c);
+        decodeTimingNotes(d, c);
+    }
+    return haveRequired;
+}
+
+// The first reason in the order the keys are read, or the contents with the parts left out.
+ArchiveReadResult assemble(const Decoder& d, bool haveRequired, DecodedVersions&& versions,
+                           ArchiveContents&& c) {
+    ArchiveReadResult result;
+    if (d.failed() || (haveRequired && !versions.failure.empty())) {
+        result.reason = d.failed() ? d.failure() : versions.failure;
+        return result;
+    }
+    std::vector<const char*> leftOut = d.leftOut();
+    leftOut.insert(leftOut.end(), versions.leftOut.begin(), versions.leftOut.end());
+    takeVersions(std::move(versions), c);
+    result.contents = std::move(c);
+    result.notice = leftOutNotice(leftOut);
+    return result;
+}
+
+// The whole document counted first, then each key counted again (from what the count learnt) before
+// it is built, the running count going on from key to key.
+ArchiveReadResult decodeOnOneThread(KeyedArchiveReader& reader, const ArchiveLimits& limits) {
+    if (auto refusal =
+            archivecodec::expansionRefusal(reader, limits, reader.fileBytes(), reader.referenceWidth())) {
+        ArchiveReadResult refused;
+        refused.reason = *refusal;
+        return refused;
+    }
+    Decoder d(reader);
+    ArchiveContents c;
+    DecodedVersions versions;
+    const bool haveRequired = decodeMainKeys(d, c);
+    if (haveRequired)
+        versions = decodeVersions(reader);
+    return assemble(d, haveRequired, std::move(versions), std::move(c));
+}
+
+// Whether one thread would have read the keys as the two decoding readers did, each of whose counts
+// began at zero: whether, with one running count from key to key, no key's count before it was built
+// and no value would have gone past the limits. The count's walk can see less than the decode builds (a
+// list cut off by the depth limit is remembered with what was counted of it), so its passing alone does
+// not settle it. A file of more than a few classes fills each reader's class table in an order of its
+// own, and its limit could then fall elsewhere: such a file is read again on one thread.
+bool readsAsOneThread(KeyedArchiveReader& counted, const KeyedArchiveReader& main,
+                      const KeyedArchiveReader* versions) {
+    constexpr size_t FewClasses = 64;
+    if (counted.classCount() > FewClasses)
+        return false;
+    const ArchiveLimits& most = main.limits();
+    uint64_t values = 0, textBytes = 0;
+    const auto admitted = [&](const KeyedArchiveReader& reader) {
+        for (const KeyedArchiveReader::KeyStart& start : reader.keyStarts()) {
+            const Expansion e = counted.expansion(start.key);
+            if (values + start.values + e.values > most.maxDecodedValues ||
+                textBytes + start.textBytes + e.textBytes > most.maxDecodedTextBytes)
+                return false;
+        }
+        values += reader.decodedValues();
+        textBytes += reader.decodedTextBytes();
+        return values <= most.maxDecodedValues && textBytes <= most.maxDecodedTextBytes;
+    };
+    return admitted(main) && (!versions || admitted(*versions));
+}
+
+// The read on three threads; nullopt where it cannot be had (no thread, not enough memory) or where one
+// thread might have read the file otherwise.
+std::optional<ArchiveReadResult> decodeBeside(KeyedArchiveReader& reader, const ArchiveLimits& limits) {
+    using SiblingUse = KeyedArchiveReader::SiblingUse;
+    std::optional<std::string> refusal;
+    DecodedVersions versions;
+    SiblingJob counting;
+    SiblingJob versionsJob;
+    if (!counting.start(reader, SiblingUse::Count, [&refusal, &limits](KeyedArchiveReader& r) {
+            refusal = archivecodec::expansionRefusal(r, limits, r.fileBytes(), r.referenceWidth());
+        }))
+        return std::nullopt;
+    reader.countExpansionsElsewhere();
+    if (!versionsJob.start(reader, SiblingUse::Decode,
+                           [&versions](KeyedArchiveReader& r) { versions = decodeVersions(r); }))
+        return std::nullopt;
+    Decoder d(reader);
+    ArchiveContents c;
+    bool haveRequired = false;
+    try {
+        haveRequired = decodeMainKeys(d, c);
+    } catch (const std::bad_alloc&) {
+        return std::nullopt; // one thread needs less
+    }
+    if (!counting.finish())
+        return std::nullopt;
+    if (refusal) {
+        ArchiveReadResult refused;
+        refused.reason = *refusal;
+        return refused;
+    }
+    if (!versionsJob.finish() ||
+        !readsAsOneThread(counting.reader(), reader, haveRequired ? &versionsJob.reader() : nullptr))
+        return std::nullopt;
+    return assemble(d, haveRequired, std::move(versions), std::move(c));
+}
+
+// The siblings' tables take about 45 bytes an object: a file of very many objects is read on one
+// thread, so that they never take more than about 45 MB.
+bool readBeside(const KeyedArchiveReader& reader, const ArchiveLimits& limits) {
+    constexpr uint64_t MostObjectsBeside = 1'000'000;
+    return reader.fileBytes() >= limits.concurrentDecodeFromBytes &&
+           reader.objectCount() <= MostObjectsBeside;
+}
+
+} // namespace
+
+ArchiveReadResult decodeArchive(std::string_view bytes, const ArchiveLimits& limits) {
+    ArchiveReadResult result;
+    std::unique_ptr<KeyedArchiveReader> reader =
+        KeyedArchiveReader::openView(bytes, ArchiveRootClass, result.reason, limits);
+    if (!reader)
+        return result;
+    reader->prepareRootKeys(k::All);
+    if (readBeside(*reader, limits)) {
+        if (std::optional<ArchiveReadResult> read = decodeBeside(*reader, limits))
+            return std::move(*read);
+        // Read again from the start: the reader has been used.
+        reader = KeyedArchiveReader::openView(bytes, ArchiveRootClass, result.reason, limits);
+        if (!reader)
+            return result;
+        reader->prepareRootKeys(k::All);
+    }
+    return decodeOnOneThread(*reader, limits);
+}
+
+} // namespace tavrine
