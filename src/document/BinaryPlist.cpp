@@ -353,10 +353,6 @@ double BinaryPlist::real(const Object& o) const {
     return value;
 }
 
-uint64_t BinaryPlist::uid(const Object& o) const {
-    return o.type == Type::Uid ? readUnsigned(o.start, o.count) : 0;
-}
-
 void BinaryPlist::text(const Object& o, std::string& out) const {
     if (o.type != Type::String) {
         out.clear();

@@ -52,7 +52,6 @@ public:
     bool boolean(const Object& o) const { return o.type == Type::Boolean && o.count == 1; }
     int64_t integer(const Object& o) const; // 8-byte integers are signed; 16-byte ones give their low 8 bytes
     double real(const Object& o) const;     // also the seconds of a date
-    uint64_t uid(const Object& o) const;
     void text(const Object& o, std::string& out) const; // UTF-8
     // The bytes of an ASCII text as stored, without a copy; false for a UTF-16 one or another object.
     bool asciiText(const Object& o, std::string_view& out) const {

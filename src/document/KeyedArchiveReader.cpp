@@ -155,10 +155,8 @@ std::optional<std::string> KeyedArchiveReader::checkRoot(std::string_view rootCl
 }
 
 std::optional<Uid> KeyedArchiveReader::uidOf(std::optional<Ref> node) const {
-    if (!node)
-        return std::nullopt;
-    const Object o = plist_->object(*node);
-    return o.type == Type::Uid ? std::optional<Uid>(plist_->uid(o)) : std::nullopt;
+    Uid uid = 0;
+    return node && plist_->uidAt(*node, uid) ? std::optional<Uid>(uid) : std::nullopt;
 }
 
 DecodeStatus KeyedArchiveReader::wrongShape(std::string what) {

@@ -1,8 +1,6 @@
 #include "document/SiblingJob.h"
 
 #include <exception>
-#include <new>
-#include <system_error>
 
 namespace tavrine {
 
@@ -19,10 +17,7 @@ bool SiblingJob::start(const KeyedArchiveReader& reader, KeyedArchiveReader::Sib
                 failed_ = true; // out of memory, in practice: the caller reads on one thread instead
             }
         });
-    } catch (const std::system_error&) {
-        sibling_.reset();
-        return false;
-    } catch (const std::bad_alloc&) {
+    } catch (const std::exception&) { // no thread to be had, or no memory for it
         sibling_.reset();
         return false;
     }

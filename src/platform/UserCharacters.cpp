@@ -32,6 +32,17 @@ UBreakIterator* characterIterator() {
     return iterator.get();
 }
 
+// The character iterator set to `utf8`, read in place through `text`, which must outlive its use; null
+// when ICU cannot take the text, and the caller then goes by code points.
+UBreakIterator* iteratorOver(std::string_view utf8, std::unique_ptr<UText, TextClose>& text) {
+    UErrorCode status = U_ZERO_ERROR;
+    text.reset(utext_openUTF8(nullptr, utf8.data(), static_cast<int64_t>(utf8.size()), &status));
+    UBreakIterator* iterator = characterIterator();
+    if (iterator && U_SUCCESS(status))
+        ubrk_setUText(iterator, text.get(), &status);
+    return iterator && U_SUCCESS(status) ? iterator : nullptr;
+}
+
 // Where the next code point after `at` begins; the fallback when ICU has no rules to give, so that a
 // cut still never falls inside a UTF-8 sequence.
 size_t nextCodePoint(std::string_view utf8, size_t at) {
@@ -47,13 +58,9 @@ size_t cutOffset(std::string_view utf8, size_t count, size_t maxBytes) {
     utf8 = utf8.substr(0, std::min<size_t>(utf8.size(), INT32_MAX)); // ICU's offsets are 32-bit
     if (utf8.empty() || count == 0)
         return 0;
-    UErrorCode status = U_ZERO_ERROR;
-    const std::unique_ptr<UText, TextClose> text(
-        utext_openUTF8(nullptr, utf8.data(), static_cast<int64_t>(utf8.size()), &status));
-    UBreakIterator* iterator = characterIterator();
-    if (iterator && U_SUCCESS(status))
-        ubrk_setUText(iterator, text.get(), &status);
-    const bool icu = iterator && U_SUCCESS(status);
+    std::unique_ptr<UText, TextClose> text;
+    UBreakIterator* iterator = iteratorOver(utf8, text);
+    const bool icu = iterator != nullptr;
     size_t cut = 0;
     for (size_t characters = 0; characters < count; ++characters) {
         // Boundaries are byte offsets: the text is read as UTF-8 in place.
@@ -86,13 +93,9 @@ size_t boundaryAtOrBefore(UBreakIterator* iterator, bool icu, size_t offset, IsC
 size_t characterStartAtOrBefore(std::string_view utf8, size_t offset) {
     if (offset >= utf8.size() || utf8.size() > INT32_MAX)
         return std::min(offset, utf8.size());
-    UErrorCode status = U_ZERO_ERROR;
-    const std::unique_ptr<UText, TextClose> text(
-        utext_openUTF8(nullptr, utf8.data(), static_cast<int64_t>(utf8.size()), &status));
-    UBreakIterator* iterator = characterIterator();
-    if (iterator && U_SUCCESS(status))
-        ubrk_setUText(iterator, text.get(), &status);
-    return boundaryAtOrBefore(iterator, iterator && U_SUCCESS(status), offset, [&](size_t at) {
+    std::unique_ptr<UText, TextClose> text;
+    UBreakIterator* iterator = iteratorOver(utf8, text);
+    return boundaryAtOrBefore(iterator, iterator != nullptr, offset, [&](size_t at) {
         return (static_cast<unsigned char>(utf8[at]) & 0xC0) == 0x80;
     });
 }
