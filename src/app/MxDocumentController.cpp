@@ -8,6 +8,7 @@
 #include "document/ui/DocumentFiles.h"
 #include "platform/AlertPresenter.h"
 #include "platform/Log.h"
+#include "platform/ui/AfterFirstPaint.h"
 #include "state/SpottingNotesArrays.h"
 
 #include <QDir>
@@ -115,7 +116,11 @@ Document* MxDocumentController::openDocument(const QString& path, bool display, 
     opened->readFrom(*decoded.document);
     if (display)
         opened->showWindows();
-    noteRecentDocument(absolute);
+    if (early)
+        // Writing the settings file waits until the launch's window is on screen.
+        afterFirstPaint(this, [this, absolute] { noteRecentDocument(absolute); });
+    else
+        noteRecentDocument(absolute);
     // Said once, over the open document; leaving the part out changed nothing the user made, so the
     // document is not marked edited for it.
     if (!decoded.notice.empty())

@@ -5,6 +5,7 @@
 #include "app/DocumentPrefetch.h"
 #include "exports/ui/QtExportDialogs.h"
 #include "platform/ui/AfterFirstPaint.h"
+#include "platform/ui/ApplicationStyle.h"
 #include "platform/ui/QtAlertPresenter.h"
 #include "platform/ui/QtLog.h"
 #include "platform/ui/QtMainQueue.h"
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
     QApplication::setDesktopFileName("tavrine");
     // The main window's close button asks the quit questions; windows come and go as documents do.
     QApplication::setQuitOnLastWindowClosed(false);
+    tavrine::installApplicationStyle();
 
     // Decoding the 512-pixel icon and handing it to every window takes longer than drawing the first
     // window: it follows that window's first paint.

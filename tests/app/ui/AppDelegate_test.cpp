@@ -343,7 +343,8 @@ TEST_F(AppDelegateTest, ShowingAHiddenWindowBeforeTheFirstPaintMakesThemAtOnce) 
 }
 
 // A launch that reads the named file ahead shows its main window with the cues, then makes the hidden
-// windows over the read document: they end as those of the same file opened all at once.
+// windows over the read document (they end as those of the same file opened all at once) and notes the
+// file among the recent documents.
 TEST_F(AppDelegateTest, ALaunchThatReadsAheadMakesTheHiddenWindowsAfterTheFirstPaint) {
     const QString file = makeDocument("Later.tavrine", 2);
     auto shownSclRows = [](Document& document) {
@@ -360,6 +361,7 @@ TEST_F(AppDelegateTest, ALaunchThatReadsAheadMakesTheHiddenWindowsAfterTheFirstP
     ASSERT_GT(expectedSclRows, 0);
     eager->close();
     flushDeletes();
+    controller().clearRecentDocuments();
 
     QElapsedTimer clock;
     clock.start();
@@ -376,7 +378,11 @@ TEST_F(AppDelegateTest, ALaunchThatReadsAheadMakesTheHiddenWindowsAfterTheFirstP
     EXPECT_TRUE(document->snViewCntrlrDoc()->isVisible());
     EXPECT_EQ(document->snViewCntrlrDoc()->table()->model()->rowCount(), 10);
     EXPECT_EQ(document->tnWindow(), nullptr);
+    // The recent documents are written to the settings once the window is on screen.
+    EXPECT_TRUE(controller().recentDocumentPaths().isEmpty());
     ASSERT_TRUE(processEventsUntil([&] { return document->mvWindow() != nullptr; }));
+    ASSERT_TRUE(processEventsUntil([&] { return !controller().recentDocumentPaths().isEmpty(); }));
+    EXPECT_EQ(controller().recentDocumentPaths(), QStringList{file});
     ASSERT_GE(firstPaint.paintedAt, 0);
     EXPECT_LT(clock.elapsed() - firstPaint.paintedAt, 500);
     EXPECT_EQ(hiddenWindowsState(*document), expected);
