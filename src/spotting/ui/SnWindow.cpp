@@ -254,10 +254,16 @@ void SnWindow::updateRowHeights() {
     const auto measure = [this, &font](const AttributedString& text, double w) {
         return measurer_->usedHeight(text, w, font);
     };
+    // A header that draws works out every row's position again after each height it is given: four
+    // rows a cue made that quadratic in the cues. It draws once, when all are set.
+    QHeaderView* rowHeader = table_->verticalHeader();
+    const bool drawing = rowHeader->updatesEnabled();
+    rowHeader->setUpdatesEnabled(false);
     const int rows = model_->rowCount();
     for (int row = 0; row < rows; ++row)
         table_->setRowHeight(
             row, static_cast<int>(controller_->heightOfRow(static_cast<size_t>(row), width, measure)));
+    rowHeader->setUpdatesEnabled(drawing);
 }
 
 void SnWindow::deselectAllRows() {

@@ -86,6 +86,12 @@ TEST_F(SnWindowLayoutTest, EveryNoteLineIsWholeAfterEveryResize) {
             EXPECT_LE(table->rowHeight(row), std::max(needed, SNViewController::minHeight) + extra)
                 << "row " << row << " leaves a gap";
         }
+        // The rows lie one under the other at those heights, and the row header draws again.
+        EXPECT_TRUE(table->verticalHeader()->updatesEnabled());
+        for (int row = 0; row + 1 < table->model()->rowCount(); ++row)
+            EXPECT_EQ(table->rowViewportPosition(row + 1) - table->rowViewportPosition(row),
+                      table->rowHeight(row))
+                << "row " << row;
     }
 }
 
