@@ -1,9 +1,9 @@
 // Feeds arbitrary bytes to the document decoder. Whatever it accepts and the writer agrees to save must
 // read back to the same values (no save makes a file that cannot be opened again); whatever it refuses
-// must say why. Read again with its count and its stored versions on threads of their own, as a large
-// file is, it must read, refuse and report exactly alike. Crashes, hangs and sanitizer reports are
-// failures. The corpus holds hostile documents
-// as seeds (build/fuzz/DocumentArchive_seeds fuzz/corpus/DocumentArchive writes them).
+// must say why. Read again as a large file is, its stored versions on a thread of their own and nothing
+// counted before it is built, it must read, refuse and report exactly alike. Crashes, hangs and sanitizer
+// reports are failures. The corpus holds hostile documents as seeds (build/fuzz/DocumentArchive_seeds
+// fuzz/corpus/DocumentArchive writes them).
 //
 // Run (clang): cmake --preset fuzz && cmake --build build/fuzz -j4 &&
 //   build/fuzz/DocumentArchive_fuzz -max_len=65536 -timeout=10 fuzz/corpus/DocumentArchive

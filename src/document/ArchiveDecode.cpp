@@ -1,5 +1,5 @@
-// Reading the document archive. A large file is read on three threads: the count of what it expands
-// to and the stored versions each on a sibling reader, beside the other keys on the caller's. What it
+// Reading the document archive. A large file is read on two threads: the stored versions on a sibling
+// reader, beside the other keys on the caller's, and nothing is counted before it is built. What it
 // reads, refuses and reports must be exactly what one thread gives, and where that cannot be shown
 // cheaply afterwards the file is read again on one thread.
 
@@ -254,48 +254,33 @@ ArchiveReadResult decodeOnOneThread(KeyedArchiveReader& reader, const ArchiveLim
     return assemble(d, haveRequired, std::move(versions), std::move(c));
 }
 
-// Whether one thread would have read the keys as the two decoding readers did, each of whose counts
-// began at zero: whether, with one running count from key to key, no key's count before it was built
-// and no value would have gone past the limits. The count's walk can see less than the decode builds (a
-// list cut off by the depth limit is remembered with what was counted of it), so its passing alone does
-// not settle it. A file of more than a few classes fills each reader's class table in an order of its
-// own, and its limit could then fall elsewhere: such a file is read again on one thread.
-bool readsAsOneThread(KeyedArchiveReader& counted, const KeyedArchiveReader& main,
-                      const KeyedArchiveReader* versions) {
+// Whether one thread would have read the file as the two readers did, each of whose counts began at
+// zero. One thread counts what the whole file expands to before building any of it, and each key again
+// before building that key. When both readers read every key whole (nothing refused, no part left
+// out), what the count finds in a key is at most what was built for it: it walks the same lists and
+// counts each value as the decoder does, and it can only see less (a list cut off by the depth limit is
+// remembered with what was counted of it). So where the values built on both sides, added up, stay
+// within the limits, no count of one thread would have gone past them either. A file of more than a few
+// classes fills each reader's class table in an order of its own, and the class limit could then fall
+// elsewhere: such a file is read again on one thread.
+bool readsAsOneThread(const KeyedArchiveReader& main, const KeyedArchiveReader& versions) {
     constexpr size_t FewClasses = 64;
-    if (counted.classCount() > FewClasses)
+    if (main.classCount() + versions.classCount() > FewClasses)
         return false;
     const ArchiveLimits& most = main.limits();
-    uint64_t values = 0, textBytes = 0;
-    const auto admitted = [&](const KeyedArchiveReader& reader) {
-        for (const KeyedArchiveReader::KeyStart& start : reader.keyStarts()) {
-            const Expansion e = counted.expansion(start.key);
-            if (values + start.values + e.values > most.maxDecodedValues ||
-                textBytes + start.textBytes + e.textBytes > most.maxDecodedTextBytes)
-                return false;
-        }
-        values += reader.decodedValues();
-        textBytes += reader.decodedTextBytes();
-        return values <= most.maxDecodedValues && textBytes <= most.maxDecodedTextBytes;
-    };
-    return admitted(main) && (!versions || admitted(*versions));
+    return main.decodedValues() + versions.decodedValues() <= most.maxDecodedValues &&
+           main.decodedTextBytes() + versions.decodedTextBytes() <= most.maxDecodedTextBytes;
 }
 
-// The read on three threads; nullopt where it cannot be had (no thread, not enough memory) or where one
-// thread might have read the file otherwise.
-std::optional<ArchiveReadResult> decodeBeside(KeyedArchiveReader& reader, const ArchiveLimits& limits) {
-    using SiblingUse = KeyedArchiveReader::SiblingUse;
-    std::optional<std::string> refusal;
+// The read on two threads, the stored versions on a sibling reader beside the other keys; nullopt where
+// it cannot be had (no thread, not enough memory), where it does not read the file whole, or where one
+// thread might have read the file otherwise. The read on one thread then gives the answer, its refusals
+// and reasons included: a file that is damaged, or too large, costs a read to its limits first.
+std::optional<ArchiveReadResult> decodeBeside(KeyedArchiveReader& reader) {
+    reader.skipKeyCounts();
     DecodedVersions versions;
-    SiblingJob counting;
     SiblingJob versionsJob;
-    if (!counting.start(reader, SiblingUse::Count, [&refusal, &limits](KeyedArchiveReader& r) {
-            refusal = archivecodec::expansionRefusal(r, limits, r.fileBytes(), r.referenceWidth());
-        }))
-        return std::nullopt;
-    reader.countExpansionsElsewhere();
-    if (!versionsJob.start(reader, SiblingUse::Decode,
-                           [&versions](KeyedArchiveReader& r) { versions = decodeVersions(r); }))
+    if (!versionsJob.start(reader, [&versions](KeyedArchiveReader& r) { versions = decodeVersions(r); }))
         return std::nullopt;
     Decoder d(reader);
     ArchiveContents c;
@@ -305,21 +290,16 @@ std::optional<ArchiveReadResult> decodeBeside(KeyedArchiveReader& reader, const 
     } catch (const std::bad_alloc&) {
         return std::nullopt; // one thread needs less
     }
-    if (!counting.finish())
+    if (!versionsJob.finish())
         return std::nullopt;
-    if (refusal) {
-        ArchiveReadResult refused;
-        refused.reason = *refusal;
-        return refused;
-    }
-    if (!versionsJob.finish() ||
-        !readsAsOneThread(counting.reader(), reader, haveRequired ? &versionsJob.reader() : nullptr))
+    ArchiveReadResult read = assemble(d, haveRequired, std::move(versions), std::move(c));
+    if (!read.contents || !read.notice.empty() || !readsAsOneThread(reader, versionsJob.reader()))
         return std::nullopt;
-    return assemble(d, haveRequired, std::move(versions), std::move(c));
+    return read;
 }
 
-// The siblings' tables take about 45 bytes an object: a file of very many objects is read on one
-// thread, so that they never take more than about 45 MB.
+// The sibling's tables take about 21 bytes an object: a file of very many objects is read on one
+// thread, so that they never take more than about 21 MB.
 bool readBeside(const KeyedArchiveReader& reader, const ArchiveLimits& limits) {
     constexpr uint64_t MostObjectsBeside = 1'000'000;
     return reader.fileBytes() >= limits.concurrentDecodeFromBytes &&
@@ -336,7 +316,7 @@ ArchiveReadResult decodeArchive(std::string_view bytes, const ArchiveLimits& lim
         return result;
     reader->prepareRootKeys(k::All);
     if (readBeside(*reader, limits)) {
-        if (std::optional<ArchiveReadResult> read = decodeBeside(*reader, limits))
+        if (std::optional<ArchiveReadResult> read = decodeBeside(*reader))
             return std::move(*read);
         // Read again from the start: the reader has been used.
         reader = KeyedArchiveReader::openView(bytes, ArchiveRootClass, result.reason, limits);

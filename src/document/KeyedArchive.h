@@ -127,9 +127,9 @@ struct ArchiveLimits {
     // in proportion to the file. The floor leaves room for the little sharing other writers do.
     uint64_t valuesPerReference = 2;
     uint64_t minDecodedValues = 262'144;
-    // Files from this size are counted, and their stored versions decoded, each on a thread of its own
-    // beside the rest of the decode (ArchiveDecode.cpp); a smaller file is read quicker than a thread
-    // starts.
+    // Files from this size have their stored versions decoded on a thread of their own beside the rest
+    // of the decode, and are not counted before they are built (ArchiveDecode.cpp); a smaller file is
+    // read quicker than a thread starts.
     uint64_t concurrentDecodeFromBytes = uint64_t{1} << 20;
 
     // The values a file of `fileBytes` bytes, with references `referenceWidth` bytes wide, may expand to.
@@ -205,22 +205,14 @@ public:
 
     // A second reader of the same checked file, with state of its own, so that two threads can each
     // use one: it shares the file's bytes and checks, not what either reader learns while reading. It
-    // has the tables of its use only, and reads under the same limits. Null when there is not enough
-    // memory for its tables.
-    enum class SiblingUse { Count, Decode };
-    std::unique_ptr<KeyedArchiveReader> sibling(SiblingUse use) const;
-    // For a caller that counts every key's expansion on a sibling at the same time, and drops what this
-    // reader and its later siblings decode when the count refuses the file: a key is then not counted
-    // before it is built, and where each began is kept instead, so that the caller can tell afterwards
-    // whether that count would have refused it. The running count still stops a decode at the limits,
-    // so a file that expands too far costs no more than reading the limits' worth of it.
-    void countExpansionsElsewhere() { expansionsCountedElsewhere_ = true; }
-    struct KeyStart {
-        const char* key;
-        uint64_t values;    // the values decoded before it
-        uint64_t textBytes; // and their text
-    };
-    const std::vector<KeyStart>& keyStarts() const { return keyStarts_; }
+    // decodes under the same limits, and counts each key before building it unless this reader does
+    // not. Null when there is not enough memory for its tables.
+    std::unique_ptr<KeyedArchiveReader> sibling() const;
+    // For a caller that tells afterwards, from what was built, whether a count of each key would have
+    // refused the file: a key is then not counted before it is built. The running count still stops a
+    // decode at the limits, so a file that expands too far costs no more than reading the limits' worth
+    // of it.
+    void skipKeyCounts() { keyCountsSkipped_ = true; }
     // What this reader has decoded so far, as counted against the limits.
     uint64_t decodedValues() const { return decodedValues_; }
     uint64_t decodedTextBytes() const { return decodedTextBytes_; }
@@ -349,8 +341,7 @@ private:
     ArchiveLimits limits_;
     uint64_t decodedValues_ = 0;
     uint64_t decodedTextBytes_ = 0;
-    bool expansionsCountedElsewhere_ = false;
-    std::vector<KeyStart> keyStarts_;
+    bool keyCountsSkipped_ = false;
 };
 
 } // namespace tavrine

@@ -121,18 +121,15 @@ bool KeyedArchiveReader::assignTables(size_t objectCount, bool decoding, bool co
            (!decoding || (open_.assign(objectCount) && plainTexts_.assign(objectCount)));
 }
 
-std::unique_ptr<KeyedArchiveReader> KeyedArchiveReader::sibling(SiblingUse use) const try {
+std::unique_ptr<KeyedArchiveReader> KeyedArchiveReader::sibling() const try {
     std::unique_ptr<KeyedArchiveReader> other(new KeyedArchiveReader());
     other->plist_ = plist_;
     other->root_ = root_;
     other->preparedKeys_ = preparedKeys_;
     other->objects_ = objects_;
     other->limits_ = limits_;
-    other->expansionsCountedElsewhere_ = expansionsCountedElsewhere_;
-    // A decoding sibling counts each key before building it unless the caller counts them.
-    const bool decoding = use == SiblingUse::Decode;
-    const bool counting = !decoding || !expansionsCountedElsewhere_;
-    if (!other->assignTables(objects_.size(), decoding, counting))
+    other->keyCountsSkipped_ = keyCountsSkipped_;
+    if (!other->assignTables(objects_.size(), true, !keyCountsSkipped_))
         return nullptr;
     return other;
 } catch (const std::bad_alloc&) {
@@ -438,11 +435,7 @@ DecodeStatus KeyedArchiveReader::beginKey(const char* key, AllowedClasses allowe
     uid = *ref;
     if (uid == 0)
         return DecodeStatus::Missing;
-    if (expansionsCountedElsewhere_) {
-        keyStarts_.push_back(KeyStart{key, decodedValues_, decodedTextBytes_});
-        return DecodeStatus::Ok;
-    }
-    return admitExpansion(uid);
+    return keyCountsSkipped_ ? DecodeStatus::Ok : admitExpansion(uid);
 }
 
 std::string KeyedArchiveReader::endKey(DecodeStatus status) {

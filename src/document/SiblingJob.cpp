@@ -4,8 +4,8 @@
 
 namespace tavrine {
 
-bool SiblingJob::start(const KeyedArchiveReader& reader, KeyedArchiveReader::SiblingUse use, Job job) {
-    sibling_ = reader.sibling(use);
+bool SiblingJob::start(const KeyedArchiveReader& reader, Job job) {
+    sibling_ = reader.sibling();
     if (!sibling_)
         return false;
     try {

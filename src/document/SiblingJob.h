@@ -1,7 +1,7 @@
 #pragma once
 // Work on a sibling of a keyed-archive reader, on a thread of its own, beside what the caller does
-// with the reader itself: on a large document, counting what it expands to and decoding its stored
-// versions each take about as long as the rest of its decode.
+// with the reader itself: on a large document with stored versions, decoding them takes about as long
+// as the rest of its decode.
 
 #include <functional>
 #include <memory>
@@ -20,10 +20,10 @@ public:
     SiblingJob(const SiblingJob&) = delete;
     SiblingJob& operator=(const SiblingJob&) = delete;
 
-    // Starts `job` on a sibling of `reader` made for `use` (its tables are made here, on the caller's
-    // thread). False, with nothing started, where no sibling or no thread can be had: the caller then
-    // does the work itself.
-    bool start(const KeyedArchiveReader& reader, KeyedArchiveReader::SiblingUse use, Job job);
+    // Starts `job` on a sibling of `reader` (its tables are made here, on the caller's thread). False,
+    // with nothing started, where no sibling or no thread can be had: the caller then does the work
+    // itself.
+    bool start(const KeyedArchiveReader& reader, Job job);
     // Waits for a started job; false when it ran out of memory (or failed otherwise) before it ended,
     // so that the caller can do the work again where it takes less.
     bool finish();

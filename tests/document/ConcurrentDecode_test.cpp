@@ -1,6 +1,7 @@
-// A large file is counted, and its stored versions decoded, on threads of their own beside the rest of
-// its decode. Whatever the file holds, that must read, refuse and report exactly as one thread does:
-// the same contents, the first reason in the same order, the same parts left out.
+// A large file has its stored versions decoded on a thread of their own beside the rest of its decode,
+// and is not counted before it is built. Whatever the file holds, that must read, refuse and report
+// exactly as one thread does, counting first: the same contents, the first reason in the same order, the
+// same parts left out.
 
 #include <gtest/gtest.h>
 
@@ -82,6 +83,27 @@ std::string manyClassesOnBothSides() {
     });
 }
 
+// Two keys, one on each side, each within the limits on its own and past them together.
+std::string pastTheLimitsOnlyTogether() {
+    return requiredPlus([](RawArchive& a) {
+        SharedClassLists lists(a);
+        std::vector<uint64_t> texts;
+        for (int i = 0; i < 400; ++i)
+            texts.push_back(a.str("t"));
+        const uint64_t wide = lists.list(std::vector<uint64_t>(200, lists.list(texts)));
+        a.set("pickupEvents", wide);
+        a.set("tnVersionInfo", lists.list({wide}));
+    });
+}
+
+// A list of a thousand references to one list of a thousand numbers: two million values from a file
+// that accounts for far fewer. Counted first, it refuses the file.
+uint64_t countsPastTheLimits(RawArchive& a) {
+    SharedClassLists lists(a);
+    const uint64_t shared = lists.list(std::vector<uint64_t>(1'000, a.num(1)));
+    return lists.list(std::vector<uint64_t>(1'000, shared));
+}
+
 struct Case {
     std::string name;
     std::string bytes;
@@ -127,6 +149,18 @@ std::vector<Case> cases() {
         {"a list counted short, then built by a key on each side", countedShortThenBuiltTwice(), false,
          "The document is damaged in the details of the timing-notes versions: it expands to more items"},
         {"3,000 classes on each side", manyClassesOnBothSides(), false, "names more than 4,096 classes"},
+        {"two keys within the limits on their own, past them together", pastTheLimitsOnlyTogether(), false,
+         "The document is too large to open"},
+        // Read without the count, the part is left out after a few values; the count refuses the file.
+        {"a part left out that counts past the limits",
+         requiredPlus([](RawArchive& a) { a.set("ssnNmeArray", countsPastTheLimits(a)); }), false,
+         "The document is too large to open"},
+        // Read without the count, the damage is met first; the count refuses the file before it.
+        {"damage beside a list that counts past the limits", requiredPlus([](RawArchive& a) {
+             a.set("qsEvntsArraysArray", a.array({a.array({a.array({a.str("0001000"), 9999})})}));
+             a.set("tnVersionInfo", countsPastTheLimits(a));
+         }),
+         false, "The document is too large to open"},
     };
     for (testing::HostileDocument& doc : testing::hostileDocuments(false))
         all.push_back({doc.name, std::move(doc.bytes), doc.opens, doc.opens ? "" : doc.reason});
