@@ -48,17 +48,21 @@ struct SharedClassLists {
     uint64_t cls;
 };
 
+// 200 references to one list of 400 texts: about 160,000 values, within the limits of a small file.
+uint64_t wideList(RawArchive& a, SharedClassLists& lists) {
+    std::vector<uint64_t> texts;
+    for (int i = 0; i < 400; ++i)
+        texts.push_back(a.str("t"));
+    return lists.list(std::vector<uint64_t>(200, lists.list(texts)));
+}
+
 // A list met first below the depth the count walks is counted short, and that count is kept for it: a
 // key met later that builds the list in full then goes past the limit only on the running count, and
 // only when the keys' counts run on from one to the next, as on one thread.
 std::string countedShortThenBuiltTwice() {
     return requiredPlus([](RawArchive& a) {
         SharedClassLists lists(a);
-        std::vector<uint64_t> texts;
-        for (int i = 0; i < 400; ++i)
-            texts.push_back(a.str("t"));
-        const uint64_t shared = lists.list(texts);
-        const uint64_t wide = lists.list(std::vector<uint64_t>(200, shared));
+        const uint64_t wide = wideList(a, lists);
         uint64_t chain = wide;
         for (int depth = 0; depth < 511; ++depth)
             chain = lists.list({chain});
@@ -87,10 +91,7 @@ std::string manyClassesOnBothSides() {
 std::string pastTheLimitsOnlyTogether() {
     return requiredPlus([](RawArchive& a) {
         SharedClassLists lists(a);
-        std::vector<uint64_t> texts;
-        for (int i = 0; i < 400; ++i)
-            texts.push_back(a.str("t"));
-        const uint64_t wide = lists.list(std::vector<uint64_t>(200, lists.list(texts)));
+        const uint64_t wide = wideList(a, lists);
         a.set("pickupEvents", wide);
         a.set("tnVersionInfo", lists.list({wide}));
     });
