@@ -235,8 +235,9 @@ private:
     DecodeStatus beginKey(const char* key, AllowedClasses allowed, Uid& uid);
     std::string endKey(DecodeStatus status);
     std::optional<std::string> checkContainer();
-    // The per-object tables, all zero; false when the memory cannot be had.
-    bool assignTables(size_t objectCount, bool decoding, bool counting);
+    // The per-object tables, all zero, the count's among them when `counting`; false when the memory
+    // cannot be had.
+    bool assignTables(size_t objectCount, bool counting);
     std::optional<std::string> checkRoot(std::string_view rootClass);
     std::optional<Ref> rootItem(std::string_view key) const;
     // Refuses a key whose value would take the read past a limit, before any of it is built.

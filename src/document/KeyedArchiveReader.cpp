@@ -110,15 +110,15 @@ std::optional<std::string> KeyedArchiveReader::checkContainer() {
     objects_.reserve(list.count);
     for (uint64_t i = 0; i < list.count; ++i)
         objects_.push_back(static_cast<uint32_t>(p.member(list, i))); // fewer objects than 2^32: checked
-    if (!assignTables(list.count, true, true))
+    if (!assignTables(list.count, true))
         return std::string(NoMemory);
     return std::nullopt;
 }
 
-bool KeyedArchiveReader::assignTables(size_t objectCount, bool decoding, bool counting) {
+bool KeyedArchiveReader::assignTables(size_t objectCount, bool counting) {
     // Each object's state, resolution and expansion, all zero (not yet seen) to begin with.
     return resolved_.assign(objectCount) && (!counting || counted_.assign(objectCount)) &&
-           (!decoding || (open_.assign(objectCount) && plainTexts_.assign(objectCount)));
+           open_.assign(objectCount) && plainTexts_.assign(objectCount);
 }
 
 std::unique_ptr<KeyedArchiveReader> KeyedArchiveReader::sibling() const try {
@@ -129,7 +129,7 @@ std::unique_ptr<KeyedArchiveReader> KeyedArchiveReader::sibling() const try {
     other->objects_ = objects_;
     other->limits_ = limits_;
     other->keyCountsSkipped_ = keyCountsSkipped_;
-    if (!other->assignTables(objects_.size(), true, !keyCountsSkipped_))
+    if (!other->assignTables(objects_.size(), !keyCountsSkipped_))
         return nullptr;
     return other;
 } catch (const std::bad_alloc&) {
