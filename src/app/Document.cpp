@@ -338,6 +338,11 @@ void Document::makeHiddenWindows() {
         mvWindow_ = new MvWindow(*this);
 }
 
+void Document::prepareWindows() {
+    if (snWindow_)
+        snWindow_->prepareHidden();
+}
+
 void Document::showWindows() {
     if (snWindow_)
         snWindow_->showAndLoad();

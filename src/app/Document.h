@@ -48,6 +48,8 @@ public:
 
     MxDocumentController* myDocCntrlr() const { return controller_; }
     SnWindow* snViewCntrlrDoc() const;
+    // Readies the hidden spotting-notes window for showing, as far as it can be without the document.
+    void prepareWindows();
     TnWindow* tnWindow() const;
     WfWindow* wfWindow() const;
     // The spotting notes' "showWrkFloSeg": shows the project-management window.

@@ -98,6 +98,10 @@ Document* MxDocumentController::openDocument(const QString& path, bool display, 
     if (DocumentPrefetch::pending(absolute)) {
         closeAll();
         early = adoptNamed(absolute, display, true);
+        // The main thread waits for the read next: what showing the window costs without the document
+        // is paid now, not after the read.
+        if (display)
+            early->prepareWindows();
     }
     std::optional<DecodeResult> prefetched = DocumentPrefetch::take(absolute);
     DecodeResult decoded = prefetched ? std::move(*prefetched) : readDocument(absolute);

@@ -140,6 +140,13 @@ void SnWindow::buildTable() {
 
 // ---- showing and closing ---------------------------------------------------------------------------
 
+void SnWindow::prepareHidden() {
+    winId();
+    ensurePolished();
+    if (QLayout* frame = layout())
+        frame->activate();
+}
+
 void SnWindow::showAndLoad() {
     const QByteArray frame = QSettings().value(kFrameName).toByteArray();
     if (!frame.isEmpty())

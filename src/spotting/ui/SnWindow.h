@@ -41,6 +41,9 @@ public:
     // What measures the row heights, for the tests that check a reload measures nothing twice.
     const SnTextMeasurer& measurer() const { return *measurer_; }
 
+    // Makes the native window, polishes and lays out the hidden window: what showing it costs whatever
+    // the document holds, done while the document is still being read.
+    void prepareHidden();
     // Restores the saved frame, shows the window and loads what the document holds.
     void showAndLoad();
     // The document is closing: the window goes without asking anything.

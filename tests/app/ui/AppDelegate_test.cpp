@@ -7,6 +7,7 @@
 #include "instrumentation/ui/InstWindow.h"
 #include "movie/ui/MvWindow.h"
 #include "projects/ui/WfWindow.h"
+#include "spotting/ui/SnWindow.h"
 #include "timingwindows/ui/TnWindow.h"
 
 #include <QElapsedTimer>
@@ -388,4 +389,36 @@ TEST_F(AppDelegateTest, ALaunchThatReadsAheadMakesTheHiddenWindowsAfterTheFirstP
     EXPECT_EQ(hiddenWindowsState(*document), expected);
     EXPECT_EQ(shownSclRows(*document), expectedSclRows);
     EXPECT_FALSE(document->isDocumentEdited());
+}
+
+// The launch's window is made, polished and laid out while the file is read; it still opens in the frame
+// saved last, laid out for it as when the file is opened later.
+TEST_F(AppDelegateTest, ALaunchThatReadsAheadOpensInTheSavedFrame) {
+    const QString file = makeDocument("Framed.tavrine", 3);
+    Document* eager = controller().openDocument(file, true, false);
+    ASSERT_NE(eager, nullptr);
+    eager->snViewCntrlrDoc()->setGeometry(140, 120, 720, 540);
+    ASSERT_TRUE(processEventsUntil([&] { return eager->snViewCntrlrDoc()->geometry().width() == 720; }));
+    const QRect frame = eager->snViewCntrlrDoc()->geometry();
+    eager->close(); // saves the frame
+    flushDeletes();
+    eager = controller().openDocument(file, true, false);
+    ASSERT_NE(eager, nullptr);
+    const QSize table = eager->snViewCntrlrDoc()->table()->viewport()->size();
+    ASSERT_EQ(eager->snViewCntrlrDoc()->geometry(), frame);
+    eager->close();
+    flushDeletes();
+
+    std::string name = file.toLocal8Bit().toStdString();
+    char program[] = "tavrine";
+    char* argv[] = {program, name.data()};
+    DocumentPrefetch prefetch(2, argv);
+    ASSERT_TRUE(DocumentPrefetch::pending(file));
+    app->applicationDidFinishLaunching({file});
+    SnWindow* window = controller().currentDocument()->snViewCntrlrDoc();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->geometry(), frame);
+    EXPECT_EQ(window->table()->viewport()->size(), table);
+    EXPECT_EQ(window->table()->model()->rowCount(), 15);
 }
