@@ -261,16 +261,18 @@ private:
         if (DecodeStatus s = enterArray(uid, view); s != DecodeStatus::Ok)
             return s;
         out.resize(view.count);
+        // The member's place stays in the path when it fails: the problem names it.
+        path_.push_back(0);
         for (uint32_t i = 0; i < view.count; ++i) {
-            path_.push_back(i);
+            path_.back() = i;
             Uid member = 0;
             DecodeStatus s = memberAt(view, i, member);
             if (s == DecodeStatus::Ok)
                 s = read(member, out[i]);
             if (s != DecodeStatus::Ok)
                 return s;
-            path_.pop_back();
         }
+        path_.pop_back();
         leaveArray(uid);
         return DecodeStatus::Ok;
     }
@@ -278,7 +280,14 @@ private:
     DecodeStatus wrongShape(std::string what);
     DecodeStatus damaged(std::string what);
     DecodeStatus object(Uid uid, BinaryPlist::Object& node);
-    DecodeStatus countValue(uint64_t textBytes);
+    // Counted for every value read, so kept inline; going past a limit is rare.
+    DecodeStatus countValue(uint64_t textBytes) {
+        decodedTextBytes_ += textBytes;
+        if (++decodedValues_ > limits_.maxDecodedValues || decodedTextBytes_ > limits_.maxDecodedTextBytes)
+            return pastLimits();
+        return DecodeStatus::Ok;
+    }
+    DecodeStatus pastLimits();
     std::optional<Uid> uidOf(std::optional<Ref> node) const;
 
     enum class Kind : uint8_t { Other, Array, String, Number };

@@ -263,11 +263,8 @@ DecodeStatus KeyedArchiveReader::classSlotOf(Uid object, Uid classUid, uint32_t&
     return DecodeStatus::Ok;
 }
 
-DecodeStatus KeyedArchiveReader::countValue(uint64_t textBytes) {
-    decodedTextBytes_ += textBytes;
-    if (++decodedValues_ > limits_.maxDecodedValues || decodedTextBytes_ > limits_.maxDecodedTextBytes)
-        return damaged("it expands to more items than a document can hold");
-    return DecodeStatus::Ok;
+DecodeStatus KeyedArchiveReader::pastLimits() {
+    return damaged("it expands to more items than a document can hold");
 }
 
 DecodeStatus KeyedArchiveReader::notA(Uid uid, const Object& node, const ClassInfo& info,
@@ -375,15 +372,16 @@ DecodeStatus KeyedArchiveReader::read(Uid uid, std::vector<bool>& out) {
     if (DecodeStatus s = enterArray(uid, view); s != DecodeStatus::Ok)
         return s;
     out.assign(view.count, false);
+    path_.push_back(0);
     for (uint32_t i = 0; i < view.count; ++i) {
-        path_.push_back(i);
+        path_.back() = i;
         bool flag = false;
         // Each flag on its own: an unreadable one is false and the others keep theirs.
         if (DecodeStatus s = readFlag((*view.members)[i], flag); s != DecodeStatus::Ok)
             return s;
         out[i] = flag;
-        path_.pop_back();
     }
+    path_.pop_back();
     leaveArray(uid);
     return DecodeStatus::Ok;
 }
