@@ -6,6 +6,7 @@
 #include "exports/ui/QtExportDialogs.h"
 #include "platform/ui/AfterFirstPaint.h"
 #include "platform/ui/ApplicationStyle.h"
+#include "platform/ui/FontConfigWarmUp.h"
 #include "platform/ui/QtAlertPresenter.h"
 #include "platform/ui/QtLog.h"
 #include "platform/ui/QtMainQueue.h"
@@ -17,6 +18,8 @@
 #include <memory>
 
 int main(int argc, char** argv) {
+    // fontconfig's configuration is read while Qt starts; the first window's text fields need it.
+    tavrine::FontConfigWarmUp fonts;
     tavrine::routeQtMessagesToLog();
     // The document named on the command line is read while Qt starts; only the launch takes it.
     auto prefetch = std::make_unique<tavrine::DocumentPrefetch>(argc, argv);
@@ -28,6 +31,7 @@ int main(int argc, char** argv) {
     // The main window's close button asks the quit questions; windows come and go as documents do.
     QApplication::setQuitOnLastWindowClosed(false);
     tavrine::installApplicationStyle();
+    fonts.wait();
 
     // Decoding the 512-pixel icon and handing it to every window takes longer than drawing the first
     // window: it follows that window's first paint.
