@@ -25,6 +25,16 @@ namespace {
 class AppDelegateTest : public ShellTest {
 protected:
     int terminations() const { return terminated; }
+    // Launches as the program does with `file` on its command line: the file is read while the launch
+    // makes its window.
+    void launchReadingAhead(const QString& file) {
+        std::string name = file.toLocal8Bit().toStdString();
+        char program[] = "tavrine";
+        char* argv[] = {program, name.data()};
+        DocumentPrefetch prefetch(2, argv);
+        ASSERT_TRUE(DocumentPrefetch::pending(file));
+        app->applicationDidFinishLaunching({file});
+    }
     void watchTermination() {
         QObject::connect(app.get(), &AppDelegate::terminateRequested, [this] { ++terminated; });
     }
@@ -367,12 +377,7 @@ TEST_F(AppDelegateTest, ALaunchThatReadsAheadMakesTheHiddenWindowsAfterTheFirstP
     QElapsedTimer clock;
     clock.start();
     FirstPaintClock firstPaint(clock);
-    std::string name = file.toLocal8Bit().toStdString();
-    char program[] = "tavrine";
-    char* argv[] = {program, name.data()};
-    DocumentPrefetch prefetch(2, argv);
-    ASSERT_TRUE(DocumentPrefetch::pending(file));
-    app->applicationDidFinishLaunching({file});
+    ASSERT_NO_FATAL_FAILURE(launchReadingAhead(file));
     Document* document = controller().currentDocument();
     ASSERT_NE(document, nullptr);
     EXPECT_EQ(document->fileUrl(), file);
@@ -409,12 +414,8 @@ TEST_F(AppDelegateTest, ALaunchThatReadsAheadOpensInTheSavedFrame) {
     eager->close();
     flushDeletes();
 
-    std::string name = file.toLocal8Bit().toStdString();
-    char program[] = "tavrine";
-    char* argv[] = {program, name.data()};
-    DocumentPrefetch prefetch(2, argv);
-    ASSERT_TRUE(DocumentPrefetch::pending(file));
-    app->applicationDidFinishLaunching({file});
+    ASSERT_NO_FATAL_FAILURE(launchReadingAhead(file));
+    ASSERT_NE(controller().currentDocument(), nullptr);
     SnWindow* window = controller().currentDocument()->snViewCntrlrDoc();
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());
