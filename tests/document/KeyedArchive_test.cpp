@@ -246,6 +246,9 @@ TEST(KeyedArchiveReader, ChecksReferencesCyclesShapesAndClasses) {
     a.setMembers(outer, {a.array({outer})});
     a.set("longCycle", outer);
     a.set("numberForText", a.array({a.array({a.str("1"), a.num(5)})}));
+    // A whole first row, then a wrong member: the place named is the second row's.
+    a.set("secondRowWrong", a.array({a.array({a.str("1"), a.str("2")}), a.array({a.str("3"), a.num(4)})}));
+    a.set("textForFlag", a.array({a.num(1), a.str("yes")}));
     a.set("dictionary", a.array({a.array({}, "NSDictionary")}));
     a.set("absentMember", a.array({a.array({0})}));
     a.set("numbers", a.array({a.num(1)}));
@@ -267,6 +270,7 @@ TEST(KeyedArchiveReader, ChecksReferencesCyclesShapesAndClasses) {
         {"cycle", DecodeStatus::Damaged, "contains itself"},
         {"longCycle", DecodeStatus::Damaged, "contains itself"},
         {"numberForText", DecodeStatus::WrongShape, "item [0][1] is a number where a text belongs"},
+        {"secondRowWrong", DecodeStatus::WrongShape, "item [1][1] is a number where a text belongs"},
         {"dictionary", DecodeStatus::WrongShape,
          "item [0] is an object of class NSDictionary where a list belongs"},
         {"absentMember", DecodeStatus::WrongShape, "item [0][0] is absent"},
@@ -289,6 +293,8 @@ TEST(KeyedArchiveReader, ChecksReferencesCyclesShapesAndClasses) {
     EXPECT_EQ(two.value, std::vector<bool>(two.value.size(), false));
     EXPECT_FALSE(two.value.empty());
     EXPECT_EQ((r->decode<std::vector<bool>>("numbers", ArraysAndNumbers).value), std::vector<bool>{true});
+    EXPECT_EQ((r->decode<std::vector<bool>>("textForFlag", ArraysAndNumbers).problem),
+              "item [1] is a text where a number belongs");
     auto again = r->decode<Rows>("numberForText", ArraysAndStrings);
     EXPECT_EQ(again.status, DecodeStatus::WrongShape) << "a failed key leaves no object marked as open";
 }
