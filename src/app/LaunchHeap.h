@@ -15,8 +15,10 @@ namespace tavrine {
 // Only a hint to the allocator and the kernel: where one is refused, allocation works as before.
 void prepareLaunchHeap(uint64_t fileBytes);
 // Called first on the reading thread: its arena, made now at the size prepared, gets huge pages, and
-// arenas made after it grow as usual. Where the allocator does not keep a thread's arena in an aligned
-// heap of its own, the advice may reach other memory of the program: it costs memory then, nothing else.
+// arenas made after it grow as usual. A thread started just after the reading thread (fontconfig's, at
+// launch) may make its arena first, with the prepared size: address space that it leaves untouched. Where the
+// allocator does not keep a thread's arena in an aligned heap of its own, the advice may reach other memory
+// of the program: it costs memory then, nothing else.
 void prepareReadingThreadHeap();
 // Once the launch's document is decoded: the allocator's own settings again (the grown arena stays), so
 // that the rest of the session, the movie player's threads among it, allocates as any program does.

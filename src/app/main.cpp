@@ -18,11 +18,11 @@
 #include <memory>
 
 int main(int argc, char** argv) {
-    // fontconfig's configuration is read while Qt starts; the first window's text fields need it.
-    tavrine::FontConfigWarmUp fonts;
     tavrine::routeQtMessagesToLog();
     // The document named on the command line is read while Qt starts; only the launch takes it.
     auto prefetch = std::make_unique<tavrine::DocumentPrefetch>(argc, argv);
+    // fontconfig's configuration is read while Qt starts too: the first window's text fields need it.
+    tavrine::FontConfigWarmUp fonts;
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName("Tavrine");

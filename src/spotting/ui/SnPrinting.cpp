@@ -30,8 +30,8 @@ namespace {
 // The header and footer font is "Helvetica Bold". Linux desktops rarely have Helvetica: a fontconfig
 // rule reads that name as Helvetica in bold, and Helvetica as the metric-compatible sans faces that
 // are commonly installed, so the page furniture keeps its look and width. Installed when a page is
-// first printed, not at start: loading fontconfig's configuration then delayed the first window, and
-// the rule serves every later look-up, including those of a font database built before it.
+// first printed: only the printout asks for the face, and the rule serves every later look-up,
+// including those of a font database built before it.
 bool installHelveticaBoldAlias() {
     static const char kRules[] = R"(<?xml version="1.0"?>
 <!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">

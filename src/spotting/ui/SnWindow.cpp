@@ -141,10 +141,10 @@ void SnWindow::buildTable() {
 // ---- showing and closing ---------------------------------------------------------------------------
 
 void SnWindow::prepareHidden() {
-    winId();
+    winId(); // makes the platform window: the display server's round trips are paid now
     ensurePolished();
-    if (QLayout* frame = layout())
-        frame->activate();
+    if (QLayout* windowLayout = layout())
+        windowLayout->activate();
 }
 
 void SnWindow::showAndLoad() {

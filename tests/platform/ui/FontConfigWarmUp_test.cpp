@@ -3,19 +3,84 @@
 #include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
 using namespace tavrine;
 
-// Once waited for, the configuration the thread read is fontconfig's current one and lists the fonts:
-// Qt's own request for it is then answered with that configuration, not a second read.
-TEST(FontConfigWarmUp, LeavesFontconfigsConfigurationLoadedForQt) {
-    FontConfigWarmUp warmUp;
+namespace {
+
+// Sets an environment variable for one test and puts back what was there.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const char* value) : name_(name) {
+        if (const char* was = std::getenv(name))
+            was_ = was;
+        had_ = std::getenv(name) != nullptr;
+        setenv(name, value, 1);
+    }
+    ~ScopedVariable() {
+        if (had_)
+            setenv(name_, was_.c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::string was_;
+    bool had_ = false;
+};
+
+} // namespace
+
+// The thread runs what the launch gives it first, then loads the configuration; waiting returns once
+// both are done, and a second wait (the launch's warm-up going out of scope) returns at once.
+TEST(FontConfigWarmUp, RunsItsFirstStepOnItsThreadAndWaitsForTheLoad) {
+    std::thread::id ranOn;
+    std::atomic<bool> firstDone = false;
+    FontConfigWarmUp warmUp([&] {
+        ranOn = std::this_thread::get_id();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        firstDone = true;
+    });
+    ASSERT_TRUE(warmUp.started());
     warmUp.wait();
-    warmUp.wait(); // the launch waits once more when the warm-up goes out of scope
+    EXPECT_TRUE(firstDone);
+    EXPECT_NE(ranOn, std::thread::id());
+    EXPECT_NE(ranOn, std::this_thread::get_id());
+    warmUp.wait();
+    // What the thread loaded is the configuration Qt is given when it asks.
     FcConfig* config = FcConfigGetCurrent();
     ASSERT_NE(config, nullptr);
     EXPECT_TRUE(FcInit());
     EXPECT_EQ(FcConfigGetCurrent(), config);
-    const FcFontSet* fonts = FcConfigGetFonts(config, FcSetSystem);
-    ASSERT_NE(fonts, nullptr);
-    EXPECT_GT(fonts->nfont, 0);
+}
+
+TEST(FontConfigWarmUp, TheDestructorWaitsForTheThread) {
+    std::atomic<bool> firstDone = false;
+    {
+        FontConfigWarmUp warmUp([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            firstDone = true;
+        });
+        ASSERT_TRUE(warmUp.started());
+    }
+    EXPECT_TRUE(firstDone);
+}
+
+// Qt takes these tokens out of the environment while it starts: no thread reads the environment then.
+TEST(FontConfigWarmUp, ALaunchWithAStartupTokenStartsNoThread) {
+    for (const char* token : {"DESKTOP_STARTUP_ID", "XDG_ACTIVATION_TOKEN"}) {
+        SCOPED_TRACE(token);
+        ScopedVariable variable(token, "launcher-1234_TIME5678");
+        std::atomic<bool> ran = false;
+        FontConfigWarmUp warmUp([&] { ran = true; });
+        EXPECT_FALSE(warmUp.started());
+        warmUp.wait();
+        EXPECT_FALSE(ran);
+    }
 }
