@@ -6,6 +6,8 @@
 #include "CalendarReaders.h"
 #include "WfFixture.h"
 
+#include "support/ScopedEnv.h"
+
 #include "projects/CalendarStore.h"
 #include "projects/WfCalendar.h"
 
@@ -24,29 +26,7 @@ namespace fs = std::filesystem;
 inline const std::string kCalendarMessage = "Something went wrong with your calendar.";
 inline const std::string kCalendarInformative = "Tavrine could not read or write its calendar file.\n";
 
-// An environment variable set for one test and put back afterwards.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name))
-            old_ = old;
-        ::setenv(name, value.c_str(), 1);
-        ::tzset();
-    }
-    ~ScopedEnv() {
-        if (old_)
-            ::setenv(name_, old_->c_str(), 1);
-        else
-            ::unsetenv(name_);
-        ::tzset();
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using testing::ScopedEnv;
 
 class CalendarExportTest : public WfTest {
 protected:

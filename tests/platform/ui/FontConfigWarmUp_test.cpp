@@ -1,41 +1,15 @@
 #include "platform/ui/FontConfigWarmUp.h"
+#include "support/ScopedEnv.h"
 
 #include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
-#include <string>
 #include <thread>
 
 using namespace tavrine;
-
-namespace {
-
-// Sets an environment variable for one test and puts back what was there.
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const char* value) : name_(name) {
-        if (const char* was = std::getenv(name))
-            was_ = was;
-        had_ = std::getenv(name) != nullptr;
-        setenv(name, value, 1);
-    }
-    ~ScopedVariable() {
-        if (had_)
-            setenv(name_, was_.c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::string was_;
-    bool had_ = false;
-};
-
-} // namespace
+using tavrine::testing::ScopedEnv;
 
 // The thread runs what the launch gives it first, then loads the configuration; waiting returns once
 // both are done, and a second wait (the launch's warm-up going out of scope) returns at once.
@@ -76,7 +50,7 @@ TEST(FontConfigWarmUp, TheDestructorWaitsForTheThread) {
 TEST(FontConfigWarmUp, ALaunchWithAStartupTokenStartsNoThread) {
     for (const char* token : {"DESKTOP_STARTUP_ID", "XDG_ACTIVATION_TOKEN"}) {
         SCOPED_TRACE(token);
-        ScopedVariable variable(token, "launcher-1234_TIME5678");
+        ScopedEnv variable(token, "launcher-1234_TIME5678");
         std::atomic<bool> ran = false;
         FontConfigWarmUp warmUp([&] { ran = true; });
         EXPECT_FALSE(warmUp.started());

@@ -3,6 +3,7 @@
 // written.
 
 #include "app/ui/ShellFixture.h"
+#include "support/ScopedEnv.h"
 
 #include "projects/CalendarStore.h"
 #include "projects/WorkFlowArrays.h"
@@ -18,33 +19,11 @@ using namespace tavrine::testing;
 
 namespace {
 
-// An environment variable set for one test and put back afterwards.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const QByteArray& value)
-        : name_(name), old_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name)) {
-        qputenv(name, value);
-        ::tzset();
-    }
-    ~ScopedEnv() {
-        if (had_)
-            qputenv(name_, old_);
-        else
-            qunsetenv(name_);
-        ::tzset();
-    }
-
-private:
-    const char* name_;
-    QByteArray old_;
-    bool had_;
-};
-
 class WfCalendarUiTest : public ShellTest {
 protected:
     QTemporaryDir dataHome;
     ScopedEnv berlin{"TZ", "Europe/Berlin"};
-    ScopedEnv data{"XDG_DATA_HOME", dataHome.path().toUtf8()};
+    ScopedEnv data{"XDG_DATA_HOME", dataHome.path().toStdString()};
 };
 
 } // namespace
