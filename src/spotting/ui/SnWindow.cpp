@@ -261,7 +261,7 @@ void SnWindow::updateRowHeights() {
     const auto measure = [this, &font](const AttributedString& text, double w) {
         return measurer_->usedHeight(text, w, font);
     };
-    // A header that draws works out every row's position again after each height it is given: four
+    // A header that draws works out every row's position again after each height it is given: five
     // rows a cue made that quadratic in the cues. It draws once, when all are set.
     QHeaderView* rowHeader = table_->verticalHeader();
     const bool drawing = rowHeader->updatesEnabled();
