@@ -45,6 +45,20 @@ QString plainTitle(QString title) {
     return title;
 }
 
+// The keys of an item as the program has them on a Linux desktop. The menus use Qt's standard keys, which
+// Qt resolves through the platform's theme: every desktop theme (X11 or Wayland, GNOME, KDE or none)
+// follows the X11 key scheme, but the offscreen platform this table is made on follows the Windows one,
+// which puts Redo on Ctrl+Y and gives Quit no key at all. An item that carries the offscreen binding of
+// one of these standard keys carries the desktop's binding on the desktop.
+QKeySequence desktopKeys(const QAction& action, const QString& title) {
+    const QKeySequence keys = action.shortcut();
+    if (action.menuRole() == QAction::QuitRole && keys == QKeySequence(QKeySequence::Quit))
+        return QKeySequence(Qt::CTRL | Qt::Key_Q);
+    if (title == "Redo" && keys == QKeySequence(QKeySequence::Redo))
+        return QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
+    return keys;
+}
+
 // Every item with a shortcut under `menu`, with its path.
 void collect(QMenu& menu, const QString& path, const QString& window, std::vector<Entry>& entries) {
     for (QAction* action : menu.actions()) {
@@ -56,7 +70,7 @@ void collect(QMenu& menu, const QString& path, const QString& window, std::vecto
             collect(*action->menu(), itemPath, window, entries);
             continue;
         }
-        const QString keys = action->shortcut().toString(QKeySequence::NativeText);
+        const QString keys = desktopKeys(*action, title).toString(QKeySequence::NativeText);
         if (keys.isEmpty())
             continue;
         auto same = std::find_if(entries.begin(), entries.end(),
