@@ -1,7 +1,8 @@
-// Reading the document archive. A large file is read on two threads: the stored versions on a sibling
-// reader, beside the other keys on the caller's, and nothing is counted before it is built. What it
-// reads, refuses and reports must be exactly what one thread gives, and where that cannot be shown
-// cheaply afterwards the file is read again on one thread.
+// Reading the document archive. Every file is counted whole before anything is built from it, so that
+// a hostile one is refused at the cost of its count. A large file is then read on two threads: the
+// stored versions on a sibling reader, beside the other keys on the caller's. What it reads, refuses and
+// reports must be exactly what one thread gives, and where that cannot be shown cheaply afterwards the
+// file is read again on one thread.
 
 #include <algorithm>
 #include <limits>
@@ -236,15 +237,9 @@ ArchiveReadResult assemble(const Decoder& d, bool haveRequired, DecodedVersions&
     return result;
 }
 
-// The whole document counted first, then each key counted again (from what the count learnt) before
-// it is built, the running count going on from key to key.
-ArchiveReadResult decodeOnOneThread(KeyedArchiveReader& reader, const ArchiveLimits& limits) {
-    if (auto refusal =
-            archivecodec::expansionRefusal(reader, limits, reader.fileBytes(), reader.referenceWidth())) {
-        ArchiveReadResult refused;
-        refused.reason = *refusal;
-        return refused;
-    }
+// Each key counted again (from what the whole count learnt) before it is built, the running count going
+// on from key to key.
+ArchiveReadResult decodeOnOneThread(KeyedArchiveReader& reader) {
     Decoder d(reader);
     ArchiveContents c;
     DecodedVersions versions;
@@ -272,12 +267,11 @@ bool readsAsOneThread(const KeyedArchiveReader& main, const KeyedArchiveReader& 
            main.decodedTextBytes() + versions.decodedTextBytes() <= most.maxDecodedTextBytes;
 }
 
-// The read on two threads, the stored versions on a sibling reader beside the other keys; nullopt where
-// it cannot be had (no thread, not enough memory), where it does not read the file whole, or where one
-// thread might have read the file otherwise. The read on one thread then gives the answer, its refusals
-// and reasons included: a file that is damaged, or too large, costs a read to its limits first.
+// The read on two threads, the stored versions on a sibling reader beside the other keys, each key
+// counted before it is built; nullopt where it cannot be had (no thread, not enough memory), where it
+// does not read the file whole, or where one thread might have read the file otherwise. The read on one
+// thread then gives the answer, its refusals and reasons included.
 std::optional<ArchiveReadResult> decodeBeside(KeyedArchiveReader& reader) {
-    reader.skipKeyCounts();
     DecodedVersions versions;
     SiblingJob versionsJob;
     if (!versionsJob.start(reader, [&versions](KeyedArchiveReader& r) { versions = decodeVersions(r); }))
@@ -315,16 +309,22 @@ ArchiveReadResult decodeArchive(std::string_view bytes, const ArchiveLimits& lim
     if (!reader)
         return result;
     reader->prepareRootKeys(k::All);
+    // The whole file counted before any of it is built, whatever its size.
+    if (auto refusal =
+            archivecodec::expansionRefusal(*reader, limits, reader->fileBytes(), reader->referenceWidth())) {
+        result.reason = *refusal;
+        return result;
+    }
     if (readBeside(*reader, limits)) {
         if (std::optional<ArchiveReadResult> read = decodeBeside(*reader))
             return std::move(*read);
-        // Read again from the start: the reader has been used.
+        // Read again from the start: the reader has been used. The file was counted whole already.
         reader = KeyedArchiveReader::openView(bytes, ArchiveRootClass, result.reason, limits);
         if (!reader)
             return result;
         reader->prepareRootKeys(k::All);
     }
-    return decodeOnOneThread(*reader, limits);
+    return decodeOnOneThread(*reader);
 }
 
 } // namespace tavrine
