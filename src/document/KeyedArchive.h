@@ -127,10 +127,6 @@ struct ArchiveLimits {
     // in proportion to the file. The floor leaves room for the little sharing other writers do.
     uint64_t valuesPerReference = 2;
     uint64_t minDecodedValues = 262'144;
-    // Files from this size have their stored versions decoded on a thread of their own beside the rest
-    // of the decode, once the whole file is counted (ArchiveDecode.cpp); a smaller file is read quicker
-    // than a thread starts.
-    uint64_t concurrentDecodeFromBytes = uint64_t{1} << 20;
 
     // The values a file of `fileBytes` bytes, with references `referenceWidth` bytes wide, may expand to.
     uint64_t valueAllowance(uint64_t fileBytes, uint64_t referenceWidth) const {
@@ -202,17 +198,6 @@ public:
     // once, however often it is referenced. A missing key expands to nothing. Objects the decoder
     // will refuse (a bad reference, a cycle, an unreadable class) count as one value.
     Expansion expansion(const char* key);
-
-    // A second reader of the same checked file, with state of its own, so that two threads can each
-    // use one: it shares the file's bytes and checks, not what either reader learns while reading. It
-    // decodes under the same limits, and counts each key before building it. Null when there is not
-    // enough memory for its tables.
-    std::unique_ptr<KeyedArchiveReader> sibling() const;
-    // What this reader has decoded so far, as counted against the limits.
-    uint64_t decodedValues() const { return decodedValues_; }
-    uint64_t decodedTextBytes() const { return decodedTextBytes_; }
-    // The classes met so far; a document names a handful.
-    size_t classCount() const { return classList_.size(); }
 
 private:
     using Ref = BinaryPlist::Ref;
@@ -307,8 +292,7 @@ private:
     // The object behind `uid` when it is of `kind` and the key admits that class.
     DecodeStatus admitted(Uid uid, Kind kind, BinaryPlist::Object& node);
 
-    // Shared by a reader and its siblings: checked once, read-only after.
-    std::shared_ptr<const BinaryPlist> plist_;
+    std::unique_ptr<const BinaryPlist> plist_;
     BinaryPlist::Object root_;
     // Where the keys given to `prepareRootKeys` lie in a root object of many keys.
     struct PreparedKey {

@@ -121,20 +121,6 @@ bool KeyedArchiveReader::assignTables(size_t objectCount) {
            plainTexts_.assign(objectCount);
 }
 
-std::unique_ptr<KeyedArchiveReader> KeyedArchiveReader::sibling() const try {
-    std::unique_ptr<KeyedArchiveReader> other(new KeyedArchiveReader());
-    other->plist_ = plist_;
-    other->root_ = root_;
-    other->preparedKeys_ = preparedKeys_;
-    other->objects_ = objects_;
-    other->limits_ = limits_;
-    if (!other->assignTables(objects_.size()))
-        return nullptr;
-    return other;
-} catch (const std::bad_alloc&) {
-    return nullptr;
-}
-
 std::optional<std::string> KeyedArchiveReader::checkRoot(std::string_view rootClass) {
     const std::optional<Uid> uid = uidOf(plist_->find(*plist_->find(plist_->top(), "$top"), "root"));
     if (!uid || *uid == 0 || *uid >= objects_.size() || plist_->type(objects_[*uid]) != Type::Dict)
