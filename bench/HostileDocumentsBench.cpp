@@ -110,7 +110,7 @@ const char* const Names[] = {
     "cue_list_past_allowance",     "xml_root_20k_keys",           "xml_flat_list_500kB",
     "4MB_amplified_both_parts",    "4MB_parts_within_sum_past",   "4MB_amplified_versions",
     "4MB_amplified_cue_list",      "4MB_damaged_versions",        "1048640B_amplified",
-    "1048512B_amplified",          "16MB_shared_lists",           "4MB_near_limit_damaged_versions",
+    "1048512B_amplified",          "16MB_shared_lists",           "16MB_near_limit_damaged_versions",
     "xml_root_1.5M_keys",          "xml_flat_list_63MB",          "xml_750k_task_names",
     "binary_1.75M_task_names",
 };

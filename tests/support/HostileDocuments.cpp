@@ -265,40 +265,55 @@ std::vector<HostileDocument> hostileDocuments(bool large) {
          "can hold at most 262,144", true},
         {"XML root object with 20,000 keys", xmlRootWithKeys(20'000), true, ""},
         {"XML flat list of 500 kB", xmlFlatList(500'000), false, "not a keyed archive"},
-        // Files of 1 MiB and more once had their parts built on two threads before they were counted.
+        // Files of 1 MiB and more once had their parts built on two threads before they were counted. A
+        // file of 4.0 MB, its references four bytes wide, may stand for 2,000,000 values.
         {"4 MB, amplification in the cue list and the stored versions",
          sharedParts({100'000, 100'000, false, 4'000'000}), false,
-         "it holds 20,800,011 items (texts, numbers and lists, counted wherever they repeat); a document can "
-         "hold at most 8,000,000; 10,600,001 of them are in the timing-notes versions.",
+         tooLarge + ": it holds 20,800,011 items (texts, numbers and lists, counted wherever they repeat); a "
+                    "file of 4.0 MB can hold at most 2,000,000, as its lists share their members too often; "
+                    "10,600,001 of them are in the timing-notes versions.",
          true},
-        {"4 MB, each part within the value limit, only their sum past it",
-         sharedParts({45'000, 40'000, false, 4'000'000}), false,
-         "it holds 8,830,011 items (texts, numbers and lists, counted wherever they repeat); a document can "
-         "hold at most 8,000,000.",
+        {"4 MB, each part within the file's allowance, only their sum past it",
+         sharedParts({10'000, 10'000, false, 4'000'000}), false,
+         tooLarge + ": it holds 2,080,011 items (texts, numbers and lists, counted wherever they repeat); a "
+                    "file of 4.0 MB can hold at most 2,000,000, as its lists share their members too often.",
          true},
         {"4 MB, amplification in the stored versions only", sharedParts({0, 100'000, false, 4'000'000}),
-         false, "10,600,001 of them are in the timing-notes versions.", true},
+         false,
+         tooLarge + ": it holds 10,600,011 items (texts, numbers and lists, counted wherever they repeat); a "
+                    "file of 4.0 MB can hold at most 2,000,000, as its lists share their members too often; "
+                    "10,600,001 of them are in the timing-notes versions.",
+         true},
         {"4 MB, amplification in the cue list only", sharedParts({100'000, 0, false, 4'000'000}), false,
-         "10,200,001 of them are in the cue list.", true},
+         tooLarge + ": it holds 10,200,011 items (texts, numbers and lists, counted wherever they repeat); a "
+                    "file of 4.0 MB can hold at most 2,000,000, as its lists share their members too often; "
+                    "10,200,001 of them are in the cue list.",
+         true},
         {"4 MB, damage in the stored versions", sharedParts({1'000, 1'000, true, 4'000'000}), false,
          "The document is damaged in the timing-notes versions: object reference 1000 points past the"},
         {"1,048,640 bytes, amplification in both parts", sharedParts({30'000, 30'000, false, 1'048'640}),
          false,
-         "a file of 1,048,640 bytes can hold at most 2,097,280, as its lists share their members too often",
+         tooLarge + ": it holds 6,240,011 items (texts, numbers and lists, counted wherever they repeat); a "
+                    "file of 1.0 MB can hold at most 524,320, as its lists share their members too often; "
+                    "3,180,001 of them are in the timing-notes versions.",
          true},
         {"1,048,512 bytes, amplification in both parts", sharedParts({30'000, 30'000, false, 1'048'512}),
          false,
-         "a file of 1,048,512 bytes can hold at most 2,097,024, as its lists share their members too often",
+         tooLarge + ": it holds 6,240,011 items (texts, numbers and lists, counted wherever they repeat); a "
+                    "file of 1.0 MB can hold at most 524,256, as its lists share their members too often; "
+                    "3,180,001 of them are in the timing-notes versions.",
          true},
-        {"16 MB of shared lists", sharedParts({8'000'000, 8'000'000}), false,
-         "a document can hold at most 8,000,000; 848,000,001 of them are in the timing-notes versions.",
+        {"16 MB of shared lists", sharedParts({2'000'000, 2'000'000}), false,
+         tooLarge +
+             ": it holds 416,000,011 items (texts, numbers and lists, counted wherever they repeat); a "
+             "document can hold at most 8,000,000; 212,000,001 of them are in the timing-notes versions.",
          true},
     };
     if (large) {
         // Its main part is built within the limits before the damage is met: what the limits allow
         // (about 320 MB), once.
-        docs.push_back({"4 MB, cue list near the value limit, damaged stored versions",
-                        sharedParts({77'000, 100, true, 4'000'000}), false,
+        docs.push_back({"16 MB, cue list near the value limit, damaged stored versions",
+                        sharedParts({77'000, 100, true, 16'000'000}), false,
                         "The document is damaged in the timing-notes versions"});
         docs.push_back({"XML root object with 1,500,000 keys", xmlRootWithKeys(1'500'000), true, ""});
         docs.push_back({"XML flat list of 63 MB", xmlFlatList(63'000'000), false, "not a keyed archive"});
