@@ -1,5 +1,7 @@
 // Opening hostile and huge documents: each must be opened or refused in time proportional to its
-// size, within 100 ms and 100 MB below 1 MB, within 1 s and 200 MB up to the size limit.
+// size, within 100 ms and 100 MB below 1 MB, within 1 s and 200 MB up to the size limit. The 16 MB of
+// shared lists are refused within 100 ms and 10 MB above the file itself; the one exception to the
+// 200 MB is a main part near the value limit beside damaged stored versions, built once (about 320 MB).
 //
 //   time      of one read in this process (the benchmark's own timing)
 //   peak_MB   the file's bytes plus the most memory a read adds, measured in a child process: its peak
@@ -106,6 +108,9 @@ const char* const Names[] = {
     "cue_list_4500x4500",          "sessions_8x3000x3000",        "versions_8x3000x3000",
     "cue_list_within_value_limit", "cue_list_past_value_limit",   "cue_list_within_allowance",
     "cue_list_past_allowance",     "xml_root_20k_keys",           "xml_flat_list_500kB",
+    "4MB_amplified_both_parts",    "4MB_parts_within_sum_past",   "4MB_amplified_versions",
+    "4MB_amplified_cue_list",      "4MB_damaged_versions",        "1048640B_amplified",
+    "1048512B_amplified",          "16MB_shared_lists",           "16MB_near_limit_damaged_versions",
     "xml_root_1.5M_keys",          "xml_flat_list_63MB",          "xml_750k_task_names",
     "binary_1.75M_task_names",
 };

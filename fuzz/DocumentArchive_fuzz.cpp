@@ -1,9 +1,7 @@
 // Feeds arbitrary bytes to the document decoder. Whatever it accepts and the writer agrees to save must
 // read back to the same values (no save makes a file that cannot be opened again); whatever it refuses
-// must say why. Read again as a large file is, its stored versions on a thread of their own and nothing
-// counted before it is built, it must read, refuse and report exactly alike. Crashes, hangs and sanitizer
-// reports are failures. The corpus holds hostile documents as seeds (build/fuzz/DocumentArchive_seeds
-// fuzz/corpus/DocumentArchive writes them).
+// must say why. Crashes, hangs and sanitizer reports are failures. The corpus holds hostile documents as
+// seeds (build/fuzz/DocumentArchive_seeds fuzz/corpus/DocumentArchive writes them).
 //
 // Run (clang): cmake --preset fuzz && cmake --build build/fuzz -j4 &&
 //   build/fuzz/DocumentArchive_fuzz -max_len=65536 -timeout=10 fuzz/corpus/DocumentArchive
@@ -15,12 +13,6 @@
 #include "document/ArchiveCodec.h"
 
 namespace {
-
-tavrine::ArchiveLimits onThreads(bool beside) {
-    tavrine::ArchiveLimits limits;
-    limits.concurrentDecodeFromBytes = beside ? 0 : SIZE_MAX;
-    return limits;
-}
 
 // A read gives absent live rows or version values; a save writes them as empty lists.
 tavrine::ArchiveContents asSaved(tavrine::ArchiveContents c) {
@@ -41,11 +33,7 @@ tavrine::ArchiveContents asSaved(tavrine::ArchiveContents c) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    const tavrine::ArchiveReadResult first = tavrine::decodeArchive(bytes, onThreads(false));
-    const tavrine::ArchiveReadResult threaded = tavrine::decodeArchive(bytes, onThreads(true));
-    if (threaded.contents != first.contents || threaded.reason != first.reason ||
-        threaded.notice != first.notice)
-        std::abort();
+    const tavrine::ArchiveReadResult first = tavrine::decodeArchive(bytes);
     if (!first.contents) {
         if (first.reason.empty())
             std::abort();

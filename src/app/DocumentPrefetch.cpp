@@ -1,7 +1,5 @@
 #include "app/DocumentPrefetch.h"
 
-#include "app/LaunchHeap.h"
-
 #include "document/DocumentFile.h"
 #include "document/ui/DocumentFiles.h"
 
@@ -24,7 +22,6 @@ std::string localPath(const QString& path) {
 // Runs on the prefetch thread: standard C++ and the core only.
 std::optional<DecodeResult> readAndDecode(const std::string& path, const DocumentCodec& codec) {
     try {
-        prepareReadingThreadHeap();
         std::string bytes;
         if (readDocumentFile(path, bytes, MaxDocumentBytes))
             return std::nullopt; // the launch reads it again and says why
@@ -53,10 +50,8 @@ DocumentPrefetch::DocumentPrefetch(int argc, char** argv) {
             continue;
         // The path exactly as the launch will name it when it opens the file.
         const QFileInfo file(QString::fromLocal8Bit(argv[i]));
-        if (file.isFile()) {
+        if (file.isFile())
             path_ = file.absoluteFilePath();
-            prepareLaunchHeap(static_cast<uint64_t>(file.size()));
-        }
     }
     if (path_.isEmpty())
         return;
@@ -75,7 +70,6 @@ DocumentPrefetch::DocumentPrefetch(int argc, char** argv) {
 DocumentPrefetch::~DocumentPrefetch() {
     if (reading_.joinable())
         reading_.join();
-    endLaunchHeap();
     if (launchPrefetch == this)
         launchPrefetch = nullptr;
 }

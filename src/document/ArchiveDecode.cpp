@@ -1,15 +1,12 @@
-// Reading the document archive. A large file is read on two threads: the stored versions on a sibling
-// reader, beside the other keys on the caller's, and nothing is counted before it is built. What it
-// reads, refuses and reports must be exactly what one thread gives, and where that cannot be shown
-// cheaply afterwards the file is read again on one thread.
+// Reading the document archive. Every file, whatever its size, is counted whole before anything is
+// built from it, so that a hostile one is refused at the cost of its count, and then read on the
+// caller's thread.
 
 #include <algorithm>
 #include <limits>
-#include <new>
 
 #include "document/ArchiveCodec.h"
 #include "document/ArchiveCodecParts.h"
-#include "document/SiblingJob.h"
 #include "instrumentation/InstrumentationArrays.h"
 #include "platform/TextNumbers.h"
 
@@ -175,34 +172,12 @@ void decodeTimingNotes(Decoder& d, ArchiveContents& c) {
     c.isTripletMeterCues = tripletsFrom(d.optional<TextRows>(k::IsTripletMeterCues));
 }
 
-// The stored timing-notes versions, the keys read last; decoded on a reader of their own, and so on a
-// thread of their own for a large file.
-struct DecodedVersions {
-    std::optional<TextRowListLists> events;
-    std::optional<TextRowLists> info;
-    std::optional<Texts> active;
-    std::optional<TextRows> names;
-    std::string failure;
-    std::vector<const char*> leftOut;
-};
-
-DecodedVersions decodeVersions(KeyedArchiveReader& reader) {
-    Decoder d(reader);
-    DecodedVersions v;
-    v.events = d.optional<TextRowListLists>(k::TnVersionEvents);
-    v.info = d.optional<TextRowLists>(k::TnVersionInfo);
-    v.active = d.optional<Texts>(k::ActiveTnVersion);
-    v.names = d.optional<TextRows>(k::TnVersionNames);
-    v.failure = d.failure();
-    v.leftOut = d.leftOut();
-    return v;
-}
-
-void takeVersions(DecodedVersions&& v, ArchiveContents& c) {
-    c.tnVersionEvents = std::move(v.events);
-    c.tnVersionInfo = std::move(v.info);
-    c.activeTnVersion = std::move(v.active);
-    c.tnVersionNames = std::move(v.names);
+// The stored timing-notes versions, the keys read last.
+void decodeVersions(Decoder& d, ArchiveContents& c) {
+    c.tnVersionEvents = d.optional<TextRowListLists>(k::TnVersionEvents);
+    c.tnVersionInfo = d.optional<TextRowLists>(k::TnVersionInfo);
+    c.activeTnVersion = d.optional<Texts>(k::ActiveTnVersion);
+    c.tnVersionNames = d.optional<TextRows>(k::TnVersionNames);
 }
 
 // The keys up to the stored versions; false when a required key is missing or unreadable.
@@ -220,90 +195,22 @@ bool decodeMainKeys(Decoder& d, ArchiveContents& c) {
     return haveRequired;
 }
 
-// The first reason in the order the keys are read, or the contents with the parts left out.
-ArchiveReadResult assemble(const Decoder& d, bool haveRequired, DecodedVersions&& versions,
-                           ArchiveContents&& c) {
+// Each key counted again (from what the whole count learnt) before it is built, the running count going
+// on from key to key; the read ends at the first reason, in the order the keys are read, or gives the
+// contents with the parts left out.
+ArchiveReadResult decodeCounted(KeyedArchiveReader& reader) {
+    Decoder d(reader);
+    ArchiveContents c;
+    if (decodeMainKeys(d, c) && !d.failed())
+        decodeVersions(d, c);
     ArchiveReadResult result;
-    if (d.failed() || (haveRequired && !versions.failure.empty())) {
-        result.reason = d.failed() ? d.failure() : versions.failure;
+    if (d.failed()) {
+        result.reason = d.failure();
         return result;
     }
-    std::vector<const char*> leftOut = d.leftOut();
-    leftOut.insert(leftOut.end(), versions.leftOut.begin(), versions.leftOut.end());
-    takeVersions(std::move(versions), c);
     result.contents = std::move(c);
-    result.notice = leftOutNotice(leftOut);
+    result.notice = leftOutNotice(d.leftOut());
     return result;
-}
-
-// The whole document counted first, then each key counted again (from what the count learnt) before
-// it is built, the running count going on from key to key.
-ArchiveReadResult decodeOnOneThread(KeyedArchiveReader& reader, const ArchiveLimits& limits) {
-    if (auto refusal =
-            archivecodec::expansionRefusal(reader, limits, reader.fileBytes(), reader.referenceWidth())) {
-        ArchiveReadResult refused;
-        refused.reason = *refusal;
-        return refused;
-    }
-    Decoder d(reader);
-    ArchiveContents c;
-    DecodedVersions versions;
-    const bool haveRequired = decodeMainKeys(d, c);
-    if (haveRequired)
-        versions = decodeVersions(reader);
-    return assemble(d, haveRequired, std::move(versions), std::move(c));
-}
-
-// Whether one thread would have read the file as the two readers did, each of whose counts began at
-// zero. One thread counts what the whole file expands to before building any of it, and each key again
-// before building that key. When both readers read every key whole (nothing refused, no part left
-// out), what the count finds in a key is at most what was built for it: it walks the same lists and
-// counts each value as the decoder does, and it can only see less (a list cut off by the depth limit is
-// remembered with what was counted of it). So where the values built on both sides, added up, stay
-// within the limits, no count of one thread would have gone past them either. A file of more than a few
-// classes fills each reader's class table in an order of its own, and the class limit could then fall
-// elsewhere: such a file is read again on one thread.
-bool readsAsOneThread(const KeyedArchiveReader& main, const KeyedArchiveReader& versions) {
-    constexpr size_t FewClasses = 64;
-    if (main.classCount() + versions.classCount() > FewClasses)
-        return false;
-    const ArchiveLimits& most = main.limits();
-    return main.decodedValues() + versions.decodedValues() <= most.maxDecodedValues &&
-           main.decodedTextBytes() + versions.decodedTextBytes() <= most.maxDecodedTextBytes;
-}
-
-// The read on two threads, the stored versions on a sibling reader beside the other keys; nullopt where
-// it cannot be had (no thread, not enough memory), where it does not read the file whole, or where one
-// thread might have read the file otherwise. The read on one thread then gives the answer, its refusals
-// and reasons included: a file that is damaged, or too large, costs a read to its limits first.
-std::optional<ArchiveReadResult> decodeBeside(KeyedArchiveReader& reader) {
-    reader.skipKeyCounts();
-    DecodedVersions versions;
-    SiblingJob versionsJob;
-    if (!versionsJob.start(reader, [&versions](KeyedArchiveReader& r) { versions = decodeVersions(r); }))
-        return std::nullopt;
-    Decoder d(reader);
-    ArchiveContents c;
-    bool haveRequired = false;
-    try {
-        haveRequired = decodeMainKeys(d, c);
-    } catch (const std::bad_alloc&) {
-        return std::nullopt; // one thread needs less
-    }
-    if (!versionsJob.finish())
-        return std::nullopt;
-    ArchiveReadResult read = assemble(d, haveRequired, std::move(versions), std::move(c));
-    if (!read.contents || !read.notice.empty() || !readsAsOneThread(reader, versionsJob.reader()))
-        return std::nullopt;
-    return read;
-}
-
-// The sibling's tables take about 21 bytes an object: a file of very many objects is read on one
-// thread, so that they never take more than about 21 MB.
-bool readBeside(const KeyedArchiveReader& reader, const ArchiveLimits& limits) {
-    constexpr uint64_t MostObjectsBeside = 1'000'000;
-    return reader.fileBytes() >= limits.concurrentDecodeFromBytes &&
-           reader.objectCount() <= MostObjectsBeside;
 }
 
 } // namespace
@@ -315,16 +222,13 @@ ArchiveReadResult decodeArchive(std::string_view bytes, const ArchiveLimits& lim
     if (!reader)
         return result;
     reader->prepareRootKeys(k::All);
-    if (readBeside(*reader, limits)) {
-        if (std::optional<ArchiveReadResult> read = decodeBeside(*reader))
-            return std::move(*read);
-        // Read again from the start: the reader has been used.
-        reader = KeyedArchiveReader::openView(bytes, ArchiveRootClass, result.reason, limits);
-        if (!reader)
-            return result;
-        reader->prepareRootKeys(k::All);
+    // The whole file counted before any of it is built, whatever its size.
+    if (auto refusal =
+            archivecodec::expansionRefusal(*reader, limits, reader->fileBytes(), reader->referenceWidth())) {
+        result.reason = *refusal;
+        return result;
     }
-    return decodeOnOneThread(*reader, limits);
+    return decodeCounted(*reader);
 }
 
 } // namespace tavrine

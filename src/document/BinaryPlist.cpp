@@ -56,11 +56,13 @@ std::optional<std::string> BinaryPlist::readTrailer(const PlistLimits& limits) {
         return damaged("it names no valid top object");
     if (objectCount_ > limits.maxExpandedNodes)
         return moreItemsThanText(limits.maxExpandedNodes);
-    if (tableOffset_ > UINT32_MAX)
-        return std::string("The file is too large to open.");
+    // Where the table lies is checked first: a trailer that puts it past the end (at 2^64 - 1, say) is
+    // damage, whatever the number it holds.
     if (tableOffset_ < Magic.size() || tableOffset_ > trailer ||
         objectCount_ > (trailer - tableOffset_) / offsetSize_)
         return damaged("its offset table lies outside the file");
+    if (tableOffset_ > UINT32_MAX)
+        return std::string("The file is too large to open.");
     return std::nullopt;
 }
 

@@ -37,6 +37,14 @@ std::string savedPath(const std::string& path) {
     return ::realpath(path.c_str(), resolved) ? std::string(resolved) : path;
 }
 
+// A file that said it was empty and then gave bytes is, in practice, one the system makes as it is
+// read (those under /proc and /sys all report a size of 0): reading it again would fail alike.
+std::string changedWhileRead(const struct stat& info) {
+    if (info.st_size == 0)
+        return "It is a system file whose size cannot be known (as under /proc or /sys), not a document.";
+    return "The file changed while it was read; open it again.";
+}
+
 } // namespace
 
 std::optional<std::string> readDocumentFile(const std::string& path, std::string& bytes, uint64_t maxBytes) {
@@ -66,7 +74,7 @@ std::optional<std::string> readDocumentFile(const std::string& path, std::string
         if (n == 0)
             break;
         if (done >= bytes.size())
-            return std::string("The file changed while it was read; open it again.");
+            return changedWhileRead(info);
         done += static_cast<size_t>(n);
     }
     if (done != bytes.size())

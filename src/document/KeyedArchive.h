@@ -127,10 +127,6 @@ struct ArchiveLimits {
     // in proportion to the file. The floor leaves room for the little sharing other writers do.
     uint64_t valuesPerReference = 2;
     uint64_t minDecodedValues = 262'144;
-    // Files from this size have their stored versions decoded on a thread of their own beside the rest
-    // of the decode, and are not counted before they are built (ArchiveDecode.cpp); a smaller file is
-    // read quicker than a thread starts.
-    uint64_t concurrentDecodeFromBytes = uint64_t{1} << 20;
 
     // The values a file of `fileBytes` bytes, with references `referenceWidth` bytes wide, may expand to.
     uint64_t valueAllowance(uint64_t fileBytes, uint64_t referenceWidth) const {
@@ -203,22 +199,6 @@ public:
     // will refuse (a bad reference, a cycle, an unreadable class) count as one value.
     Expansion expansion(const char* key);
 
-    // A second reader of the same checked file, with state of its own, so that two threads can each
-    // use one: it shares the file's bytes and checks, not what either reader learns while reading. It
-    // decodes under the same limits, and counts each key before building it unless this reader does
-    // not. Null when there is not enough memory for its tables.
-    std::unique_ptr<KeyedArchiveReader> sibling() const;
-    // For a caller that tells afterwards, from what was built, whether a count of each key would have
-    // refused the file: a key is then not counted before it is built. The running count still stops a
-    // decode at the limits, so a file that expands too far costs no more than reading the limits' worth
-    // of it.
-    void skipKeyCounts() { keyCountsSkipped_ = true; }
-    // What this reader has decoded so far, as counted against the limits.
-    uint64_t decodedValues() const { return decodedValues_; }
-    uint64_t decodedTextBytes() const { return decodedTextBytes_; }
-    // The classes met so far; a document names a handful.
-    size_t classCount() const { return classList_.size(); }
-
 private:
     using Ref = BinaryPlist::Ref;
 
@@ -235,9 +215,8 @@ private:
     DecodeStatus beginKey(const char* key, AllowedClasses allowed, Uid& uid);
     std::string endKey(DecodeStatus status);
     std::optional<std::string> checkContainer();
-    // The per-object tables, all zero, the count's among them when `counting`; false when the memory
-    // cannot be had.
-    bool assignTables(size_t objectCount, bool counting);
+    // The per-object tables, all zero; false when the memory cannot be had.
+    bool assignTables(size_t objectCount);
     std::optional<std::string> checkRoot(std::string_view rootClass);
     std::optional<Ref> rootItem(std::string_view key) const;
     // Refuses a key whose value would take the read past a limit, before any of it is built.
@@ -313,8 +292,7 @@ private:
     // The object behind `uid` when it is of `kind` and the key admits that class.
     DecodeStatus admitted(Uid uid, Kind kind, BinaryPlist::Object& node);
 
-    // Shared by a reader and its siblings: checked once, read-only after.
-    std::shared_ptr<const BinaryPlist> plist_;
+    std::unique_ptr<const BinaryPlist> plist_;
     BinaryPlist::Object root_;
     // Where the keys given to `prepareRootKeys` lie in a root object of many keys.
     struct PreparedKey {
@@ -351,7 +329,6 @@ private:
     ArchiveLimits limits_;
     uint64_t decodedValues_ = 0;
     uint64_t decodedTextBytes_ = 0;
-    bool keyCountsSkipped_ = false;
 };
 
 } // namespace tavrine

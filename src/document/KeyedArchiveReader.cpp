@@ -110,30 +110,15 @@ std::optional<std::string> KeyedArchiveReader::checkContainer() {
     objects_.reserve(list.count);
     for (uint64_t i = 0; i < list.count; ++i)
         objects_.push_back(static_cast<uint32_t>(p.member(list, i))); // fewer objects than 2^32: checked
-    if (!assignTables(list.count, true))
+    if (!assignTables(list.count))
         return std::string(NoMemory);
     return std::nullopt;
 }
 
-bool KeyedArchiveReader::assignTables(size_t objectCount, bool counting) {
+bool KeyedArchiveReader::assignTables(size_t objectCount) {
     // Each object's state, resolution and expansion, all zero (not yet seen) to begin with.
-    return resolved_.assign(objectCount) && (!counting || counted_.assign(objectCount)) &&
-           open_.assign(objectCount) && plainTexts_.assign(objectCount);
-}
-
-std::unique_ptr<KeyedArchiveReader> KeyedArchiveReader::sibling() const try {
-    std::unique_ptr<KeyedArchiveReader> other(new KeyedArchiveReader());
-    other->plist_ = plist_;
-    other->root_ = root_;
-    other->preparedKeys_ = preparedKeys_;
-    other->objects_ = objects_;
-    other->limits_ = limits_;
-    other->keyCountsSkipped_ = keyCountsSkipped_;
-    if (!other->assignTables(objects_.size(), !keyCountsSkipped_))
-        return nullptr;
-    return other;
-} catch (const std::bad_alloc&) {
-    return nullptr;
+    return resolved_.assign(objectCount) && counted_.assign(objectCount) && open_.assign(objectCount) &&
+           plainTexts_.assign(objectCount);
 }
 
 std::optional<std::string> KeyedArchiveReader::checkRoot(std::string_view rootClass) {
@@ -433,7 +418,7 @@ DecodeStatus KeyedArchiveReader::beginKey(const char* key, AllowedClasses allowe
     uid = *ref;
     if (uid == 0)
         return DecodeStatus::Missing;
-    return keyCountsSkipped_ ? DecodeStatus::Ok : admitExpansion(uid);
+    return admitExpansion(uid);
 }
 
 std::string KeyedArchiveReader::endKey(DecodeStatus status) {

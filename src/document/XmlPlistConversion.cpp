@@ -186,8 +186,9 @@ bool XmlPlistReader::entity(std::string& out) {
             out += c;
             return true;
         }
+    // An entity of the file's own (such as one a document type declares) is never expanded.
     if (name.empty() || name[0] != '#')
-        return unreadable("the character reference \"&" + std::string(name) + ";\" is not known");
+        return unreadable("the entity reference \"&" + std::string(name) + ";\" is refused");
     uint32_t cp = 0;
     const bool hex = name.size() > 1 && (name[1] == 'x' || name[1] == 'X');
     const std::string_view digits = name.substr(hex ? 2 : 1);

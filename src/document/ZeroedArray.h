@@ -2,10 +2,9 @@
 // A fixed array of all-zero elements for the per-object tables of a read. A 60 MB file has millions
 // of objects, and a std::vector writes zeros over memory the system has just handed out zeroed: a
 // large table is mapped from the system instead, its pages made only when they are first touched. A
-// table of a few megabytes comes from calloc: it lies in the heap beside the rest of the read (where a
-// launch has made room for it, in huge pages that cost less to zero than small ones cost to fault in),
-// and is not unmapped on its own when the read ends, which would interrupt every other core the
-// program runs on.
+// table of a few megabytes comes from calloc: it lies in the heap beside the rest of the read, and is
+// not unmapped on its own when the read ends, which would interrupt every other core the program runs
+// on.
 
 #include <sys/mman.h>
 

@@ -59,19 +59,22 @@ TEST_F(DocumentFileTest, WhatCannotBeADocumentIsRefusedBeforeItIsRead) {
     { std::ofstream big(path("big")); }
     fs::resize_file(path("big"), 2'000'001); // sparse: refused by its size, never read
     struct Case {
-        const char* name;
+        std::string file;
         const char* reason;
     };
     const Case cases[] = {
-        {"missing", "The file does not exist."},
-        {"folder", "It is a folder, not a document."},
-        {"pipe", "It is not a regular file."},
-        {"big", "The file is 2.0 MB; a document can be at most 1.0 MB."},
+        {path("missing"), "The file does not exist."},
+        {path("folder"), "It is a folder, not a document."},
+        {path("pipe"), "It is not a regular file."},
+        {path("big"), "The file is 2.0 MB; a document can be at most 1.0 MB."},
+        // A regular file of size 0 that holds text: opening it again would fail the same way.
+        {"/proc/self/status",
+         "It is a system file whose size cannot be known (as under /proc or /sys), not a document."},
     };
     for (const Case& c : cases) {
         std::string read;
-        EXPECT_EQ(readDocumentFile(path(c.name), read, 1'000'000).value_or("(read)"), c.reason) << c.name;
-        EXPECT_TRUE(read.empty()) << c.name;
+        EXPECT_EQ(readDocumentFile(c.file, read, 1'000'000).value_or("(read)"), c.reason) << c.file;
+        EXPECT_TRUE(read.empty()) << c.file;
     }
 }
 

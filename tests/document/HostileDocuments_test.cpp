@@ -5,6 +5,7 @@
 #include "document/ArraysToSaveLoad.h"
 #include "document/RawArchive.h"
 #include "state/StateOfTheOnion.h"
+#include "support/AllocationMeter.h"
 #include "support/HostileDocuments.h"
 
 namespace tavrine {
@@ -41,6 +42,47 @@ TEST_F(HostileDocumentsTest, EachIsOpenedOrRefusedWithItsReasonAndARefusalChange
         EXPECT_NE(reason->find(doc.reason), std::string::npos) << doc.name << ": " << *reason;
         EXPECT_EQ(saved(), before) << doc.name << " changed the open document";
     }
+}
+
+// Bytes asked of the allocator while `bytes` is decoded.
+uint64_t bytesBuiltDecoding(const std::string& bytes, ArchiveReadResult& result) {
+    const uint64_t before = testing::bytesAllocated();
+    result = decodeArchive(bytes);
+    return testing::bytesAllocated() - before;
+}
+
+// Every file is counted whole before any of it is built, whatever its size: one past the limits is
+// refused having built next to nothing, rather than after building up to the limits first.
+TEST_F(HostileDocumentsTest, AFilePastTheLimitsIsRefusedByItsCountBeforeAnyOfItIsBuilt) {
+    constexpr uint64_t NextToNothing = 256 << 10; // a row of the smallest of them takes more
+    for (const HostileDocument& doc : testing::hostileDocuments(false)) {
+        if (!doc.refusedByCount)
+            continue;
+        ArchiveReadResult r;
+        const uint64_t built = bytesBuiltDecoding(doc.bytes, r);
+        EXPECT_FALSE(r.contents) << doc.name;
+        EXPECT_NE(r.reason.find(doc.reason), std::string::npos) << doc.name << ": " << r.reason;
+        EXPECT_LT(built, NextToNothing) << doc.name;
+    }
+}
+
+// Damage met once a part is built ends the read there: the file is not built a second time to find
+// the same reason again.
+TEST_F(HostileDocumentsTest, DamageMetAfterAPartIsBuiltCostsThatPartOnce) {
+    const size_t fileBytes = 1'100'000; // past the size from which a file was once read on two threads
+    ArchiveReadResult whole, damaged;
+    const uint64_t wholeBuilt =
+        bytesBuiltDecoding(testing::sharedParts({5'000, 10, false, fileBytes}), whole);
+    const uint64_t damagedBuilt =
+        bytesBuiltDecoding(testing::sharedParts({5'000, 10, true, fileBytes}), damaged);
+    ASSERT_TRUE(whole.contents) << whole.reason;
+    EXPECT_FALSE(damaged.contents);
+    EXPECT_EQ(damaged.reason.rfind("The document is damaged in the timing-notes versions: object reference "
+                                   "1000 points past the ",
+                                   0),
+              0u)
+        << damaged.reason;
+    EXPECT_LT(damagedBuilt, wholeBuilt + wholeBuilt / 4);
 }
 
 TEST_F(HostileDocumentsTest, ListsWithManyKeysReadAsTheirMembers) {

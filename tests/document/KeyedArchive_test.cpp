@@ -61,6 +61,13 @@ std::string binaryPlist(const std::vector<std::string>& objects, uint64_t top = 
     return out + trailer + be64(objects.size()) + be64(top) + be64(tableOffset);
 }
 
+// `bytes` with the trailer's offset-table position replaced.
+std::string withTableOffset(std::string bytes, uint64_t offset) {
+    for (int i = 0; i < 8; ++i)
+        bytes[bytes.size() - 1 - static_cast<size_t>(i)] = char((offset >> (8 * i)) & 0xFF);
+    return bytes;
+}
+
 std::string arrayObject(const std::vector<uint32_t>& refs) {
     std::string o(1, char(0xA0 | refs.size()));
     for (uint32_t r : refs)
@@ -195,6 +202,11 @@ TEST(KeyedArchiveReader, RefusesFilesThatAreNotTavrineArchives) {
         {"class without module", noModule.binary(), "class \"ArraysToSaveLoad\", not a Tavrine document"},
         {"root out of range", rootOutOfRange.binary(), "The keyed archive has no root object."},
         {"truncated", good.substr(0, good.size() / 2), "damaged binary property list"},
+        // Damage, not size, however far away the table is said to lie, or where its end wraps around.
+        {"offset table at 2^64 - 1", withTableOffset(good, UINT64_MAX),
+         "The file is a damaged binary property list: its offset table lies outside the file."},
+        {"offset table wrapping around", withTableOffset(good, UINT64_MAX - 1),
+         "The file is a damaged binary property list: its offset table lies outside the file."},
         {"broken XML", "<?xml version=\"1.0\"?><plist><dict><key>a</key>", "not a readable property list"},
     };
     for (const Case& c : cases)

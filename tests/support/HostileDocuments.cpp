@@ -199,6 +199,43 @@ std::string longTaskNames(size_t texts, bool xml) {
     return emptyListsBut(w, archivekey::JustTsksArray, w.array(names));
 }
 
+namespace {
+
+std::string sharedPartsOfLength(const SharedParts& parts, size_t padding) {
+    constexpr size_t Columns = 50;
+    KeyedArchiveWriter w(ArchiveRootClassWritten);
+    const Uid row = w.array(std::vector<Uid>(Columns, w.text("x")));
+    const Uid version = w.array({w.array({row})});
+    std::vector<Uid> versions(parts.versionRows, version);
+    if (parts.damagedVersions)
+        versions.push_back(1000); // a file of a few dozen objects
+    const Uid mainPart = w.array(std::vector<Uid>(parts.mainRows, row));
+    const Uid versionsPart = w.array(versions);
+    const Uid tasks = w.array({w.text(std::string(padding, 't'))});
+    for (const char* required : RequiredKeys) {
+        const std::string_view key = required;
+        w.setObject(required, key == archivekey::FileArray       ? mainPart
+                              : key == archivekey::JustTsksArray ? tasks
+                                                                 : w.array({}));
+    }
+    w.setObject(archivekey::TnVersionEvents, versionsPart);
+    return w.finish();
+}
+
+} // namespace
+
+std::string sharedParts(const SharedParts& parts) {
+    std::string bytes = sharedPartsOfLength(parts, 0);
+    // The padding's own length field and the offsets may widen with it: a few rounds settle.
+    int64_t padding = 0;
+    for (int round = 0; parts.fileBytes != 0 && bytes.size() != parts.fileBytes && round < 4; ++round) {
+        padding = std::max<int64_t>(0, padding + static_cast<int64_t>(parts.fileBytes) -
+                                           static_cast<int64_t>(bytes.size()));
+        bytes = sharedPartsOfLength(parts, static_cast<size_t>(padding));
+    }
+    return bytes;
+}
+
 std::vector<HostileDocument> hostileDocuments(bool large) {
     const ArchiveLimits limits;
     const std::string tooLarge = "The document is too large to open";
@@ -206,28 +243,78 @@ std::vector<HostileDocument> hostileDocuments(bool large) {
         // Keys are found in one pass, so these cost time in proportion to their size; their 100,000 rows
         // sharing one list still stand for more than their size accounts for.
         {"10,000 keys on a list shared by 100,000 rows", manyKeysOnSharedLists(10'000, 1, 100'000), false,
-         "a file of 630,815 bytes can hold at most 315,406, as its lists share their members too often"},
+         "a file of 630,815 bytes can hold at most 315,406, as its lists share their members too often",
+         true},
         {"10,000 keys on each of 5 lists shared by 100,000 rows", manyKeysOnSharedLists(10'000, 5, 100'000),
-         false, "can hold at most 475,500"},
+         false, "can hold at most 475,500", true},
         {"10,000 keys on a list shared by 20,000 rows", manyKeysOnSharedLists(10'000, 1, 20'000), true, ""},
         {"cue list: 4,500 rows of one list of 4,500 texts",
-         sharedLists(archivekey::FileArray, {4500, 4500}, 24), false, tooLarge},
+         sharedLists(archivekey::FileArray, {4500, 4500}, 24), false, tooLarge, true},
         {"recording sessions: 8 x 3,000 x 3,000 of one text",
-         sharedLists(archivekey::MainArraysArr, {8, 3000, 3000}, 1), false, tooLarge},
+         sharedLists(archivekey::MainArraysArr, {8, 3000, 3000}, 1), false, tooLarge, true},
         {"timing-notes versions (optional): 8 x 3,000 x 3,000 of one text",
-         sharedLists(archivekey::TnVersionEvents, {8, 3000, 3000}, 1), false, tooLarge},
+         sharedLists(archivekey::TnVersionEvents, {8, 3000, 3000}, 1), false, tooLarge, true},
         // 21 kB standing for 8 million values: far more than a file of its size accounts for.
         {"cue list shared to just within the value limit", sharedToTheValueLimit(limits, false), false,
-         "a file of 20,828 bytes can hold at most 262,144"},
-        {"cue list shared just past the value limit", sharedToTheValueLimit(limits, true), false, tooLarge},
+         "a file of 20,828 bytes can hold at most 262,144", true},
+        {"cue list shared just past the value limit", sharedToTheValueLimit(limits, true), false, tooLarge,
+         true},
         {"cue list shared to just within what any file may stand for", sharedToTheAllowance(limits, false),
          true, ""},
         {"cue list shared just past what any file may stand for", sharedToTheAllowance(limits, true), false,
-         "can hold at most 262,144"},
+         "can hold at most 262,144", true},
         {"XML root object with 20,000 keys", xmlRootWithKeys(20'000), true, ""},
         {"XML flat list of 500 kB", xmlFlatList(500'000), false, "not a keyed archive"},
+        // Files of 1 MiB and more once had their parts built on two threads before they were counted. A
+        // file of 4.0 MB, its references four bytes wide, may stand for 2,000,000 values.
+        {"4 MB, amplification in the cue list and the stored versions",
+         sharedParts({100'000, 100'000, false, 4'000'000}), false,
+         tooLarge + ": it holds 20,800,011 items (texts, numbers and lists, counted wherever they repeat); a "
+                    "file of 4.0 MB can hold at most 2,000,000, as its lists share their members too often; "
+                    "10,600,001 of them are in the timing-notes versions.",
+         true},
+        {"4 MB, each part within the file's allowance, only their sum past it",
+         sharedParts({10'000, 10'000, false, 4'000'000}), false,
+         tooLarge + ": it holds 2,080,011 items (texts, numbers and lists, counted wherever they repeat); a "
+                    "file of 4.0 MB can hold at most 2,000,000, as its lists share their members too often.",
+         true},
+        {"4 MB, amplification in the stored versions only", sharedParts({0, 100'000, false, 4'000'000}),
+         false,
+         tooLarge + ": it holds 10,600,011 items (texts, numbers and lists, counted wherever they repeat); a "
+                    "file of 4.0 MB can hold at most 2,000,000, as its lists share their members too often; "
+                    "10,600,001 of them are in the timing-notes versions.",
+         true},
+        {"4 MB, amplification in the cue list only", sharedParts({100'000, 0, false, 4'000'000}), false,
+         tooLarge + ": it holds 10,200,011 items (texts, numbers and lists, counted wherever they repeat); a "
+                    "file of 4.0 MB can hold at most 2,000,000, as its lists share their members too often; "
+                    "10,200,001 of them are in the cue list.",
+         true},
+        {"4 MB, damage in the stored versions", sharedParts({1'000, 1'000, true, 4'000'000}), false,
+         "The document is damaged in the timing-notes versions: object reference 1000 points past the"},
+        {"1,048,640 bytes, amplification in both parts", sharedParts({30'000, 30'000, false, 1'048'640}),
+         false,
+         tooLarge + ": it holds 6,240,011 items (texts, numbers and lists, counted wherever they repeat); a "
+                    "file of 1.0 MB can hold at most 524,320, as its lists share their members too often; "
+                    "3,180,001 of them are in the timing-notes versions.",
+         true},
+        {"1,048,512 bytes, amplification in both parts", sharedParts({30'000, 30'000, false, 1'048'512}),
+         false,
+         tooLarge + ": it holds 6,240,011 items (texts, numbers and lists, counted wherever they repeat); a "
+                    "file of 1.0 MB can hold at most 524,256, as its lists share their members too often; "
+                    "3,180,001 of them are in the timing-notes versions.",
+         true},
+        {"16 MB of shared lists", sharedParts({2'000'000, 2'000'000}), false,
+         tooLarge +
+             ": it holds 416,000,011 items (texts, numbers and lists, counted wherever they repeat); a "
+             "document can hold at most 8,000,000; 212,000,001 of them are in the timing-notes versions.",
+         true},
     };
     if (large) {
+        // Its main part is built within the limits before the damage is met: what the limits allow
+        // (about 320 MB), once.
+        docs.push_back({"16 MB, cue list near the value limit, damaged stored versions",
+                        sharedParts({77'000, 100, true, 16'000'000}), false,
+                        "The document is damaged in the timing-notes versions"});
         docs.push_back({"XML root object with 1,500,000 keys", xmlRootWithKeys(1'500'000), true, ""});
         docs.push_back({"XML flat list of 63 MB", xmlFlatList(63'000'000), false, "not a keyed archive"});
         docs.push_back({"XML, 750,000 distinct task names", longTaskNames(750'000, true), true, ""});

@@ -18,6 +18,8 @@ struct HostileDocument {
     std::string bytes;
     bool opens = false;
     std::string reason; // part of the refusal when it does not open
+    // Refused by the count of the whole file, before any of it is built.
+    bool refusedByCount = false;
 };
 
 // Binary: `references` rows of `fileArray` name one list carrying `keys` extra keys before its "$class"
@@ -42,6 +44,18 @@ std::string xmlFlatList(size_t bytes);
 
 // XML or binary: a document whose task names are `texts` distinct texts.
 std::string longTaskNames(size_t texts, bool xml);
+
+// Binary: a document whose cue list holds `mainRows` references to one shared row of 50 texts, and
+// whose stored versions hold `versionRows` references to one shared version of one such row (1 + 102
+// and 1 + 106 values a reference). `damagedVersions` adds a reference past the file's last object to
+// the stored versions. With `fileBytes`, a long task name makes the file exactly that long.
+struct SharedParts {
+    uint64_t mainRows = 0;
+    uint64_t versionRows = 0;
+    bool damagedVersions = false;
+    size_t fileBytes = 0;
+};
+std::string sharedParts(const SharedParts& parts);
 
 // The table of the tests and the benchmark. `large` adds the documents of tens of megabytes.
 std::vector<HostileDocument> hostileDocuments(bool large);

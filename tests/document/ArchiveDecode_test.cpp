@@ -1,29 +1,20 @@
-// A large file has its stored versions decoded on a thread of their own beside the rest of its decode,
-// and is not counted before it is built. Whatever the file holds, that must read, refuse and report
-// exactly as one thread does, counting first: the same contents, the first reason in the same order, the
-// same parts left out.
+// A document is counted whole, then each key counted again before it is built, the running count going
+// on from key to key. A read gives the first reason in the order the keys are read, or the contents and
+// every part left out, in that order.
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <functional>
-#include <limits>
 
 #include "document/ArchiveCodec.h"
 #include "document/ArchiveSamples.h"
 #include "document/RawArchive.h"
-#include "support/HostileDocuments.h"
 
 namespace tavrine {
 namespace {
 
 using testing::RawArchive;
-
-ArchiveLimits threaded(bool beside) {
-    ArchiveLimits limits;
-    limits.concurrentDecodeFromBytes = beside ? 0 : std::numeric_limits<uint64_t>::max();
-    return limits;
-}
 
 std::string requiredPlus(const std::function<void(RawArchive&)>& extra) {
     RawArchive a;
@@ -57,8 +48,8 @@ uint64_t wideList(RawArchive& a, SharedClassLists& lists) {
 }
 
 // A list met first below the depth the count walks is counted short, and that count is kept for it: a
-// key met later that builds the list in full then goes past the limit only on the running count, and
-// only when the keys' counts run on from one to the next, as on one thread.
+// key met later that builds the list in full then goes past the limit on the running count, which runs
+// on from one key to the next.
 std::string countedShortThenBuiltTwice() {
     return requiredPlus([](RawArchive& a) {
         SharedClassLists lists(a);
@@ -72,8 +63,7 @@ std::string countedShortThenBuiltTwice() {
     });
 }
 
-// More classes than a document may name: where the read meets the one too many depends on the order
-// the readers met the others in.
+// More classes than a document may name, in two parts of the document.
 std::string manyClassesOnBothSides() {
     return requiredPlus([](RawArchive& a) {
         const auto rows = [&a] {
@@ -87,7 +77,7 @@ std::string manyClassesOnBothSides() {
     });
 }
 
-// Two keys, one on each side, each within the limits on its own and past them together.
+// Two keys, each within the limits on its own and past them together.
 std::string pastTheLimitsOnlyTogether() {
     return requiredPlus([](RawArchive& a) {
         SharedClassLists lists(a);
@@ -137,7 +127,7 @@ std::vector<Case> cases() {
              return a.binary();
          }(),
          false, "The document lacks the cue list."},
-        {"parts left out on both sides, in the order they are read", requiredPlus([](RawArchive& a) {
+        {"parts left out, in the order they are read", requiredPlus([](RawArchive& a) {
              a.set("ssnNmeArray", a.array({a.num(1)}));
              a.set("tnVersionInfo", a.strings({"1"}));
              a.set("pickupEvents", a.array({a.num(1)}));
@@ -147,39 +137,34 @@ std::vector<Case> cases() {
          "The session names, the pickup bars, the details of the timing-notes versions and the names of the "
          "timing-notes versions could not be read and were left out; saving the document will not keep "
          "them."},
-        {"a list counted short, then built by a key on each side", countedShortThenBuiltTwice(), false,
+        {"a list counted short, then built by two keys", countedShortThenBuiltTwice(), false,
          "The document is damaged in the details of the timing-notes versions: it expands to more items"},
-        {"3,000 classes on each side", manyClassesOnBothSides(), false, "names more than 4,096 classes"},
+        {"3,000 classes in each of two parts", manyClassesOnBothSides(), false,
+         "names more than 4,096 classes"},
         {"two keys within the limits on their own, past them together", pastTheLimitsOnlyTogether(), false,
          "The document is too large to open"},
-        // Read without the count, the part is left out after a few values; the count refuses the file.
+        // Built, the part would be left out after a few values; the count refuses the file first.
         {"a part left out that counts past the limits",
          requiredPlus([](RawArchive& a) { a.set("ssnNmeArray", countsPastTheLimits(a)); }), false,
          "The document is too large to open"},
-        // Read without the count, the damage is met first; the count refuses the file before it.
+        // Built, the damage would be met first; the count refuses the file before it.
         {"damage beside a list that counts past the limits", requiredPlus([](RawArchive& a) {
              a.set("qsEvntsArraysArray", a.array({a.array({a.array({a.str("0001000"), 9999})})}));
              a.set("tnVersionInfo", countsPastTheLimits(a));
          }),
          false, "The document is too large to open"},
     };
-    for (testing::HostileDocument& doc : testing::hostileDocuments(false))
-        all.push_back({doc.name, std::move(doc.bytes), doc.opens, doc.opens ? "" : doc.reason});
     return all;
 }
 
-TEST(ConcurrentDecode, ReadsRefusesAndReportsExactlyAsOneThreadDoes) {
+TEST(ArchiveDecode, GivesTheFirstReasonInTheOrderTheKeysAreReadOrEveryPartLeftOut) {
     for (const Case& c : cases()) {
-        const ArchiveReadResult one = decodeArchive(c.bytes, threaded(false));
-        const ArchiveReadResult three = decodeArchive(c.bytes, threaded(true));
-        ASSERT_EQ(bool(one.contents), c.opens) << c.name << ": " << one.reason;
-        EXPECT_EQ(three.contents, one.contents) << c.name;
-        EXPECT_EQ(three.reason, one.reason) << c.name;
-        EXPECT_EQ(three.notice, one.notice) << c.name;
+        const ArchiveReadResult r = decodeArchive(c.bytes);
+        ASSERT_EQ(bool(r.contents), c.opens) << c.name << ": " << r.reason;
         if (c.opens)
-            EXPECT_EQ(one.notice, c.said) << c.name;
+            EXPECT_EQ(r.notice, c.said) << c.name;
         else
-            EXPECT_NE(one.reason.find(c.said), std::string::npos) << c.name << ": " << one.reason;
+            EXPECT_NE(r.reason.find(c.said), std::string::npos) << c.name << ": " << r.reason;
     }
 }
 
