@@ -15,9 +15,10 @@ namespace tavrine {
 
 namespace {
 
-// The window manager frames a new window shortly after it maps. The fit waits for the frame; this is
-// how long it waits at most before it fits with what it knows.
-constexpr int kFramedAfterMs = 250;
+// The window manager frames a new window shortly after it maps. The fit waits for the frame, looking
+// again every so often, and at most so many times before it fits with what it knows.
+constexpr int kFrameLookMs = 250;
+constexpr int kFrameLooks = 8;
 
 // The frame the window manager gave the last window measured; none until a window has been framed.
 // A frame is never guessed: a guess larger than the real frame pushes a window placed against the top
@@ -105,11 +106,24 @@ private:
             centreOnScreen(*window_);
         fitOnScreen(*window_);
         awaitingFrame_ = true;
-        QTimer::singleShot(kFramedAfterMs, this, [this] { framed(); });
+        lookForFrame(kFrameLooks);
     }
 
-    // Fitted once more with the frame the window manager has now drawn (the first move or resize that
-    // shows it, or the wait's end, whichever comes first).
+    // No move or resize need follow the framing (the contents stay where they are), so the frame is
+    // also looked for on a timer.
+    void lookForFrame(int looksLeft) {
+        QTimer::singleShot(kFrameLookMs, this, [this, looksLeft] {
+            if (!awaitingFrame_)
+                return;
+            if (looksLeft > 1 && window_ && window_->isVisible() && !measuredFrame(*window_))
+                lookForFrame(looksLeft - 1);
+            else
+                framed();
+        });
+    }
+
+    // Fitted once more with the frame the window manager has now drawn (the first move, resize or look
+    // that finds it, or the last look).
     void framed() {
         if (!awaitingFrame_)
             return;

@@ -131,12 +131,16 @@ TEST_F(WindowFramesTest, EveryWindowOpensInsideTheScreenWhateverFrameWasSaved) {
 // against the top left of the screen was pushed in by a guessed frame before its real frame was known.
 TEST_F(WindowFramesTest, TheMainWindowComesBackWhereItWas) {
     const QRect area = available();
+    QWidget probe;
+    probe.show();
+    const QPoint frame(probe.geometry().left() - probe.frameGeometry().left(),
+                       probe.geometry().top() - probe.frameGeometry().top());
     const struct {
         const char* what;
         QRect saved;
     } cases[] = {
         {"in the middle", QRect(300, 200, 900, 700)},
-        {"against the top left", QRect(area.left(), area.top(), 900, 700)},
+        {"framed against the top left", QRect(area.topLeft() + frame, QSize(900, 700))},
     };
     for (const auto& c : cases) {
         QSettings().setValue(SnWindow::kFrameName, savedFrame(c.saved));
@@ -191,6 +195,8 @@ TEST_F(WindowFramesTest, EveryWindowComesBackFromMinimizedWhenShownAgain) {
     Document* document = open(makeTimingNotesDocument("minimized.tavrine", 2));
     ASSERT_NE(document, nullptr);
     for (const auto& window : windows()) {
+        if (std::string(window.name) == SnWindow::kFrameName)
+            continue; // shown once, when the document opens: no command shows it again
         QWidget* shown = window.show(*document);
         ASSERT_TRUE(shown && shown->isVisible()) << window.name;
         shown->showMinimized();
