@@ -246,12 +246,10 @@ void AppDelegate::applicationWillUpdate(QMenuBar& bar, Document* document) {
         for (QAction* action : edit->actions()) {
             if (action->objectName() == "undoItem") {
                 action->setEnabled(undo.canUndo());
-                action->setText(undo.canUndo() ? "Undo " + QString::fromStdString(undo.undoActionName())
-                                               : QString("Undo"));
+                action->setText(QString::fromStdString(undo.undoMenuItemTitle()));
             } else if (action->objectName() == "redoItem") {
                 action->setEnabled(undo.canRedo());
-                action->setText(undo.canRedo() ? "Redo " + QString::fromStdString(undo.redoActionName())
-                                               : QString("Redo"));
+                action->setText(QString::fromStdString(undo.redoMenuItemTitle()));
             }
         }
     }

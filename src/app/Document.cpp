@@ -13,6 +13,7 @@
 #include "platform/ProgramWide.h"
 #include "platform/TextNumbers.h"
 #include "platform/ui/AfterFirstPaint.h"
+#include "platform/ui/BringForward.h"
 #include "projects/WfUndo.h"
 #include "projects/ui/WfWindow.h"
 #include "spotting/ui/SnWindow.h"
@@ -97,17 +98,14 @@ void Document::showMqlWindow() {
     if (closed_)
         return;
     if (mqlWindow_ && mqlWindow_->isVisible()) {
-        mqlWindow_->raise();
-        mqlWindow_->activateWindow();
+        bringForward(*mqlWindow_);
         return;
     }
     // A closed window deletes itself; a new one shows the models as they are now.
     if (mqlWindow_)
         mqlWindow_->deleteLater();
     mqlWindow_ = new MqlWindow(*this);
-    mqlWindow_->show();
-    mqlWindow_->raise();
-    mqlWindow_->activateWindow();
+    bringForward(*mqlWindow_);
 }
 
 // ---- what the windows ask of their document -------------------------------------------------------
@@ -206,7 +204,7 @@ void Document::readFrom(DecodedDocument& decoded) {
     sOTO.fileOpening = prevUrl_ != current; // a first read, or a different file
     sOTO.fileClosing = false;
     decoded.apply();
-    sOTO.dateStr = headerDate();
+    sOTO.setDateStr(headerDate());
     if (!sOTO.fileOpening && !sOTO.willQuit)
         postUpdateMe(); // the same file again: its windows reload; a new file's windows load themselves
     sOTO.crrntFileName = fileUrl_.isEmpty() ? std::string() : displayName().toStdString();
@@ -273,8 +271,7 @@ bool Document::writeToFile(const QString& path, SaveOperation operation, std::st
     // Only a save that reached the disk counts; a copy leaves the document's own file unsaved.
     if (operation != SaveOperation::SaveTo) {
         sOTO.unsavedGlblData = false;
-        sOTO.dateStr = stamp;
-        sOTO.fileArray.front()[header::Date] = stamp;
+        sOTO.setDateStr(stamp);
         MainQueue::main().post([] {
             if (sNA.snDelegate)
                 sNA.snDelegate->enterSavedTime();

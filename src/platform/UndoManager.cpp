@@ -122,6 +122,22 @@ std::string UndoManager::redoActionName() const {
     return redoStack_.empty() ? "" : redoStack_.back().name;
 }
 
+namespace {
+
+std::string menuItemTitle(const char* verb, const std::string& stepName) {
+    return stepName.empty() ? std::string(verb) : std::string(verb) + " " + stepName;
+}
+
+} // namespace
+
+std::string UndoManager::undoMenuItemTitle() const {
+    return menuItemTitle("Undo", undoActionName());
+}
+
+std::string UndoManager::redoMenuItemTitle() const {
+    return menuItemTitle("Redo", redoActionName());
+}
+
 void UndoManager::removeAllActions() {
     undoStack_.clear();
     redoStack_.clear();

@@ -38,6 +38,9 @@ public:
     void redo();
     std::string undoActionName() const;
     std::string redoActionName() const;
+    // The Edit menu's items: "Undo" or "Redo" followed by the step's name, when the step has one.
+    std::string undoMenuItemTitle() const;
+    std::string redoMenuItemTitle() const;
     bool isUndoing() const { return undoing_; }
     bool isRedoing() const { return redoing_; }
     void removeAllActions();

@@ -83,10 +83,15 @@ void QInfoViewController::closeQinfWnd() {
 void QInfoViewController::cueIdEntry() {
     // The first cue always needs an ID: nothing would be there to number it from.
     if (!cueid::checkQIdField(form.cueId, cueid::QIdField::CueInfo)) {
-        qIdOk = false;
         form.cueId.clear();
+        // The field is emptied here, and a field the program empties never announces that its editing
+        // ended: what it holds now is judged at once. An empty ID passes once the list has cues (Enter
+        // proposes one); the first cue has to be given one.
+        qIdOk = !sNA.spNtArray.empty();
         view_.showForm();
         view_.focusField(QInfoField::CueId);
+        if (allOk())
+            view_.setEnterEnabled(true);
         return;
     }
     qIdOk = true;

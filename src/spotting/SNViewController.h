@@ -88,6 +88,8 @@ public:
     // The number of the document's timings (cue timings, live and stored timing-notes events) that are
     // not valid addresses at `newCode` when read at `oldCode`.
     static int giveMeBadTmngsCount(int oldCode, int newCode);
+    // The timecode-format pop-up's items, one per frame-rate code from 0 ("No format") to 6.
+    static const std::vector<std::string>& tcFormatTitles();
 
     // ---- commands ----
     // Opens the cue info window for a new cue (the selection is cleared first).

@@ -38,6 +38,12 @@ std::string badTimingsText(int bad) {
 
 } // namespace
 
+const std::vector<std::string>& SNViewController::tcFormatTitles() {
+    static const std::vector<std::string> titles{"No format", "23.976", "29.97 ND", "29.97 DF",
+                                                 "25",        "24",     "30"};
+    return titles;
+}
+
 int SNViewController::giveMeBadTmngsCount(int oldCode, int newCode) {
     int bad = 0;
     for (const auto& row : sNA.spNtArray) {

@@ -1,5 +1,6 @@
 #include "spotting/SnPrintLayout.h"
 
+#include "spotting/SNViewController.h"
 #include "state/PageTiling.h"
 
 #include <numeric>
@@ -18,6 +19,17 @@ std::vector<double> makePgHtArray(const std::vector<double>& blockHeights, size_
 
 std::vector<PageRect> makePageRects(const std::vector<double>& pageHeights) {
     return paging::tilePages(pageHeights, pageWidth);
+}
+
+std::vector<HeaderLine> headerLines() {
+    const std::vector<std::string>& formats = SNViewController::tcFormatTitles();
+    const bool known = sOTO.tcType >= 0 && static_cast<size_t>(sOTO.tcType) < formats.size();
+    return {{"Production", sOTO.prdctnInfo},
+            {"Workprint", sOTO.wrkPrntInfo},
+            {"Composer", sOTO.cmpsrInfo},
+            {"Music editor", sOTO.edtrInfo},
+            {"Saved", sOTO.dateStr},
+            {"Timecode format", known ? formats[static_cast<size_t>(sOTO.tcType)] : formats.front()}};
 }
 
 void layOutPages(const std::vector<double>& blockHeights) {

@@ -42,6 +42,17 @@ std::vector<PageRect> makePageRects(const std::vector<double>& pageHeights);
 // Fills `sOTO.tblHt`, `sOTO.totHt`, `sOTO.pageHeightsArr` and `sOTO.pageRects` for blocks of these heights.
 void layOutPages(const std::vector<double>& blockHeights);
 
+// One line of the header stack: its label and the value beside it.
+struct HeaderLine {
+    std::string label;
+    std::string value;
+    bool operator==(const HeaderLine&) const = default;
+};
+
+// The window's header stack as page one prints it, top to bottom: the four header texts, the date of
+// the last save and the timecode format.
+std::vector<HeaderLine> headerLines();
+
 // The page number at the top of a page, and the footer line at its bottom.
 std::string pageHeader(int page);
 std::string pageFooter(const std::string& production, const std::string& workprint, int page);

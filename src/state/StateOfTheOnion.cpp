@@ -79,6 +79,13 @@ std::string StateOfTheOnion::setTcName() {
     return tcName;
 }
 
+std::string StateOfTheOnion::setDateStr(const std::string& stamp) {
+    dateStr = stamp;
+    if (!fileArray.empty() && fileArray.front().size() > header::Date)
+        fileArray.front()[header::Date] = dateStr;
+    return dateStr;
+}
+
 std::string StateOfTheOnion::tnYesStr() const {
     return hasTimingNotes ? tnYesText : "";
 }

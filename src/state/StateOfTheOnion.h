@@ -144,6 +144,9 @@ public:
     void countQs(const std::vector<CueRow>& cueRows);
     int setTcChngesIdx();
     std::string setTcName();
+    // Takes `stamp` as the document's date: `dateStr` and, once there is one, the header row's date
+    // cell. Returns `dateStr`.
+    std::string setDateStr(const std::string& stamp);
     std::string tnYesStr() const;
 
     // Re-pads the movie and program start frame texts and stores the row in `mvArray`. The date cell

@@ -64,6 +64,21 @@ TEST(UndoManager, UndoRegistersIntoRedoAndRedoBackIntoUndo) {
     EXPECT_EQ(m.undo.undoCount(), 2u);
 }
 
+// The Edit menu names the step it would undo or redo; a step without a name, or none, is the bare verb.
+TEST(UndoManager, MenuItemTitlesNameTheStep) {
+    Model m;
+    EXPECT_EQ(m.undo.undoMenuItemTitle(), "Undo");
+    EXPECT_EQ(m.undo.redoMenuItemTitle(), "Redo");
+    m.set(1, "Instrument On/Off");
+    m.set(2, "");
+    EXPECT_EQ(m.undo.undoMenuItemTitle(), "Undo") << "a step without a name";
+    m.undo.undo();
+    EXPECT_EQ(m.undo.undoMenuItemTitle(), "Undo Instrument On/Off");
+    EXPECT_EQ(m.undo.redoMenuItemTitle(), "Redo");
+    m.undo.undo();
+    EXPECT_EQ(m.undo.redoMenuItemTitle(), "Redo Instrument On/Off");
+}
+
 TEST(UndoManager, NewRegistrationAfterUndoClearsRedo) {
     Model m;
     m.set(1, "A");

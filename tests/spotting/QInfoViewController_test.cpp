@@ -107,6 +107,54 @@ TEST_F(QInfoTest, AnIdThatMayNotMakeSenseIsAskedAboutBeforeAnythingChanges) {
     EXPECT_EQ(sNA.spNtArray.size(), 2u);
 }
 
+// A refused ID is emptied by the form itself; the emptied field counts as any empty one: with cues
+// listed, Enter comes on once the timings are good and the cue takes a proposed ID.
+TEST_F(QInfoTest, ARefusedIdLeavesAFieldJudgedAsEmpty) {
+    const struct {
+        const char* listed; // the cue entered first, if any
+        const char* refused;
+        bool enterEnabled;
+        const char* what;
+    } cases[] = {
+        {nullptr, "Opening", false, "the first cue still needs an ID"},
+        {"1M01", "101M2", true, "a reel that is not the first cue's"},
+        {nullptr, "1M", true, "no cue number"},
+    };
+    for (const auto& c : cases) {
+        if (c.listed)
+            ASSERT_TRUE(enter(c.listed, "00:00:10:00", "00:00:20:00")) << c.what;
+        alerts.clear();
+        FakeQInfoView form;
+        QInfoViewController q{form};
+        q.viewDidLoad();
+        q.viewWillAppear();
+        q.form.cueId = c.refused;
+        q.cueIdEntry();
+        EXPECT_FALSE(alerts.shown().empty()) << c.what;
+        EXPECT_TRUE(q.form.cueId.empty()) << c.what;
+        EXPECT_EQ(form.focus, QInfoField::CueId) << c.what;
+        q.form.inTc = "00:01:00:00";
+        q.tcEntry(1);
+        q.form.outTc = "00:01:20:00";
+        q.tcEntry(3);
+        EXPECT_EQ(form.enterEnabled, c.enterEnabled) << c.what;
+    }
+    ASSERT_EQ(sNA.spNtArray.size(), 1u);
+    FakeQInfoView form;
+    QInfoViewController q{form};
+    q.viewDidLoad();
+    q.viewWillAppear();
+    q.form.cueId = "101M2";
+    q.cueIdEntry();
+    q.form.inTc = "00:01:00:00";
+    q.tcEntry(1);
+    q.form.outTc = "00:01:20:00";
+    q.tcEntry(3);
+    ASSERT_TRUE(form.enterEnabled);
+    EXPECT_TRUE(q.enterBttnClicked());
+    EXPECT_EQ(ids(), (std::vector<std::string>{"1M01", "1M02"})) << "the proposed ID";
+}
+
 TEST_F(QInfoTest, InvalidTimecodesAreRefusedInTheField) {
     FakeQInfoView form;
     QInfoViewController q{form};

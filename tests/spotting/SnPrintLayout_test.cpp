@@ -50,3 +50,22 @@ TEST(SnPrintLayout, HeaderAndFooterTexts) {
     EXPECT_EQ(snprint::pageFooter("Picture", "WP 2", 3), "Picture, WP 2 p.3");
     EXPECT_EQ(snprint::pageFooter("", "", 1), ",  p.1");
 }
+
+// Page one prints the window's header stack, the timecode format included, as the pop-up names it.
+TEST(SnPrintLayout, TheHeaderStackEndsWithTheTimecodeFormat) {
+    resetProgramWide();
+    sOTO.prdctnInfo = "Harbour Lights";
+    sOTO.dateStr = "03/07/2024 14:05";
+    const struct {
+        int tcType;
+        const char* shown;
+    } cases[] = {{0, "No format"}, {1, "23.976"}, {3, "29.97 DF"}, {6, "30"}, {9, "No format"}};
+    for (const auto& c : cases) {
+        sOTO.tcType = c.tcType;
+        const std::vector<snprint::HeaderLine> lines = snprint::headerLines();
+        ASSERT_EQ(lines.size(), 6u);
+        EXPECT_EQ(lines.front(), (snprint::HeaderLine{"Production", "Harbour Lights"}));
+        EXPECT_EQ(lines[4], (snprint::HeaderLine{"Saved", "03/07/2024 14:05"}));
+        EXPECT_EQ(lines.back(), (snprint::HeaderLine{"Timecode format", c.shown})) << c.tcType;
+    }
+}

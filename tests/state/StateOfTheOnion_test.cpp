@@ -118,6 +118,18 @@ TEST_F(StateOfTheOnionTest, ABuildKeepsTheFilesStamp) {
     EXPECT_EQ(sOTO.dateStr, "03/07/2024 14:05");
 }
 
+// `setDateStr` is what takes a stamp (a read or a save): the field and, once built, the header row's
+// date cell, so that the rows written and the "Saved:" field agree.
+TEST_F(StateOfTheOnionTest, SetDateStrTakesTheStampIntoTheHeader) {
+    EXPECT_EQ(sOTO.setDateStr("03/07/2024 14:05"), "03/07/2024 14:05");
+    EXPECT_EQ(sOTO.dateStr, "03/07/2024 14:05");
+    EXPECT_TRUE(sOTO.fileArray.empty()) << "no header row is made for it";
+    sOTO.buildFileArray({cueRow("1M01")});
+    EXPECT_EQ(sOTO.setDateStr("04/08/2025 09:10"), "04/08/2025 09:10");
+    EXPECT_EQ(sOTO.fileArray[0][header::Date], "04/08/2025 09:10");
+    EXPECT_EQ(sOTO.fileArray[1], cueRow("1M01")) << "the cue rows stay as they are";
+}
+
 TEST_F(StateOfTheOnionTest, FileArrayIsHeaderThenCueRows) {
     EXPECT_EQ(sOTO.buildFileArray({}).size(), 1u);
     const std::vector<CueRow> cues = {cueRow("1M01"), cueRow("1M02"), cueRow("2M01")};

@@ -1,6 +1,8 @@
 #include "cueeditor/ui/EditCueWindow.h"
 
 #include "platform/NotificationCenter.h"
+#include "platform/ui/BringForward.h"
+#include "platform/ui/DefaultButton.h"
 #include "platform/ui/KeyModifiers.h"
 #include "platform/ui/LockedField.h"
 #include "platform/ui/WindowFrames.h"
@@ -65,7 +67,7 @@ EditCueWindow::EditCueWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     build();
     const QByteArray frame = QSettings().value(kFrameName).toByteArray();
     if (!frame.isEmpty())
-        restoreGeometry(frame);
+        restoreFrame(*this, frame);
     keepOnScreen(*this);
     session_.viewDidLoad(*this);
     qApp->installEventFilter(this);
@@ -100,8 +102,7 @@ void EditCueWindow::closeEditCueWnd() {
 // The movie handed over a frame address: the editor comes forward with the field it went into.
 void EditCueWindow::showSession() {
     refresh();
-    raise();
-    activateWindow();
+    bringForward(*this);
 }
 
 QWidget* EditCueWindow::buildTimings() {
@@ -176,6 +177,7 @@ void EditCueWindow::build() {
     idRow->addWidget(cueId_);
     idRow->addWidget(editId_);
     title_ = new QLineEdit;
+    title_->setObjectName("titleFld");
     top->addRow("Cue ID", idRow);
     top->addRow("&Title", title_);
     outer->addLayout(top);
@@ -221,6 +223,7 @@ void EditCueWindow::build() {
     cancel_ = new QPushButton("Cancel");
     enter_ = new QPushButton("&Enter");
     enter_->setDefault(true);
+    returnPressesButton(*this, *enter_);
     cancel_->setShortcut(QKeySequence(Qt::Key_Escape));
     buttons->addWidget(cancel_);
     buttons->addWidget(enter_);

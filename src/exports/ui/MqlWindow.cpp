@@ -131,7 +131,7 @@ MqlWindow::MqlWindow(DocumentWindows& document)
 
     const QByteArray frame = QSettings().value(kFrameName).toByteArray();
     if (!frame.isEmpty())
-        restoreGeometry(frame);
+        restoreFrame(*this, frame);
     else
         resize(620, 640);
     keepOnScreen(*this);

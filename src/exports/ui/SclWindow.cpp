@@ -2,6 +2,7 @@
 
 #include "exports/CsvArray.h"
 #include "platform/ui/AttributedText.h"
+#include "platform/ui/BringForward.h"
 #include "platform/ui/DocumentWindows.h"
 #include "platform/ui/KeyModifiers.h"
 #include "platform/ui/WindowFrames.h"
@@ -179,7 +180,7 @@ SclWindow::SclWindow(DocumentWindows& document)
     // The frame as last kept, saved again at once.
     const QByteArray frame = QSettings().value(kFrameName).toByteArray();
     if (!frame.isEmpty())
-        restoreGeometry(frame);
+        restoreFrame(*this, frame);
     else
         resize(1100, 560);
     keepOnScreen(*this);
@@ -330,9 +331,7 @@ void SclWindow::instantiate() {
 
 void SclWindow::showForSpottingNotes() {
     appear(false);
-    show();
-    raise();
-    activateWindow();
+    bringForward(*this);
     table_->setFocus();
     controller_->viewDidAppear();
     validate(*sclMenu_);

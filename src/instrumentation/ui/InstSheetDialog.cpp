@@ -90,7 +90,9 @@ void InstSheetDialog::focusName() {
 }
 
 void InstSheetDialog::focusPlayers() {
+    // Selected, so that the count typed next replaces the text rather than adding to it.
     plyrsNmbrFld_->setFocus();
+    plyrsNmbrFld_->selectAll();
 }
 
 void InstSheetDialog::closeSheet() {

@@ -3,6 +3,7 @@
 #include "instrumentation/MasterScroller.h"
 #include "instrumentation/ui/InstSheetDialog.h"
 #include "platform/ui/AttributedText.h"
+#include "platform/ui/BringForward.h"
 #include "platform/ui/DocumentWindows.h"
 #include "platform/ui/KeyModifiers.h"
 #include "platform/ui/SavePanelFolders.h"
@@ -54,7 +55,7 @@ InstWindow::InstWindow(DocumentWindows& document)
     buildWindow();
     const QByteArray frame = QSettings().value(kFrameName).toByteArray();
     if (!frame.isEmpty())
-        restoreGeometry(frame);
+        restoreFrame(*this, frame);
     else
         resize(1000, 760);
     keepOnScreen(*this);
@@ -270,9 +271,7 @@ void InstWindow::instantiate() {
 void InstWindow::showForSpottingNotes() {
     setWindowTitle(shownText(InstrmntViewController::windowTitle(document_.displayName().toStdString())));
     controller_->viewWillAppear();
-    show();
-    raise();
-    activateWindow();
+    bringForward(*this);
     controller_->viewDidAppear();
 }
 

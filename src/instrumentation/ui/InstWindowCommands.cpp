@@ -22,12 +22,12 @@ void InstWindow::buildMenus() {
         return action;
     };
     QMenu* edit = menuBar()->addMenu("&Edit");
-    QAction* undoAction = edit->addAction("&Undo", this, [this] {
+    QAction* undoAction = edit->addAction("Undo", this, [this] {
         if (UndoManager* u = undoManager(); u && u->canUndo())
             u->undo();
     });
     undoAction->setShortcut(QKeySequence::Undo);
-    QAction* redoAction = edit->addAction("&Redo", this, [this] {
+    QAction* redoAction = edit->addAction("Redo", this, [this] {
         if (UndoManager* u = undoManager(); u && u->canRedo())
             u->redo();
     });
@@ -35,7 +35,9 @@ void InstWindow::buildMenus() {
     connect(edit, &QMenu::aboutToShow, this, [this, undoAction, redoAction] {
         UndoManager* u = undoManager();
         undoAction->setEnabled(u && u->canUndo());
+        undoAction->setText(QString::fromStdString(u ? u->undoMenuItemTitle() : "Undo"));
         redoAction->setEnabled(u && u->canRedo());
+        redoAction->setText(QString::fromStdString(u ? u->redoMenuItemTitle() : "Redo"));
     });
     QMenu* instruments = menuBar()->addMenu("&Instruments");
     instruments->addAction(QString::fromStdString(addInstTitle), this,

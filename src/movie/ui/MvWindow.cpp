@@ -4,6 +4,7 @@
 #include "movie/ui/MpvPlayer.h"
 #include "movie/ui/MpvVideoWidget.h"
 #include "platform/ui/AttributedText.h"
+#include "platform/ui/BringForward.h"
 #include "platform/ui/DocumentWindows.h"
 #include "platform/ui/KeyModifiers.h"
 #include "platform/ui/LockedField.h"
@@ -440,9 +441,7 @@ void MvWindow::orderOut() {
 void MvWindow::orderFront() {
     if (closing_)
         return;
-    show();
-    raise();
-    activateWindow();
+    bringForward(*this);
 }
 
 void MvWindow::syncTitle() {
@@ -485,7 +484,7 @@ void MvWindow::hideEvent(QHideEvent* event) {
 void MvWindow::restoreFrame() {
     const QByteArray frame = QSettings().value(kFrameName).toByteArray();
     if (!frame.isEmpty())
-        restoreGeometry(frame);
+        tavrine::restoreFrame(*this, frame);
     keepOnScreen(*this);
     saveFrame();
 }

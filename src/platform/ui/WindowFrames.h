@@ -3,6 +3,7 @@
 // larger than this screen, or a window manager that places a new window where it does not fit, would
 // leave part of a window (its title bar, its buttons) out of reach.
 
+class QByteArray;
 class QWidget;
 
 namespace tavrine {
@@ -14,8 +15,16 @@ namespace tavrine {
 // title bar lower each time).
 void fitOnScreen(QWidget& window);
 
+// Puts `window` back where a frame saved with QWidget::saveGeometry left it, with its saved state
+// (maximized, full screen). A window that was neither comes back with exactly its saved contents'
+// rectangle: Qt's own restore moves a window near the top of the screen down by a title bar height of
+// its guessing, another guessed frame, which made a window placed there creep at each launch. Keeping it
+// on the screen is the fit's work, with the real frame.
+void restoreFrame(QWidget& window, const QByteArray& saved);
+
 // From now on `window` is fitted each time it is shown, and once more when the window manager has
-// framed it (the frame's size is only known then).
+// framed it: the frame's size is only known then, and until some window of the program has been framed
+// no frame is assumed.
 void keepOnScreen(QWidget& window);
 
 } // namespace tavrine

@@ -1,6 +1,7 @@
 #include "projects/ui/WfWindow.h"
 
 #include "platform/ui/AttributedText.h"
+#include "platform/ui/BringForward.h"
 #include "platform/ui/DocumentWindows.h"
 #include "platform/ui/KeyModifiers.h"
 #include "platform/ui/WindowFrames.h"
@@ -58,7 +59,7 @@ WfWindow::WfWindow(DocumentWindows& document)
     buildWindow();
     const QByteArray frame = QSettings().value(kFrameName).toByteArray();
     if (!frame.isEmpty())
-        restoreGeometry(frame);
+        restoreFrame(*this, frame);
     else
         resize(980, 640);
     keepOnScreen(*this);
@@ -287,9 +288,7 @@ void WfWindow::instantiate() {
 void WfWindow::showForSpottingNotes() {
     setWindowTitle(shownText(WrkFloViewController::windowTitle(document_.displayName().toStdString())));
     controller_->viewWillAppear();
-    show();
-    raise();
-    activateWindow();
+    bringForward(*this);
     controller_->viewDidAppear();
 }
 

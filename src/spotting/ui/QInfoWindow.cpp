@@ -3,6 +3,8 @@
 #include "cueeditor/ErrorCatching.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ui/AttributedText.h"
+#include "platform/ui/BringForward.h"
+#include "platform/ui/DefaultButton.h"
 #include "platform/ui/KeyModifiers.h"
 #include "platform/ui/WindowFrames.h"
 #include "spotting/ui/NoteTextEdit.h"
@@ -101,6 +103,7 @@ QInfoWindow::QInfoWindow(QWidget* parent)
     enterBtn_->setObjectName("enterBtn");
     enterBtn_->setEnabled(false);
     enterBtn_->setDefault(true);
+    returnPressesButton(*this, *enterBtn_);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(cancel);
@@ -172,12 +175,10 @@ QLineEdit* QInfoWindow::field(QInfoField which) const {
 void QInfoWindow::showForNewCue() {
     const QByteArray frame = QSettings().value(kFrameName).toByteArray();
     if (!frame.isEmpty())
-        restoreGeometry(frame);
+        restoreFrame(*this, frame);
     keepOnScreen(*this);
     controller_->viewWillAppear();
-    show();
-    raise();
-    activateWindow();
+    bringForward(*this);
     cueIdFld_->setFocus();
     if (!controller_->viewDidAppear())
         closeWindow();

@@ -108,24 +108,19 @@ std::vector<PrintCell> printCells(const QTableView& table, const SNViewControlle
 
 void drawHeaderStack(QPainter& painter) {
     const PageRect frame = snprint::headerFrame;
-    const std::pair<const char*, const std::string*> lines[] = {{"Production", &sOTO.prdctnInfo},
-                                                                {"Workprint", &sOTO.wrkPrntInfo},
-                                                                {"Composer", &sOTO.cmpsrInfo},
-                                                                {"Music editor", &sOTO.edtrInfo},
-                                                                {"Saved", &sOTO.dateStr}};
     QFont label = QApplication::font();
     label.setPixelSize(12);
     QFont value = label;
     value.setBold(true);
     double y = frame.y + 14;
-    for (const auto& [title, text] : lines) {
+    for (const snprint::HeaderLine& line : snprint::headerLines()) {
         painter.setFont(label);
         painter.setPen(Qt::darkGray);
-        painter.drawText(QPointF(frame.x, y), QString(title) + ":");
+        painter.drawText(QPointF(frame.x, y), shownText(line.label) + ":");
         painter.setFont(value);
         painter.setPen(Qt::black);
         painter.drawText(QRectF(frame.x + 96, y - 12, frame.width - 96, 16),
-                         Qt::AlignLeft | Qt::TextSingleLine, shownText(*text));
+                         Qt::AlignLeft | Qt::TextSingleLine, shownText(line.value));
         y += 22;
     }
     painter.setPen(QPen(Qt::lightGray, 0.5));

@@ -3,6 +3,7 @@
 #include "cueeditor/ui/EditCueWindow.h"
 
 #include "movie/ui/MvMenu.h"
+#include "platform/ui/BringForward.h"
 #include "platform/ui/DocumentWindows.h"
 #include "platform/ui/KeyModifiers.h"
 #include "platform/ui/WindowFrames.h"
@@ -85,9 +86,7 @@ EditCueWindow* SnWindow::showEditView() {
         if (!editCue_)
             editCue_ = new EditCueWindow(this);
         editCue_->slctCue(controller_->slctdArrRow);
-        editCue_->show();
-        editCue_->raise();
-        editCue_->activateWindow();
+        bringForward(*editCue_);
         window = editCue_;
     }
     controller_->unselectCue();
@@ -150,13 +149,11 @@ void SnWindow::prepareHidden() {
 void SnWindow::showAndLoad() {
     const QByteArray frame = QSettings().value(kFrameName).toByteArray();
     if (!frame.isEmpty())
-        restoreGeometry(frame);
+        restoreFrame(*this, frame);
     fitToScreen();
     keepOnScreen(*this);
     saveFrame();
-    show();
-    raise();
-    activateWindow();
+    bringForward(*this);
 }
 
 void SnWindow::showEvent(QShowEvent* event) {

@@ -21,9 +21,6 @@ namespace tavrine {
 
 namespace {
 
-// Items of the timecode-format pop-up: item i stands for frame-rate code i.
-const char* const kTcFormatTitles[] = {"No format", "23.976", "29.97 ND", "29.97 DF", "25", "24", "30"};
-
 // Rows of the usage totals, in the order of the music type codes "cU", "tU", "cS", "tS".
 const char* const kUsageTitles[] = {"Composed underscore", "Tracked underscore", "Composed source",
                                     "Tracked source"};
@@ -88,8 +85,9 @@ QWidget* SnWindow::buildHeader() {
 
     tcFormatPopup_ = new QComboBox;
     tcFormatPopup_->setObjectName("tcFormatPopup");
-    for (const char* title : kTcFormatTitles)
-        tcFormatPopup_->addItem(title);
+    // Item i stands for frame-rate code i.
+    for (const std::string& title : SNViewController::tcFormatTitles())
+        tcFormatPopup_->addItem(toQString(title));
     connect(tcFormatPopup_, &QComboBox::activated, this, [this](int) {
         controller_->tcFrmtEntry();
         updateTitle();

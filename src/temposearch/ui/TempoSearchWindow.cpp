@@ -327,7 +327,7 @@ void TempoSearchWindow::restoreFrame() {
     QSettings settings;
     const QByteArray frame = settings.value(TempoSearchViewController::frameName).toByteArray();
     if (!frame.isEmpty())
-        restoreGeometry(frame);
+        tavrine::restoreFrame(*this, frame);
     else
         resize(minimumSizeHint());
     keepOnScreen(*this);

@@ -18,6 +18,7 @@
 
 #include "exports/TempoMapSmf.h"
 #include "platform/UndoManager.h"
+#include "platform/ui/BringForward.h"
 #include "platform/ui/DocumentWindows.h"
 #include "platform/ui/KeyModifiers.h"
 #include "platform/ui/WindowFrames.h"
@@ -85,7 +86,7 @@ TnLayoutWindow::TnLayoutWindow(DocumentWindows* document, TnLayoutHost::Links li
     QSettings settings;
     const QByteArray frame = settings.value(frameName).toByteArray();
     if (!frame.isEmpty())
-        restoreGeometry(frame);
+        restoreFrame(*this, frame);
     keepOnScreen(*this);
     settings.setValue(frameName, saveGeometry());
     showHeader();
@@ -240,16 +241,14 @@ void TnLayoutWindow::updateContextMenu() {
     const bool canUndo = undo && undo->canUndo();
     const bool canRedo = undo && undo->canRedo();
     undoItem_->setEnabled(canUndo);
-    undoItem_->setText(canUndo ? "Undo " + toQString(undo->undoActionName()) : QString("Undo"));
+    undoItem_->setText(toQString(undo ? undo->undoMenuItemTitle() : "Undo"));
     redoItem_->setEnabled(canRedo);
-    redoItem_->setText(canRedo ? "Redo " + toQString(undo->redoActionName()) : QString("Redo"));
+    redoItem_->setText(toQString(undo ? undo->redoMenuItemTitle() : "Redo"));
 }
 
 void TnLayoutWindow::showForOpenCue() {
     host_->refreshTimeline();
-    show();
-    raise();
-    activateWindow();
+    bringForward(*this);
 }
 
 void TnLayoutWindow::beep() {

@@ -1,5 +1,6 @@
 #include "timingwindows/ui/TnInfoSheet.h"
 
+#include "platform/ui/BringForward.h"
 #include "platform/ui/LockedField.h"
 #include "platform/ui/WindowFrames.h"
 #include "timingwindows/ui/TnWindow.h"
@@ -41,7 +42,7 @@ TnInfoSheet::TnInfoSheet(QWidget* parent, const QString& title)
     build();
     const QByteArray frame = QSettings().value(TnInfoViewController::frameName).toByteArray();
     if (!frame.isEmpty())
-        restoreGeometry(frame);
+        restoreFrame(*this, frame);
     keepOnScreen(*this);
     controller_->viewDidLoad();
     tapPad_->tap().onTap = [this](const std::string& tempo) { controller_->tapTempo(tempo); };
@@ -246,8 +247,8 @@ void TnInfoSheet::showSheet(bool optionHeld) {
 }
 
 void TnInfoSheet::bringToFront() {
-    raise();
-    activateWindow();
+    if (isVisible()) // a sheet not shown yet comes forward when `showSheet` shows it
+        bringForward(*this);
     applyFocus();
 }
 

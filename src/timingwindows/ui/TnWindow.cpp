@@ -3,6 +3,7 @@
 #include "movie/MovieFindAndOpen.h"
 #include "movie/MovieWindowLink.h"
 #include "platform/ui/AttributedText.h"
+#include "platform/ui/BringForward.h"
 #include "platform/ui/DocumentWindows.h"
 #include "platform/ui/KeyModifiers.h"
 #include "platform/ui/WindowFrames.h"
@@ -196,9 +197,7 @@ void TnWindow::instantiate() {
 
 void TnWindow::showForCue() {
     controller_->viewWillAppear();
-    show();
-    raise();
-    activateWindow();
+    bringForward(*this);
     controller_->viewDidAppear();
 }
 
@@ -250,7 +249,7 @@ void TnWindow::restoreFrame() {
     QSettings settings;
     const QByteArray frame = settings.value(TimeNotesViewController::frameName).toByteArray();
     if (!frame.isEmpty())
-        restoreGeometry(frame);
+        tavrine::restoreFrame(*this, frame);
     keepOnScreen(*this);
 }
 

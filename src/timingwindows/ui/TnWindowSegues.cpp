@@ -1,6 +1,7 @@
 // The Timing Notes window's segues to the event sheet, the leeway dialog, the tempo search window and
 // the timeline window, and its way to the tempo-map MIDI export.
 
+#include "platform/ui/BringForward.h"
 #include "temposearch/ui/TempoSearchWindow.h"
 #include "timingwindows/ui/TnInfoSheet.h"
 #include "timingwindows/ui/TnWindow.h"
@@ -51,9 +52,7 @@ void TnWindow::showTempoSearchWindow() {
     } else {
         tempoSearch_ = new TempoSearchWindow(undoManager(), this);
     }
-    tempoSearch_->show();
-    tempoSearch_->raise();
-    tempoSearch_->activateWindow();
+    bringForward(*tempoSearch_);
 }
 
 } // namespace tavrine

@@ -127,22 +127,37 @@ TEST_F(WindowFramesTest, EveryWindowOpensInsideTheScreenWhateverFrameWasSaved) {
 }
 
 // A window placed with a frame position before the window manager had drawn the frame came back one
-// title bar lower at every launch; positions go to the contents now, and come back unchanged.
+// title bar lower at every launch; positions go to the contents now, and come back unchanged. A window
+// against the top left of the screen was pushed in by a guessed frame before its real frame was known.
 TEST_F(WindowFramesTest, TheMainWindowComesBackWhereItWas) {
-    QSettings().setValue(SnWindow::kFrameName, savedFrame(QRect(300, 200, 900, 700)));
-    QRect first;
-    for (int launch = 0; launch < 3; ++launch) {
-        Document* document = open(makeDocument("again.tavrine", 1));
-        ASSERT_NE(document, nullptr);
-        SnWindow* window = document->snViewCntrlrDoc();
-        ASSERT_TRUE(window->isVisible());
-        if (launch == 0)
-            first = window->geometry();
-        EXPECT_EQ(window->geometry(), first) << "launch " << launch;
-        document->close(); // saves the frame
-        flushDeletes();
+    const QRect area = available();
+    QWidget probe;
+    probe.show();
+    const QPoint frame(probe.geometry().left() - probe.frameGeometry().left(),
+                       probe.geometry().top() - probe.frameGeometry().top());
+    const struct {
+        const char* what;
+        QRect saved;
+    } cases[] = {
+        {"in the middle", QRect(300, 200, 900, 700)},
+        {"framed against the top left", QRect(area.topLeft() + frame, QSize(900, 700))},
+    };
+    for (const auto& c : cases) {
+        QSettings().setValue(SnWindow::kFrameName, savedFrame(c.saved));
+        QRect first;
+        for (int launch = 0; launch < 3; ++launch) {
+            Document* document = open(makeDocument("again.tavrine", 1));
+            ASSERT_NE(document, nullptr) << c.what;
+            SnWindow* window = document->snViewCntrlrDoc();
+            ASSERT_TRUE(window->isVisible()) << c.what;
+            if (launch == 0)
+                first = window->geometry();
+            EXPECT_EQ(window->geometry(), first) << c.what << ", launch " << launch;
+            document->close(); // saves the frame
+            flushDeletes();
+        }
+        EXPECT_EQ(first, c.saved) << c.what;
     }
-    EXPECT_EQ(first, QRect(300, 200, 900, 700));
 }
 
 TEST_F(WindowFramesTest, FittingShrinksAndMovesOnlyWhatDoesNotFit) {
@@ -171,5 +186,24 @@ TEST_F(WindowFramesTest, FittingShrinksAndMovesOnlyWhatDoesNotFit) {
         window.show();
         fitOnScreen(window);
         EXPECT_EQ(window.frameGeometry(), c.fitted) << c.given.x() << "," << c.given.y();
+    }
+}
+
+// Every command that shows a window brings it back from the taskbar: a minimized window shown again by
+// its menu item or its command is no longer minimized, wherever it is shown from.
+TEST_F(WindowFramesTest, EveryWindowComesBackFromMinimizedWhenShownAgain) {
+    Document* document = open(makeTimingNotesDocument("minimized.tavrine", 2));
+    ASSERT_NE(document, nullptr);
+    for (const auto& window : windows()) {
+        if (std::string(window.name) == SnWindow::kFrameName)
+            continue; // shown once, when the document opens: no command shows it again
+        QWidget* shown = window.show(*document);
+        ASSERT_TRUE(shown && shown->isVisible()) << window.name;
+        shown->showMinimized();
+        ASSERT_TRUE(shown->isMinimized()) << window.name;
+        QWidget* again = window.show(*document);
+        ASSERT_NE(again, nullptr) << window.name;
+        EXPECT_TRUE(again->isVisible()) << window.name;
+        EXPECT_FALSE(again->isMinimized()) << window.name;
     }
 }

@@ -180,6 +180,42 @@ TEST_F(EditCueWindowTest, TimecodesTypedAsDigitsAreTakenAsTheCueInfoWindowTakesT
     EXPECT_EQ(*text::parseInt(sNA.spNtArray[0][cue::MxOutFrames]), 66 * 24);
 }
 
+// Return in a one-line field presses the enabled Enter, as in a dialog: the field's own check runs
+// first, so a timecode typed and confirmed with Return is the one entered.
+TEST_F(EditCueWindowTest, ReturnInAOneLineFieldPressesTheEnabledEnter) {
+    const struct {
+        const char* outKeys;
+        bool returnInTitle; // else in the Mx Out field itself
+        const char* title;
+        int outFrames;
+    } cases[] = {{"00010600", false, "Cue 1", 66 * 24}, {"00010700", true, "Renamed", 67 * 24}};
+    Document* document = openThreeCues();
+    for (const auto& c : cases) {
+        EditCueWindow* editor = openEditor(document, 0);
+        ASSERT_NE(editor, nullptr) << c.outKeys;
+        QApplication::setActiveWindow(editor);
+        QApplication::processEvents();
+        QLineEdit* out = editor->timecodeField(TcField::Out);
+        out->setFocus();
+        out->selectAll();
+        QTest::keyClicks(out, c.outKeys);
+        QLineEdit* last = out;
+        if (c.returnInTitle) {
+            QTest::keyClick(out, Qt::Key_Tab);
+            last = editor->findChild<QLineEdit*>("titleFld");
+            ASSERT_NE(last, nullptr);
+            last->setFocus();
+            last->selectAll();
+            QTest::keyClicks(last, c.title);
+        }
+        QTest::keyClick(last, Qt::Key_Return);
+        EXPECT_FALSE(editor->isVisible()) << c.outKeys << ": Enter closes the editor";
+        EXPECT_EQ(*text::parseInt(sNA.spNtArray[0][cue::MxOutFrames]), c.outFrames) << c.outKeys;
+        EXPECT_EQ(sNA.spNtArray[0][cue::Title], c.title) << c.outKeys;
+        flushDeletes();
+    }
+}
+
 TEST_F(EditCueWindowTest, NothingOpensForTwoCuesOrAnEmptyList) {
     Document* document = openThreeCues();
     SnWindow* window = document->snViewCntrlrDoc();

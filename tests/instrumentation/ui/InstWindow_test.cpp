@@ -9,6 +9,7 @@
 #include "instrumentation/ui/InstWindow.h"
 #include "projects/WorkFlowArrays.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -80,6 +81,17 @@ protected:
         ADD_FAILURE() << "no item " << title.toStdString();
         return nullptr;
     }
+    // The Edit menu's Undo and Redo items as the menu shows them when it opens.
+    static std::pair<QString, QString> undoRedoItems(InstWindow& window) {
+        for (QMenu* menu : window.menuBar()->findChildren<QMenu*>()) {
+            if (menu->title() != "&Edit" || menu->actions().size() < 2)
+                continue;
+            emit menu->aboutToShow();
+            return {menu->actions()[0]->text(), menu->actions()[1]->text()};
+        }
+        ADD_FAILURE() << "no Edit menu";
+        return {};
+    }
     static void clickRow(QTableView* table, int row) {
         const QRect cell = table->visualRect(table->model()->index(row, 0));
         QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
@@ -126,8 +138,11 @@ TEST_F(InstWindowUiTest, SheetBoxesOrdersDragsNamesMovesUndoAndSave) {
     toggle(window, 0, 0, 2);
     EXPECT_EQ(headers(window, 0), (std::vector<std::string>{"1M1 (00)", "1M2 (04)", "1M3 (01)"}));
     EXPECT_EQ(undo.undoActionName(), "Instrument On/Off");
+    using Items = std::pair<QString, QString>;
+    EXPECT_EQ(undoRedoItems(window), (Items{"Undo Instrument On/Off", "Redo"})) << "the step's name";
     undo.undo();
     EXPECT_EQ(headers(window, 0), (std::vector<std::string>{"1M1 (00)", "1M2 (04)", "1M3 (00)"}));
+    EXPECT_EQ(undoRedoItems(window), (Items{"Undo Instrument On/Off", "Redo Instrument On/Off"}));
     undo.redo();
     EXPECT_TRUE(window.orderButton(0, 1)->isEnabled());
 
@@ -205,6 +220,45 @@ TEST_F(InstWindowUiTest, SheetBoxesOrdersDragsNamesMovesUndoAndSave) {
     reopened.orderButton(0, 2)->click();
     EXPECT_EQ(headers(reopened, 0), (std::vector<std::string>{"1M3 (01)", "1M1 (00)", "1M2 (04)"}));
     EXPECT_EQ((*inA.flatCstmHdrArrays)[0], customTexts);
+}
+
+// Ticking Section, by mouse or by keyboard, leaves the keyboard in the players field with its text
+// selected: the count typed next replaces the "1" rather than being lost or appended to it.
+TEST_F(InstWindowUiTest, TickingSectionTakesThePlayerCountTypedNext) {
+    Document* document = open(makeDocument("section.tavrine", 2));
+    ASSERT_NE(document, nullptr);
+    InstWindow& window = windowOf(*document);
+    const struct {
+        const char* name;
+        bool byMouse;
+    } cases[] = {{"Violins", true}, {"Violas", false}};
+    for (const auto& c : cases) {
+        window.runInstSheet = [&window, &c] {
+            InstSheetDialog sheet(&window);
+            QTimer::singleShot(0, &sheet, [&] {
+                EXPECT_TRUE(QTest::qWaitForWindowActive(&sheet));
+                sheet.nameField()->setFocus();
+                QTest::keyClicks(sheet.nameField(), c.name);
+                if (c.byMouse) {
+                    QTest::mouseClick(sheet.sectionBox(), Qt::LeftButton);
+                } else {
+                    QTest::keyClick(sheet.nameField(), Qt::Key_Tab);
+                    EXPECT_EQ(QApplication::focusWidget(), sheet.sectionBox()) << c.name;
+                    QTest::keyClick(sheet.sectionBox(), Qt::Key_Space);
+                }
+                EXPECT_TRUE(sheet.sectionBox()->isChecked()) << c.name;
+                EXPECT_EQ(QApplication::focusWidget(), sheet.playersField()) << c.name;
+                if (QWidget* focus = QApplication::focusWidget())
+                    QTest::keyClicks(focus, "12");
+                sheet.commitButton()->click();
+                sheet.reject(); // whatever went wrong above, the sheet closes
+            });
+            sheet.exec();
+        };
+        window.addButton()->click();
+        ASSERT_FALSE(inA.mvInstArray.empty()) << c.name;
+        EXPECT_EQ(inA.mvInstArray.back(), (InstMvRow{c.name, "12"})) << (c.byMouse ? "mouse" : "keyboard");
+    }
 }
 
 TEST_F(InstWindowUiTest, TheSheetRefusesAPlayersTextThatIsNoWholeNumber) {

@@ -94,3 +94,48 @@ TEST_F(QInfoWindowTest, TimecodesTypedAsDigitsBecomeTimecodesAndTheCueIsEntered)
     EXPECT_EQ(sNA.spNtArray[1][cue::MxInFrames], "0086400");
     EXPECT_EQ(sNA.spNtArray[1][cue::MxOutFrames], "0087120");
 }
+
+// Return in a one-line field presses Enter once Enter is enabled, as in a dialog: the field's own check
+// runs first, so the timecode confirmed with Return counts; with Enter disabled Return adds nothing.
+TEST_F(QInfoWindowTest, ReturnInAOneLineFieldPressesTheEnabledEnter) {
+    Document* document = controller().openDocument(makeDocument("return.tavrine", 1));
+    ASSERT_NE(document, nullptr);
+    SnWindow* window = document->snViewCntrlrDoc();
+    const struct {
+        const char* id;
+        const char* in;
+        const char* out;
+        QInfoField returnIn;
+        bool added;
+    } cases[] = {
+        {"1M2", "01100000", "01103000", QInfoField::MxOut, true},
+        {"1M3", "01200000", "01203000", QInfoField::Title, true},
+        {"1M4", "01300000", "", QInfoField::MxIn, false},
+    };
+    for (const auto& c : cases) {
+        window->controller().showView();
+        QInfoWindow* info = window->cueInfoWindow();
+        ASSERT_NE(info, nullptr) << c.id;
+        QApplication::setActiveWindow(info);
+        const size_t before = sNA.spNtArray.size();
+        const std::pair<QInfoField, const char*> typed[] = {{QInfoField::CueId, c.id},
+                                                            {QInfoField::MxIn, c.in},
+                                                            {QInfoField::MxOut, c.out},
+                                                            {QInfoField::Title, "Cue"}};
+        for (const auto& [which, keys] : typed) {
+            QLineEdit* field = info->field(which);
+            field->setFocus();
+            QTest::keyClicks(field, keys);
+            if (which != c.returnIn)
+                QTest::keyClick(field, Qt::Key_Tab);
+        }
+        QLineEdit* last = info->field(c.returnIn);
+        last->setFocus();
+        QTest::keyClick(last, Qt::Key_Return);
+        EXPECT_EQ(sNA.spNtArray.size(), before + (c.added ? 1 : 0)) << c.id;
+        if (!c.added)
+            info->controller().closeQinfWnd();
+        QApplication::processEvents();
+    }
+    EXPECT_TRUE(alerts.shown().empty());
+}

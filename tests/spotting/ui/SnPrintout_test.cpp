@@ -81,3 +81,17 @@ TEST_F(SnPrintoutTest, EveryPrintedLineKeepsToItsColumn) {
     EXPECT_NEAR(box("door").xMin, box("fade").xMin, tolerance) << "descriptions in one column";
     EXPECT_NEAR(box("in:").xMin, box("1M1").xMin, tolerance) << "labels in the cue column";
 }
+
+// Page one's header is the window's header stack: the timecode format the window shows is printed
+// with the texts above it.
+TEST_F(SnPrintoutTest, TheHeaderCarriesTheTimecodeFormat) {
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    Document* document = openSample();
+    ASSERT_NE(document, nullptr);
+    const QString pdf = path("header.pdf");
+    ASSERT_TRUE(document->snViewCntrlrDoc()->exportPdf(pdf));
+    const std::map<QString, Box> words = wordBoxes(pdf);
+    for (const char* word : {"Production:", "Harbour", "Saved:", "Timecode", "format:", "29.97", "DF"})
+        EXPECT_NE(words.find(word), words.end()) << word;
+}
