@@ -319,9 +319,9 @@ struct PaintRecorder : QObject {
     }
 };
 
-// Rows laid out again (a new width here, another cue in use) put the bar of the same beat elsewhere; the
-// next move of the playhead must clear that bar, not the place the bar stood before the new layout.
-TEST_F(LayoutWindowTest, TheNextMoveClearsABarThatNewRowsMoved) {
+// A repaint of the whole timeline (the rows of another cue come in) may draw the bar somewhere new without
+// a move of the playhead being told; the next move must clear that bar, not the place it stood before.
+TEST_F(LayoutWindowTest, TheNextMoveClearsABarThatARepaintMoved) {
     open(plainCue());
     const auto barAt = [this](double beat) {
         const RowGeometry g = geometry(0);
@@ -330,11 +330,10 @@ TEST_F(LayoutWindowTest, TheNextMoveClearsABarThatNewRowsMoved) {
     NotificationCenter::defaultCenter().post(notification::playheadFrameUpdate, nullptr,
                                              {{"absFrame", int64_t{frameOf(3)}}});
     QApplication::processEvents();
-    const QRect before = barAt(3);
-    window->resize(700, 800);
+    playheadState().beat = 5;
+    window->timelineChanged();
     QApplication::processEvents();
-    const QRect shown = barAt(3);
-    ASSERT_NE(shown, before) << "the new width moves the beat";
+    const QRect shown = barAt(5);
     PaintRecorder recorder;
     canvas().installEventFilter(&recorder);
     NotificationCenter::defaultCenter().post(notification::playheadFrameUpdate, nullptr,
