@@ -230,7 +230,7 @@ std::optional<MvViewLogic::StartChange> MvViewLogic::acceptMovieStart() {
     mvStrtTotFr_ = change.newStart;
     c_.mvStartFld.enabled = false;
     sOTO.countQs(sNA.spNtArray);
-    if (!(sOTO.qInfoVisible || sOTO.editQVisible || (sOTO.doingTimngNotes && sOTO.tnDsplyLoaded)))
+    if (!(sOTO.qInfoVisible || sOTO.editQVisible || sOTO.timingNotesOpen()))
         NotificationCenter::defaultCenter().post(notification::mvWndOpnd);
     armCueButtons();
     if (edCl.cnfrmToMvStrt) {

@@ -71,6 +71,9 @@ void SNViewController::slctTbleRows(int clickedRow, bool optionHeld) {
         sOTO.slctnExsts = true;
         sOTO.slctdArrRow = slctdArrRow;
         view_.selectRows(tblIndxSet.front(), tblIndxSet.size());
+        // A cue chosen in the list is the place to go: an event the Timing Notes window handed the movie
+        // belongs to the cue it showed, and would send the player to that row of this cue instead.
+        sOTO.editingEvent = false;
     } else {
         // A click while a cue is selected only clears the selection, whichever row it hits.
         sOTO.slctnExsts = false;
@@ -84,7 +87,7 @@ void SNViewController::slctTbleRows(int clickedRow, bool optionHeld) {
 void SNViewController::cueMovieOnClick(bool optionHeld) {
     // The movie jumps only where the user works against picture (timing notes, timeline) or asks for it
     // with Alt; otherwise browsing the list would keep throwing the player about.
-    if (sOTO.mvVisible && (sOTO.tnDsplyLoaded || sOTO.timeLineVisible || optionHeld))
+    if (sOTO.mvVisible && (sOTO.timingNotesOpen() || sOTO.timeLineVisible || optionHeld))
         cueMovieToSelectedCue();
 }
 

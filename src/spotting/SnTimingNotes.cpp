@@ -62,15 +62,17 @@ void SNViewController::showTimingNotesAndTimeline() {
 
 void SNViewController::followSelectedCue() {
     const int r = slctdArrRow;
-    // The Timing Notes window follows whether or not a movie is shown.
-    if (sOTO.tnDsplyLoaded && r != tNA.tnQ && isCueIndex(r)) {
+    // The Timing Notes window follows whether or not a movie is shown, but only while it is open: a
+    // window closed by its close button keeps its display and must not switch cues out of sight.
+    const bool timingNotesOpen = sOTO.timingNotesOpen();
+    if (timingNotesOpen && r != tNA.tnQ && isCueIndex(r)) {
         tNA.tnQ = r;
         sOTO.previousCueTn = r;
         if (tNA.tnDelegate)
             tNA.tnDelegate->chngTnCue(r);
         postCueChanged(r);
     }
-    if (sOTO.timeLineVisible && !sOTO.tnDsplyLoaded && r != tNA.tnQ && isCueIndex(r)) {
+    if (sOTO.timeLineVisible && !timingNotesOpen && r != tNA.tnQ && isCueIndex(r)) {
         tNA.tnQ = r;
         sOTO.previousCueTn = r;
         tNA.refreshTnCue(r, tNA.qsEvntsArraysArray[static_cast<size_t>(r)]);

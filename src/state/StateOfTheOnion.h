@@ -123,6 +123,9 @@ public:
     bool cueHasSp = false;
     bool doingTimngNotes = false;
     int previousCueTn = 0;
+    // The Timing Notes window works on a cue and shows it. Its close button clears only the first flag,
+    // so a window closed that way is not open.
+    bool timingNotesOpen() const { return doingTimngNotes && tnDsplyLoaded; }
     bool tnSlctnExsts = false;
     bool editingEvent = false;
     bool tnInfoVisible = false;

@@ -111,8 +111,23 @@ void TnLayoutHost::dataDidChange(const UserInfo& userInfo) {
 void TnLayoutHost::playheadFrameUpdate(const UserInfo& userInfo) {
     const auto entry = userInfo.find("absFrame");
     const auto* frame = entry == userInfo.end() ? nullptr : std::get_if<int64_t>(&entry->second);
-    playheadState().beat = frame ? beatForAbsFrame(*frame) : std::nullopt;
+    setPlayhead(frame ? std::optional<int64_t>(*frame) : std::nullopt,
+                frame ? beatForAbsFrame(*frame) : std::nullopt);
+}
+
+void TnLayoutHost::setPlayhead(std::optional<int64_t> frame, std::optional<double> beat) {
+    playheadFrame_ = frame;
+    playheadCue_ = tNA.tnQ;
+    playheadState().beat = beat;
     links_.face->playheadMoved();
+}
+
+void TnLayoutHost::playheadToShownCue() {
+    // A beat counts from the Mx In of the cue it was found in: kept for another cue it would stand on an
+    // unrelated beat of that cue's rows. The movie's frame is the same; its beat is found again.
+    if (!playheadCue_ || *playheadCue_ == tNA.tnQ)
+        return;
+    setPlayhead(playheadFrame_, playheadFrame_ ? beatForAbsFrame(*playheadFrame_) : std::nullopt);
 }
 
 std::optional<double> TnLayoutHost::beatForAbsFrame(int64_t frame) const {
@@ -150,6 +165,7 @@ void TnLayoutHost::refreshNow() {
     }
     if (links_.face->hasWindow())
         links_.face->setWindowTitle(layoutTitle());
+    playheadToShownCue();
 }
 
 std::string TnLayoutHost::layoutTitle() const {
@@ -297,8 +313,7 @@ void TnLayoutHost::seekToBeat(double beat, bool thenToggle) {
     movie.seekToMovieFrame(movieFrame, thenToggle);
     if (!thenToggle) {
         movie.setTimecodeField(atfCl.backToSmpte(frame));
-        playheadState().beat = beat;
-        links_.face->playheadMoved();
+        setPlayhead(frame, beat);
     }
 }
 
@@ -357,8 +372,7 @@ bool TnLayoutHost::seekToCueStart() {
         return false;
     movie.seekToMovieFrame(movieFrame, false);
     movie.setTimecodeField(atfCl.backToSmpte(startFrame));
-    playheadState().beat = startBeat;
-    links_.face->playheadMoved();
+    setPlayhead(startFrame, startBeat);
     return true;
 }
 

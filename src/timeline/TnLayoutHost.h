@@ -160,6 +160,8 @@ private:
     void seekToBeat(double beat, bool thenToggle);
     void clearSmoothSelection();
     void refreshNow();
+    void setPlayhead(std::optional<int64_t> frame, std::optional<double> beat);
+    void playheadToShownCue();
 
     Links links_;
     TnLayoutFace defaultFace_;
@@ -173,6 +175,9 @@ private:
     std::optional<HostBeatSelection> beats_;
     int64_t refreshCount_ = 0;
     bool trailingRefresh_ = false;
+    // The absolute frame the playhead stands on and the cue whose beats gave `playheadState().beat`.
+    std::optional<int64_t> playheadFrame_;
+    std::optional<int> playheadCue_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     std::vector<ObserverToken> observers_;
 };

@@ -52,12 +52,18 @@ void TimeNotesViewController::viewWillAppear() {
         NotificationCenter::defaultCenter().post(notification::closeExTn);
     if (sOTO.doingTimngNotes && cueIsShown())
         tNA.refreshTnCue(mSR_, tNA.qsEvntsArraysArray[static_cast<size_t>(mSR_)]);
+    movieWanted_ = false;
     if (sOTO.hasMovie) {
         if (sOTO.mvVisible) {
             if (services_.hasMovieWindow())
                 services_.startPlayHereWithPreRoll(sOTO.preRollSecs);
-        } else if (sNA.snDelegate) {
-            sNA.snDelegate->showMvView();
+        } else if (sOTO.instantiateTmNt) {
+            if (sNA.snDelegate)
+                sNA.snDelegate->showMvView();
+        } else {
+            // Asked for once this window counts as open: a movie window that opens beside no cue window
+            // asks the spotting notes for an empty Cue Info form, which must not join the timing notes.
+            movieWanted_ = true;
         }
     }
     sOTO.previousCueTn = mSR_;
@@ -75,6 +81,10 @@ void TimeNotesViewController::viewDidAppear() {
     sOTO.tnDsplyLoaded = true;
     setOwningDoc();
     loadTnData();
+    if (movieWanted_ && sNA.snDelegate) {
+        movieWanted_ = false;
+        sNA.snDelegate->showMvView();
+    }
 }
 
 void TimeNotesViewController::viewWillDisappear() {
@@ -147,10 +157,24 @@ void TimeNotesViewController::chngTnCue(int q) {
     if (tSA.tempoSearchVisible && tSA.tmpSrchDlgt)
         tSA.tmpSrchDlgt->tmpSrchClose();
     mSR_ = q;
+    clearSelectionForNewCue();
     showCueTexts();
     if (cueIsShown())
         tNA.refreshTnCue(q, tNA.qsEvntsArraysArray[static_cast<size_t>(q)]);
     loadTnData();
+}
+
+void TimeNotesViewController::clearSelectionForNewCue() {
+    // A selected row means an event of the cue it was selected in: kept across the switch it would name
+    // another event of the new cue, for the buttons, the menus and the movie alike. The tempo search was
+    // closed with the old cue, so there is nothing to keep in step.
+    view_.deselectAllRows();
+    sOTO.tnSlctnExsts = false;
+    sOTO.editingEvent = false;
+    tSA.limitSearch = false;
+    setOffsetsAllowed(tSA.ofstSrchAllowed(mSR_, true, true));
+    changeAddEdtBttnBackToAdd();
+    view_.setAddEditEnabled(true);
 }
 
 void TimeNotesViewController::followShownCue() {

@@ -106,6 +106,10 @@ public:
     void notEnoughHitsAlert();
     void chngPicEdt(int row, int item);
     void chngHit(int row, bool on);
+    // Alt with a click on one event moves the shown movie to it; window managers often take Alt-clicks,
+    // so the Timing Notes menu and the context menu do the same for the selected event.
+    bool canShowSelectedEventInMovie() const;
+    void showSelectedEventInMovie();
 
     // ---- tempo search and timeline ----
     void setTmpoSrchRange();
@@ -169,6 +173,7 @@ private:
     void selectOneEvent(int row);
     void selectTwoEvents(const std::vector<int>& rows);
     void selectNothing();
+    void clearSelectionForNewCue();
     void setOffsetsAllowed(bool allowed);
     // Re-finds the shown cue by its ID after the cue list changed order underneath the window.
     void followShownCue();
@@ -192,6 +197,7 @@ private:
     TnWindowServices defaultServices_;
     TnWindowServices& services_;
     int mSR_ = 0;
+    bool movieWanted_ = false; // the movie is shown once the window has appeared
     std::vector<TnDisplayRow> tnRows_;
     int tnRowsPickupOffset_ = 0;
     std::string shownCueId_;

@@ -19,5 +19,7 @@ inline constexpr int TnVersion = 114;       // the timeline's "Version" item, wh
 inline constexpr const char* cntxtDeleteTnVersion = "cntxtDeleteTnVersion";
 // The live version's renaming (also Alt and a choice in the pop-up): enabled while the cue has versions.
 inline constexpr const char* renameTnVersion = "renameTnVersion";
+// The menu route for Alt-clicking an event: while one event is selected and the movie is shown.
+inline constexpr const char* showSelectedEventInMovie = "showSelectedEventInMovie";
 
 } // namespace tavrine::tnmenu

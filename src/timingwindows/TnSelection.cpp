@@ -87,11 +87,25 @@ void TimeNotesViewController::selectOneEvent(int row) {
     const bool ok = tSA.tmpoSrchAllowed(mSR_, false, b, cell(*e, tn::Type) == "M");
     view_.setTempoSearchEnabled(ok);
     syncTmpSrchToSlctn(ok);
-    if (sOTO.mvVisible && view_.optionHeld()) {
-        sOTO.editingEvent = true;
-        if (services_.hasMovieWindow())
-            services_.startPlayHereWithPreRoll(0);
-    }
+    if (view_.optionHeld())
+        showSelectedEventInMovie();
+}
+
+bool TimeNotesViewController::canShowSelectedEventInMovie() const {
+    const std::vector<int> rows = view_.selectedRows();
+    return sOTO.mvVisible && services_.hasMovieWindow() && sOTO.tnSlctnExsts && rows.size() == 1 &&
+           eventAtRow(rows.front()) != nullptr;
+}
+
+void TimeNotesViewController::showSelectedEventInMovie() {
+    const std::vector<int> rows = view_.selectedRows();
+    if (!sOTO.mvVisible || rows.size() != 1 || !eventAtRow(rows.front()))
+        return;
+    // The movie window takes the event from the store's selection while this flag is set.
+    tNA.slctdEvent = rows.front() - pickupRowOffset();
+    sOTO.editingEvent = true;
+    if (services_.hasMovieWindow())
+        services_.startPlayHereWithPreRoll(0);
 }
 
 void TimeNotesViewController::selectTwoEvents(const std::vector<int>& rows) {

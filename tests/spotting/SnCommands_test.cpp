@@ -252,30 +252,45 @@ struct FakeMovie : DoMovieStuff {
     void showAndLoadMovie() override {}
 };
 
+struct FakeTimingNotes : TimingNotesStuff {
+    std::vector<int> switchedTo;
+    void loadTnData() override {}
+    void chngTnCue(int q) override { switchedTo.push_back(q); }
+};
+
 } // namespace
 
 // A click moves the movie only where the user works against picture or asks with Alt; the followers run
-// after a deselecting click too, for the cue that was selected.
+// after a deselecting click too, for the cue that was selected. The Timing Notes window is open only while
+// it works on a cue and shows it: closed by its close button it keeps its display, and neither moves the
+// movie nor follows the selection out of sight.
 TEST_F(SnCommandsTest, TheMovieFollowsASelectionOnlyWithTimingNotesTheTimelineOrAlt) {
     struct Case {
         const char* name;
-        bool movieShown, timingNotesOpen, timelineShown, alt;
-        bool moves;
+        bool movieShown, doingTimingNotes, timingNotesLoaded, timelineShown, alt;
+        bool moves, timingNotesFollow;
     };
     const Case cases[] = {
-        {"nothing open", true, false, false, false, false},
-        {"Alt held", true, false, false, true, true},
-        {"timing notes open", true, true, false, false, true},
-        {"timeline shown", true, false, true, false, true},
-        {"movie hidden, Alt held", false, false, false, true, false},
-        {"movie hidden, all open", false, true, true, false, false},
+        {"nothing open", true, false, false, false, false, false, false},
+        {"Alt held", true, false, false, false, true, true, false},
+        {"timing notes open", true, true, true, false, false, true, true},
+        {"timing notes closed by their close button", true, false, true, false, false, false, false},
+        {"timing notes asked for, not yet shown", true, true, false, false, false, false, false},
+        {"timeline shown", true, false, false, true, false, true, false},
+        {"movie hidden, Alt held", false, false, false, false, true, false, false},
+        {"movie hidden, all open", false, true, true, true, false, false, true},
     };
     for (const auto& c : cases) {
         loadCues(rate::Fps24, {{100, 500}, {800, 1200}});
+        tNA.qsEvntsArraysArray.assign(2, TnEventList{});
+        tNA.tnQ = 0;
         FakeMovie movie;
         mFAO.mvDelegate = &movie;
+        FakeTimingNotes timingNotes;
+        tNA.tnDelegate = &timingNotes;
         sOTO.mvVisible = c.movieShown;
-        sOTO.tnDsplyLoaded = c.timingNotesOpen;
+        sOTO.doingTimngNotes = c.doingTimingNotes;
+        sOTO.tnDsplyLoaded = c.timingNotesLoaded;
         sOTO.timeLineVisible = c.timelineShown;
         vc.slctTbleRows(7, c.alt);
         const std::vector<int> once = c.moves ? std::vector<int>{1} : std::vector<int>{};
@@ -284,7 +299,10 @@ TEST_F(SnCommandsTest, TheMovieFollowsASelectionOnlyWithTimingNotesTheTimelineOr
         EXPECT_FALSE(sOTO.slctnExsts);
         const std::vector<int> twice = c.moves ? std::vector<int>{1, 1} : std::vector<int>{};
         EXPECT_EQ(movie.cuedTo, twice) << c.name;
+        const std::vector<int> followed = c.timingNotesFollow ? std::vector<int>{1} : std::vector<int>{};
+        EXPECT_EQ(timingNotes.switchedTo, followed) << c.name;
         mFAO.mvDelegate = nullptr;
+        tNA.tnDelegate = nullptr;
     }
 }
 

@@ -27,6 +27,8 @@ struct FakeFace : TnLayoutFace {
         return pickupEntry;
     }
     void setWindowTitle(const std::string& t) override { title = t; }
+    int playheadMoves = 0;
+    void playheadMoved() override { ++playheadMoves; }
 };
 
 // Stand-ins for the tempo edits the store does not offer yet: each records its call and may change rows.
@@ -133,6 +135,32 @@ TEST_F(TnLayoutHostTest, PlayheadFromTheStepTempoMap) {
     EXPECT_FALSE(host->beatForAbsFrame(1048));
     EXPECT_TRUE(host->openCueRows().empty());
     EXPECT_FALSE(host->commandEnabled(LayoutCommand::DuplicateTn));
+}
+
+// The playhead stands on a frame of the movie; its beat belongs to the cue it was found in. Switching cues
+// finds the beat of the same frame in the new cue's rows (1M02 -> 1M01 -> 1M02 shows one bar each time).
+TEST_F(TnLayoutHostTest, ASwitchedCueTakesThePlayheadFrameAtItsOwnBeat) {
+    tNA.qsEvntsArraysArray[2] = {event(2000, "M", "", "1", "4/4", "120"), event(2400, "T", "", "34.33")};
+    makeHost();
+    NotificationCenter::defaultCenter().post(notification::playheadFrameUpdate, nullptr,
+                                             {{"absFrame", int64_t{2048}}});
+    const std::optional<double> inCueOne = playheadState().beat;
+    const struct {
+        int cue;
+        std::optional<double> beat;
+    } switches[] = {{2, 5.0}, {1, inCueOne}, {2, 5.0}};
+    for (const auto& s : switches) {
+        const int moves = face.playheadMoves;
+        tNA.tnQ = s.cue;
+        tNA.notifyTimelineDataDidChange(s.cue);
+        EXPECT_EQ(playheadState().beat, s.beat) << "cue " << s.cue;
+        EXPECT_EQ(face.playheadMoves, moves + 1) << "the bar is drawn anew";
+    }
+    // A refresh of the same cue leaves the playhead alone.
+    const int moves = face.playheadMoves;
+    tNA.notifyTimelineDataDidChange(2);
+    EXPECT_EQ(face.playheadMoves, moves);
+    playheadState().beat.reset();
 }
 
 TEST_F(TnLayoutHostTest, BarLineDragRegistersOneStepOnlyWhenItMovesTheBar) {

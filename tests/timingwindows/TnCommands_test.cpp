@@ -17,8 +17,8 @@ struct MenuCase {
     const char* name;
     bool pickup;
     std::vector<int> rows;
-    // Enabled: 78/79, 80/81, 82, 91, 92, 99, 100.
-    bool edit, remove, add, search, findTempo, addPickup, removePickup;
+    // Enabled: 78/79, 80/81, 82, 91, 92, 99, 100, "Show Selected Event in Movie" with the movie shown.
+    bool edit, remove, add, search, findTempo, addPickup, removePickup, showInMovie;
     const char* editTitle;
 };
 
@@ -34,6 +34,8 @@ TEST_P(TnMenuTest, TagsFollowTheSelection) {
         rows[0][tn::Beat] = "1.5";
     }
     openFor(1);
+    sOTO.mvVisible = true;
+    services.movie = true;
     select(c.rows);
     auto state = [&](int tag) { return vc->validateMenuItem("", tag); };
     for (int tag : {tnmenu::EditEvent, tnmenu::CntxtEditEvent}) {
@@ -48,19 +50,24 @@ TEST_P(TnMenuTest, TagsFollowTheSelection) {
     EXPECT_EQ(state(tnmenu::AddPickupBar), (TnMenuItemState{c.addPickup, "Add Pickup Bar..."}));
     EXPECT_EQ(state(tnmenu::RemovePickupBar), (TnMenuItemState{c.removePickup, "Remove Pickup Bar"}));
     EXPECT_EQ(state(5), (TnMenuItemState{true, std::nullopt}));
+    EXPECT_EQ(vc->validateMenuItem(tnmenu::showSelectedEventInMovie, 0).enabled, c.showInMovie);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Selections, TnMenuTest,
     ::testing::Values(
-        MenuCase{"none", false, {}, false, false, true, true, false, true, false, "Edit Event"},
-        MenuCase{"oneMiddleEvent", false, {1}, true, true, false, true, false, true, false, "Edit Event"},
-        MenuCase{"firstEvent", false, {0}, true, false, false, true, false, true, false, "Edit Event"},
-        MenuCase{"lastEvent", false, {3}, true, false, false, false, false, true, false, "Edit Event"},
-        MenuCase{"twoRowsMToT", false, {1, 2}, true, false, false, true, true, true, false, "Find Tempo"},
-        MenuCase{"twoRowsMToM", false, {0, 1}, false, false, false, true, false, true, false, "Find Tempo"},
-        MenuCase{"pickupRow", true, {0}, false, false, true, false, false, false, true, "Edit Event"},
-        MenuCase{"noneWithPickup", true, {}, false, false, true, false, false, false, true, "Edit Event"}),
+        MenuCase{"none", false, {}, false, false, true, true, false, true, false, false, "Edit Event"},
+        MenuCase{
+            "oneMiddleEvent", false, {1}, true, true, false, true, false, true, false, true, "Edit Event"},
+        MenuCase{"firstEvent", false, {0}, true, false, false, true, false, true, false, true, "Edit Event"},
+        MenuCase{"lastEvent", false, {3}, true, false, false, false, false, true, false, true, "Edit Event"},
+        MenuCase{
+            "twoRowsMToT", false, {1, 2}, true, false, false, true, true, true, false, false, "Find Tempo"},
+        MenuCase{
+            "twoRowsMToM", false, {0, 1}, false, false, false, true, false, true, false, false, "Find Tempo"},
+        MenuCase{"pickupRow", true, {0}, false, false, true, false, false, false, true, false, "Edit Event"},
+        MenuCase{
+            "noneWithPickup", true, {}, false, false, true, false, false, false, true, false, "Edit Event"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TnWindowTest, FindTempoOnlyWhileItsPairIsSelected) {
@@ -79,6 +86,32 @@ TEST_F(TnWindowTest, VersionDeleteIsJudgedByItsActionBeforeItsTag) {
     tNA.addTnVersion(1);
     EXPECT_TRUE(vc->validateMenuItem(tnmenu::cntxtDeleteTnVersion, 0).enabled);
     EXPECT_TRUE(vc->validateMenuItem(tnmenu::renameTnVersion, 0).enabled);
+}
+
+// The menu route for Alt-clicking an event does what the Alt-click does, and only where it can: one event
+// selected, the movie shown.
+TEST_F(TnWindowTest, ShowSelectedEventInMovieDoesWhatAltClickDoes) {
+    tNA.pickupEvents[1] = tntest::event(988, "M", "Pickup Bar", "0.5", "4/4", "120.0");
+    openFor(1);
+    const auto enabled = [&] { return vc->validateMenuItem(tnmenu::showSelectedEventInMovie, 0).enabled; };
+    select({3}); // event 2: the pickup row stands first
+    EXPECT_FALSE(enabled()) << "no movie shown";
+    sOTO.mvVisible = true;
+    EXPECT_FALSE(enabled()) << "no movie window";
+    services.movie = true;
+    ASSERT_TRUE(enabled());
+    ASSERT_FALSE(sOTO.editingEvent);
+    vc->showSelectedEventInMovie();
+    EXPECT_TRUE(sOTO.editingEvent);
+    EXPECT_EQ(tNA.slctdEvent, 2);
+    EXPECT_EQ(services.plays, std::vector<int>{0});
+    // The Alt-click itself takes the same path.
+    sOTO.editingEvent = false;
+    view.option = true;
+    select({2});
+    EXPECT_TRUE(sOTO.editingEvent);
+    EXPECT_EQ(tNA.slctdEvent, 1);
+    EXPECT_EQ(services.plays, (std::vector<int>{0, 0}));
 }
 
 // ---- adding and removing the pickup bar ------------------------------------------------------------

@@ -1,6 +1,8 @@
 // The spotting notes open the Timing Notes window for their selected cue and keep it on that cue.
 
+#include "movie/MovieFindAndOpen.h"
 #include "spotting/SNViewController.h"
+#include "state/CueRow.h"
 #include "state/NotificationNames.h"
 #include "timingwindows/TnInfoTestSupport.h"
 
@@ -130,6 +132,63 @@ TEST_F(TnSpottingSideTest, OpenEventSheetFollowsTheSelectedCueInAddMode) {
     EXPECT_FALSE(sheet.editing());
     EXPECT_EQ(sheet.state().subtitle, "3M01");
     sheet.closeTnInfo();
+}
+
+} // namespace
+
+namespace {
+
+// Where the movie window would go: the selected event of the selected cue while the Timing Notes window has
+// handed it one, else the selected cue's Mx In.
+struct CuePointMovie : DoMovieStuff {
+    std::vector<int64_t> cuePoints;
+    void chngBttnTitle() override {}
+    void resetBttnTitle() override {}
+    void startPlayHereWithPreRoll(int64_t) override {
+        const auto row = static_cast<size_t>(sOTO.slctdArrRow);
+        if (!sOTO.editingEvent) {
+            cuePoints.push_back(*text::parseInt(cueCell(sNA.spNtArray[row], cue::MxInFrames)));
+            return;
+        }
+        const auto& events = tNA.qsEvntsArraysArray[row];
+        const auto e = static_cast<size_t>(tNA.slctdEvent);
+        cuePoints.push_back(e < events.size() ? *text::parseInt(events[e][tn::Frames]) : -1);
+    }
+    void showAndLoadMovie() override {}
+};
+
+// An event Alt-selected in one cue's Timing Notes belongs to that cue: choosing another cue in the spotting
+// list sends the movie to that cue's Mx In, and the table keeps no row of the old cue selected.
+TEST_F(TnSpottingSideTest, ACueChosenAfterAnEventSelectionCuesTheMovieToItsMxIn) {
+    CuePointMovie movie;
+    mFAO.mvDelegate = &movie;
+    sOTO.mvVisible = true;
+    sOTO.preRollSecs = 0;
+    services.movie = true;
+    tNA.qsEvntsArraysArray[2] = threeEvents();
+    for (auto& e : tNA.qsEvntsArraysArray[2])
+        e[tn::Frames] = text::integer(*text::parseInt(e[tn::Frames]) + 1000);
+    clickCue(1);
+    sn.showTimingNotes();
+    view.option = true;
+    select({2});
+    view.option = false;
+    ASSERT_TRUE(sOTO.editingEvent);
+    ASSERT_EQ(services.plays, std::vector<int>{0}) << "the Alt-selection moved the movie to the event";
+    const struct {
+        int cue;
+        int64_t mxIn;
+    } changes[] = {{2, 2000}, {0, 100}, {1, 1000}, {2, 2000}};
+    for (const auto& change : changes) {
+        clickCue(change.cue);
+        ASSERT_FALSE(movie.cuePoints.empty());
+        EXPECT_EQ(movie.cuePoints.back(), change.mxIn) << "cue " << change.cue;
+        EXPECT_FALSE(sOTO.editingEvent);
+        EXPECT_TRUE(view.selected.empty()) << "no row of another cue stays selected";
+        EXPECT_FALSE(sOTO.tnSlctnExsts);
+        EXPECT_EQ(view.addEditTitle, "Add Event");
+    }
+    mFAO.mvDelegate = nullptr;
 }
 
 } // namespace

@@ -139,19 +139,37 @@ void TimelineCanvas::paintEvent(QPaintEvent* event) {
             drawRow(i);
         painter.drawPixmap(QPointF(0, rowTop(i)), caches_[i].pixmap);
     }
-    if (const auto bar = playheadRect()) {
+    paintPlayhead(painter, event->region());
+}
+
+void TimelineCanvas::paintPlayhead(QPainter& painter, const QRegion& exposed) {
+    const auto bar = playheadRect();
+    if (bar != lastPlayhead_) {
+        // The rows changed under the beat (another cue, a new width): the bar stands elsewhere than it was
+        // last put. Whatever this paint leaves out of both places is painted again, so that the screen
+        // never keeps an old bar beside the new one, and the next move clears this one.
+        for (const auto& strip : {lastPlayhead_, bar})
+            if (strip && exposed.intersected(*strip) != QRegion(*strip))
+                update(withSlack(*strip));
+        lastPlayhead_ = bar;
+    }
+    if (bar) {
         QColor orange(255, 149, 0);
         orange.setAlphaF(0.75f);
         painter.fillRect(*bar, orange);
     }
 }
 
+QRect TimelineCanvas::withSlack(const QRect& bar) {
+    return bar.adjusted(-playheadSlack, 0, playheadSlack, 0);
+}
+
 void TimelineCanvas::playheadMoved() {
     const auto now = playheadRect();
     if (lastPlayhead_)
-        update(lastPlayhead_->adjusted(-playheadSlack, 0, playheadSlack, 0));
+        update(withSlack(*lastPlayhead_));
     if (now)
-        update(now->adjusted(-playheadSlack, 0, playheadSlack, 0));
+        update(withSlack(*now));
     lastPlayhead_ = now;
     std::vector<BeatRange> ranges;
     for (const RowLayout& row : root_.layout().rowLayouts())

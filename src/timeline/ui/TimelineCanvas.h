@@ -13,6 +13,8 @@
 #include "timeline/RowGestures.h"
 
 class QHelpEvent;
+class QPainter;
+class QRegion;
 class QScrollArea;
 class QPropertyAnimation;
 
@@ -58,6 +60,8 @@ private:
     void syncRows();
     void drawRow(size_t i);
     std::optional<QRect> playheadRect() const;
+    void paintPlayhead(QPainter& painter, const QRegion& exposed);
+    static QRect withSlack(const QRect& bar);
     RowPoint rowPoint(size_t row, QPointF at) const;
     template <typename Call> void withRow(size_t row, Call call);
     void pointerChanged();

@@ -1,7 +1,8 @@
 // The Timing Notes window's commands: its "Timing Notes" menu and the table's context menu (delete an
-// event, pickup bars, versions, tempo search, timeline, MIDI export) and the version pop-up. Every item
-// carries its tag in QAction::data() (and, where it is judged by its action, that action's name as its
-// object name); the controller validates them before their menu shows and again when a shortcut fires.
+// event, show it in the movie, pickup bars, versions, tempo search, timeline, MIDI export) and the version
+// pop-up. Every item carries its tag in QAction::data() (and, where it is judged by its action, that
+// action's name as its object name); the controller validates them before their menu shows and again when
+// a shortcut fires.
 
 #include "timingwindows/ui/TnWindow.h"
 
@@ -56,6 +57,12 @@ void TnWindow::installTnCommands() {
          "deleteTnEvent",
          {QKeySequence(Qt::CTRL | Qt::Key_Backspace)},
          [](C& c) { c.deleteTnEvent(); }},
+        // Alt with a click on an event does this too, where the window manager leaves Alt-clicks alone.
+        {"Show Selected Event in &Movie",
+         kNoTag,
+         tnmenu::showSelectedEventInMovie,
+         {},
+         [](C& c) { c.showSelectedEventInMovie(); }},
         {nullptr, kNoTag, "", {}, {}},
         {"Add &Pickup Bar...", tnmenu::AddPickupBar, "addPickupBar", {}, [](C& c) { c.addPickupBar(); }},
         {"Remove Pickup &Bar",
@@ -146,6 +153,7 @@ void TnWindow::buildContextMenu() {
     own("Add Event...", "cntxtAddEvnt", tnmenu::AddEvent, &TimeNotesViewController::cntxtAddEvnt);
     own("Edit Event", "cntxtEdtTnEvnt", tnmenu::CntxtEditEvent, &TimeNotesViewController::cntxtEdtTnEvnt);
     mirror("deleteTnEvent", tnmenu::CntxtDeleteEvent);
+    mirror(tnmenu::showSelectedEventInMovie, kNoTag);
     contextMenu_->addSeparator();
     mirror("duplicateTN", kNoTag);
     mirror(tnmenu::renameTnVersion, kNoTag);

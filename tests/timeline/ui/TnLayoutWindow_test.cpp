@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -306,6 +307,41 @@ TEST_F(LayoutWindowTest, PlayheadMoveRepaintsNoRow) {
                                              {{"absFrame", int64_t{frameOf(3)}}});
     canvas().repaint();
     EXPECT_EQ(canvas().rowsDrawn(), drawn);
+}
+
+// Every region the canvas is asked to paint, from the moment it is made.
+struct PaintRecorder : QObject {
+    QRegion painted;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+};
+
+// A repaint of the whole timeline (the rows of another cue come in) may draw the bar somewhere new without
+// a move of the playhead being told; the next move must clear that bar, not the place it stood before.
+TEST_F(LayoutWindowTest, TheNextMoveClearsABarThatARepaintMoved) {
+    open(plainCue());
+    const auto barAt = [this](double beat) {
+        const RowGeometry g = geometry(0);
+        return QRectF(g.xForBeat(beat) - 1, TimelineCanvas::rowTop(0) + rowStackTop, 2, 285).toAlignedRect();
+    };
+    NotificationCenter::defaultCenter().post(notification::playheadFrameUpdate, nullptr,
+                                             {{"absFrame", int64_t{frameOf(3)}}});
+    QApplication::processEvents();
+    playheadState().beat = 5;
+    window->timelineChanged();
+    QApplication::processEvents();
+    const QRect shown = barAt(5);
+    PaintRecorder recorder;
+    canvas().installEventFilter(&recorder);
+    NotificationCenter::defaultCenter().post(notification::playheadFrameUpdate, nullptr,
+                                             {{"absFrame", int64_t{frameOf(4)}}});
+    QApplication::processEvents();
+    EXPECT_EQ(recorder.painted.intersected(shown), QRegion(shown)) << "the bar on screen is painted over";
+    EXPECT_EQ(recorder.painted.intersected(barAt(4)), QRegion(barAt(4)));
+    canvas().removeEventFilter(&recorder);
 }
 
 // ---- golden images ----

@@ -6,6 +6,7 @@
 
 #include "app/MenuTags.h"
 #include "exports/CsvArray.h"
+#include "movie/MovieFindAndOpen.h"
 #include "platform/UndoManager.h"
 #include "spotting/ui/SnWindow.h"
 #include "state/AtfCalcs.h"
@@ -320,6 +321,63 @@ TEST_F(TnCommandsUiTest, MenusAreValidatedBeforeTheyShow) {
     selectRow(*tn, 1);
     emit tn->tnMenu()->aboutToShow();
     EXPECT_EQ(findTempo->text(), "&Edit Event");
+}
+
+struct CueUpRecorder : DoMovieStuff {
+    std::vector<std::pair<int, int64_t>> cueUps; // the event handed over, and the pre-roll
+    void chngBttnTitle() override {}
+    void resetBttnTitle() override {}
+    void startPlayHereWithPreRoll(int64_t preRoll) override {
+        cueUps.emplace_back(sOTO.editingEvent ? tNA.slctdEvent : -1, preRoll);
+    }
+    void showAndLoadMovie() override {}
+};
+
+// Alt-clicking an event is often the window manager's: the menu and the context menu move the movie to the
+// selected event instead, reached from the keyboard by the menu's own letter.
+TEST_F(TnCommandsUiTest, ShowSelectedEventInMovieFromBothMenus) {
+    Document* document = openThreeCues();
+    TnWindow* tn = document->tnWindow();
+    SnWindow* sn = document->snViewCntrlrDoc();
+    sn->controller().slctTbleRows(5);
+    sn->findChild<QAction*>("showTimingNotesItem")->trigger();
+    QAction* inMenu = tn->tnMenu()->findChild<QAction*>(tnmenu::showSelectedEventInMovie);
+    QAction* inContext = nullptr;
+    for (QAction* a : tn->contextMenu()->actions())
+        if (a->objectName() == tnmenu::showSelectedEventInMovie)
+            inContext = a;
+    ASSERT_NE(inMenu, nullptr);
+    ASSERT_NE(inContext, nullptr);
+    EXPECT_EQ(inMenu->text(), "Show Selected Event in &Movie");
+    EXPECT_EQ(inContext->text(), "Show Selected Event in Movie");
+    int mnemonics = 0;
+    for (QAction* a : tn->tnMenu()->actions())
+        mnemonics += a->text().contains("&M", Qt::CaseInsensitive) ? 1 : 0;
+    EXPECT_EQ(mnemonics, 1) << "its letter is its own";
+
+    CueUpRecorder movie;
+    mFAO.mvDelegate = &movie;
+    selectRow(*tn, 2);
+    emit tn->contextMenu()->aboutToShow();
+    EXPECT_FALSE(inContext->isEnabled()) << "no movie shown";
+    inContext->trigger();
+    EXPECT_TRUE(movie.cueUps.empty());
+    sOTO.mvVisible = true;
+    emit tn->contextMenu()->aboutToShow();
+    EXPECT_TRUE(inContext->isEnabled());
+    inContext->trigger();
+    EXPECT_EQ(movie.cueUps, (std::vector<std::pair<int, int64_t>>{{2, 0}}));
+    selectRow(*tn, 3);
+    emit tn->tnMenu()->aboutToShow();
+    EXPECT_TRUE(inMenu->isEnabled());
+    inMenu->trigger();
+    EXPECT_EQ(movie.cueUps.back(), (std::pair<int, int64_t>{3, 0}));
+    tn->table()->selectionModel()->select(tn->table()->model()->index(4, 0),
+                                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    emit tn->tnMenu()->aboutToShow();
+    EXPECT_FALSE(inMenu->isEnabled()) << "two events selected";
+    sOTO.mvVisible = false;
+    mFAO.mvDelegate = nullptr;
 }
 
 } // namespace
