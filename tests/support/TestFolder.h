@@ -60,7 +60,7 @@ private:
                 c = '_';
         return label.substr(0, 120);
     }
-    // A folder built during the run (a failure after the tests) is kept when the run failed.
+    // A folder that outlives the tests (one made once for the whole run) is kept when any of them failed.
     static bool failed() {
         const ::testing::UnitTest& run = *::testing::UnitTest::GetInstance();
         return run.current_test_info() ? ::testing::Test::HasFailure() : run.Failed();
