@@ -6,6 +6,7 @@
 #include "platform/ui/QtLog.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -42,6 +43,12 @@ int main(int argc, char** argv) {
                                                            {"XDG_STATE_HOME", "/state"}};
     for (const auto& [name, folder] : folders)
         qputenv(name, ownPath + folder);
+    // Qt keeps its runtime files in a folder only the user may enter; without one it makes
+    // runtime-<user> in the temporary folder, and leaves it there.
+    const QByteArray runtime = ownPath + "/runtime";
+    QDir().mkpath(QString::fromUtf8(runtime));
+    QFile::setPermissions(QString::fromUtf8(runtime), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", runtime);
     QStandardPaths::setTestModeEnabled(true);
     tavrine::routeQtMessagesToLog();
     QApplication app(argc, argv);

@@ -77,10 +77,15 @@ public:
     void openWithDefaultApplication(const QString&, Failed) override {}
 };
 
-// The tool's settings, data and cache live in a folder of its own for the run.
+// The tool's settings, data, cache and runtime files live in a folder of its own for the run.
 void useOwnFolders(const QTemporaryDir& home) {
     for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
         qputenv(name, home.filePath(name).toLocal8Bit());
+    // Qt's runtime folder too, which it would otherwise make in the temporary folder and leave there.
+    const QString runtime = home.filePath("XDG_RUNTIME_DIR");
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
 }
 
 void writeText(const QString& path, const QString& text, manual::Pictures& pictures) {

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "document/DocumentFile.h"
+#include "support/TestFolder.h"
 
 namespace tavrine {
 namespace {
@@ -19,11 +20,9 @@ namespace fs = std::filesystem;
 class DocumentFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/tavrine-file-XXXXXX";
-        ASSERT_TRUE(::mkdtemp(pattern));
-        dir = pattern;
+        ASSERT_TRUE(own.ok());
+        dir = own.path();
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     std::string path(const std::string& name) const { return (dir / name).string(); }
     static void put(const std::string& file, const std::string& bytes) {
@@ -39,6 +38,7 @@ protected:
         return static_cast<size_t>(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
     }
 
+    const testing::TestFolder own;
     fs::path dir;
 };
 

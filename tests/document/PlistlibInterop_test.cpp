@@ -12,6 +12,7 @@
 #include "document/ArraysToSaveLoad.h"
 #include "instrumentation/InstrumentationArrays.h"
 #include "state/StateOfTheOnion.h"
+#include "support/TestFolder.h"
 #include "timingnotes/TimingNotesArrays.h"
 
 namespace tavrine {
@@ -54,9 +55,9 @@ protected:
     }
     void TearDown() override { resetProgramWide(); }
 
-    static std::string temp(const std::string& name) {
-        return ::testing::TempDir() + "tavrine_interop_" + name;
-    }
+    std::string temp(const std::string& name) const { return folder.file(name); }
+
+    const testing::TestFolder folder;
 };
 
 TEST_F(PlistlibInterop, DocumentsPlistlibWritesOpenWithRepairsAndVersions) {

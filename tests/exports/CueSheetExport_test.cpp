@@ -143,7 +143,9 @@ TEST_F(CueSheet, PythonsCsvModuleReadsTheSheetBack) {
     sOTO.cmpsrInfo = "Zo\u00EB \"Z\" Nakamura-Jones/Acme, Inc./SACEM";
     setCues({cue(240, 1812, "Main Title, \"Reprise\"\r\nPart 2", "BV"),
              cue(1812, 2000, "\u00C9t\u00E9 \U0001F3BB")});
-    const std::string path = exporttest::tempPath("sheet.csv");
+    const exporttest::TestFolder folder;
+    ASSERT_TRUE(folder.ok());
+    const std::string path = folder.file("sheet.csv");
     ASSERT_FALSE(cSEA.exportCueSheet(path));
     const auto run = exporttest::readBack("csv", path);
     ASSERT_EQ(run.status, 0) << run.output;

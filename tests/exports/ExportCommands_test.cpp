@@ -37,10 +37,8 @@ protected:
         resetProgramWide();
         AlertPresenter::setCurrent(&alerts);
         ExportDialogs::setCurrent(&dialogs);
-        folder = fs::path(::testing::TempDir()) /
-                 ("tavrine_exportcmd_" +
-                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(folder);
+        ASSERT_TRUE(own.ok());
+        folder = own.path() / "exports";
         fs::create_directories(folder);
         sOTO.prdctnInfo = "A/B";
         exporttest::setSclCues({{"1M1"}, {"1M2"}}, false);
@@ -53,13 +51,13 @@ protected:
         ExportDialogs::setCurrent(nullptr);
         AlertPresenter::setCurrent(nullptr);
         resetProgramWide();
-        fs::remove_all(folder);
     }
     std::string in(const std::string& name) const { return (folder / name).string(); }
 
     ScriptedAlertPresenter alerts;
     ScriptedExportDialogs dialogs;
-    fs::path folder;
+    const exporttest::TestFolder own;
+    fs::path folder; // where the panels point: inside the test's own folder
 };
 
 } // namespace

@@ -1,5 +1,5 @@
 #pragma once
-// Shared by the export tests: cue rows, temporary paths, and the independent readers of
+// Shared by the export tests: cue rows, a folder of the test's own, and the independent readers of
 // export_check.py (mido for MIDI files, Python's csv module for CSV files).
 
 #include <cstdio>
@@ -19,8 +19,11 @@
 #include "platform/AttributedString.h"
 #include "platform/TextNumbers.h"
 #include "state/CueRow.h"
+#include "support/TestFolder.h"
 
 namespace tavrine::exporttest {
+
+using testing::TestFolder;
 
 inline CueRow cueRow(int64_t mxIn, int64_t mxOut, const std::string& id, const std::string& mxInTc = "",
                      const std::string& mxOutTc = "") {
@@ -35,10 +38,6 @@ inline CueRow cueRow(int64_t mxIn, int64_t mxOut, const std::string& id, const s
     r[cue::MxType] = "cU";
     r[cue::EventCount] = "2";
     return r;
-}
-
-inline std::string tempPath(const std::string& name) {
-    return ::testing::TempDir() + "tavrine_export_" + name;
 }
 
 inline std::string slurp(const std::string& path) {

@@ -104,6 +104,8 @@ TEST_F(AllCueMarkers, SyncMarkerOnlyWithASyncPointAndADescription) {
 // start: the file is written with the cue's In and Out markers and no sync marker, as mido reads it.
 TEST_F(AllCueMarkers, ASyncDescriptionWithoutASyncPointDoesNotBlockTheFile) {
     TAVRINE_NEED_PYTHON_READERS();
+    const exporttest::TestFolder folder;
+    ASSERT_TRUE(folder.ok());
     CueRow first = cue(90025, 90050, "1M01", "Door", "Out");
     CueRow second = cue(90075, 90100, "1M02", "Hero enters", "");
     for (CueRow* row : {&first, &second}) {
@@ -115,8 +117,7 @@ TEST_F(AllCueMarkers, ASyncDescriptionWithoutASyncPointDoesNotBlockTheFile) {
         SCOPED_TRACE(movieStart ? "with a movie start" : "without a movie start");
         if (movieStart)
             setMovieStart("01:00:00:00", 90000);
-        const std::string path = exporttest::tempPath("nosync.mid");
-        std::filesystem::remove(path);
+        const std::string path = folder.file(movieStart ? "nosync-start.mid" : "nosync.mid");
         ASSERT_EQ(sMF.writeAllMid(path, true), std::nullopt);
         const auto run = exporttest::readBack("midi", path);
         ASSERT_EQ(run.status, 0) << run.output;
@@ -189,11 +190,13 @@ TEST_F(AllCueMarkers, TicksOfFramesPerRate) {
 // lands where its own frame count says, not 4 ticks early as summed per-delta roundings would put it.
 TEST_F(AllCueMarkers, DeltasDoNotDriftOverAReel) {
     TAVRINE_NEED_PYTHON_READERS();
+    const exporttest::TestFolder folder;
+    ASSERT_TRUE(folder.ok());
     sOTO.tcType = rate::Fps23976;
     setMovieStart("01:00:00:00", 86400);
     for (int k = 0; k < 50; ++k)
         sNA.spNtArray.push_back(cue(86400 + 2 * k + 1, 86400 + 2 * k + 2, "1M" + std::to_string(k)));
-    const std::string path = exporttest::tempPath("drift.mid");
+    const std::string path = folder.file("drift.mid");
     ASSERT_FALSE(sMF.writeAllMid(path, true));
     const auto run = exporttest::readBack("midi", path);
     ASSERT_EQ(run.status, 0) << run.output;
@@ -273,8 +276,9 @@ TEST_F(AllCueMarkers, WhatTheFileCannotHoldIsRefusedWithAMessage) {
 }
 
 TEST_F(AllCueMarkers, NoCuesNoFile) {
-    const std::string path = exporttest::tempPath("none.mid");
-    std::filesystem::remove(path);
+    const exporttest::TestFolder folder;
+    ASSERT_TRUE(folder.ok());
+    const std::string path = folder.file("none.mid");
     SmfOutcome file = sMF.smfFile(false);
     EXPECT_TRUE(file.bytes.empty());
     EXPECT_FALSE(file.problem);
@@ -284,10 +288,12 @@ TEST_F(AllCueMarkers, NoCuesNoFile) {
 
 TEST_F(AllCueMarkers, MidoReadsTheFileBack) {
     TAVRINE_NEED_PYTHON_READERS();
+    const exporttest::TestFolder folder;
+    ASSERT_TRUE(folder.ok());
     setMovieStart("01:00:00:00", 90000);
     sNA.spNtArray = {cue(90025, 90050, "1M1", "Door, \"slam\"", "end"),
                      cue(90050, 90075, "1M2", "\u00E9t\u00E9")};
-    const std::string path = exporttest::tempPath("markers.mid");
+    const std::string path = folder.file("markers.mid");
     ASSERT_FALSE(sMF.writeAllMid(path, true));
     const auto run = exporttest::readBack("midi", path);
     ASSERT_EQ(run.status, 0) << run.output;

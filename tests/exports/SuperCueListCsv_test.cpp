@@ -80,7 +80,9 @@ TEST_F(SuperCueListCsv, PythonsCsvModuleReadsTheListBack) {
     setTeam(2);
     setTasks({"Mix, final"}, {{{"01", true, false}, {"", false, false}}});
     csvA.rebuildScl();
-    const std::string path = exporttest::tempPath("scl.csv");
+    const exporttest::TestFolder folder;
+    ASSERT_TRUE(folder.ok());
+    const std::string path = folder.file("scl.csv");
     ASSERT_FALSE(csvA.exportSclCsv(path));
     const auto run = exporttest::readBack("csv", path);
     ASSERT_EQ(run.status, 0) << run.output;

@@ -40,10 +40,8 @@ protected:
         AlertPresenter::setCurrent(&alerts);
         ExportDialogs::setCurrent(&dialogs);
         sOTO.prdctnInfo = "Film";
-        folder =
-            fs::path(::testing::TempDir()) /
-            ("tavrine_tnsmf_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(folder);
+        ASSERT_TRUE(own.ok());
+        folder = own.path() / "exports";
         fs::create_directories(folder);
         // 1M1 and 2M1 give files; 1M2 has two events; 1M3 has no tempo.
         for (const char* id : {"1M1", "1M2", "1M3", "2M1"})
@@ -54,7 +52,6 @@ protected:
         ExportDialogs::setCurrent(nullptr);
         AlertPresenter::setCurrent(nullptr);
         resetProgramWide();
-        fs::remove_all(folder);
     }
 
     std::string in(const std::string& name) const { return (folder / name).string(); }
@@ -79,7 +76,8 @@ protected:
 
     ScriptedAlertPresenter alerts;
     ScriptedExportDialogs dialogs;
-    fs::path folder;
+    const exporttest::TestFolder own;
+    fs::path folder; // where the panels point: inside the test's own folder
 };
 
 } // namespace

@@ -36,19 +36,19 @@ protected:
         tNA.qsEvntsArraysArray = {{mEvent("1", "120", 90250, "4/4"), tEvent(90300, "5", "End")}};
     }
     // Writes the cue's file and returns mido's reading of it.
-    static exporttest::ScriptRun writeAndRead(const std::string& name, bool markers) {
+    exporttest::ScriptRun writeAndRead(const std::string& name, bool markers) const {
         const auto smf = tnSMF.buildCueSmf(0, markers);
         EXPECT_EQ(smf.refusal, "");
-        const std::string path = exporttest::tempPath(name);
+        const std::string path = folder.file(name);
         std::ofstream(path, std::ios::binary)
             .write(reinterpret_cast<const char*>(smf.bytes.data()),
                    static_cast<std::streamsize>(smf.bytes.size()));
         return exporttest::readBack("midi", path);
     }
     // mido's seconds to each beat's tick, plus the start frame, against the replay of `exactFrameOfBeat`.
-    static void expectFramesAgree(const std::string& name, const std::vector<double>& beats, double base,
-                                  double factor) {
-        const std::string path = exporttest::tempPath(name);
+    void expectFramesAgree(const std::string& name, const std::vector<double>& beats, double base,
+                           double factor) const {
+        const std::string path = folder.file(name);
         std::string ticks;
         for (double beat : beats)
             ticks += " " + text::integer(smftiming::ticksOfBeat(beat, base, factor));
@@ -68,6 +68,8 @@ protected:
             out += (i ? " " : "") + hex.substr(i, 2);
         return out;
     }
+
+    const exporttest::TestFolder folder;
 };
 
 TEST_F(TempoMapSmf, TheWorkedFileByteForByte) {

@@ -3,6 +3,7 @@
 // module with names holding commas, quotation marks or accents intact.
 
 #include "InstFixture.h"
+#include "support/TestFolder.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -16,13 +17,11 @@ namespace {
 
 class SessionCsvTest : public InstTest {
 protected:
-    std::filesystem::path folder() {
-        auto dir = std::filesystem::temp_directory_path() /
-                   ("tavrine-sessions-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                    "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir);
-        return dir;
+    void SetUp() override {
+        InstTest::SetUp();
+        ASSERT_TRUE(own.ok());
     }
+    const std::filesystem::path& folder() const { return own.path(); }
     // Python's csv module reads the file back; the checks are the script's.
     static int readBack(const std::filesystem::path& file, size_t instruments, size_t cues,
                         const std::vector<std::string>& expected) {
@@ -36,6 +35,8 @@ protected:
         }
         return std::system(command.c_str());
     }
+
+    const tavrine::testing::TestFolder own;
 };
 
 TEST_F(SessionCsvTest, FourBlocksOfInstrumentsPlusTwoLinesEachSessionInItsOwnOrder) {
@@ -96,7 +97,6 @@ TEST_F(SessionCsvTest, TheFileReadsBackWithPythonsCsvModule) {
                        {"0,0=Strings, \"A\" Day", "2,1=\u221A_Violins, 1st (8)", "3,0=\"Big\" Drum (1)",
                         "19,2=\u221A_Flûte é (1)", "16,0=1M1 (00)"}),
               0);
-    std::filesystem::remove_all(file.parent_path());
 }
 
 TEST_F(SessionCsvTest, WithOneCueTheFileReadsBackWithATwoFieldTitleLine) {
@@ -106,7 +106,6 @@ TEST_F(SessionCsvTest, WithOneCueTheFileReadsBackWithATwoFieldTitleLine) {
     const auto file = folder() / "one.csv";
     ASSERT_FALSE(inA.writeXportCsv(file.string()).has_value());
     EXPECT_EQ(readBack(file, 1, 1, {"3,0=Overdub", "3,1="}), 0);
-    std::filesystem::remove_all(file.parent_path());
 }
 
 TEST_F(SessionCsvTest, AFailedWriteSaysSoAndLeavesWhatWasThere) {
@@ -128,7 +127,6 @@ TEST_F(SessionCsvTest, AFailedWriteSaysSoAndLeavesWhatWasThere) {
     std::stringstream text;
     text << in.rdbuf();
     EXPECT_EQ(text.str(), "kept");
-    std::filesystem::remove_all(dir);
 }
 
 } // namespace

@@ -6,9 +6,9 @@ namespace tavrine::movietest {
 namespace {
 
 TEST(MovieFile, OnlyAReadableRegularFileIsAMovie) {
-    char pattern[] = "/tmp/tavrine-moviefile-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string dir = pattern;
+    const testing::TestFolder own;
+    ASSERT_TRUE(own.ok());
+    const std::string dir = own.path().string();
     std::ofstream(dir + "/a b.mov") << "x";
     std::ofstream(dir + "/locked.mov") << "x";
     chmod((dir + "/locked.mov").c_str(), 0);
@@ -32,7 +32,6 @@ TEST(MovieFile, OnlyAReadableRegularFileIsAMovie) {
     if (!root) {
         EXPECT_FALSE(moviefile::checkedPath(dir + "/locked.mov"));
     }
-    std::filesystem::remove_all(dir);
 }
 
 TEST(MovieFile, FileUrlsOnlyOfLocalFiles) {

@@ -10,6 +10,7 @@
 #include "movie/MovieFindAndOpen.h"
 #include "movie/MvViewLogic.h"
 #include "platform/TextNumbers.h"
+#include "support/TestFolder.h"
 
 #include <deque>
 #include <filesystem>
@@ -90,13 +91,11 @@ protected:
         ClickTrackControl::setCurrent(&clicks);
         mvView.logic = &mv;
         mv.viewDidLoad();
-        char pattern[] = "/tmp/tavrine-movie-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
+        ASSERT_TRUE(own.ok());
+        dir = own.path().string();
     }
     void TearDown() override {
         ClickTrackControl::setCurrent(nullptr);
-        std::filesystem::remove_all(dir);
         sntest::SNViewControllerTest::TearDown();
     }
 
@@ -142,6 +141,7 @@ protected:
     FakePlayer player;
     FakeMvView mvView;
     MvViewLogic mv{mvView, player};
+    const testing::TestFolder own;
     std::string dir;
 };
 

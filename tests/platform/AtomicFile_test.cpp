@@ -1,4 +1,5 @@
 #include "platform/AtomicFile.h"
+#include "support/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -33,11 +34,9 @@ FileWriteCalls withoutUnnamedFiles() {
 class AtomicFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/tavrine-atomic-XXXXXX";
-        ASSERT_TRUE(::mkdtemp(pattern));
-        dir = pattern;
+        ASSERT_TRUE(own.ok());
+        dir = own.path();
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     std::string path(const std::string& name) const { return (dir / name).string(); }
     static std::string contents(const std::string& file) {
@@ -54,6 +53,7 @@ protected:
         return names;
     }
 
+    const tavrine::testing::TestFolder own;
     fs::path dir;
 };
 

@@ -43,7 +43,9 @@ TEST(CsvWriter, PythonsCsvModuleReadsTheFieldsBack) {
         {"", "caf\u00E9 \u2192 \U0001F3BB", "trailing "},
         {""},
     };
-    const std::string path = exporttest::tempPath("fields.csv");
+    const exporttest::TestFolder folder;
+    ASSERT_TRUE(folder.ok());
+    const std::string path = folder.file("fields.csv");
     ASSERT_FALSE(writeFileAtomically(path, csvText(rows)));
     const auto run = exporttest::readBack("csv", path);
     ASSERT_EQ(run.status, 0) << run.output;

@@ -34,24 +34,28 @@ TEST(ExportFiles, NamesFromDocumentTextStayInTheFolder) {
 }
 
 TEST(ExportFiles, WritingReplacesTheFileWhole) {
-    const std::string path = exporttest::tempPath("atomic.csv");
+    const exporttest::TestFolder folder;
+    ASSERT_TRUE(folder.ok());
+    const std::string path = folder.file("atomic.csv");
     ASSERT_FALSE(writeFileAtomically(path, std::string("old contents")));
     ASSERT_FALSE(writeFileAtomically(path, std::string("new")));
     EXPECT_EQ(exporttest::slurp(path), "new");
     for (const auto& entry : fs::directory_iterator(fs::path(path).parent_path()))
-        EXPECT_EQ(entry.path().filename().string().find(".tavrine_export_atomic.csv."), std::string::npos)
+        EXPECT_EQ(entry.path().filename().string().find(".atomic.csv."), std::string::npos)
             << "temporary file left behind: " << entry.path();
 }
 
 TEST(ExportFiles, AFailedWriteSaysSoAndLeavesTheOldFile) {
-    const std::string folder = exporttest::tempPath("not_a_folder");
+    const exporttest::TestFolder own;
+    ASSERT_TRUE(own.ok());
+    const std::string folder = own.file("not_a_folder");
     { std::ofstream(folder) << "a file"; }
     const auto problem = writeFileAtomically(folder + "/out.csv", std::string("x"));
     ASSERT_TRUE(problem);
     EXPECT_EQ(problem->message, "The file “out.csv” could not be written.");
     EXPECT_EQ(exporttest::slurp(folder), "a file");
 
-    const std::string dir = exporttest::tempPath("a_folder");
+    const std::string dir = own.file("a_folder");
     fs::create_directories(dir);
     EXPECT_TRUE(writeFileAtomically(dir, std::string("x")));
     EXPECT_TRUE(fs::is_directory(dir));

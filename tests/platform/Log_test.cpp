@@ -1,9 +1,11 @@
 #include "platform/Log.h"
+#include "support/TestFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,10 +17,10 @@ namespace {
 // Runs `body` in a child process with TAVRINE_LOG set as given ("" leaves it unset) and returns what
 // the child wrote to its standard output and its standard error.
 std::pair<std::string, std::string> childOutput(const char* logSetting, void (*body)()) {
-    char outName[] = "/tmp/tavrine-log-out-XXXXXX";
-    char errName[] = "/tmp/tavrine-log-err-XXXXXX";
-    const int out = mkstemp(outName);
-    const int err = mkstemp(errName);
+    const tavrine::testing::TestFolder own;
+    const std::string outName = own.file("out"), errName = own.file("err");
+    const int out = ::open(outName.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0600);
+    const int err = ::open(errName.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0600);
     std::fflush(nullptr);
     const pid_t child = fork();
     if (child == 0) {
@@ -34,16 +36,15 @@ std::pair<std::string, std::string> childOutput(const char* logSetting, void (*b
     }
     int status = 0;
     waitpid(child, &status, 0);
-    auto slurp = [](const char* name) {
+    auto slurp = [](const std::string& name) {
         std::string text;
-        if (FILE* f = std::fopen(name, "rb")) {
+        if (FILE* f = std::fopen(name.c_str(), "rb")) {
             char buffer[4096];
             size_t n;
             while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
                 text.append(buffer, n);
             std::fclose(f);
         }
-        std::remove(name);
         return text;
     };
     close(out);

@@ -7,6 +7,7 @@
 #include "WfFixture.h"
 
 #include "support/ScopedEnv.h"
+#include "support/TestFolder.h"
 
 #include "projects/CalendarStore.h"
 #include "projects/WfCalendar.h"
@@ -32,9 +33,8 @@ class CalendarExportTest : public WfTest {
 protected:
     void SetUp() override {
         WfTest::SetUp();
-        std::string pattern = (fs::temp_directory_path() / "tavrine-calendar-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dataHome = pattern;
+        ASSERT_TRUE(own.ok());
+        dataHome = own.path();
         // Other users reach the folder too: the read-only case runs as one.
         fs::permissions(dataHome, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec |
                                       fs::perms::group_read | fs::perms::others_read);
@@ -49,9 +49,6 @@ protected:
         openWindow();
     }
     void TearDown() override {
-        std::error_code ignored;
-        fs::permissions(dataHome / "tavrine", fs::perms::owner_all, ignored);
-        fs::remove_all(dataHome, ignored);
         data.reset();
         WfTest::TearDown();
     }
@@ -70,6 +67,7 @@ protected:
     }
 
     ScopedEnv berlin{"TZ", "Europe/Berlin"};
+    const testing::TestFolder own;
     fs::path dataHome;
     std::unique_ptr<ScopedEnv> data;
 };

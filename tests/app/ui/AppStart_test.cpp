@@ -4,6 +4,7 @@
 #include "state/SpottingNotesArrays.h"
 #include "state/StateOfTheOnion.h"
 #include "support/LongTextDocuments.h"
+#include "support/TestFolder.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -11,7 +12,6 @@
 #include <QFile>
 #include <QMap>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -19,15 +19,24 @@
 
 namespace {
 
+using tavrine::testing::TestFolder;
+
+QString pathOf(const TestFolder& folder) {
+    return QString::fromStdString(folder.path().string());
+}
+QString filePath(const TestFolder& folder, const QString& name) {
+    return QString::fromStdString(folder.file(name.toStdString()));
+}
+
 // The application's environment: offscreen, with a home, configuration and data folders of its own,
 // whatever the environment the tests were started from.
-QProcessEnvironment ownFolders(const QTemporaryDir& folders, QProcessEnvironment env) {
+QProcessEnvironment ownFolders(const TestFolder& folders, QProcessEnvironment env) {
     env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("HOME", folders.filePath("home"));
-    env.insert("XDG_CONFIG_HOME", folders.filePath("config"));
-    env.insert("XDG_DATA_HOME", folders.filePath("data"));
-    env.insert("XDG_CACHE_HOME", folders.filePath("cache"));
-    env.insert("XDG_STATE_HOME", folders.filePath("state"));
+    env.insert("HOME", filePath(folders, "home"));
+    env.insert("XDG_CONFIG_HOME", filePath(folders, "config"));
+    env.insert("XDG_DATA_HOME", filePath(folders, "data"));
+    env.insert("XDG_CACHE_HOME", filePath(folders, "cache"));
+    env.insert("XDG_STATE_HOME", filePath(folders, "state"));
     return env;
 }
 
@@ -66,11 +75,11 @@ void runAndQuit(const QStringList& arguments, const QProcessEnvironment& env,
 }
 
 void runAndQuit(const QStringList& arguments) {
-    QTemporaryDir folders;
+    const TestFolder folders("app-folders");
     runAndQuit(arguments, ownFolders(folders, QProcessEnvironment::systemEnvironment()));
 }
 
-QString writeDocument(const QTemporaryDir& dir, const QString& name) {
+QString writeDocument(const TestFolder& dir, const QString& name) {
     using namespace tavrine;
     resetProgramWide();
     sOTO.tcType = rate::Fps24;
@@ -79,7 +88,7 @@ QString writeDocument(const QTemporaryDir& dir, const QString& name) {
     sOTO.buildFileArray(sNA.spNtArray);
     const std::string bytes = *aTSL.encode().bytes;
     resetProgramWide();
-    QFile file(dir.filePath(name));
+    QFile file(filePath(dir, name));
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes.data(), static_cast<qint64>(bytes.size()));
     return file.fileName();
@@ -106,7 +115,7 @@ TEST(AppStart, StartsOffscreenAndQuitsCleanly) {
 }
 
 TEST(AppStart, StartsWithADocumentNamedOnTheCommandLine) {
-    QTemporaryDir dir;
+    const TestFolder dir;
     runAndQuit({writeDocument(dir, "Start.tavrine")});
 }
 
@@ -116,8 +125,8 @@ TEST(AppStart, EndsOnSigtermWithADocumentOfLongTextsOpen) {
     using namespace tavrine::testing;
     for (const LongTextDocument* which : {&OneLongTitle, &OneHugeTitle, &ManyLongTitles}) {
         SCOPED_TRACE(which->name);
-        QTemporaryDir dir;
-        QFile file(dir.filePath("Long.tavrine"));
+        const TestFolder dir;
+        QFile file(filePath(dir, "Long.tavrine"));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         const std::string bytes = longTextDocumentBytes(*which);
         file.write(bytes.data(), static_cast<qint64>(bytes.size()));
@@ -128,8 +137,8 @@ TEST(AppStart, EndsOnSigtermWithADocumentOfLongTextsOpen) {
 
 // SIGTERM while the start-up alert about a bad file is up still ends the program.
 TEST(AppStart, EndsOnSigtermDuringAStartUpAlert) {
-    QTemporaryDir dir;
-    QFile bad(dir.filePath("bad.tavrine"));
+    const TestFolder dir;
+    QFile bad(filePath(dir, "bad.tavrine"));
     ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
     bad.write("nonsense");
     bad.close();
@@ -140,25 +149,25 @@ TEST(AppStart, EndsOnSigtermDuringAStartUpAlert) {
 // with its own settings) must come out byte for byte as it went in, while the application's settings
 // go to the run's own folders.
 TEST(AppStart, ARunLeavesTheUsersConfigurationFolderUntouched) {
-    QTemporaryDir user;
-    const QString config = user.filePath(".config/Tavrine");
+    const TestFolder user("user");
+    const QString config = filePath(user, ".config/Tavrine");
     ASSERT_TRUE(QDir().mkpath(config));
     QFile settings(config + "/Tavrine.conf");
     ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
     settings.write("[General]\nrecentDocuments=/music/Picture.tavrine\nsnFrame=@ByteArray(kept)\n");
     settings.close();
-    const auto before = contents(user.path());
+    const auto before = contents(pathOf(user));
 
     QProcessEnvironment users = QProcessEnvironment::systemEnvironment();
-    users.insert("HOME", user.path());
-    users.insert("XDG_CONFIG_HOME", user.filePath(".config"));
-    users.insert("XDG_DATA_HOME", user.filePath(".local/share"));
-    QTemporaryDir own, dir;
-    const QString ownSettings = own.filePath("config/Tavrine/Tavrine.conf");
+    users.insert("HOME", pathOf(user));
+    users.insert("XDG_CONFIG_HOME", filePath(user, ".config"));
+    users.insert("XDG_DATA_HOME", filePath(user, ".local/share"));
+    const TestFolder own("own"), dir("documents");
+    const QString ownSettings = filePath(own, "config/Tavrine/Tavrine.conf");
     runAndQuit({writeDocument(dir, "Start.tavrine")}, ownFolders(own, users),
                [&] { return QFile::exists(ownSettings); });
 
-    EXPECT_EQ(contents(user.path()), before);
+    EXPECT_EQ(contents(pathOf(user)), before);
     EXPECT_TRUE(QFile::exists(ownSettings))
         << "the run kept its recent files and window frame in its own folder";
 }

@@ -82,9 +82,10 @@ TEST_F(DesktopHelpersTest, AHelperThatFailsIsSaidSo) {
 
 // The helper is still running when the command returns; its failure is reported when it ends.
 TEST_F(DesktopHelpersTest, TheWindowDoesNotWaitForTheHelper) {
-    QTemporaryDir bin;
-    const QString release = dir.filePath("release");
-    FakeHelpers helpers(bin.path());
+    const QString bin = path("bin");
+    ASSERT_TRUE(QDir().mkpath(bin));
+    const QString release = path("release");
+    FakeHelpers helpers(bin);
     helpers.add("xdg-open", 3, release);
     helpers.add("xdg-email", 3, release);
     helpers.add("dbus-send", 1, release);

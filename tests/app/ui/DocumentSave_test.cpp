@@ -78,7 +78,7 @@ TEST_F(DocumentSaveTest, SavingReplacesTheFileWholeAndStampsTheDate) {
     queue.drain(); // the window shows the saved time
     EXPECT_EQ(document->snViewCntrlrDoc()->findChild<QLineEdit*>("dateFld")->text().toStdString(),
               sOTO.dateStr);
-    QDir folder(dir.path());
+    QDir folder(ownFolder());
     EXPECT_EQ(folder.entryList(QDir::Files).size(), 1) << "no temporary file is left behind";
 
     open(file);
@@ -229,7 +229,7 @@ TEST_F(DocumentSaveTest, ASaveOnAFullDiskSaysSoAndLeavesTheFileAsItWas) {
     EXPECT_EQ(alerts.shown()[0].informativeText, "\u201C" + QFileInfo(file).absoluteFilePath().toStdString() +
                                                      "\u201D: No space left on device");
     EXPECT_EQ(readBytes(file), before);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1) << "no temporary file is left behind";
+    EXPECT_EQ(QDir(ownFolder()).entryList(QDir::Files).size(), 1) << "no temporary file is left behind";
     EXPECT_TRUE(document->isDocumentEdited());
 }
 

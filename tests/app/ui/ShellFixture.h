@@ -14,14 +14,15 @@
 #include "state/FrameRate.h"
 #include "state/SpottingNotesArrays.h"
 #include "state/StateOfTheOnion.h"
+#include "support/TestFolder.h"
 #include "timingnotes/TimingNotesArrays.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QEvent>
 #include <QFile>
 #include <QSettings>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <deque>
 #include <gtest/gtest.h>
 
@@ -81,7 +82,7 @@ protected:
         AlertPresenter::setCurrent(&alerts);
         MainQueue::setMain(&queue);
         ShellServices::setCurrent(&services);
-        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(own.ok());
         app = std::make_unique<AppDelegate>();
         app->applicationWillFinishLaunching();
     }
@@ -98,7 +99,8 @@ protected:
     static void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
     MxDocumentController& controller() { return *app->documentController(); }
-    QString path(const QString& name) const { return dir.filePath(name); }
+    QString ownFolder() const { return QString::fromStdString(own.path().string()); }
+    QString path(const QString& name) const { return QDir(ownFolder()).filePath(name); }
 
     // A document file with `cues` cues (Mx In 1000 frames apart, each with a sync point), made from the
     // models and written by the archive; the models are emptied again afterwards.
@@ -173,7 +175,7 @@ protected:
     ScriptedAlertPresenter alerts;
     ManualMainQueue queue;
     FakeShellServices services;
-    QTemporaryDir dir;
+    const TestFolder own;
     std::unique_ptr<AppDelegate> app;
 };
 

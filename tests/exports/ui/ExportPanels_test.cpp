@@ -102,7 +102,7 @@ TEST_F(ExportPanelsTest, WithoutADocumentFileAPanelOpensInTheHomeFolder) {
     EXPECT_EQ(savepanel::startFolder("Export Cue Sheet"), QDir::homePath());
     savepanel::remember("Export Cue Sheet", path("gone"));
     EXPECT_EQ(savepanel::startFolder("Export Cue Sheet"), QDir::homePath()) << "a folder no longer there";
-    savepanel::remember("Export Cue Sheet", dir.path());
-    EXPECT_EQ(savepanel::startFolder("Export Cue Sheet"), dir.path());
-    EXPECT_EQ(savepanel::startPath("Export Cue Sheet", "x.csv"), QDir(dir.path()).filePath("x.csv"));
+    savepanel::remember("Export Cue Sheet", ownFolder());
+    EXPECT_EQ(savepanel::startFolder("Export Cue Sheet"), ownFolder());
+    EXPECT_EQ(savepanel::startPath("Export Cue Sheet", "x.csv"), QDir(ownFolder()).filePath("x.csv"));
 }

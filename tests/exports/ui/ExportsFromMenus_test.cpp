@@ -47,7 +47,7 @@ protected:
     void SetUp() override {
         ShellTest::SetUp();
         ExportDialogs::setCurrent(&panels);
-        ASSERT_TRUE(QDir(dir.path()).mkdir("out"));
+        ASSERT_TRUE(QDir(ownFolder()).mkdir("out"));
         out = path("out");
     }
     void TearDown() override {

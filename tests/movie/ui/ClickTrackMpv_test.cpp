@@ -61,7 +61,7 @@ protected:
         sOTO.tcType = rate::Fps24;
         atfCl.setTcRates();
         // SDL's disk driver writes every sample it plays to this file, in real time.
-        diskFile = testMovieDir().filePath("clicks.raw");
+        diskFile = QDir(testMovieDir()).filePath("clicks.raw");
         QFile::remove(diskFile);
         // SDL as the program's audio output opens it.
         std::string reason;

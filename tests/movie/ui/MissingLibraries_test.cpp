@@ -9,7 +9,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <QThread>
 
 namespace tavrine::movietest {
@@ -45,8 +44,8 @@ TEST_F(MissingLibrariesTest, TheMovieWindowNamesTheMissingPlayerLibraryAndTheRea
     FakeMvView view;
     MvViewLogic mv(view, player);
     mv.viewDidLoad();
-    QTemporaryDir dir;
-    const std::string movie = dir.filePath("reel 1.mov").toStdString();
+    const tavrine::testing::TestFolder dir;
+    const std::string movie = dir.file("reel 1.mov");
     std::ofstream(movie) << "movie";
     mFAO.fileURL = movie;
     mFAO.readyToDsply = true;

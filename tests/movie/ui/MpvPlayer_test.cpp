@@ -222,8 +222,8 @@ protected:
 };
 
 TEST_F(MpvFailureTest, AFileThatIsNoMovieIsNamedWithThePlayersReason) {
-    QTemporaryDir dir;
-    const QString path = dir.filePath("not a movie.mov");
+    const tavrine::testing::TestFolder dir;
+    const QString path = QString::fromStdString(dir.file("not a movie.mov"));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("this is text, not a movie");

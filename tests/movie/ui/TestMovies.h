@@ -1,13 +1,15 @@
 #pragma once
 // Test movies made at test time with ffmpeg: 320x64 frames whose 16 bars (20 pixels wide, the lowest
 // bit leftmost) show the frame index in binary, H.264 with B-frames and a 12-frame GOP, 5 seconds.
-// Made once per run into a temporary folder; none where ffmpeg is missing.
+// Made once per run into a folder of the run's own; none where ffmpeg is missing.
 
 #include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
-#include <QTemporaryDir>
+
+#include "support/TestFolder.h"
+
 #include <map>
 #include <memory>
 #include <optional>
@@ -16,9 +18,9 @@
 
 namespace tavrine::movietest {
 
-inline QTemporaryDir& testMovieDir() {
-    static QTemporaryDir dir;
-    return dir;
+inline QString testMovieDir() {
+    static const testing::TestFolder dir("movies");
+    return QString::fromStdString(dir.path().string());
 }
 
 inline bool runFfmpeg(const QStringList& args) {
@@ -35,7 +37,7 @@ inline std::optional<std::string> barMovie(const QString& rate) {
     static std::map<QString, std::optional<std::string>> made;
     if (auto it = made.find(rate); it != made.end())
         return it->second;
-    const QString path = testMovieDir().filePath("bars-" + QString(rate).replace('/', '_') + ".mp4");
+    const QString path = QDir(testMovieDir()).filePath("bars-" + QString(rate).replace('/', '_') + ".mp4");
     const bool ok =
         runFfmpeg({"-f", "lavfi", "-i", "color=c=black:s=320x64:r=" + rate + ":d=5", "-vf",
                    "format=gray,geq=lum='255*mod(floor(N/pow(2\\,floor(X/20)))\\,2)',format=yuv420p", "-c:v",
@@ -48,7 +50,7 @@ inline std::optional<std::string> barMovie(const QString& rate) {
 
 // A sound without pictures.
 inline std::optional<std::string> soundOnlyFile() {
-    const QString path = testMovieDir().filePath("tone.m4a");
+    const QString path = QDir(testMovieDir()).filePath("tone.m4a");
     if (QFile::exists(path) || runFfmpeg({"-f", "lavfi", "-i", "sine=frequency=440:duration=1", path}))
         return path.toStdString();
     return std::nullopt;

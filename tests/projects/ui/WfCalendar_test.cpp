@@ -21,15 +21,15 @@ namespace {
 
 class WfCalendarUiTest : public ShellTest {
 protected:
-    QTemporaryDir dataHome;
+    const TestFolder dataHome{"data"};
     ScopedEnv berlin{"TZ", "Europe/Berlin"};
-    ScopedEnv data{"XDG_DATA_HOME", dataHome.path().toStdString()};
+    ScopedEnv data{"XDG_DATA_HOME", dataHome.path().string()};
 };
 
 } // namespace
 
 TEST_F(WfCalendarUiTest, AltClickAMemberAndExportWritesTheCalendarFile) {
-    ASSERT_TRUE(dataHome.isValid());
+    ASSERT_TRUE(dataHome.ok());
     Document* document = open(makeDocument("calendar.tavrine", 2));
     ASSERT_NE(document, nullptr);
     document->showWfWindow();
@@ -38,7 +38,7 @@ TEST_F(WfCalendarUiTest, AltClickAMemberAndExportWritesTheCalendarFile) {
     wFA.addMmbr();
     wFA.addQsTask("Orchestrate");
     wFA.allQsTsksArray[0] = {"1M1", "Orchestrate", "1", "a note", "dYes", "03-10-2025 09:00", "cNo", ""};
-    const QString file = dataHome.filePath("tavrine/calendar.ics");
+    const QString file = QString::fromStdString(dataHome.file("tavrine/calendar.ics"));
     ASSERT_EQ(QString::fromStdString(calendarFilePath()), file);
 
     // No member picked: nothing is written.
