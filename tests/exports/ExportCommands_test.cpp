@@ -62,8 +62,6 @@ protected:
     fs::path folder;
 };
 
-} // namespace
-
 TEST_F(ExportCommands, WhatEachPanelOffers) {
     for (const auto& command : commands)
         command.run(); // every panel cancelled
@@ -151,3 +149,5 @@ TEST_F(ExportCommands, AProblemWithTheDocumentIsSaidBeforeThePanel) {
     for (const Alert& alert : alerts.shown())
         EXPECT_EQ(alert.messageText, "The document has no frame rate.");
 }
+
+} // namespace

@@ -82,8 +82,6 @@ protected:
     fs::path folder;
 };
 
-} // namespace
-
 TEST_F(TnSmfExport, ACueWithoutAFileOpensNoPanelAndSaysWhy) {
     const struct {
         int q;
@@ -317,3 +315,5 @@ TEST_F(TnSmfExport, NothingToWriteIsSaidBeforeAnyPanel) {
     EXPECT_EQ(alerts.shown()[1].messageText, "The document has no cues.");
     EXPECT_TRUE(dialogs.folderPanels().empty());
 }
+
+} // namespace

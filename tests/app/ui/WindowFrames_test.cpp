@@ -91,8 +91,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(WindowFramesTest, EveryWindowOpensInsideTheScreenWhateverFrameWasSaved) {
     const QRect area = available();
     const struct {
@@ -173,3 +171,5 @@ TEST_F(WindowFramesTest, FittingShrinksAndMovesOnlyWhatDoesNotFit) {
         EXPECT_EQ(window.frameGeometry(), c.fitted) << c.given.x() << "," << c.given.y();
     }
 }
+
+} // namespace

@@ -49,8 +49,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(QInfoWindowTest, TabPassesTheSyncFieldsByUntilTheCueHasASyncPoint) {
     QInfoWindow* info = openCueInfo();
     ASSERT_NE(info, nullptr);
@@ -94,3 +92,5 @@ TEST_F(QInfoWindowTest, TimecodesTypedAsDigitsBecomeTimecodesAndTheCueIsEntered)
     EXPECT_EQ(sNA.spNtArray[1][cue::MxInFrames], "0086400");
     EXPECT_EQ(sNA.spNtArray[1][cue::MxOutFrames], "0087120");
 }
+
+} // namespace

@@ -56,8 +56,6 @@ protected:
     }
 };
 
-} // namespace
-
 // The sync line's timecode and time start where the lines above start, and the time keeps clear of the
 // description, as in the window; read from the PDF's own word boxes.
 TEST_F(SnPrintoutTest, EveryPrintedLineKeepsToItsColumn) {
@@ -81,3 +79,5 @@ TEST_F(SnPrintoutTest, EveryPrintedLineKeepsToItsColumn) {
     EXPECT_NEAR(box("door").xMin, box("fade").xMin, tolerance) << "descriptions in one column";
     EXPECT_NEAR(box("in:").xMin, box("1M1").xMin, tolerance) << "labels in the cue column";
 }
+
+} // namespace
