@@ -16,12 +16,18 @@
 
 namespace tavrine {
 
-namespace {
-
+// Named, not file-local: CalendarStore::Block holds one, and a class with linkage should not hold a
+// file-local type.
+namespace calendarstore {
 struct ComponentFree {
     void operator()(icalcomponent* c) const { icalcomponent_free(c); }
 };
 using ComponentPtr = std::unique_ptr<icalcomponent, ComponentFree>;
+} // namespace calendarstore
+
+namespace {
+
+using calendarstore::ComponentPtr;
 
 const std::string kNotICalendar = "It is not an iCalendar file, so Tavrine left it as it was.";
 

@@ -71,7 +71,9 @@ void TimeNotesViewController::deleteTnEvent() {
     const bool isT = cell(e, tn::Type) == "T";
     if (isT && !errCtch.rmvOthrVrsnsAlert(mSR_, "Deleting a T event"))
         return;
-    const auto regionStart = isT ? std::nullopt : tNA.smoothRegionStartBt(mSR_, i);
+    std::optional<double> regionStart;
+    if (!isT)
+        regionStart = tNA.smoothRegionStartBt(mSR_, i);
     std::optional<std::string> refusal;
     const auto beat = text::parseDouble(cell(e, tn::Beat));
     if (!isT && TimingNotesArrays::isTempoLocked(std::string(cell(e, tn::Description))))
@@ -98,7 +100,7 @@ void TimeNotesViewController::deleteTnEvent() {
     if (isT)
         tNA.deleteAllTnVersions(mSR_);
     if (regionStart)
-        deleteSmoothRegionEvent(i, regionStart.value_or(0.0));
+        deleteSmoothRegionEvent(i, *regionStart);
     else
         deleteEventOutsideRegion(i);
     if (beatsPastMxOutTakenBack())

@@ -40,8 +40,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(CueSheet, ComposerTextSplitsIntoTrimmedNamesPublisherAndOrganisation) {
     struct Case {
         const char* composer;
@@ -159,3 +157,5 @@ TEST_F(CueSheet, PythonsCsvModuleReadsTheSheetBack) {
         << run.lines[0];
     EXPECT_NE(run.lines[1].find("\"Acme, Inc.\""), std::string::npos);
 }
+
+} // namespace

@@ -60,8 +60,6 @@ protected:
     fs::path folder; // where the panels point: inside the test's own folder
 };
 
-} // namespace
-
 TEST_F(ExportCommands, WhatEachPanelOffers) {
     for (const auto& command : commands)
         command.run(); // every panel cancelled
@@ -149,3 +147,5 @@ TEST_F(ExportCommands, AProblemWithTheDocumentIsSaidBeforeThePanel) {
     for (const Alert& alert : alerts.shown())
         EXPECT_EQ(alert.messageText, "The document has no frame rate.");
 }
+
+} // namespace

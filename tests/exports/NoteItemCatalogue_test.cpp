@@ -53,8 +53,6 @@ protected:
 
 using Notes = std::vector<std::string>;
 
-} // namespace
-
 TEST_F(NoteItems, AddingTheFirstItemKeepsEveryOldNoteAsItsFreeNote) {
     // The second note holds "***" and an arrow as free text: it stays whole.
     setNotes({"a", "", "cut at *** then \u2192 here"}, false);
@@ -202,3 +200,5 @@ TEST_F(NoteItems, TheTnVersionItemFollowsTheLiveVersion) {
     queue_.drain();
     EXPECT_EQ(posted, 1);
 }
+
+} // namespace

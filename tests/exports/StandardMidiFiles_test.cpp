@@ -55,8 +55,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(AllCueMarkers, MarkerTextsCutDescriptionsAtFourteenCharacters) {
     sNA.spNtArray = {cue(90000, 90100, "1M1", "Door slams", ""),
                      cue(91000, 91100, "1M2", "Hero enters the burning house", "Caf\u00E9 au lait"),
@@ -304,3 +302,5 @@ TEST_F(AllCueMarkers, MidoReadsTheFileBack) {
                                         "1920 marker \"1M1-out: end...\"", "1920 marker \"1M2-in: t...\"",
                                         "2880 marker \"1M2-out: ...\"", "2880 end_of_track "}));
 }
+
+} // namespace

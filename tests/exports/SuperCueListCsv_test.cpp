@@ -23,8 +23,6 @@ protected:
 
 using Texts = std::vector<std::string>;
 
-} // namespace
-
 TEST_F(SuperCueListCsv, WithoutTasks) {
     setSclCues(
         {{"1M1", "cU", 240, "Mood" + Arrow + "\r***"}, {"1M2", "cU", 240, "Mood" + Arrow + "dark\r***"}},
@@ -94,3 +92,5 @@ TEST_F(SuperCueListCsv, PythonsCsvModuleReadsTheListBack) {
     EXPECT_EQ(run.lines[1], jsonRow({"1M1", "Line one\r\nline two", "01:00:00:00", "01:00:10:00", "0:10.00",
                                      "trckd undrScr", "BI", "M2 (due)", "calm, \"low\""}));
 }
+
+} // namespace

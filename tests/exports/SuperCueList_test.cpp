@@ -17,8 +17,6 @@ protected:
 
 using Texts = std::vector<std::string>;
 
-} // namespace
-
 TEST_F(SuperCueList, WithoutTasksTheDisplayIsTheCueRows) {
     setSclCues(
         {{"1M1", "cU", 240, "Mood" + Arrow + "calm\r***"}, {"1M2", "tS", 240, "Mood" + Arrow + "\r***"}},
@@ -191,3 +189,5 @@ TEST_F(SuperCueList, AListWithoutCuesIsEmptied) {
     ASSERT_EQ(csvA.sclDisplayArray.size(), 3u) << "only the blank and total rows";
     EXPECT_EQ(csvA.toDoTotFrmsArr, std::vector<int64_t>{0});
 }
+
+} // namespace

@@ -80,8 +80,6 @@ protected:
     fs::path folder; // where the panels point: inside the test's own folder
 };
 
-} // namespace
-
 TEST_F(TnSmfExport, ACueWithoutAFileOpensNoPanelAndSaysWhy) {
     const struct {
         int q;
@@ -315,3 +313,5 @@ TEST_F(TnSmfExport, NothingToWriteIsSaidBeforeAnyPanel) {
     EXPECT_EQ(alerts.shown()[1].messageText, "The document has no cues.");
     EXPECT_TRUE(dialogs.folderPanels().empty());
 }
+
+} // namespace

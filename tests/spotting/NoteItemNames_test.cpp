@@ -23,8 +23,6 @@ protected:
     ObserverToken token;
 };
 
-} // namespace
-
 TEST_F(NoteItemNamesTest, RefusedNamesChangeNothing) {
     const struct {
         std::string typed;
@@ -67,3 +65,5 @@ TEST_F(NoteItemNamesTest, UndoingAnAddedItemBringsBackEveryNote) {
     EXPECT_EQ(noteOf(0), "old note");
     EXPECT_FALSE(sOTO.hasNoteItems);
 }
+
+} // namespace

@@ -50,8 +50,6 @@ protected:
     bool lastClosed = false;
 };
 
-} // namespace
-
 TEST_F(QInfoTest, TheFirstCueNeedsAnId) {
     EXPECT_FALSE(enter("", "00:00:10:00", "00:00:20:00"));
     EXPECT_TRUE(sNA.spNtArray.empty());
@@ -204,3 +202,5 @@ TEST_F(QInfoTest, TheNoteTemplateHoldsTheDocumentsNoteItems) {
     EXPECT_FALSE(q.shldChngNote(1, 0, u"x")) << "the TN Version value is locked";
     EXPECT_TRUE(q.shldChngNote(3, 0, u"x")) << "Mood's value is not";
 }
+
+} // namespace

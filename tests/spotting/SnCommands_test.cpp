@@ -35,8 +35,6 @@ protected:
     std::vector<ObserverToken> tokens;
 };
 
-} // namespace
-
 TEST_F(SnCommandsTest, FrameRateChangeIsRefusedWithTheCountOfTimingsTheNewRateLacks) {
     // 30 fps: Mx Out at frame 27 of a second does not exist at 25 fps.
     loadCues(rate::Fps30, {{300, 327}});
@@ -242,8 +240,6 @@ TEST_F(SnCommandsTest, FollowersSkipACueWithoutTimingNotes) {
     EXPECT_EQ(changes, 2) << "the store's notice and the selection's";
 }
 
-namespace {
-
 struct FakeMovie : DoMovieStuff {
     std::vector<int> cuedTo; // the selected cue at each cue-up
     void chngBttnTitle() override {}
@@ -257,8 +253,6 @@ struct FakeTimingNotes : TimingNotesStuff {
     void loadTnData() override {}
     void chngTnCue(int q) override { switchedTo.push_back(q); }
 };
-
-} // namespace
 
 // A click moves the movie only where the user works against picture or asks with Alt; the followers run
 // after a deselecting click too, for the cue that was selected. The Timing Notes window is open only while
@@ -352,3 +346,5 @@ TEST_F(SnCommandsTest, ALoadedMovieNamesAnEmptyWorkprint) {
         EXPECT_FALSE(view.undo.canUndo()) << "part of loading the movie, not an entry";
     }
 }
+
+} // namespace

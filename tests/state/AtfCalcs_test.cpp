@@ -25,8 +25,6 @@ struct TcCase {
     int64_t h, m, s, f;
 };
 
-} // namespace
-
 TEST_F(AtfCalcsTest, WorkedValuesBothWays) {
     const TcCase cases[] = {
         {rate::Fps2997Df, 1798, "00:00:59;28", 0, 0, 59, 28},
@@ -160,3 +158,5 @@ TEST_F(AtfCalcsTest, AtfTexts) {
     EXPECT_EQ(text::frameText(1800), "0001800");
     EXPECT_EQ(text::frameText(0), "0000000");
 }
+
+} // namespace

@@ -28,8 +28,6 @@ protected:
     ScriptedAlertPresenter alerts;
 };
 
-} // namespace
-
 TEST_F(CueIdRules, SplitRecordsTheSeparator) {
     EXPECT_THAT(splitQId("1M05"), ElementsAre("1", "05"));
     EXPECT_EQ(tcFrmt.idSeperater, "M");
@@ -259,3 +257,5 @@ TEST(CueIdCharacters, NumericAndLetterClasses) {
         EXPECT_FALSE(isLetterChar(c)) << c;
     EXPECT_THAT(characters("1M05é\xFF"), ElementsAre("1", "M", "0", "5", "é", "\xFF"));
 }
+
+} // namespace

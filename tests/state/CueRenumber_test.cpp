@@ -60,8 +60,6 @@ protected:
     ScriptedAlertPresenter alerts;
 };
 
-} // namespace
-
 TEST_F(CueRenumbering, AddingACue) {
     struct Case {
         Ids before;
@@ -281,3 +279,5 @@ TEST_F(CueRenumbering, MalformedAndOddIdsGoThroughEveryRule) {
     add("1M02", 1500);
     EXPECT_THAT(testrows::ids(), ElementsAre("1M01", "1M02", "1M03", "1MX", "1M03"));
 }
+
+} // namespace

@@ -16,7 +16,6 @@ class MusicTypes : public ::testing::Test {
 protected:
     void SetUp() override { resetProgramWide(); }
 };
-} // namespace
 
 TEST_F(MusicTypes, CheckBoxesGiveTheCode) {
     struct Case {
@@ -131,3 +130,5 @@ TEST_F(MusicTypes, ColouringSkipsPositionsAGridLacks) {
     mSw.colorMql();
     EXPECT_EQ(sNA.snDsplyArray[0][1].attributesAt(0).color, ColorRole::Red);
 }
+
+} // namespace

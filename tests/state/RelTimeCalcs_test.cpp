@@ -23,8 +23,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(RelTimeCalcsTest, WorkedValues) {
     struct Case {
         int code;
@@ -117,3 +115,5 @@ TEST_F(RelTimeCalcsTest, ExtremeCountsDoNotFail) {
         EXPECT_FALSE(relT(rate::Fps23976, max, min, total).empty());
     }
 }
+
+} // namespace

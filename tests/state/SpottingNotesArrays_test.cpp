@@ -48,8 +48,6 @@ std::vector<std::string> column(size_t index) {
     return out;
 }
 
-} // namespace
-
 TEST_F(CueListModel, BuildsRowWithSyncPoint) {
     sNA.buildCueArray(86400, 87634, "1M01", "Opening", "fade in", "cut", "a note", "BI", 86424, "door slam",
                       true, "tU", 3);
@@ -206,3 +204,5 @@ TEST(CueListUndoNames, ListsAreExactAndShareTwoNames) {
     EXPECT_EQ(SpottingNotesArrays::qIn.size(), 8u);
     EXPECT_EQ(SpottingNotesArrays::qOut.size(), 9u);
 }
+
+} // namespace

@@ -30,8 +30,6 @@ CueRow fullRow(int64_t in, const std::string& id, const std::string& type, bool 
     return sNA.cueArray;
 }
 
-} // namespace
-
 TEST_F(CueGrids, SpottingNotesLinesHoldTheCueCellsInTheirStyles) {
     sNA.sortSpNtArray({fullRow(1000, "1M01", "cU", true), fullRow(2000, "1M02", "cU", false),
                        fullRow(3000, "1M03", "cU", true)});
@@ -149,3 +147,5 @@ TEST_F(CueGrids, TalliesAndTotalsPerType) {
     sNA.buildCueArray(0, 1439, "x", "", "", "", "", "", 0, "", false, "cU", 0);
     EXPECT_EQ(sNA.cueArray[cue::Length], "0:59.96");
 }
+
+} // namespace

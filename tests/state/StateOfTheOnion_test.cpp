@@ -27,8 +27,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(StateOfTheOnionTest, StartsEmpty) {
     EXPECT_EQ(sOTO.tcType, 0);
     EXPECT_EQ(sOTO.slctdArrRow, -1);
@@ -290,3 +288,5 @@ TEST_F(StateOfTheOnionTest, CueOperationsReachPopulatedTablesInOrder) {
     sOTO.sendQOperation("1M03", cueop::Edited);
     EXPECT_EQ(calls, (std::vector<std::string>{"tasks 1M03 3"})) << "receivers outlive a reset";
 }
+
+} // namespace

@@ -19,8 +19,6 @@ protected:
 
 using Fields = std::vector<int64_t>;
 
-} // namespace
-
 TEST_F(TcFormattingTest, FormatsFieldsWithTheSeparatorOfTheCode) {
     struct Case {
         int code;
@@ -84,3 +82,5 @@ TEST_F(TcFormattingTest, DropFrameSplitRefusesOtherShapes) {
                              "01:00:;00", "01:00:00;", ";;;", "01:00:00;zz"})
         EXPECT_TRUE(tcFrmt.splitDfTc(text).empty()) << text;
 }
+
+} // namespace

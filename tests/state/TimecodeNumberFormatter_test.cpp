@@ -18,8 +18,6 @@ protected:
     TimecodeNumberFormatter formatter = makeTcFormatter();
 };
 
-} // namespace
-
 TEST_F(TimecodeNumberFormatterTest, ShowsValuesAsEightGroupedDigits) {
     struct Case {
         int code;
@@ -98,3 +96,5 @@ TEST_F(TimecodeNumberFormatterTest, TypedDigitsBecomeTheShownText) {
     EXPECT_EQ(formatter.entryText("1:0:0:0"), "1:0:0:0");
     EXPECT_EQ(formatter.entryText(""), "");
 }
+
+} // namespace

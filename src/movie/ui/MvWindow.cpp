@@ -375,8 +375,11 @@ void MvWindow::updateTransport() {
     playBttn_->setEnabled(movie);
     positionSlider_->setEnabled(movie && logic_->frmRt() > 0);
     playBttn_->setText(movie && !player.isPaused() ? tr("&Pause") : tr("&Play"));
-    const auto time = movie ? player.time() : std::nullopt;
-    const auto duration = movie ? player.duration() : std::nullopt;
+    std::optional<double> time, duration;
+    if (movie) {
+        time = player.time();
+        duration = player.duration();
+    }
     timeLbl_->setText(timeText(time.value_or(-1)) + " / " + timeText(duration.value_or(-1)));
     if (movie && logic_->frmRt() > 0 && duration && !positionSlider_->isSliderDown()) {
         const int last = static_cast<int>(std::max(0.0, std::floor(*duration * logic_->frmRt()) - 1));

@@ -48,8 +48,6 @@ QMenu* menuTitled(QMenuBar& bar, const QString& title) {
     return nullptr;
 }
 
-} // namespace
-
 TEST_F(AppDelegateTest, LaunchOpensTheNamedDocumentOrAnUntitledOne) {
     const QString file = makeDocument("Launch.tavrine", 2);
     app->applicationDidFinishLaunching({file});
@@ -262,8 +260,6 @@ TEST_F(AppDelegateTest, TheUserManualOpensWithTheDesktopsViewer) {
     EXPECT_TRUE(alerts.shown().empty());
 }
 
-namespace {
-
 // What the windows made hidden with a document leave behind once they are all made.
 struct HiddenWindowsState {
     bool made, anyVisible, instantiateWf, instantiateScl, instantiateTmNt, instantiateInst, doingTimngNotes;
@@ -309,8 +305,6 @@ struct FirstPaintClock : QObject {
     const QElapsedTimer& clock_;
     qint64 paintedAt = -1;
 };
-
-} // namespace
 
 // The launch's untitled document shows its main window first and makes the hidden windows once that
 // window has painted, ending as a document made all at once does.
@@ -423,3 +417,5 @@ TEST_F(AppDelegateTest, ALaunchThatReadsAheadOpensInTheSavedFrame) {
     EXPECT_EQ(window->table()->viewport()->size(), table);
     EXPECT_EQ(window->table()->model()->rowCount(), 15);
 }
+
+} // namespace

@@ -51,8 +51,6 @@ bool waitFor(const std::function<bool()>& done) {
     return done();
 }
 
-} // namespace
-
 struct FailingCommand {
     const char* name;
     std::function<void(AppDelegate&, Document&)> run;
@@ -101,3 +99,5 @@ TEST_F(DesktopHelpersTest, TheWindowDoesNotWaitForTheHelper) {
     QFile(release).open(QIODevice::WriteOnly);
     EXPECT_TRUE(waitFor([&] { return failures == 3; })) << failures;
 }
+
+} // namespace

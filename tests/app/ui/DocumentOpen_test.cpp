@@ -19,8 +19,6 @@ int shownRows(Document& document) {
     return document.snViewCntrlrDoc()->table()->model()->rowCount();
 }
 
-} // namespace
-
 TEST_F(DocumentOpenTest, OpeningAFileShowsItsSpottingNotesFiveRowsPerCue) {
     const QString file = makeDocument("Reel 1.tavrine", 3, "Night Train");
     Document* document = open(file);
@@ -108,8 +106,6 @@ TEST_F(DocumentOpenTest, AFailedAutosaveStopsTheOpenAndKeepsTheChanges) {
 
 // ---- bad input ---------------------------------------------------------------------------------------
 
-namespace {
-
 // Edits the keyed archive of a good document and writes it back as a binary property list.
 std::string mutateArchive(const std::string& good,
                           const std::function<void(plist_t objects, plist_t root)>& edit) {
@@ -133,8 +129,6 @@ uint64_t uidOf(plist_t dict, const char* key) {
     plist_get_uid_val(plist_dict_get_item(dict, key), &value);
     return value;
 }
-
-} // namespace
 
 // A document whose version names cannot be read opens without them, says so once, and is not marked
 // edited for it: closing it loses nothing, saving it is the user's choice, made knowing.
@@ -263,3 +257,5 @@ TEST_F(DocumentOpenTest, OpeningTheOpenFileAgainReadsItAsANewDocument) {
     EXPECT_EQ(controller().documents().size(), 1u);
     EXPECT_EQ(shownRows(*second), 10);
 }
+
+} // namespace

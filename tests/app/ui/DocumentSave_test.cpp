@@ -17,7 +17,6 @@ using namespace tavrine::testing;
 
 namespace {
 class DocumentSaveTest : public ShellTest {};
-} // namespace
 
 TEST_F(DocumentSaveTest, ADocumentWithoutCuesIsWrittenAndReadsBack) {
     Document* document = controller().openUntitledDocument();
@@ -249,3 +248,5 @@ TEST_F(DocumentSaveTest, ASaveTooLargeToOpenAgainIsRefusedAndLeavesTheFileAsItWa
     EXPECT_EQ(readBytes(file), before);
     wFA.teamArray.clear();
 }
+
+} // namespace

@@ -121,8 +121,6 @@ protected:
     std::map<QMainWindow*, std::set<QAction*>> reachedOnce;
 };
 
-} // namespace
-
 TEST_F(MenuShortcutsTest, EveryWindowsKeysReachTheirItems) {
     // Three cues with timing notes and a note item "A".
     Document* document = open(makeTimingNotesDocument("keys.tavrine", 3, "A\u2192 a\r***\rfree"));
@@ -202,3 +200,5 @@ TEST_F(MenuShortcutsTest, CtrlBackspaceDeletesTheCueSelectedInTheList) {
     EXPECT_EQ(cueCell(sNA.spNtArray[0], cue::CueId), "1M1");
     EXPECT_EQ(document->undoManager().undoActionName(), "Delete Cue");
 }
+
+} // namespace

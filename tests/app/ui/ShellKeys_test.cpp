@@ -37,8 +37,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(ShellKeysTest, SaveAsAndTheManualHaveTheirKeysOnEveryDesktop) {
     Document* document = controller().openUntitledDocument();
     SnWindow* window = document->snViewCntrlrDoc();
@@ -88,3 +86,5 @@ TEST_F(ShellKeysTest, CtrlZInAFieldWithoutTypingUndoesTheDocument) {
     EXPECT_EQ(field->text(), "") << "the window shows the text the undo brought back";
     EXPECT_FALSE(document->undoManager().canUndo());
 }
+
+} // namespace

@@ -47,8 +47,6 @@ protected:
     bool dialogWasUp = false;
 };
 
-} // namespace
-
 TEST_F(TerminationTest, DuringTheQuitQuestionTheEditsAreSavedAndTheProgramEnds) {
     const QString file = makeDocument("Quit.tavrine", 2);
     app->applicationDidFinishLaunching({file});
@@ -87,3 +85,5 @@ TEST_F(TerminationTest, DuringTheSaveChangesQuestionNothingIsDiscarded) {
     EXPECT_EQ(sOTO.cmpsrInfo, "Typed");
     EXPECT_TRUE(waitForTermination());
 }
+
+} // namespace

@@ -47,8 +47,6 @@ protected:
     }
 };
 
-} // namespace
-
 struct SavingCommand {
     const char* name;
     std::function<void(Document&, AppDelegate&)> run;
@@ -210,3 +208,5 @@ TEST_F(TypedTextTest, ThePrintedStampIsTheWindowsStamp) {
     EXPECT_EQ(sOTO.dateStr, savedStamp);
     EXPECT_EQ(sOTO.cmpsrInfo, "");
 }
+
+} // namespace

@@ -91,8 +91,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(WindowFramesTest, EveryWindowOpensInsideTheScreenWhateverFrameWasSaved) {
     const QRect area = available();
     const struct {
@@ -207,3 +205,5 @@ TEST_F(WindowFramesTest, EveryWindowComesBackFromMinimizedWhenShownAgain) {
         EXPECT_FALSE(again->isMinimized()) << window.name;
     }
 }
+
+} // namespace

@@ -84,8 +84,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(EditCueWindowTest, OpensOnlyForExactlyOneSelectedCueAndFollowsTheSelection) {
     Document* document = openThreeCues();
     SnWindow* window = document->snViewCntrlrDoc();
@@ -361,3 +359,5 @@ TEST_F(EditCueWindowTest, ClosesOnTheNoticesThatEndAnEditAndTakesTheMoviesAddres
     EXPECT_TRUE(open.isNull() || !open->isVisible());
     EXPECT_FALSE(sOTO.editQVisible);
 }
+
+} // namespace

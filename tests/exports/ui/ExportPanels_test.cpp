@@ -58,8 +58,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(ExportPanelsTest, AnExportPanelOpensBesideTheDocumentThenWhereThatKindWasLastSaved) {
     ASSERT_TRUE(QDir().mkpath(path("project")));
     ASSERT_TRUE(QDir().mkpath(path("elsewhere")));
@@ -106,3 +104,5 @@ TEST_F(ExportPanelsTest, WithoutADocumentFileAPanelOpensInTheHomeFolder) {
     EXPECT_EQ(savepanel::startFolder("Export Cue Sheet"), ownFolder());
     EXPECT_EQ(savepanel::startPath("Export Cue Sheet", "x.csv"), QDir(ownFolder()).filePath("x.csv"));
 }
+
+} // namespace

@@ -127,8 +127,6 @@ protected:
     QString out;
 };
 
-} // namespace
-
 TEST_F(ExportsFromMenus, TheSpottingNotesExportsWriteWhatTheReadersRead) {
     TAVRINE_NEED_PYTHON_READERS();
     Document* document = openThreeCues();
@@ -282,3 +280,5 @@ TEST_F(ExportsFromMenus, TheQtPanelsOpenWithTheBoxOffAndGiveBackWhatWasChosen) {
     EXPECT_EQ(QDir(QString::fromStdString(folder->folder)).canonicalPath(), QDir(out).canonicalPath());
     EXPECT_FALSE(folder->markers);
 }
+
+} // namespace

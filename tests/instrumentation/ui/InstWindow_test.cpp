@@ -117,8 +117,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(InstWindowUiTest, SheetBoxesOrdersDragsNamesMovesUndoAndSave) {
     Document* document = open(makeDocument("score.tavrine", 3));
     ASSERT_NE(document, nullptr);
@@ -324,3 +322,5 @@ TEST_F(InstWindowUiTest, TheSelectedRowIsTheChosenInstrumentWithoutAltClick) {
     EXPECT_EQ(window.addButton()->text(), "Add Instrument or Section");
     EXPECT_FALSE(instrumentsItem(window, "Remove Instrument or Section")->isEnabled());
 }
+
+} // namespace

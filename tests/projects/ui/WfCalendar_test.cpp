@@ -26,8 +26,6 @@ protected:
     ScopedEnv data{"XDG_DATA_HOME", dataHome.path().string()};
 };
 
-} // namespace
-
 TEST_F(WfCalendarUiTest, AltClickAMemberAndExportWritesTheCalendarFile) {
     ASSERT_TRUE(dataHome.ok());
     Document* document = open(makeDocument("calendar.tavrine", 2));
@@ -61,3 +59,5 @@ TEST_F(WfCalendarUiTest, AltClickAMemberAndExportWritesTheCalendarFile) {
     EXPECT_TRUE(text.contains("X-TAVRINE-KEY:Picture/cue/1M1/Orchestrate\r\n")) << text.toStdString();
     EXPECT_TRUE(alerts.shown().empty());
 }
+
+} // namespace

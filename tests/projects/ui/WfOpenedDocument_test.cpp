@@ -75,8 +75,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(WfOpenedDocumentTest, TheWindowsShowTheSavedTeamTasksInstrumentsAndSessions) {
     Document* document =
         open(projectDocument("project.tavrine", {{"Ann", "Orchestrator"}, {"Bob", "Copyist"}}));
@@ -146,3 +144,5 @@ TEST_F(WfOpenedDocumentTest, PickedRowsStayWhenShownAgainAndAReReadRefreshesTheO
     EXPECT_FALSE(team->selectionModel()->hasSelection()) << "the refresh drops the picked rows";
     EXPECT_EQ(shownColumn(wf.table(WfTable::Tasks), 0), (Texts{"Orchestrate", "Copy"}));
 }
+
+} // namespace

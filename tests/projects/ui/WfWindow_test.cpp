@@ -73,8 +73,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(WfWindowUiTest, SheetsEditorGroupMovesRemovalsUndoSessionsAndSave) {
     Document* document = open(makeDocument("picture.tavrine", 3));
     ASSERT_NE(document, nullptr);
@@ -198,3 +196,5 @@ TEST_F(WfWindowUiTest, ASessionsGlobalTaskRemovedWithTheWindowNeverShown) {
     EXPECT_EQ(inA.ssnDateArray[2], "03-10-2025 09:00");
     EXPECT_EQ(wFA.mstrGlblTaskArray.size(), 1u);
 }
+
+} // namespace

@@ -65,8 +65,6 @@ protected:
     int refusals = 0; // refused keys sound, never vanish
 };
 
-} // namespace
-
 TEST_F(NoteTextEditTest, TheViewStartsInTheFirstValueAndShowsTheNotePositionForPosition) {
     EXPECT_EQ(edit.textCursor().position(), 1);
     EXPECT_EQ(shown(), edit.noteText().utf16());
@@ -170,3 +168,5 @@ TEST_F(NoteTextEditTest, ChangesThatBypassTheGuardArePutBack) {
     EXPECT_EQ(shown(), edit.noteText().utf16());
     EXPECT_EQ(note(), "Mood\u2192 dark\rTN Version\u2192 v1\r***\rfree");
 }
+
+} // namespace

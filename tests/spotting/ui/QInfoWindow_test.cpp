@@ -49,8 +49,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(QInfoWindowTest, TabPassesTheSyncFieldsByUntilTheCueHasASyncPoint) {
     QInfoWindow* info = openCueInfo();
     ASSERT_NE(info, nullptr);
@@ -139,3 +137,5 @@ TEST_F(QInfoWindowTest, ReturnInAOneLineFieldPressesTheEnabledEnter) {
     }
     EXPECT_TRUE(alerts.shown().empty());
 }
+
+} // namespace

@@ -53,8 +53,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(SnLongTextsTest, EachCellIsLaidOutOnceAndARepaintOrAnIdleWindowLaysNothingOut) {
     for (const LongTextDocument* which : {&OneLongTitle, &OneHugeTitle, &ManyLongTitles}) {
         SCOPED_TRACE(which->name);
@@ -166,3 +164,5 @@ TEST_F(SnLongTextsTest, NoWindowGrowsForALongText) {
         }
     }
 }
+
+} // namespace

@@ -56,8 +56,6 @@ protected:
     }
 };
 
-} // namespace
-
 // The sync line's timecode and time start where the lines above start, and the time keeps clear of the
 // description, as in the window; read from the PDF's own word boxes.
 TEST_F(SnPrintoutTest, EveryPrintedLineKeepsToItsColumn) {
@@ -95,3 +93,5 @@ TEST_F(SnPrintoutTest, TheHeaderCarriesTheTimecodeFormat) {
     for (const char* word : {"Production:", "Harbour", "Saved:", "Timecode", "format:", "29.97", "DF"})
         EXPECT_NE(words.find(word), words.end()) << word;
 }
+
+} // namespace

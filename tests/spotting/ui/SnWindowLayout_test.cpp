@@ -62,8 +62,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(SnWindowLayoutTest, EveryNoteLineIsWholeAfterEveryResize) {
     Document* document = openLongNotes();
     SnWindow* window = document->snViewCntrlrDoc();
@@ -141,3 +139,5 @@ TEST_F(SnWindowLayoutTest, TheFirstWindowFitsTheScreen) {
         << area.width() << "x" << area.height() << " holds " << window->frameGeometry().width() << "x"
         << window->frameGeometry().height();
 }
+
+} // namespace

@@ -59,8 +59,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(SnWindowTest, RowHeightsFollowTheDisplayLines) {
     Document* document = openSample();
     QTableView* table = document->snViewCntrlrDoc()->table();
@@ -202,3 +200,5 @@ TEST_F(SnWindowTest, TheTimingNotesItemsSayWhatTheyWaitFor) {
         }
     }
 }
+
+} // namespace

@@ -60,8 +60,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(SpottingNotesEndToEnd, EnterEditDeleteUndoRedoAndPrint) {
     Document* document = controller().openUntitledDocument();
     SnWindow* window = document->snViewCntrlrDoc();
@@ -222,3 +220,5 @@ TEST_F(SpottingNotesEndToEnd, OptionSpaceBringsTheMovieForwardFromTheCueInfoWind
     optionSpace(window->table());
     EXPECT_EQ(toFront, 3) << "other windows keep Option+Space";
 }
+
+} // namespace

@@ -36,8 +36,6 @@ protected:
     void SetUp() override { resetProgramWide(); }
 };
 
-} // namespace
-
 TEST_P(TimecodeAgainstAvutil, EveryFrameOfADay) {
     const Rate r = GetParam();
     sOTO.tcType = r.code;
@@ -72,3 +70,5 @@ INSTANTIATE_TEST_SUITE_P(
                       Rate{rate::Fps24, {24, 1}, 0, 24 * 86400}, Rate{rate::Fps25, {25, 1}, 0, 24 * 90000},
                       Rate{rate::Fps30, {30, 1}, 0, 24 * 108000}),
     [](const ::testing::TestParamInfo<Rate>& info) { return "code" + std::to_string(info.param.code); });
+
+} // namespace
