@@ -54,6 +54,8 @@ uint64_t bytesBuiltDecoding(const std::string& bytes, ArchiveReadResult& result)
 // Every file is counted whole before any of it is built, whatever its size: one past the limits is
 // refused having built next to nothing, rather than after building up to the limits first.
 TEST_F(HostileDocumentsTest, AFilePastTheLimitsIsRefusedByItsCountBeforeAnyOfItIsBuilt) {
+    if (!testing::allocationsCounted())
+        GTEST_SKIP() << "the address sanitizer keeps the allocation functions for itself";
     constexpr uint64_t NextToNothing = 256 << 10; // a row of the smallest of them takes more
     for (const HostileDocument& doc : testing::hostileDocuments(false)) {
         if (!doc.refusedByCount)
@@ -69,6 +71,8 @@ TEST_F(HostileDocumentsTest, AFilePastTheLimitsIsRefusedByItsCountBeforeAnyOfItI
 // Damage met once a part is built ends the read there: the file is not built a second time to find
 // the same reason again.
 TEST_F(HostileDocumentsTest, DamageMetAfterAPartIsBuiltCostsThatPartOnce) {
+    if (!testing::allocationsCounted())
+        GTEST_SKIP() << "the address sanitizer keeps the allocation functions for itself";
     const size_t fileBytes = 1'100'000; // past the size from which a file was once read on two threads
     ArchiveReadResult whole, damaged;
     const uint64_t wholeBuilt =

@@ -7,6 +7,10 @@
 
 namespace tavrine::testing {
 
+// Whether this build counts: under the address sanitizer, which keeps the allocation functions for
+// itself (a replaced operator new would free what its own nothrow and aligned forms made), it does not.
+bool allocationsCounted();
+
 uint64_t bytesAllocated();
 
 } // namespace tavrine::testing
