@@ -9,6 +9,8 @@
 
 namespace tavrine {
 
-void afterFirstPaint(QObject* context, std::function<void()> work, int fallbackMs = 2000);
+inline constexpr int kFirstPaintFallbackMs = 2000;
+
+void afterFirstPaint(QObject* context, std::function<void()> work, int fallbackMs = kFirstPaintFallbackMs);
 
 } // namespace tavrine

@@ -6,6 +6,7 @@
 #include "exports/ui/SclWindow.h"
 #include "instrumentation/ui/InstWindow.h"
 #include "movie/ui/MvWindow.h"
+#include "platform/ui/AfterFirstPaint.h"
 #include "projects/ui/WfWindow.h"
 #include "spotting/ui/SnWindow.h"
 #include "timingwindows/ui/TnWindow.h"
@@ -328,8 +329,8 @@ TEST_F(AppDelegateTest, TheLaunchMakesTheHiddenWindowsAfterTheFirstPaint) {
     ASSERT_TRUE(processEventsUntil([&] { return document->mvWindow() != nullptr; }));
     const qint64 madeAt = clock.elapsed();
     ASSERT_GE(firstPaint.paintedAt, 0);
-    // Right after the paint, not by the fallback two seconds on.
-    EXPECT_LT(madeAt - firstPaint.paintedAt, 500);
+    // Made by the paint: the fallback starts after the clock, and its coarse timer fires at most 5 % early.
+    EXPECT_LT(madeAt, kFirstPaintFallbackMs * 9 / 10);
     EXPECT_EQ(hiddenWindowsState(*document), expected);
 }
 
@@ -384,7 +385,9 @@ TEST_F(AppDelegateTest, ALaunchThatReadsAheadMakesTheHiddenWindowsAfterTheFirstP
     ASSERT_TRUE(processEventsUntil([&] { return !controller().recentDocumentPaths().isEmpty(); }));
     EXPECT_EQ(controller().recentDocumentPaths(), QStringList{file});
     ASSERT_GE(firstPaint.paintedAt, 0);
-    EXPECT_LT(clock.elapsed() - firstPaint.paintedAt, 500);
+    // Both done by the paint: the fallbacks start after the clock, and their coarse timers fire at most
+    // 5 % early.
+    EXPECT_LT(clock.elapsed(), kFirstPaintFallbackMs * 9 / 10);
     EXPECT_EQ(hiddenWindowsState(*document), expected);
     EXPECT_EQ(shownSclRows(*document), expectedSclRows);
     EXPECT_FALSE(document->isDocumentEdited());
