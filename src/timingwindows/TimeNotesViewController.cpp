@@ -168,12 +168,7 @@ void TimeNotesViewController::clearSelectionForNewCue() {
     // A selected row means an event of the cue it was selected in: kept across the switch it would name
     // another event of the new cue, for the buttons, the menus and the movie alike. The tempo search was
     // closed with the old cue, so there is nothing to keep in step.
-    view_.deselectAllRows();
-    sOTO.tnSlctnExsts = false;
-    sOTO.editingEvent = false;
-    tSA.limitSearch = false;
-    setOffsetsAllowed(tSA.ofstSrchAllowed(mSR_, true, true));
-    changeAddEdtBttnBackToAdd();
+    dropSelection();
     view_.setAddEditEnabled(true);
 }
 

@@ -173,6 +173,9 @@ private:
     void selectOneEvent(int row);
     void selectTwoEvents(const std::vector<int>& rows);
     void selectNothing();
+    // No row selected and nothing that rests on a selection: the flags, the search limit, the offsets
+    // and the "Add Event" title.
+    void dropSelection();
     void clearSelectionForNewCue();
     void setOffsetsAllowed(bool allowed);
     // Re-finds the shown cue by its ID after the cue list changed order underneath the window.

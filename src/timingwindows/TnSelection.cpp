@@ -151,15 +151,19 @@ void TimeNotesViewController::selectNothing() {
     syncTmpSrchToSlctn(ok);
 }
 
-void TimeNotesViewController::deselectTnEvnts() {
+void TimeNotesViewController::dropSelection() {
     view_.deselectAllRows();
     sOTO.tnSlctnExsts = false;
     sOTO.editingEvent = false;
     tSA.limitSearch = false;
     setOffsetsAllowed(tSA.ofstSrchAllowed(mSR_, true, true));
+    changeAddEdtBttnBackToAdd();
+}
+
+void TimeNotesViewController::deselectTnEvnts() {
+    dropSelection();
     const bool ok = tSA.tmpoSrchAllowed(mSR_, true, std::nullopt, false);
     view_.setTempoSearchEnabled(ok);
-    changeAddEdtBttnBackToAdd();
     syncTmpSrchToSlctn(ok);
 }
 

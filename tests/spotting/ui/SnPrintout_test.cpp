@@ -19,6 +19,13 @@ struct Box {
 
 class SnPrintoutTest : public ShellTest {
 protected:
+    // Every test reads the printed page back through poppler.
+    void SetUp() override {
+        ShellTest::SetUp();
+        if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+            GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    }
+
     // The first box of each word on page one, in points, as poppler reads the PDF.
     static std::map<QString, Box> wordBoxes(const QString& pdf) {
         QProcess p;
@@ -54,18 +61,24 @@ protected:
         resetProgramWide();
         return open(path("print.tavrine"));
     }
+
+    // Page one's words of the sample, printed to a PDF of that name.
+    std::map<QString, Box> printedWords(const char* name) {
+        Document* document = openSample();
+        const QString pdf = path(name);
+        if (!document || !document->snViewCntrlrDoc()->exportPdf(pdf)) {
+            ADD_FAILURE() << "the sample did not print to " << name;
+            return {};
+        }
+        return wordBoxes(pdf);
+    }
 };
 
 // The sync line's timecode and time start where the lines above start, and the time keeps clear of the
 // description, as in the window; read from the PDF's own word boxes.
 TEST_F(SnPrintoutTest, EveryPrintedLineKeepsToItsColumn) {
-    if (QStandardPaths::findExecutable("pdftotext").isEmpty())
-        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
-    Document* document = openSample();
-    ASSERT_NE(document, nullptr);
-    const QString pdf = path("columns.pdf");
-    ASSERT_TRUE(document->snViewCntrlrDoc()->exportPdf(pdf));
-    const std::map<QString, Box> words = wordBoxes(pdf);
+    const std::map<QString, Box> words = printedWords("columns.pdf");
+    ASSERT_FALSE(words.empty());
     const auto box = [&](const char* word) {
         const auto found = words.find(word);
         EXPECT_NE(found, words.end()) << word;
@@ -83,13 +96,8 @@ TEST_F(SnPrintoutTest, EveryPrintedLineKeepsToItsColumn) {
 // Page one's header is the window's header stack: the timecode format the window shows is printed
 // with the texts above it.
 TEST_F(SnPrintoutTest, TheHeaderCarriesTheTimecodeFormat) {
-    if (QStandardPaths::findExecutable("pdftotext").isEmpty())
-        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
-    Document* document = openSample();
-    ASSERT_NE(document, nullptr);
-    const QString pdf = path("header.pdf");
-    ASSERT_TRUE(document->snViewCntrlrDoc()->exportPdf(pdf));
-    const std::map<QString, Box> words = wordBoxes(pdf);
+    const std::map<QString, Box> words = printedWords("header.pdf");
+    ASSERT_FALSE(words.empty());
     for (const char* word : {"Production:", "Harbour", "Saved:", "Timecode", "format:", "29.97", "DF"})
         EXPECT_NE(words.find(word), words.end()) << word;
 }

@@ -55,6 +55,14 @@ TnEventRow row(int64_t frame, const std::string& type, const std::string& descri
 
 class TnCommandsUiTest : public ShellTest {
 protected:
+    // The Timing Notes window of the second cue, chosen in the spotting list and shown from its menu.
+    static TnWindow* showSecondCue(Document& document) {
+        SnWindow* sn = document.snViewCntrlrDoc();
+        sn->controller().slctTbleRows(5);
+        sn->findChild<QAction*>("showTimingNotesItem")->trigger();
+        return document.tnWindow();
+    }
+
     // Three cues; the second has a tempo change at beat 3 and a smooth region from beat 6 to the hit at 8.
     Document* openThreeCues() {
         resetProgramWide();
@@ -144,10 +152,8 @@ protected:
 TEST_F(TnCommandsUiTest, VersionsDeletionsPickupBarsUndoAndRedo) {
     Document* document = openThreeCues();
     ASSERT_NE(document, nullptr);
-    TnWindow* tn = document->tnWindow();
     SnWindow* sn = document->snViewCntrlrDoc();
-    sn->controller().slctTbleRows(5); // cue 2
-    sn->findChild<QAction*>("showTimingNotesItem")->trigger();
+    TnWindow* tn = showSecondCue(*document);
     ASSERT_TRUE(tn->isVisible());
     UndoManager& undo = document->undoManager();
     EXPECT_FALSE(tn->versionPopup()->isVisible());
@@ -259,10 +265,7 @@ TEST_F(TnCommandsUiTest, VersionsDeletionsPickupBarsUndoAndRedo) {
 
 TEST_F(TnCommandsUiTest, MenusAreValidatedBeforeTheyShow) {
     Document* document = openThreeCues();
-    TnWindow* tn = document->tnWindow();
-    SnWindow* sn = document->snViewCntrlrDoc();
-    sn->controller().slctTbleRows(5);
-    sn->findChild<QAction*>("showTimingNotesItem")->trigger();
+    TnWindow* tn = showSecondCue(*document);
     QMenu* context = tn->contextMenu();
     auto item = [](QMenu& menu, int tag) -> QAction* {
         for (QAction* a : menu.actions())
@@ -337,10 +340,7 @@ struct CueUpRecorder : DoMovieStuff {
 // selected event instead, reached from the keyboard by the menu's own letter.
 TEST_F(TnCommandsUiTest, ShowSelectedEventInMovieFromBothMenus) {
     Document* document = openThreeCues();
-    TnWindow* tn = document->tnWindow();
-    SnWindow* sn = document->snViewCntrlrDoc();
-    sn->controller().slctTbleRows(5);
-    sn->findChild<QAction*>("showTimingNotesItem")->trigger();
+    TnWindow* tn = showSecondCue(*document);
     QAction* inMenu = tn->tnMenu()->findChild<QAction*>(tnmenu::showSelectedEventInMovie);
     QAction* inContext = nullptr;
     for (QAction* a : tn->contextMenu()->actions())
