@@ -10,6 +10,8 @@
 #include "state/SpottingNotesArrays.h"
 #include "state/StateOfTheOnion.h"
 
+#include <algorithm>
+
 namespace tavrine {
 
 SNViewController::SNViewController(SnView& view) : view_(view) {}
@@ -134,7 +136,29 @@ void SNViewController::showCurrentState() {
     view_.selectTcPopupItem(sOTO.tcType);
     // Once a format is chosen, "none" cannot be chosen again.
     view_.setTcPopupNoneEnabled(sOTO.tcType == 0);
+    reloadTable();
+}
+
+void SNViewController::reloadTable() {
     view_.reloadTable();
+    showSelection();
+}
+
+void SNViewController::showSelection() {
+    // A reload takes the highlight away; the selected cue gets it back, or, when the reload left no cue
+    // at its place, nothing is selected any more: a click must never act on a selection it cannot see.
+    if (!sOTO.slctnExsts)
+        return;
+    const size_t first = static_cast<size_t>(std::max(slctdArrRow, 0)) * snGrid::LinesPerCue;
+    if (slctdArrRow < 0 || first + snGrid::LinesPerCue > numberOfRows()) {
+        sOTO.slctnExsts = false;
+        tblIndxSet.clear();
+        return;
+    }
+    tblIndxSet.clear();
+    for (size_t k = 0; k < snGrid::LinesPerCue; ++k)
+        tblIndxSet.push_back(first + k);
+    view_.selectRows(first, snGrid::LinesPerCue);
 }
 
 void SNViewController::unselectCue() {
@@ -147,7 +171,7 @@ void SNViewController::unselectCue() {
 // ---- SnVcStuff -------------------------------------------------------------------------------------
 
 void SNViewController::loadList() {
-    view_.reloadTable();
+    reloadTable();
 }
 
 void SNViewController::enterSavedTime() {

@@ -148,6 +148,9 @@ private:
     void registerStep(const UndoSnapshot& snapshot, bool asRedo);
     void restoreStep(const UndoSnapshot& snapshot, bool isUndo);
     void loadHeader(const std::vector<std::string>& header);
+    // Reloads the cue table and highlights the selected cue again.
+    void reloadTable();
+    void showSelection();
     void cueMovieOnClick(bool optionHeld);
     void changeTcFormat(int newCode);
 

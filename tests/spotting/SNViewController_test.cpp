@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace tavrine;
 
 using namespace tavrine::sntest;
@@ -258,4 +260,57 @@ TEST_F(SNViewControllerTest, ClicksSelectAWholeCueOrClearTheSelection) {
     vc.slctTbleRows(-1); // below the last row with nothing selected
     EXPECT_TRUE(view.selected.empty());
     EXPECT_FALSE(sOTO.slctnExsts);
+}
+
+// Every reload of the table clears its highlight; the cue still selected is highlighted again, so one
+// click deselects it. A reload that leaves no cue where the selection was drops the selection, so one
+// click selects.
+TEST_F(SNViewControllerTest, AfterEveryReloadTheHighlightShowsTheSelection) {
+    struct Case {
+        const char* name;
+        std::function<void()> reload;
+        bool stillSelected;
+    };
+    const auto fiveCues = [] {
+        std::vector<CueRow> cues;
+        for (int i = 0; i < 5; ++i)
+            cues.push_back(makeCue(100 + 1000 * i, 500 + 1000 * i, "1M" + std::to_string(i + 1)));
+        return cues;
+    };
+    const Case cases[] = {
+        {"a refresh", [] { NotificationCenter::defaultCenter().post(notification::updateMe); }, true},
+        {"the undo of a header entry", [this] { view.undo.undo(); }, true},
+        {"the list reloaded by itself", [this] { vc.loadList(); }, true},
+        {"the list sorted", [] { sNA.sortSpNtArray(sNA.spNtArray); }, false},
+        {"a refresh without the selected cue",
+         [] {
+             sOTO.fileArray.resize(3); // the header and two cues
+             NotificationCenter::defaultCenter().post(notification::updateMe);
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        storeBody(fiveCues());
+        vc.parseAllData();
+        view.popup = rate::Fps24;
+        sOTO.firstSaveHappened = true;
+        view.undo.removeAllActions();
+        vc.headerEntry(SnHeaderField::Composer, std::string("Composer of ") + c.name);
+        if (sOTO.slctnExsts)
+            vc.slctTbleRows(0);
+        vc.slctTbleRows(17);
+        ASSERT_EQ(view.selected, (std::vector<size_t>{15, 16, 17, 18, 19})) << c.name;
+
+        c.reload();
+        const std::vector<size_t> shown =
+            c.stillSelected ? std::vector<size_t>{15, 16, 17, 18, 19} : std::vector<size_t>{};
+        EXPECT_EQ(view.selected, shown) << c.name;
+        EXPECT_EQ(sOTO.slctnExsts, c.stillSelected) << c.name;
+
+        vc.slctTbleRows(2); // one click
+        EXPECT_EQ(sOTO.slctnExsts, !c.stillSelected) << c.name;
+        const std::vector<size_t> afterClick =
+            c.stillSelected ? std::vector<size_t>{} : std::vector<size_t>{0, 1, 2, 3, 4};
+        EXPECT_EQ(view.selected, afterClick) << c.name;
+    }
 }

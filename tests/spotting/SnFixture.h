@@ -47,7 +47,11 @@ struct FakeSnView : SnView {
     int tcPopupIndex() const override { return popup; }
     void selectTcPopupItem(int index) override { popup = index; }
     void setTcPopupNoneEnabled(bool enabled) override { noneEnabled = enabled; }
-    void reloadTable() override { ++reloads; }
+    // A reload takes the highlight away, as the table's model reset does.
+    void reloadTable() override {
+        ++reloads;
+        selected.clear();
+    }
     void deselectAllRows() override { selected.clear(); }
     void selectRows(size_t first, size_t count) override {
         for (size_t i = 0; i < count; ++i)

@@ -1,6 +1,7 @@
 #include "app/ui/ShellFixture.h"
 
 #include "platform/NotificationCenter.h"
+#include "platform/UndoManager.h"
 #include "platform/ui/AttributedText.h"
 #include "spotting/ui/SnCueTable.h"
 #include "state/HeaderRow.h"
@@ -17,6 +18,7 @@
 #include <QTableView>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <functional>
 
 using namespace tavrine;
 using namespace tavrine::testing;
@@ -86,6 +88,42 @@ TEST_F(SnWindowTest, AClickSelectsTheWholeCueAndTheNextClickClears) {
     EXPECT_TRUE(selectedRows(*table).empty());
     EXPECT_FALSE(sOTO.slctnExsts);
     click(*table, 0);
+    EXPECT_EQ(selectedRows(*table), (std::vector<int>{0, 1, 2, 3, 4}));
+}
+
+// Every reload of the list takes the table's highlight away; the cue still selected is highlighted
+// again, so that one click deselects it, as the highlight says.
+TEST_F(SnWindowTest, TheSelectedCueIsHighlightedAgainAfterEveryReload) {
+    Document* document = openSample();
+    SnWindow* window = document->snViewCntrlrDoc();
+    QTableView* table = window->table();
+    auto* production = window->findChild<QLineEdit*>("productionFld");
+    const struct {
+        const char* name;
+        std::function<void()> reload;
+    } cases[] = {
+        {"a refresh", [] { NotificationCenter::defaultCenter().post(notification::updateMe); }},
+        {"an undo", [&] { document->undoManager().undo(); }},
+        {"a redo", [&] { document->undoManager().redo(); }},
+    };
+    production->setText("Harbour Lights");
+    emit production->editingFinished(); // an undo step to undo and redo
+    for (const auto& c : cases) {
+        click(*table, 7);
+        ASSERT_EQ(selectedRows(*table), (std::vector<int>{5, 6, 7, 8, 9})) << c.name;
+        c.reload();
+        EXPECT_EQ(selectedRows(*table), (std::vector<int>{5, 6, 7, 8, 9})) << c.name;
+        EXPECT_TRUE(sOTO.slctnExsts) << c.name;
+        click(*table, 2); // one click deselects
+        EXPECT_TRUE(selectedRows(*table).empty()) << c.name;
+        EXPECT_FALSE(sOTO.slctnExsts) << c.name;
+    }
+    // A sort clears the selection with its highlight: the next click selects.
+    click(*table, 7);
+    sNA.sortSpNtArray(sNA.spNtArray);
+    EXPECT_TRUE(selectedRows(*table).empty());
+    EXPECT_FALSE(sOTO.slctnExsts);
+    click(*table, 2);
     EXPECT_EQ(selectedRows(*table), (std::vector<int>{0, 1, 2, 3, 4}));
 }
 
