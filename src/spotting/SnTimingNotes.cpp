@@ -62,10 +62,12 @@ void SNViewController::showTimingNotesAndTimeline() {
 
 void SNViewController::followSelectedCue() {
     const int r = slctdArrRow;
-    // The Timing Notes window follows whether or not a movie is shown, but only while it is open: a
-    // window closed by its close button keeps its display and must not switch cues out of sight.
+    // The Timing Notes window follows the selection only beside the movie, where the cue is worked
+    // against picture; without it the list can be browsed while the window stays on its cue. It follows
+    // only while it is open: a window closed by its close button keeps its display and must not switch
+    // cues out of sight.
     const bool timingNotesOpen = sOTO.timingNotesOpen();
-    if (timingNotesOpen && r != tNA.tnQ && isCueIndex(r)) {
+    if (sOTO.mvVisible && timingNotesOpen && r != tNA.tnQ && isCueIndex(r)) {
         tNA.tnQ = r;
         sOTO.previousCueTn = r;
         if (tNA.tnDelegate)
@@ -80,8 +82,9 @@ void SNViewController::followSelectedCue() {
         if (tSA.tempoSearchVisible && tSA.tmpSrchDlgt)
             tSA.tmpSrchDlgt->tmpSrchClose();
     }
-    // An open event sheet follows in add mode for the newly selected cue.
-    if (sOTO.tnInfoVisible && tNA.tnInfoDlgt && tNA.tnInfoDlgt->q() != r && isCueIndex(r))
+    // An open event sheet adds to the cue its Timing Notes window shows: it follows in add mode only
+    // when that window is on the newly selected cue, never away from it.
+    if (sOTO.tnInfoVisible && tNA.tnInfoDlgt && tNA.tnInfoDlgt->q() != r && r == tNA.tnQ && isCueIndex(r))
         tNA.tnInfoDlgt->chngTnInfoQ(r);
 }
 

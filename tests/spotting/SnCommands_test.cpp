@@ -254,25 +254,43 @@ struct FakeTimingNotes : TimingNotesStuff {
     void chngTnCue(int q) override { switchedTo.push_back(q); }
 };
 
+struct FakeEventSheet : TnInfoItems {
+    int shown = 0;
+    std::vector<int> switchedTo;
+    int q() const override { return shown; }
+    void chngTnInfoQ(int q) override {
+        shown = q;
+        switchedTo.push_back(q);
+    }
+};
+
 // A click moves the movie only where the user works against picture or asks with Alt; the followers run
-// after a deselecting click too, for the cue that was selected. The Timing Notes window is open only while
-// it works on a cue and shows it: closed by its close button it keeps its display, and neither moves the
-// movie nor follows the selection out of sight.
+// after a deselecting click too, for the cue that was selected. The Timing Notes window follows only
+// while it is open and the movie is shown: closed by its close button it keeps its display, and neither
+// moves the movie nor follows the selection out of sight; beside a hidden movie it stays on its cue, and
+// so does a visible timeline. An open event sheet stays with its window's cue.
 TEST_F(SnCommandsTest, TheMovieFollowsASelectionOnlyWithTimingNotesTheTimelineOrAlt) {
     struct Case {
         const char* name;
-        bool movieShown, doingTimingNotes, timingNotesLoaded, timelineShown, alt;
-        bool moves, timingNotesFollow;
+        bool movieShown, doingTimingNotes, timingNotesLoaded, timelineShown, alt, eventSheet;
+        bool moves, timingNotesFollow, timelineFollows;
     };
     const Case cases[] = {
-        {"nothing open", true, false, false, false, false, false, false},
-        {"Alt held", true, false, false, false, true, true, false},
-        {"timing notes open", true, true, true, false, false, true, true},
-        {"timing notes closed by their close button", true, false, true, false, false, false, false},
-        {"timing notes asked for, not yet shown", true, true, false, false, false, false, false},
-        {"timeline shown", true, false, false, true, false, true, false},
-        {"movie hidden, Alt held", false, false, false, false, true, false, false},
-        {"movie hidden, all open", false, true, true, true, false, false, true},
+        {"nothing open", true, false, false, false, false, false, false, false, false},
+        {"Alt held", true, false, false, false, true, false, true, false, false},
+        {"timing notes open", true, true, true, false, false, false, true, true, false},
+        {"timing notes and event sheet open", true, true, true, false, false, true, true, true, false},
+        {"timing notes closed by their close button", true, false, true, false, false, false, false, false,
+         false},
+        {"timing notes asked for, not yet shown", true, true, false, false, false, false, false, false,
+         false},
+        {"timeline shown", true, false, false, true, false, false, true, false, true},
+        {"movie hidden, Alt held", false, false, false, false, true, false, false, false, false},
+        {"movie hidden, timing notes open", false, true, true, false, false, false, false, false, false},
+        {"movie hidden, timing notes and event sheet open", false, true, true, false, false, true, false,
+         false, false},
+        {"movie hidden, all open", false, true, true, true, false, false, false, false, false},
+        {"movie hidden, timeline shown", false, false, false, true, false, false, false, false, true},
     };
     for (const auto& c : cases) {
         loadCues(rate::Fps24, {{100, 500}, {800, 1200}});
@@ -282,10 +300,16 @@ TEST_F(SnCommandsTest, TheMovieFollowsASelectionOnlyWithTimingNotesTheTimelineOr
         mFAO.mvDelegate = &movie;
         FakeTimingNotes timingNotes;
         tNA.tnDelegate = &timingNotes;
+        FakeEventSheet sheet;
+        tNA.tnInfoDlgt = &sheet;
+        sOTO.tnInfoVisible = c.eventSheet;
         sOTO.mvVisible = c.movieShown;
         sOTO.doingTimngNotes = c.doingTimingNotes;
         sOTO.tnDsplyLoaded = c.timingNotesLoaded;
         sOTO.timeLineVisible = c.timelineShown;
+        int timelineChanges = 0;
+        auto token = NotificationCenter::defaultCenter().addObserver(
+            notification::timelineDataDidChange, [&](const Notification&) { ++timelineChanges; });
         vc.slctTbleRows(7, c.alt);
         const std::vector<int> once = c.moves ? std::vector<int>{1} : std::vector<int>{};
         EXPECT_EQ(movie.cuedTo, once) << c.name;
@@ -295,8 +319,16 @@ TEST_F(SnCommandsTest, TheMovieFollowsASelectionOnlyWithTimingNotesTheTimelineOr
         EXPECT_EQ(movie.cuedTo, twice) << c.name;
         const std::vector<int> followed = c.timingNotesFollow ? std::vector<int>{1} : std::vector<int>{};
         EXPECT_EQ(timingNotes.switchedTo, followed) << c.name;
+        const bool anyFollows = c.timingNotesFollow || c.timelineFollows;
+        EXPECT_EQ(tNA.tnQ, anyFollows ? 1 : 0) << c.name;
+        // The timeline's store notice and the selection's, once.
+        EXPECT_EQ(timelineChanges, c.timelineFollows ? 2 : c.timingNotesFollow ? 1 : 0) << c.name;
+        const bool sheetFollows = c.eventSheet && c.timingNotesFollow;
+        EXPECT_EQ(sheet.switchedTo, sheetFollows ? std::vector<int>{1} : std::vector<int>{}) << c.name;
         mFAO.mvDelegate = nullptr;
         tNA.tnDelegate = nullptr;
+        tNA.tnInfoDlgt = nullptr;
+        sOTO.tnInfoVisible = false;
     }
 }
 

@@ -70,7 +70,9 @@ TEST_F(TnSpottingSideTest, ShowTimingNotesOpensTheSelectedCue) {
     EXPECT_EQ(sn.getSlctdArrRow(), 1);
 }
 
-TEST_F(TnSpottingSideTest, ShownWindowFollowsTheSelectionWithoutAMovie) {
+// The shown window follows the selection beside a shown movie; beside a hidden one it stays on its cue
+// while the list is browsed.
+TEST_F(TnSpottingSideTest, ShownWindowFollowsTheSelectionOnlyBesideAShownMovie) {
     clickCue(1);
     sn.showTimingNotes();
     ASSERT_FALSE(sOTO.mvVisible);
@@ -80,6 +82,14 @@ TEST_F(TnSpottingSideTest, ShownWindowFollowsTheSelectionWithoutAMovie) {
                                                                      if (n.intValue("cueIndex") == 2)
                                                                          ++notices;
                                                                  });
+    clickCue(2);
+    EXPECT_EQ(vc->mSR(), 1);
+    EXPECT_EQ(view.cueId, "2M01");
+    EXPECT_EQ(tNA.tnQ, 1);
+    EXPECT_EQ(sOTO.previousCueTn, 1);
+    EXPECT_EQ(notices, 0);
+
+    sOTO.mvVisible = true;
     clickCue(2);
     EXPECT_EQ(vc->mSR(), 2);
     EXPECT_EQ(view.cueId, "3M01");
@@ -125,6 +135,11 @@ TEST_F(TnSpottingSideTest, OpenEventSheetFollowsTheSelectedCueInAddMode) {
     sheet.viewWillAppear();
     sheet.viewDidAppear();
     ASSERT_TRUE(sheet.editing());
+    clickCue(2); // beside a hidden movie the window, and its sheet, stay on their cue
+    EXPECT_EQ(sheet.q(), 1);
+    EXPECT_TRUE(sheet.editing());
+    clickCue(1);
+    sOTO.mvVisible = true;
     clickCue(1); // the sheet's own cue: nothing changes
     EXPECT_TRUE(sheet.editing());
     clickCue(2);

@@ -115,9 +115,16 @@ TEST_F(TnWindowUiTest, OpenSelectEditSwitchUndoRedoAndClose) {
     const Stores last = stores();
     EXPECT_EQ(editMenuText(*tn, "undoItem"), "Undo Change Picture Edit");
 
-    // Switching cue from the spotting notes.
+    // Switching cue from the spotting notes: beside a hidden movie the window stays on its cue, beside a
+    // shown one it follows.
     sn->controller().slctTbleRows(-1);
     sn->controller().slctTbleRows(10); // cue 3
+    EXPECT_EQ(tn->findChild<QLineEdit*>("cueIdFld")->text(), "1M02");
+    EXPECT_EQ(tn->controller().mSR(), 1);
+    sOTO.mvVisible = true; // as the movie window sets it while shown
+    sn->controller().slctTbleRows(-1);
+    sn->controller().slctTbleRows(10);
+    sOTO.mvVisible = false;
     EXPECT_EQ(tn->findChild<QLineEdit*>("cueIdFld")->text(), "1M03");
     EXPECT_EQ(tn->controller().mSR(), 2);
 
