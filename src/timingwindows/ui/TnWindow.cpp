@@ -196,9 +196,15 @@ void TnWindow::instantiate() {
 }
 
 void TnWindow::showForCue() {
+    const QPointer<QWidget> movie = document_.window(DocumentWindow::Movie);
+    const bool movieHidden = movie && !movie->isVisible();
     controller_->viewWillAppear();
     bringForward(*this);
     controller_->viewDidAppear();
+    // A hidden movie is shown as this window appears, and brings itself forward; this window is the one
+    // asked for, so it stays in front of the movie and keeps the keyboard.
+    if (movieHidden && movie && movie->isVisible())
+        bringForwardOver(*this, *movie);
 }
 
 void TnWindow::closeForDocument() {

@@ -10,8 +10,11 @@
 #include "platform/TextNumbers.h"
 #include "platform/UndoManager.h"
 #include "spotting/ui/SnWindow.h"
+#include "timingnotes/TimingNotesArrays.h"
+#include "timingwindows/ui/TnWindow.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -358,6 +361,40 @@ TEST_F(MvWindowTest, TheMovieMenuOfTheMenuBarFollowsTheMovieStart) {
     EXPECT_EQ(doc->undoManager().undoActionName(), "Remove Movie");
     emit menu->aboutToShow();
     EXPECT_FALSE(item("menuSetPreRoll")->isEnabled());
+}
+
+// Ctrl+T shows a linked movie that was hidden along with the Timing Notes window. The movie brings
+// itself forward as it comes on screen, after the Timing Notes window; the window asked for still ends up
+// in front and active.
+TEST_F(MvWindowTest, TimingNotesShownWithAHiddenMovieEndInFrontOfIt) {
+    resetProgramWide();
+    sOTO.tcType = rate::Fps24;
+    sOTO.prdctnInfo = "Picture";
+    buildCues(2, true);
+    sOTO.hasTimingNotes = true;
+    tNA.makeAllDefaultTn();
+    sOTO.buildFileArray(sNA.spNtArray);
+    writeBytes(path("notes.tavrine"), *aTSL.encode().bytes);
+    resetProgramWide();
+    Document* doc = openWithPanel(path("notes.tavrine"));
+    panel.answers.push_back(movie("m.mov").toStdString());
+    showMovie(*doc);
+    MvWindow& w = window(*doc);
+    enterStart(w, "00:00:05:00");
+    w.close();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(w.isVisible());
+    ASSERT_FALSE(sOTO.mvVisible);
+
+    SnWindow* sn = doc->snViewCntrlrDoc();
+    sn->controller().slctTbleRows(5);
+    sn->findChild<QAction*>("showTimingNotesItem")->trigger();
+    for (int pass = 0; pass < 3; ++pass) // the windows come on screen and are activated
+        QCoreApplication::processEvents();
+    ASSERT_NE(doc->tnWindow(), nullptr);
+    EXPECT_TRUE(doc->tnWindow()->isVisible());
+    EXPECT_TRUE(w.isVisible()) << "the linked movie is shown with the timing notes";
+    EXPECT_EQ(QApplication::activeWindow(), doc->tnWindow());
 }
 
 } // namespace
