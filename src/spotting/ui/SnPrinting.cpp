@@ -12,6 +12,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QPageLayout>
 #include <QPageSize>
@@ -21,6 +22,8 @@
 #include <QPrinter>
 #include <QTableView>
 #include <QTextDocument>
+#include <algorithm>
+#include <cmath>
 #include <fontconfig/fontconfig.h>
 
 namespace tavrine {
@@ -112,14 +115,21 @@ void drawHeaderStack(QPainter& painter) {
     label.setPixelSize(12);
     QFont value = label;
     value.setBold(true);
+    const std::vector<snprint::HeaderLine> lines = snprint::headerLines();
+    // The values stand in one column after the widest label, measured in the font it is printed in.
+    const QFontMetricsF labelMetrics(label, painter.device());
+    double widest = 0;
+    for (const snprint::HeaderLine& line : lines)
+        widest = std::max(widest, labelMetrics.horizontalAdvance(shownText(line.label) + ":"));
+    const double valueX = frame.x + std::ceil(widest) + labelMetrics.horizontalAdvance("  ");
     double y = frame.y + 14;
-    for (const snprint::HeaderLine& line : snprint::headerLines()) {
+    for (const snprint::HeaderLine& line : lines) {
         painter.setFont(label);
         painter.setPen(Qt::darkGray);
         painter.drawText(QPointF(frame.x, y), shownText(line.label) + ":");
         painter.setFont(value);
         painter.setPen(Qt::black);
-        painter.drawText(QRectF(frame.x + 96, y - 12, frame.width - 96, 16),
+        painter.drawText(QRectF(valueX, y - 12, frame.x + frame.width - valueX, 16),
                          Qt::AlignLeft | Qt::TextSingleLine, shownText(line.value));
         y += 22;
     }
