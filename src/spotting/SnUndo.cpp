@@ -12,7 +12,6 @@
 #include "platform/NotificationCenter.h"
 #include "platform/UndoManager.h"
 #include "projects/WorkFlowArrays.h"
-#include "state/HeaderRow.h"
 #include "state/NotificationNames.h"
 #include "state/SpottingNotesArrays.h"
 #include "state/StateOfTheOnion.h"
@@ -82,8 +81,7 @@ void SNViewController::restoreStep(const UndoSnapshot& snapshot, bool isUndo) {
     closeWndsForUndo(snapshot.name, true);
     sOTO.fileArray = snapshot.fileArray;
     // The save stamp is the file's, not the edit's: an undo past a save keeps the later stamp.
-    if (!sOTO.fileArray.empty() && sOTO.fileArray.front().size() > header::Date)
-        sOTO.fileArray.front()[header::Date] = sOTO.dateStr;
+    sOTO.setDateStr(sOTO.dateStr);
     sOTO.hasNoteItems = snapshot.hasNoteItems;
     parseAllData();
 
