@@ -174,6 +174,7 @@ void EditCueWindow::build() {
     cueId_ = new QLineEdit;
     cueId_->setObjectName("cueIdFld");
     editId_ = new QPushButton("&Change Cue ID");
+    editId_->setObjectName("editQIdBtn");
     idRow->addWidget(cueId_);
     idRow->addWidget(editId_);
     title_ = new QLineEdit;
@@ -221,7 +222,9 @@ void EditCueWindow::build() {
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     cancel_ = new QPushButton("Cancel");
+    cancel_->setObjectName("cancelBtn");
     enter_ = new QPushButton("&Enter");
+    enter_->setObjectName("enterBtn");
     enter_->setDefault(true);
     returnPressesButton(*this, *enter_);
     cancel_->setShortcut(QKeySequence(Qt::Key_Escape));
