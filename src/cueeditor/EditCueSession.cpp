@@ -157,26 +157,24 @@ void EditCueSession::setDescription(TcField field, const std::string& s) {
     (field == TcField::In ? inDesc_ : field == TcField::Sp ? spDesc_ : outDesc_) = s;
 }
 
-void EditCueSession::beginTcEditing(TcField field) {
+void EditCueSession::beginTcEditing(TcField) {
     editing_ = true;
-    focusOn(field == TcField::In   ? EditFocus::InTc
-            : field == TcField::Sp ? EditFocus::SpTc
-                                   : EditFocus::OutTc);
 }
 
-void EditCueSession::commitTc(TcField field) {
+// A check: it decides whether the field's text is taken, never where the keyboard goes.
+bool EditCueSession::commitTc(TcField field) {
     if (!loaded())
-        return;
+        return true;
     editing_ = false;
     std::string& text = textOf(field);
     bool& ok = okOf(field);
     if (field == TcField::Sp && !spBox_) {
         ok = true; // no sync point: the field is not read
-        return;
+        return true;
     }
     if (text.empty()) {
-        ok = false;
-        return;
+        ok = false; // nothing to refuse; Enter waits for a timecode
+        return true;
     }
     // As in the cue info window: "01000000" is 01:00:00:00; what the formatter cannot read goes to
     // the check as typed and is refused there with its message.
@@ -193,10 +191,7 @@ void EditCueSession::commitTc(TcField field) {
         problem = false;
         text = origOf(field);
         ok = false;
-        focusOn(field == TcField::In   ? EditFocus::InTc
-                : field == TcField::Sp ? EditFocus::SpTc
-                                       : EditFocus::OutTc);
-        return;
+        return false;
     }
     ok = true;
     const CueRow& r = loadedRow_;
@@ -214,10 +209,8 @@ void EditCueSession::commitTc(TcField field) {
                    cnfrm::enabledScopes(sOTO.tcChngesIdx, static_cast<int>(sNA.spNtArray.size()), row_)) {
         scopesEnabled_ = *offered;
     }
-    focusOn(field == TcField::In   ? EditFocus::InDescription
-            : field == TcField::Sp ? EditFocus::SpDescription
-                                   : EditFocus::OutDescription);
     resetScope();
+    return true;
 }
 
 void EditCueSession::setSpBox(bool on) {
@@ -276,14 +269,12 @@ bool EditCueSession::commitCueId(const std::string& id) {
             cueid::qIdFrmtAlert();
         qIdOk_ = false;
         cueId_ = oldQId_;
-        focusOn(EditFocus::CueId);
         return false;
     }
     cueId_ = id;
     edCl.qIdReel = cueid::giveMeReel(id);
     qIdOk_ = true;
     qIdEditing_ = false;
-    focusOn(EditFocus::None);
     return true;
 }
 
@@ -299,6 +290,11 @@ bool EditCueSession::takeMovieAddress(TcField field, const MovieFrameSource& mov
     const auto address = movie.frameAddress();
     if (!address || !loaded() || timingsLocked_ || (field == TcField::Sp && !spBox_))
         return false;
+    // The description takes the keyboard first, so that no timecode field is being typed in when the
+    // address arrives.
+    focusOn(field == TcField::In   ? EditFocus::InDescription
+            : field == TcField::Sp ? EditFocus::SpDescription
+                                   : EditFocus::OutDescription);
     textOf(field) = *address;
     commitTc(field);
     return true;

@@ -82,10 +82,12 @@ public:
 
     void setText(TcField field, const std::string& text); // typed, not yet committed
     void beginTcEditing(TcField field);                   // typing began: Enter waits for the commit
-    void commitTc(TcField field);
+    // The field's check: false when it refused the text (the field shows the stored timecode again).
+    bool commitTc(TcField field);
     void setSpBox(bool on);
     void beginCueId();
-    // Takes the typed ID; false (the field shows the old ID again) when it was refused.
+    // Takes the typed ID; false (the field shows the old ID again) when it was refused, or when no ID
+    // is being edited.
     bool commitCueId(const std::string& id);
     void chooseScope(int scope);
     // Puts the movie's frame address into `field` as if typed and committed; false without a movie.

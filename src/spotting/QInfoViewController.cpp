@@ -80,23 +80,21 @@ void QInfoViewController::closeQinfWnd() {
 
 // ---- the form's actions ----------------------------------------------------------------------------
 
-void QInfoViewController::cueIdEntry() {
-    // The first cue always needs an ID: nothing would be there to number it from.
+bool QInfoViewController::cueIdEntry() {
+    // The first cue always needs an ID: nothing would be there to number it from. A refused ID is
+    // emptied, and Enter waits until the field is accepted: an emptied field counts as empty (and takes
+    // a proposed ID) only once the user has left it again.
     if (!cueid::checkQIdField(form.cueId, cueid::QIdField::CueInfo)) {
         form.cueId.clear();
-        // The field is emptied here, and a field the program empties never announces that its editing
-        // ended: what it holds now is judged at once. An empty ID passes once the list has cues (Enter
-        // proposes one); the first cue has to be given one.
-        qIdOk = !sNA.spNtArray.empty();
+        qIdOk = false;
         view_.showForm();
-        view_.focusField(QInfoField::CueId);
-        if (allOk())
-            view_.setEnterEnabled(true);
-        return;
+        view_.setEnterEnabled(false);
+        return false;
     }
     qIdOk = true;
     if (allOk())
         view_.setEnterEnabled(true);
+    return true;
 }
 
 std::string* QInfoViewController::tcText(int field) {
@@ -107,10 +105,10 @@ bool* QInfoViewController::tcFlag(int field) {
     return field == tcfield::MxIn ? &inTcOk : field == tcfield::Sync ? &spTcOk : &outTcOk;
 }
 
-void QInfoViewController::tcEntry(int field) {
+bool QInfoViewController::tcEntry(int field) {
     if (field == tcfield::Sync && !form.hasSp) {
         spTcOk = true;
-        return;
+        return true;
     }
     bool& problem = field == tcfield::MxIn   ? sOTO.inProb
                     : field == tcfield::Sync ? sOTO.spProb
@@ -121,7 +119,7 @@ void QInfoViewController::tcEntry(int field) {
     bool& ok = *tcFlag(field);
     if (text.empty()) {
         ok = false;
-        return;
+        return true; // nothing to refuse; Enter waits for a timecode
     }
     text = tcFormatter_.entryText(text); // digits alone or grouped read as a timecode
     if (sOTO.tcType == rate::Fps2997Df)
@@ -131,15 +129,13 @@ void QInfoViewController::tcEntry(int field) {
         text.clear();
         ok = false;
         view_.showForm();
-        view_.focusField(field == tcfield::MxIn   ? QInfoField::MxIn
-                         : field == tcfield::Sync ? QInfoField::Sync
-                                                  : QInfoField::MxOut);
-        return;
+        return false;
     }
     ok = true;
     view_.showForm();
     if (allOk())
         view_.setEnterEnabled(true);
+    return true;
 }
 
 void QInfoViewController::spChkChng(bool on) {

@@ -62,9 +62,11 @@ public:
     void viewDidDisappear();
 
     // ---- the form's actions ----
-    void cueIdEntry();
+    // The checks of the cue ID and timecode fields: false when they refused what the field held (the
+    // field is emptied and an alert said why); they never move the keyboard.
+    bool cueIdEntry();
     // Field 1 Mx In, 2 sync point, 3 Mx Out.
-    void tcEntry(int field);
+    bool tcEntry(int field);
     void spChkChng(bool on);
     void mxTypeChng();
     // An address taken from the movie for field `sOTO.whichOfISO`.

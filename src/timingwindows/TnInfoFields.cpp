@@ -41,23 +41,22 @@ std::optional<int64_t> TnInfoViewController::typedFrame() const {
     return atfCl.giveMeAtf(parts[0], parts[1] / 10, parts[1] % 10, parts[2], parts[3]);
 }
 
-void TnInfoViewController::evntSmpteEntry() {
+bool TnInfoViewController::evntSmpteEntry() {
     sOTO.tnProb = false;
     evntTcOk_ = true;
     auto& tc = c(tnctl::Timecode).text;
     if (tc.empty())
-        return;
+        return true;
     // A shorter text has no frame separator to replace; the validation judges it as it is.
     if (sOTO.tcType == 3 && tc.size() >= 9)
         tc = tcFrmt.toDfTcStr(tc);
     errCtch.checkTcAdrs(tc, tcfield::TnEvent);
     if (sOTO.tnProb) {
         tc.clear();
-        s_.timecodeKeepsFocus = true;
         evntTcOk_ = false;
         c(tnctl::Enter).enabled = false;
         changed();
-        return;
+        return false;
     }
     if (editing_) {
         const auto* r = loadedRow();
@@ -66,6 +65,7 @@ void TnInfoViewController::evntSmpteEntry() {
         c(tnctl::Conform).enabled = !(typed && own && *typed == *own);
     }
     changed();
+    return true;
 }
 
 void TnInfoViewController::enterEvntAdrs() {
@@ -184,13 +184,15 @@ bool TnInfoViewController::checkMeterEntry() {
     return false;
 }
 
-void TnInfoViewController::meterEntry() {
-    if (!checkMeterEntry()) {
+bool TnInfoViewController::meterEntry() {
+    const bool taken = checkMeterEntry();
+    if (!taken) {
         meterEntered_ = false;
         c(tnctl::MeterStack).shown = false;
         c(tnctl::Bars).enabled = false;
     }
     changed();
+    return taken;
 }
 
 // ---- editing begins and ends ----
@@ -200,6 +202,16 @@ void TnInfoViewController::controlTextDidBeginEditing(size_t control) {
         control == tnctl::Tempo)
         c(tnctl::Enter).enabled = false;
     changed();
+}
+
+bool TnInfoViewController::fieldLeft(size_t control) {
+    bool taken = true;
+    if (control == tnctl::Timecode)
+        taken = evntSmpteEntry();
+    else if (control == tnctl::Meter)
+        taken = meterEntry();
+    controlTextDidEndEditing(control);
+    return taken;
 }
 
 void TnInfoViewController::controlTextDidEndEditing(size_t control) {
@@ -315,7 +327,6 @@ bool TnInfoViewController::tcEvntTimingOk() {
         return evntTcOk_;
     errCtch.badTimingAlert();
     c(tnctl::Timecode).text.clear();
-    s_.timecodeKeepsFocus = true;
     evntTcOk_ = false;
     changed();
     return false;

@@ -43,8 +43,7 @@ struct TnInfoSheetState {
     bool hitOn = false;
     bool conformOn = false;
     size_t focus = tnctl::None;
-    bool timecodeKeepsFocus = false; // a refused timecode keeps Tab in its field
-    std::string subtitle;            // the cue ID
+    std::string subtitle; // the cue ID
 };
 
 // What the sheet asks of its window. Tests implement it with plain fields.

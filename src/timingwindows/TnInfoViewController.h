@@ -58,8 +58,11 @@ public:
     void setText(size_t control, const std::string& text); // typing, no handler runs
     void controlTextDidBeginEditing(size_t control);
     void controlTextDidEndEditing(size_t control);
-    void evntSmpteEntry();
-    void meterEntry();
+    // A one-line field's check, whenever the field is left: its own action (the timecode's or the
+    // meter's), then the end of its editing. False when the action refused the text.
+    bool fieldLeft(size_t control);
+    bool evntSmpteEntry();
+    bool meterEntry();
     bool checkMeterEntry();
     void chngCnfrmChkBox(bool on);
     void picEditChange(int item);

@@ -105,13 +105,15 @@ TEST_F(QInfoTest, AnIdThatMayNotMakeSenseIsAskedAboutBeforeAnythingChanges) {
     EXPECT_EQ(sNA.spNtArray.size(), 2u);
 }
 
-// A refused ID is emptied by the form itself; the emptied field counts as any empty one: with cues
-// listed, Enter comes on once the timings are good and the cue takes a proposed ID.
-TEST_F(QInfoTest, ARefusedIdLeavesAFieldJudgedAsEmpty) {
+// A refused ID is emptied and holds Enter back, whatever an earlier entry enabled: the Return or click
+// that left the field ends there. Left again, the emptied field counts as any empty one: the first cue
+// still needs an ID; with cues listed, Enter comes on and the cue takes a proposed ID. The check never
+// moves the keyboard.
+TEST_F(QInfoTest, ARefusedIdHoldsEnterBackUntilTheFieldIsLeftAgain) {
     const struct {
         const char* listed; // the cue entered first, if any
         const char* refused;
-        bool enterEnabled;
+        bool acceptedWhenLeftAgain;
         const char* what;
     } cases[] = {
         {nullptr, "Opening", false, "the first cue still needs an ID"},
@@ -126,16 +128,19 @@ TEST_F(QInfoTest, ARefusedIdLeavesAFieldJudgedAsEmpty) {
         QInfoViewController q{form};
         q.viewDidLoad();
         q.viewWillAppear();
-        q.form.cueId = c.refused;
-        q.cueIdEntry();
-        EXPECT_FALSE(alerts.shown().empty()) << c.what;
-        EXPECT_TRUE(q.form.cueId.empty()) << c.what;
-        EXPECT_EQ(form.focus, QInfoField::CueId) << c.what;
         q.form.inTc = "00:01:00:00";
         q.tcEntry(1);
         q.form.outTc = "00:01:20:00";
         q.tcEntry(3);
-        EXPECT_EQ(form.enterEnabled, c.enterEnabled) << c.what;
+        q.form.cueId = c.refused;
+        EXPECT_FALSE(q.cueIdEntry()) << c.what;
+        EXPECT_FALSE(alerts.shown().empty()) << c.what;
+        EXPECT_TRUE(q.form.cueId.empty()) << c.what;
+        EXPECT_FALSE(q.qIdOk) << c.what;
+        EXPECT_FALSE(form.enterEnabled) << c.what << ": the refusal holds Enter back";
+        EXPECT_EQ(form.focus, QInfoField::None) << c.what;
+        EXPECT_EQ(q.cueIdEntry(), c.acceptedWhenLeftAgain) << c.what;
+        EXPECT_EQ(form.enterEnabled, c.acceptedWhenLeftAgain) << c.what;
     }
     ASSERT_EQ(sNA.spNtArray.size(), 1u);
     FakeQInfoView form;
@@ -143,11 +148,13 @@ TEST_F(QInfoTest, ARefusedIdLeavesAFieldJudgedAsEmpty) {
     q.viewDidLoad();
     q.viewWillAppear();
     q.form.cueId = "101M2";
-    q.cueIdEntry();
+    EXPECT_FALSE(q.cueIdEntry());
     q.form.inTc = "00:01:00:00";
     q.tcEntry(1);
     q.form.outTc = "00:01:20:00";
     q.tcEntry(3);
+    EXPECT_FALSE(form.enterEnabled);
+    EXPECT_TRUE(q.cueIdEntry()) << "the emptied field, left again";
     ASSERT_TRUE(form.enterEnabled);
     EXPECT_TRUE(q.enterBttnClicked());
     EXPECT_EQ(ids(), (std::vector<std::string>{"1M01", "1M02"})) << "the proposed ID";
@@ -158,11 +165,11 @@ TEST_F(QInfoTest, InvalidTimecodesAreRefusedInTheField) {
     QInfoViewController q{form};
     q.viewDidLoad();
     q.form.inTc = "00:00:10:24"; // 24 fps has frames 0-23
-    q.tcEntry(1);
+    EXPECT_FALSE(q.tcEntry(1));
     EXPECT_TRUE(q.form.inTc.empty());
     EXPECT_FALSE(q.inTcOk);
     EXPECT_TRUE(sOTO.inProb);
-    EXPECT_EQ(form.focus, QInfoField::MxIn);
+    EXPECT_EQ(form.focus, QInfoField::None) << "the check refuses; the keyboard stays where the user put it";
     EXPECT_EQ(alerts.shown().back().messageText, "Invalid Timecode Address");
 }
 

@@ -320,12 +320,12 @@ TEST_F(TnInfoTest, AddModeFieldRules) {
 
 TEST_F(TnInfoTest, InvalidTimecodeIsEmptiedAndKeepsTheFocus) {
     open();
-    type(tnctl::Timecode, "25:00:00:00");
+    EXPECT_FALSE(type(tnctl::Timecode, "25:00:00:00")) << "refused: a Tab stays in the field";
     ASSERT_EQ(alerts.shown().size(), 1u);
     EXPECT_EQ(alerts.shown()[0].messageText, "Invalid Timecode Address");
     EXPECT_EQ(ctl(tnctl::Timecode).text, "");
-    EXPECT_TRUE(sheet->state().timecodeKeepsFocus);
     EXPECT_FALSE(ctl(tnctl::Enter).enabled);
+    EXPECT_TRUE(type(tnctl::Timecode, "01:00:00:00")) << "a valid timecode lets the Tab go on";
 }
 
 TEST_F(TnInfoTest, DropFrameSeparatorIsPutInAndShortTextGoesToValidationUnchanged) {

@@ -52,15 +52,11 @@ public: // the refusal tables arrange their cases through these
         sheet->viewDidAppear();
         return *sheet;
     }
-    // Typing into a field and leaving it.
-    void type(size_t control, const std::string& text) {
+    // Typing into a field and leaving it; false when the field's check refused the text.
+    bool type(size_t control, const std::string& text) {
         sheet->controlTextDidBeginEditing(control);
         sheet->setText(control, text);
-        if (control == tnctl::Timecode)
-            sheet->evntSmpteEntry();
-        if (control == tnctl::Meter)
-            sheet->meterEntry();
-        sheet->controlTextDidEndEditing(control);
+        return sheet->fieldLeft(control);
     }
     static std::string tc(int64_t frame) { return atfCl.backToSmpte(frame); }
     const TnEventList& rows() const { return tNA.qsEvntsArraysArray[1]; }

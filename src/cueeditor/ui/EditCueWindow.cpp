@@ -2,7 +2,7 @@
 
 #include "platform/NotificationCenter.h"
 #include "platform/ui/BringForward.h"
-#include "platform/ui/DefaultButton.h"
+#include "platform/ui/FormKeys.h"
 #include "platform/ui/KeyModifiers.h"
 #include "platform/ui/LockedField.h"
 #include "platform/ui/WindowFrames.h"
@@ -74,6 +74,7 @@ EditCueWindow::EditCueWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
 }
 
 EditCueWindow::~EditCueWindow() {
+    delete keys_; // its checks reach the session, which goes before the fields
     qApp->removeEventFilter(this);
     if (sOTO.editQVisible && isVisible())
         session_.viewDidDisappear();
@@ -138,7 +139,6 @@ QWidget* EditCueWindow::buildTimings() {
             session_.setText(field, toStd(text));
             enter_->setEnabled(false);
         });
-        connect(tc_[i], &QLineEdit::editingFinished, this, [this, field] { commitTimecode(field); });
     }
     grid->setColumnStretch(3, 1);
     spBox_ = new QCheckBox("Has s&ync point");
@@ -174,6 +174,7 @@ void EditCueWindow::build() {
     cueId_ = new QLineEdit;
     cueId_->setObjectName("cueIdFld");
     editId_ = new QPushButton("&Change Cue ID");
+    editId_->setObjectName("editQIdBtn");
     idRow->addWidget(cueId_);
     idRow->addWidget(editId_);
     title_ = new QLineEdit;
@@ -184,10 +185,6 @@ void EditCueWindow::build() {
     connect(editId_, &QPushButton::clicked, this, [this] {
         pullTexts();
         session_.beginCueId();
-        refresh();
-    });
-    connect(cueId_, &QLineEdit::returnPressed, this, [this] {
-        session_.commitCueId(toStd(cueId_->text()));
         refresh();
     });
 
@@ -221,15 +218,38 @@ void EditCueWindow::build() {
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     cancel_ = new QPushButton("Cancel");
+    cancel_->setObjectName("cancelBtn");
     enter_ = new QPushButton("&Enter");
-    enter_->setDefault(true);
-    returnPressesButton(*this, *enter_);
+    enter_->setObjectName("enterBtn");
     cancel_->setShortcut(QKeySequence(Qt::Key_Escape));
     buttons->addWidget(cancel_);
     buttons->addWidget(enter_);
     outer->addLayout(buttons);
     connect(cancel_, &QPushButton::clicked, this, &QWidget::close);
-    connect(enter_, &QPushButton::clicked, this, &EditCueWindow::pressEnter);
+    takeKeyboard();
+}
+
+// The one-line fields take the keyboard by the forms' rules: the cue ID and the timecodes are checked
+// whenever they are left, and Return or a click on Enter checks the field with the keyboard first.
+void EditCueWindow::takeKeyboard() {
+    keys_ = new FormKeys(*this, *enter_, [this] { pressEnter(); });
+    FormKeys::setCancelButton(*cancel_);
+    keys_->addField(*cueId_, [this] {
+        if (refreshing_ || !cueId_->isEnabled()) // no ID is being edited
+            return true;
+        const bool taken = session_.commitCueId(toStd(cueId_->text()));
+        refresh();
+        return taken;
+    });
+    keys_->addField(*title_);
+    for (int i = 0; i < 3; ++i) {
+        const TcField field = static_cast<TcField>(i + 1);
+        keys_->addField(*tc_[i], [this, field] { return commitTimecode(field); });
+        keys_->addField(*descriptions_[i]);
+    }
+    // The change marks come and go beside the timecodes; the descriptions stay where they are.
+    for (QLabel* mark : marks_)
+        keepRoomWhenHidden(*mark);
 }
 
 QLineEdit* EditCueWindow::timecodeField(TcField field) const {
@@ -244,16 +264,15 @@ void EditCueWindow::slctCue(int row) {
     refresh();
 }
 
-void EditCueWindow::commitTimecode(TcField field) {
-    if (refreshing_)
-        return;
+bool EditCueWindow::commitTimecode(TcField field) {
     QLineEdit* edit = timecodeField(field);
-    if (!edit->isEnabled())
-        return;
+    if (refreshing_ || !edit->isEnabled())
+        return true;
     session_.setText(field, toStd(edit->text()));
     pullTexts();
-    session_.commitTc(field);
+    const bool taken = session_.commitTc(field);
     refresh();
+    return taken;
 }
 
 // Texts the session takes as they are.

@@ -17,6 +17,8 @@ class QPushButton;
 
 namespace tavrine {
 
+class FormKeys;
+
 class EditCueWindow : public QWidget, private EditCueStuff {
     Q_OBJECT
 public:
@@ -49,7 +51,8 @@ private:
     void build();
     QWidget* buildTimings();
     QWidget* buildScopes();
-    void commitTimecode(TcField field);
+    void takeKeyboard();
+    bool commitTimecode(TcField field);
     void pullTexts();
     void refresh();
     void moveFocus(EditFocus where);
@@ -70,6 +73,7 @@ private:
     std::array<QLabel*, 15> marks_{};
     QPushButton* enter_ = nullptr;
     QPushButton* cancel_ = nullptr;
+    FormKeys* keys_ = nullptr;
     bool refreshing_ = false;
     int appliedFocusRequest_ = -1;
 };

@@ -1,5 +1,7 @@
 #include "instrumentation/ui/InstSheetDialog.h"
 
+#include "platform/ui/FormKeys.h"
+
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -39,7 +41,6 @@ InstSheetDialog::InstSheetDialog(QWidget* parent)
     cnclBttn_->setObjectName("cnclBttn");
     addInstSctnBttn_ = new QPushButton("Add", this);
     addInstSctnBttn_->setObjectName("addInstSctnBttn");
-    addInstSctnBttn_->setDefault(true);
     buttons->addStretch();
     buttons->addWidget(cnclBttn_);
     buttons->addWidget(addInstSctnBttn_);
@@ -61,7 +62,10 @@ InstSheetDialog::InstSheetDialog(QWidget* parent)
         if (!showing_)
             controller_->setAudTrkChkBx(on);
     });
-    connect(addInstSctnBttn_, &QPushButton::clicked, this, [this] { controller_->addInstrmtBttn(); });
+    auto* keys = new FormKeys(*this, *addInstSctnBttn_, [this] { controller_->addInstrmtBttn(); });
+    keys->addField(*instrmntFld_);
+    keys->addField(*plyrsNmbrFld_);
+    FormKeys::setCancelButton(*cnclBttn_);
     connect(cnclBttn_, &QPushButton::clicked, this, [this] { controller_->cancelBttn(); });
     controller_->viewDidLoad();
 }

@@ -2,6 +2,7 @@
 
 #include "platform/NotificationCenter.h"
 #include "platform/ui/AttributedText.h"
+#include "platform/ui/FormKeys.h"
 #include "projects/WfSheets.h"
 #include "state/NotificationNames.h"
 
@@ -40,17 +41,18 @@ AddTaskDialog::AddTaskDialog(QWidget* parent) : QDialog(parent), sheet_(std::mak
     cancelBttn_->setObjectName("cancelBttn");
     addEdtTskBttn_ = new QPushButton(this);
     addEdtTskBttn_->setObjectName("addEdtTskBttn");
-    addEdtTskBttn_->setDefault(true);
     buttons->addWidget(timingNotesBttn_);
     buttons->addStretch();
     buttons->addWidget(cancelBttn_);
     buttons->addWidget(addEdtTskBttn_);
     layout->addLayout(buttons);
 
-    connect(addEdtTskBttn_, &QPushButton::clicked, this, [this] {
+    auto* keys = new FormKeys(*this, *addEdtTskBttn_, [this] {
         sheet_->addTaskBttn(textOf(taskFld_), globalChckBox_->isChecked());
         showFace();
     });
+    keys->addField(*taskFld_);
+    FormKeys::setCancelButton(*cancelBttn_);
     connect(timingNotesBttn_, &QPushButton::clicked, this, [this] {
         sheet_->addTimingNotesBttn();
         showFace();
@@ -111,15 +113,17 @@ AddMmbrDialog::AddMmbrDialog(QWidget* parent) : QDialog(parent), sheet_(std::mak
     cancelBttn_->setObjectName("cancelBttn");
     addMmbrBttn_ = new QPushButton(this);
     addMmbrBttn_->setObjectName("addMmbrBttn");
-    addMmbrBttn_->setDefault(true);
     buttons->addStretch();
     buttons->addWidget(cancelBttn_);
     buttons->addWidget(addMmbrBttn_);
     layout->addLayout(buttons);
-    connect(addMmbrBttn_, &QPushButton::clicked, this, [this] {
+    auto* keys = new FormKeys(*this, *addMmbrBttn_, [this] {
         sheet_->addMmbrBttn(textOf(nameFld_), textOf(memberRoleFld_));
         showFace();
     });
+    keys->addField(*nameFld_);
+    keys->addField(*memberRoleFld_);
+    FormKeys::setCancelButton(*cancelBttn_);
     connect(cancelBttn_, &QPushButton::clicked, this, [this] {
         sheet_->cancelBttn();
         showFace();

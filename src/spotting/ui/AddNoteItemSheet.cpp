@@ -2,6 +2,7 @@
 
 #include "platform/AlertPresenter.h"
 #include "platform/NotificationCenter.h"
+#include "platform/ui/FormKeys.h"
 #include "spotting/NoteItemNames.h"
 #include "state/NotificationNames.h"
 
@@ -31,14 +32,15 @@ AddNoteItemSheet::AddNoteItemSheet(QWidget* parent) : QDialog(parent) {
     auto* buttons = new QDialogButtonBox;
     QPushButton* add = buttons->addButton("Add", QDialogButtonBox::ActionRole);
     add->setObjectName("addItemBttn");
-    add->setDefault(true);
     QPushButton* done = buttons->addButton("Done", QDialogButtonBox::AcceptRole);
     done->setObjectName("doneBttn");
     QPushButton* cancel = buttons->addButton("Cancel", QDialogButtonBox::RejectRole);
     cancel->setObjectName("cancelBttn");
     layout->addWidget(buttons);
-    connect(add, &QPushButton::clicked, this, &AddNoteItemSheet::addItemBttn);
-    connect(noteItemField_, &QLineEdit::returnPressed, this, &AddNoteItemSheet::addItemBttn);
+    // Return in the name field adds the name, once: the default button is pressed through the rules only.
+    auto* keys = new FormKeys(*this, *add, [this] { addItemBttn(); });
+    keys->addField(*noteItemField_);
+    FormKeys::setCancelButton(*cancel);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }

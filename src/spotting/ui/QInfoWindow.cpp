@@ -4,7 +4,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/ui/AttributedText.h"
 #include "platform/ui/BringForward.h"
-#include "platform/ui/DefaultButton.h"
+#include "platform/ui/FormKeys.h"
 #include "platform/ui/KeyModifiers.h"
 #include "platform/ui/WindowFrames.h"
 #include "spotting/ui/NoteTextEdit.h"
@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace tavrine {
 
@@ -54,9 +55,9 @@ QInfoWindow::QInfoWindow(QWidget* parent)
     cueIdFld_->setPlaceholderText("e.g. 1M01");
     titleFld_ = new QLineEdit;
     titleFld_->setObjectName("titleFld");
-    inSmpteFld_ = timecodeField("inSmpteFld", tcfield::MxIn);
-    spSmpteFld_ = timecodeField("spSmpteFld", tcfield::Sync);
-    outSmpteFld_ = timecodeField("outSmpteFld", tcfield::MxOut);
+    inSmpteFld_ = timecodeField("inSmpteFld");
+    spSmpteFld_ = timecodeField("spSmpteFld");
+    outSmpteFld_ = timecodeField("outSmpteFld");
     spSmpteFld_->setText("00:00:00:00");
     spSmpteFld_->setEnabled(false);
     mxInDscrptFld_ = descriptionView("mxInDscrptFld");
@@ -102,8 +103,6 @@ QInfoWindow::QInfoWindow(QWidget* parent)
     enterBtn_ = new QPushButton("Enter");
     enterBtn_->setObjectName("enterBtn");
     enterBtn_->setEnabled(false);
-    enterBtn_->setDefault(true);
-    returnPressesButton(*this, *enterBtn_);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(cancel);
@@ -113,10 +112,37 @@ QInfoWindow::QInfoWindow(QWidget* parent)
     layout->addLayout(buttons);
     resize(520, 640);
 
-    connect(cueIdFld_, &QLineEdit::editingFinished, this, [this] {
+    connectControls(cancel);
+    // Option+Space brings the movie forward from this window and its fields only.
+    installEventFilter(this);
+    for (QWidget* child : findChildren<QWidget*>())
+        child->installEventFilter(this);
+    controller_->viewDidLoad();
+}
+
+QInfoWindow::~QInfoWindow() {
+    delete keys_; // its checks reach the controller, which goes before the fields
+}
+
+// The fields take the keyboard by the forms' rules: each check runs when its field is left, and Return
+// or a click on Enter runs the check of the field with the keyboard before Enter.
+void QInfoWindow::connectControls(QPushButton* cancel) {
+    keys_ = new FormKeys(*this, *enterBtn_, [this] {
         readForm();
-        controller_->cueIdEntry();
+        controller_->enterBttnClicked();
     });
+    keys_->addField(*cueIdFld_, [this] {
+        readForm();
+        return controller_->cueIdEntry();
+    });
+    keys_->addField(*titleFld_);
+    const std::pair<QLineEdit*, int> timecodes[] = {
+        {inSmpteFld_, tcfield::MxIn}, {spSmpteFld_, tcfield::Sync}, {outSmpteFld_, tcfield::MxOut}};
+    for (const auto& [edit, field] : timecodes)
+        keys_->addField(*edit, [this, field] {
+            readForm();
+            return controller_->tcEntry(field);
+        });
     connect(spChkBox_, &QCheckBox::toggled, this, [this](bool on) {
         readForm();
         controller_->spChkChng(on);
@@ -130,28 +156,14 @@ QInfoWindow::QInfoWindow(QWidget* parent)
             readForm();
             controller_->mxTypeChng();
         });
+    FormKeys::setCancelButton(*cancel);
     connect(cancel, &QPushButton::clicked, this, [this] { controller_->closeQinfWnd(); });
-    connect(enterBtn_, &QPushButton::clicked, this, [this] {
-        readForm();
-        controller_->enterBttnClicked();
-    });
-    // Option+Space brings the movie forward from this window and its fields only.
-    installEventFilter(this);
-    for (QWidget* child : findChildren<QWidget*>())
-        child->installEventFilter(this);
-    controller_->viewDidLoad();
 }
 
-QInfoWindow::~QInfoWindow() = default;
-
-QLineEdit* QInfoWindow::timecodeField(const char* name, int field) {
+QLineEdit* QInfoWindow::timecodeField(const char* name) {
     auto* edit = new QLineEdit;
     edit->setObjectName(name);
     edit->setPlaceholderText("00:00:00:00");
-    connect(edit, &QLineEdit::editingFinished, this, [this, field] {
-        readForm();
-        controller_->tcEntry(field);
-    });
     return edit;
 }
 

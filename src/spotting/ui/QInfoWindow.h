@@ -15,6 +15,7 @@ class QPushButton;
 
 namespace tavrine {
 
+class FormKeys;
 class NoteTextEdit;
 
 class QInfoWindow : public QWidget, public QInfoView {
@@ -49,7 +50,8 @@ protected:
 
 private:
     void readForm();
-    QLineEdit* timecodeField(const char* name, int field);
+    void connectControls(QPushButton* cancel);
+    static QLineEdit* timecodeField(const char* name);
 
     std::unique_ptr<QInfoViewController> controller_;
     QLineEdit* cueIdFld_ = nullptr;
@@ -66,6 +68,7 @@ private:
     QCheckBox* trkdChkBox_ = nullptr;
     QCheckBox* spChkBox_ = nullptr;
     QPushButton* enterBtn_ = nullptr;
+    FormKeys* keys_ = nullptr;
     bool showing_ = false;
     bool closing_ = false;
 };

@@ -1,6 +1,7 @@
 #include "timingwindows/ui/TnInfoSheet.h"
 
 #include "platform/ui/BringForward.h"
+#include "platform/ui/FormKeys.h"
 #include "platform/ui/LockedField.h"
 #include "platform/ui/WindowFrames.h"
 #include "timingwindows/ui/TnWindow.h"
@@ -22,7 +23,6 @@
 #include <QRadioButton>
 #include <QSettings>
 #include <QShortcut>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tavrine {
@@ -51,6 +51,7 @@ TnInfoSheet::TnInfoSheet(QWidget* parent, const QString& title)
 TnInfoSheet::~TnInfoSheet() {
     // The fields outlive the controller while the widget tree is taken down; they may not reach it.
     closed_ = true;
+    delete keys_;
     for (QLineEdit* line : lines_)
         if (line)
             line->disconnect(this);
@@ -74,7 +75,6 @@ QLineEdit* TnInfoSheet::addLine(size_t control, const char* name) {
             controller_->controlTextDidBeginEditing(control);
         }
     });
-    connect(line, &QLineEdit::editingFinished, this, [this, control] { commit(control); });
     return line;
 }
 
@@ -152,6 +152,7 @@ void TnInfoSheet::build() {
     outer->addLayout(form);
     outer->addLayout(buildButtons());
     setMinimumWidth(380);
+    takeKeyboard();
 }
 
 QHBoxLayout* TnInfoSheet::buildButtons() {
@@ -163,14 +164,6 @@ QHBoxLayout* TnInfoSheet::buildButtons() {
     connect(cancel_, &QPushButton::clicked, this, [this] { controller_->cancelAddEdit(); });
     enter_ = new QPushButton("&Enter");
     enter_->setObjectName("enterBttn");
-    connect(enter_, &QPushButton::clicked, this, [this] {
-        for (size_t i = 0; i < tnctl::Count; ++i)
-            if (typing_[i])
-                commit(i);
-        // After an addition the keyboard goes back to the field that starts the next event.
-        if (controller_->enterBttnClicked() == TnEnterResult::StaysOpen)
-            applyFocus();
-    });
     auto* escape = new QShortcut(QKeySequence::Cancel, this);
     connect(escape, &QShortcut::activated, cancel_, &QPushButton::click);
     auto* buttons = new QHBoxLayout;
@@ -181,22 +174,28 @@ QHBoxLayout* TnInfoSheet::buildButtons() {
     return buttons;
 }
 
-void TnInfoSheet::commit(size_t control) {
-    if (committing_ || closed_)
-        return;
-    committing_ = true;
+// The fields take the keyboard by the forms' rules: each one-line field is checked whenever it is left,
+// and Return or a click on Enter checks the field with the keyboard first.
+void TnInfoSheet::takeKeyboard() {
+    keys_ = new FormKeys(*this, *enter_, [this] {
+        // After an addition the keyboard goes back to the field that starts the next event.
+        if (controller_->enterBttnClicked() == TnEnterResult::StaysOpen)
+            applyFocus();
+    });
+    FormKeys::setCancelButton(*cancel_);
+    for (size_t control : {tnctl::Timecode, tnctl::Beat, tnctl::Meter, tnctl::Bars, tnctl::Tempo})
+        keys_->addField(*lines_[control], [this, control] { return commit(control); });
+    // "for [1] bars" and the tap pad come and go beside their fields; nothing moves when they do.
+    keepRoomWhenHidden(*meterStack_);
+    keepRoomWhenHidden(*tapPad_);
+}
+
+bool TnInfoSheet::commit(size_t control) {
+    if (closed_)
+        return true;
     controller_->setText(control, lines_[control]->text().toStdString());
-    if (control == tnctl::Timecode)
-        controller_->evntSmpteEntry();
-    else if (control == tnctl::Meter)
-        controller_->meterEntry();
     typing_[control] = false;
-    controller_->controlTextDidEndEditing(control);
-    committing_ = false;
-    if (control == tnctl::Timecode && controller_->state().timecodeKeepsFocus &&
-        controller_->state().controls[tnctl::Timecode].text.empty())
-        QTimer::singleShot(0, lines_[tnctl::Timecode],
-                           [line = lines_[tnctl::Timecode]] { line->setFocus(); });
+    return controller_->fieldLeft(control);
 }
 
 void TnInfoSheet::refresh() {

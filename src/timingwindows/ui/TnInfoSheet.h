@@ -24,6 +24,8 @@ class QPushButton;
 
 namespace tavrine {
 
+class FormKeys;
+
 class TnInfoSheet : public QWidget, public TnInfoView {
     Q_OBJECT
 public:
@@ -58,7 +60,8 @@ private:
     void build();
     QHBoxLayout* buildButtons();
     QLineEdit* addLine(size_t control, const char* name);
-    void commit(size_t control);
+    void takeKeyboard();
+    bool commit(size_t control);
     void refresh();
     void applyTitle();
     void applyFocus();
@@ -76,8 +79,8 @@ private:
     TempoTapPad* tapPad_ = nullptr;
     QWidget* meterStack_ = nullptr;
     std::array<bool, tnctl::Count> typing_{}; // a field whose editing has begun and not ended
+    FormKeys* keys_ = nullptr;
     bool refreshing_ = false;
-    bool committing_ = false;
     bool closed_ = false;
 };
 

@@ -5,6 +5,7 @@
 
 #include "cueeditor/ui/EditCueWindow.h"
 #include "platform/NotificationCenter.h"
+#include "platform/ui/LeaveField.h"
 #include "state/AtfCalcs.h"
 #include "state/NotificationNames.h"
 #include "state/RelTimeCalcs.h"
@@ -58,15 +59,12 @@ protected:
     }
 
     static void typeTimecode(EditCueWindow* editor, TcField field, int64_t frames) {
-        QLineEdit* edit = editor->timecodeField(field);
-        edit->setText(QString::fromStdString(atfCl.backToSmpte(frames)));
-        emit edit->editingFinished();
+        typeAndLeave(editor->timecodeField(field), QString::fromStdString(atfCl.backToSmpte(frames)));
     }
 
     static void typeCueId(EditCueWindow* editor, const QString& id) {
         QTest::mouseClick(editor->cueIdButton(), Qt::LeftButton);
-        editor->cueIdField()->setText(id);
-        emit editor->cueIdField()->returnPressed();
+        typeAndLeave(editor->cueIdField(), id);
     }
 
     static std::vector<std::string> ids() {
@@ -114,15 +112,13 @@ TEST_F(EditCueWindowTest, AnInvalidEntryAndABadTimingDriveTheirOutcomes) {
     const QString stored = out->text();
 
     alerts.answer(0);
-    out->setText("00:00:00:99");
-    emit out->editingFinished();
+    typeAndLeave(out, "00:00:00:99");
     ASSERT_EQ(alerts.shown().size(), 1u);
     EXPECT_EQ(alerts.shown()[0].messageText, "Invalid Timecode Address");
     EXPECT_EQ(out->text(), stored);
     EXPECT_FALSE(editor->enterButton()->isEnabled());
 
-    out->setText(QString::fromStdString(atfCl.backToSmpte(900))); // before Mx In
-    emit out->editingFinished();
+    typeAndLeave(out, QString::fromStdString(atfCl.backToSmpte(900))); // before Mx In
     EXPECT_TRUE(editor->enterButton()->isEnabled());
     alerts.answer(0);
     QTest::mouseClick(editor->enterButton(), Qt::LeftButton);
@@ -132,8 +128,7 @@ TEST_F(EditCueWindowTest, AnInvalidEntryAndABadTimingDriveTheirOutcomes) {
     EXPECT_TRUE(editor->isVisible());
     EXPECT_FALSE(document->undoManager().canUndo());
 
-    out->setText(QString::fromStdString(atfCl.backToSmpte(1600)));
-    emit out->editingFinished();
+    typeAndLeave(out, QString::fromStdString(atfCl.backToSmpte(1600)));
     QTest::mouseClick(editor->enterButton(), Qt::LeftButton);
     EXPECT_EQ(cueRowMxIn(sNA.spNtArray[0]), 1000);
     EXPECT_EQ(*text::parseInt(sNA.spNtArray[0][cue::MxOutFrames]), 1600);

@@ -2,6 +2,7 @@
 // The cue info window filled in as a user fills it in: cue ID, title, Mx In and Mx Out typed and
 // committed, then Enter.
 
+#include "platform/ui/LeaveField.h"
 #include "spotting/ui/QInfoWindow.h"
 #include "spotting/ui/SnWindow.h"
 
@@ -22,9 +23,7 @@ inline void enterCueThroughWindow(SnWindow& window, const QString& id, const QSt
                                                       {QInfoField::MxIn, in},
                                                       {QInfoField::MxOut, out}};
     for (const auto& [field, text] : entries) {
-        QLineEdit* edit = info->field(field);
-        edit->setText(text);
-        emit edit->editingFinished();
+        typeAndLeave(info->field(field), text);
     }
     ASSERT_TRUE(info->enterButton()->isEnabled());
     info->enterButton()->click();

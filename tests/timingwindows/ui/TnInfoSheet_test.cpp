@@ -2,6 +2,7 @@
 // redo, the refusals, and the sheet's life beside the Timing Notes window.
 
 #include "app/ui/ShellFixture.h"
+#include "platform/ui/LeaveField.h"
 
 #include "platform/UndoManager.h"
 #include "spotting/ui/SnWindow.h"
@@ -94,11 +95,7 @@ protected:
         return sheet;
     }
     // Typing into a field and leaving it.
-    static void type(QLineEdit* field, const QString& text) {
-        field->setText(text);
-        emit field->textEdited(text);
-        emit field->editingFinished();
-    }
+    static void type(QLineEdit* field, const QString& text) { typeAndLeave(field, text); }
     void closeSheet() {
         if (sheet)
             sheet->close();

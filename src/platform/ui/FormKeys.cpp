@@ -1,0 +1,93 @@
+#include "platform/ui/FormKeys.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSizePolicy>
+#include <QWidget>
+#include <algorithm>
+
+namespace tavrine {
+
+namespace {
+
+bool isReturn(const QKeyEvent& key) {
+    const bool returnKey = key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
+    return returnKey && (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+// The keys with which Qt moves the focus along the Tab order.
+bool isTab(const QKeyEvent& key) {
+    if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    return key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab;
+}
+
+} // namespace
+
+FormKeys::FormKeys(QWidget& form, QPushButton& defaultButton, std::function<void()> press)
+    : QObject(&form), form_(&form) {
+    QPointer<QPushButton> button(&defaultButton);
+    rules_.setDefaultButton([button] { return button && button->isEnabled() && button->isVisible(); },
+                            std::move(press));
+    defaultButton.setDefault(true);
+    defaultButton.setFocusPolicy(Qt::NoFocus);
+    connect(&defaultButton, &QPushButton::clicked, this,
+            [this] { rules_.clickDefault(form_ ? fieldOf(form_->focusWidget()) : std::nullopt); });
+}
+
+void FormKeys::addField(QLineEdit& field, FormRules::Check check) {
+    rules_.addField(std::move(check));
+    fields_.push_back(&field);
+    field.installEventFilter(this);
+}
+
+void FormKeys::setCancelButton(QPushButton& cancel) {
+    cancel.setFocusPolicy(Qt::TabFocus);
+}
+
+std::optional<FormRules::Field> FormKeys::fieldOf(const QObject* object) const {
+    const auto at = std::find(fields_.begin(), fields_.end(), object);
+    if (!object || at == fields_.end())
+        return std::nullopt;
+    return static_cast<FormRules::Field>(at - fields_.begin());
+}
+
+bool FormKeys::eventFilter(QObject* watched, QEvent* event) {
+    const auto field = fieldOf(watched);
+    if (!field)
+        return false;
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        const auto& key = *static_cast<QKeyEvent*>(event);
+        if (isTab(key))
+            return !rules_.tab(*field); // a refused check keeps the key, and the focus with it
+        if (!isReturn(key))
+            return false;
+        rules_.returnKey(*field); // the form may be gone now
+        return true;
+    }
+    case QEvent::FocusOut: {
+        // Another window taking the keyboard (an alert, the movie) or a pop-up menu opening does not
+        // leave the field: it still has the form's keyboard when its window comes back.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            rules_.left(*field);
+        return false;
+    }
+    case QEvent::FocusIn:
+        rules_.entered();
+        return false;
+    default:
+        return false;
+    }
+}
+
+void keepRoomWhenHidden(QWidget& widget) {
+    QSizePolicy policy = widget.sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    widget.setSizePolicy(policy);
+}
+
+} // namespace tavrine

@@ -1,0 +1,70 @@
+#pragma once
+// How every form with a default button takes the keyboard, without the widgets: FormKeys feeds it the
+// form's keys and focus changes.
+//
+// - A field's check runs whenever the field is left (by Tab, Return or a click), whether or not its
+//   text changed since the last check.
+// - A check may refuse what the field holds (it has said why). A refused Tab keeps the keyboard in the
+//   field; a refused Return ends there. Otherwise the focus goes only where the user sends it: a Tab
+//   follows the form's Tab order, a click stays where it landed. No check moves it.
+// - Return in a one-line field runs the field's check, then presses the default button, only if the
+//   check accepted and the button is enabled once the check has run. A click on the default button is
+//   the same as Return in the field that has the keyboard.
+// - While a check runs or the default button acts, the focus changes they cause (an alert taking the
+//   keyboard, a field emptied and refilled, the form moving on to its next entry) leave no field: no
+//   check runs twice or inside another.
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace tavrine {
+
+class FormRules {
+public:
+    // True: the field's text is accepted (an empty field may be accepted and still keep the default
+    // button off). False: refused, after the check has told the user why.
+    using Check = std::function<bool()>;
+    using Field = size_t;
+
+    // The default button: whether it is enabled now, and what pressing it does.
+    void setDefaultButton(std::function<bool()> enabled, std::function<void()> press);
+    // A one-line field; without a check it accepts whatever it holds.
+    Field addField(Check check = {});
+
+    // Tab or Backtab in `field`: its check. True lets the key move the focus along the Tab order; the
+    // focus change that follows is the same leave and runs no second check.
+    bool tab(Field field);
+    // Return in `field`: its check, then the enabled default button if the check accepted.
+    void returnKey(Field field);
+    // The default button clicked; `focus` is the field that has the keyboard, if any.
+    void clickDefault(std::optional<Field> focus);
+    // `field` lost the keyboard in any other way (a click elsewhere, a mnemonic): its check, unless
+    // a Tab already ran it or the form itself is busy with a check or its default button.
+    void left(Field field);
+    // A field got the keyboard: the leave of any field before it is over.
+    void entered();
+
+    // A check is running or the default button is acting.
+    bool busy() const { return busy_; }
+    // How many checks have run, for the form's tests.
+    size_t checksRun() const { return checksRun_; }
+
+private:
+    struct Entry {
+        Check check;
+        bool tabbedOut = false; // a Tab already judged this leave
+    };
+    // The check's verdict; none while the form is busy (the leave is not the user's).
+    std::optional<bool> run(Field field);
+    void press();
+
+    std::vector<Entry> fields_;
+    std::function<bool()> defaultEnabled_;
+    std::function<void()> pressDefault_;
+    bool busy_ = false;
+    size_t checksRun_ = 0;
+};
+
+} // namespace tavrine

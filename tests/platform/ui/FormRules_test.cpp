@@ -1,0 +1,138 @@
+// The forms' rules without widgets: a form of two fields, A and B, whose checks and default button
+// are scripted, fed the keys and focus changes a user makes.
+
+#include "platform/ui/FormRules.h"
+
+#include <gtest/gtest.h>
+#include <optional>
+#include <vector>
+
+using namespace tavrine;
+
+namespace {
+
+enum class Ev {
+    TabA,         // Tab in A
+    ReturnA,      // Return in A
+    LeaveA,       // A loses the keyboard otherwise (a click elsewhere)
+    EnterB,       // B gets the keyboard
+    LeaveB,       //
+    ClickFromA,   // the default button clicked while A has the keyboard
+    ClickNoField, // the default button clicked while no field has it
+};
+
+struct Script {
+    bool acceptsA = true;
+    bool buttonOn = true;
+    std::optional<bool> checkSetsButton; // the check turns the default button on or off
+    bool alertTakesKeyboard = false;     // the check's alert makes both fields lose the keyboard
+    bool pressMovesKeyboard = false;     // the default button sends the keyboard elsewhere
+};
+
+struct RulesCase {
+    const char* name;
+    Script script;
+    std::vector<Ev> events;
+    size_t checksA, checksB;
+    int presses;
+    std::optional<bool> lastTabMovesOn; // what the last Tab answered
+};
+
+void PrintTo(const RulesCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class FormRulesTable : public ::testing::TestWithParam<RulesCase> {};
+
+TEST_P(FormRulesTable, ChecksPressesAndTabs) {
+    const RulesCase& c = GetParam();
+    FormRules rules;
+    size_t checksA = 0, checksB = 0;
+    int presses = 0;
+    bool buttonOn = c.script.buttonOn;
+    FormRules::Field a = 0, b = 0;
+    rules.setDefaultButton([&] { return buttonOn; },
+                           [&] {
+                               ++presses;
+                               if (c.script.pressMovesKeyboard)
+                                   rules.left(a);
+                           });
+    a = rules.addField([&] {
+        ++checksA;
+        if (c.script.checkSetsButton)
+            buttonOn = *c.script.checkSetsButton;
+        if (c.script.alertTakesKeyboard) {
+            rules.left(a);
+            rules.left(b);
+        }
+        return c.script.acceptsA;
+    });
+    b = rules.addField([&] {
+        ++checksB;
+        return true;
+    });
+    std::optional<bool> lastTab;
+    for (Ev e : c.events) {
+        switch (e) {
+        case Ev::TabA:
+            lastTab = rules.tab(a);
+            break;
+        case Ev::ReturnA:
+            rules.returnKey(a);
+            break;
+        case Ev::LeaveA:
+            rules.left(a);
+            break;
+        case Ev::EnterB:
+            rules.entered();
+            break;
+        case Ev::LeaveB:
+            rules.left(b);
+            break;
+        case Ev::ClickFromA:
+            rules.clickDefault(a);
+            break;
+        case Ev::ClickNoField:
+            rules.clickDefault(std::nullopt);
+            break;
+        }
+    }
+    EXPECT_EQ(checksA, c.checksA);
+    EXPECT_EQ(checksB, c.checksB);
+    EXPECT_EQ(presses, c.presses);
+    EXPECT_EQ(lastTab, c.lastTabMovesOn);
+    EXPECT_EQ(rules.checksRun(), checksA + checksB);
+    EXPECT_FALSE(rules.busy());
+}
+
+using enum Ev;
+const Script kPlain{};
+const Script kRefuses{.acceptsA = false};
+const Script kButtonOff{.buttonOn = false};
+const Script kCheckOn{.buttonOn = false, .checkSetsButton = true};
+const Script kCheckOff{.checkSetsButton = false};
+const Script kAlert{.acceptsA = false, .alertTakesKeyboard = true};
+const Script kPressMoves{.pressMovesKeyboard = true};
+
+const RulesCase kRules[] = {
+    {"TabChecksOnceAndMovesOn", kPlain, {TabA, LeaveA, EnterB}, 1, 0, 0, true},
+    {"RefusedTabKeepsTheKeyboard", kRefuses, {TabA}, 1, 0, 0, false},
+    {"RefusedTabThenAClickChecksAgain", kRefuses, {TabA, LeaveA}, 2, 0, 0, false},
+    {"EveryLeaveChecksChangedOrNot", kPlain, {LeaveA, EnterB, LeaveB, LeaveA}, 2, 1, 0, std::nullopt},
+    {"StaleTabMarkEndsWithTheNextField", kPlain, {TabA, EnterB, LeaveA}, 2, 0, 0, true},
+    {"ReturnChecksThenPresses", kPlain, {ReturnA}, 1, 0, 1, std::nullopt},
+    {"RefusedReturnEndsThere", kRefuses, {ReturnA}, 1, 0, 0, std::nullopt},
+    {"ReturnLeavesAnOffButtonAlone", kButtonOff, {ReturnA}, 1, 0, 0, std::nullopt},
+    {"TheButtonAsTheCheckLeftIt", kCheckOn, {ReturnA}, 1, 0, 1, std::nullopt},
+    {"CheckTurningTheButtonOffStopsIt", kCheckOff, {ReturnA}, 1, 0, 0, std::nullopt},
+    {"AlertTakingTheKeyboard", kAlert, {LeaveA, ReturnA, TabA}, 3, 0, 0, false},
+    {"ClickOnTheButtonIsReturn", kPlain, {ClickFromA}, 1, 0, 1, std::nullopt},
+    {"ClickAfterARefusalPressesNothing", kRefuses, {ClickFromA}, 1, 0, 0, std::nullopt},
+    {"ClickWithNoFieldJustPresses", kRefuses, {ClickNoField}, 0, 0, 1, std::nullopt},
+    {"ButtonMovingTheKeyboard", kPressMoves, {ReturnA, ClickFromA}, 2, 0, 2, std::nullopt},
+};
+
+INSTANTIATE_TEST_SUITE_P(Forms, FormRulesTable, ::testing::ValuesIn(kRules),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

@@ -1,0 +1,365 @@
+// Every form with a default button takes the keyboard one way: one table of forms, the keys and clicks
+// a user makes in them, and what follows: where the keyboard is, whether the default button is on, what
+// the document holds, how many alerts were shown, and whether anything moved under the pointer.
+
+#include "app/ui/ShellFixture.h"
+
+#include "cueeditor/ui/EditCueWindow.h"
+#include "exports/CsvArray.h"
+#include "instrumentation/InstrumentationArrays.h"
+#include "instrumentation/ui/InstSheetDialog.h"
+#include "platform/ui/QtAlertPresenter.h"
+#include "projects/WorkFlowArrays.h"
+#include "projects/ui/WfSheetDialogs.h"
+#include "spotting/ui/AddNoteItemSheet.h"
+#include "spotting/ui/QInfoWindow.h"
+#include "timingwindows/ui/TnInfoSheet.h"
+#include "timingwindows/ui/TnWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <map>
+
+using namespace tavrine;
+using namespace tavrine::testing;
+
+namespace {
+
+enum class Form {
+    CueInfo,         // a document with cue 1M1 (00:00:41:16 to 00:01:02:12 at 24 fps)
+    CueInfoFirstCue, // a document with no cue yet
+    CueEditor,       // cue 1M1 of two: title "Cue 1", In description "in", Mx In 00:00:41:16
+    EventSheet,      // adding an event to cue 1M01, which holds three events
+    NoteItems,
+    Member,
+    Task,
+    Instrument,
+};
+
+struct Step {
+    enum Kind { Click, SelectAll, Keys, Tab, Return, ClickDefault } kind;
+    const char* arg = ""; // Click: the control's name; Keys: the text typed where the keyboard is
+};
+Step click(const char* name) {
+    return {Step::Click, name};
+}
+Step keys(const char* text) {
+    return {Step::Keys, text};
+}
+const Step kSelectAll{Step::SelectAll};
+const Step kTab{Step::Tab};
+const Step kReturn{Step::Return};
+const Step kClickDefault{Step::ClickDefault};
+
+struct FormCase {
+    const char* name;
+    Form form;
+    std::vector<Step> steps;
+    const char* focus; // the control with the keyboard afterwards; nullptr: the form has closed
+    bool defaultOn;    // the default button afterwards, while the form is open
+    const char* model; // what the document holds afterwards, as the form's summary tells it
+    size_t alerts;
+    bool realAlerts = false; // message boxes that take the keyboard, rather than scripted answers
+};
+
+std::string joined(const std::vector<std::string>& items) {
+    std::string out;
+    for (const auto& item : items)
+        out += (out.empty() ? "" : " ") + item;
+    return out;
+}
+
+std::string firstCells(const std::vector<std::vector<std::string>>& rows) {
+    std::vector<std::string> names;
+    for (const auto& row : rows)
+        names.push_back(row.empty() ? std::string() : row.front());
+    return joined(names);
+}
+
+// Shows the alerts as the program does, in message boxes that take the keyboard, and answers each with
+// its default button as soon as it is up.
+class AnsweredMessageBoxes : public AlertPresenter {
+public:
+    int runAlert(const Alert& alert) override {
+        ++shown;
+        QTimer::singleShot(0, [] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QMessageBox*>(top); box && box->isVisible())
+                    box->defaultButton()->click();
+        });
+        return real_.runAlert(alert);
+    }
+    size_t shown = 0;
+
+private:
+    QtAlertPresenter real_;
+};
+
+void PrintTo(const FormCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class FormTable : public ShellTest, public ::testing::WithParamInterface<FormCase> {
+protected:
+    struct Opened {
+        QPointer<QWidget> window;
+        QPointer<QPushButton> button;
+        std::function<std::string()> model;
+    };
+
+    Opened open(Form form) {
+        switch (form) {
+        case Form::CueInfo:
+        case Form::CueInfoFirstCue:
+            return openCueInfo(form == Form::CueInfo ? 1 : 0);
+        case Form::CueEditor:
+            return openCueEditor();
+        case Form::EventSheet:
+            return openEventSheet();
+        default:
+            return openDialog(form);
+        }
+    }
+
+    Opened openCueInfo(int cues) {
+        Document* document = ShellTest::open(makeDocument("info.tavrine", cues));
+        if (!document)
+            return {};
+        SnWindow* sn = document->snViewCntrlrDoc();
+        sn->controller().showView();
+        QInfoWindow* info = sn->cueInfoWindow();
+        if (!info)
+            return {};
+        return {info, info->enterButton(), [] { return firstCellsOf(cue::CueId); }};
+    }
+
+    Opened openCueEditor() {
+        Document* document = ShellTest::open(makeDocument("edit.tavrine", 2));
+        if (!document)
+            return {};
+        SnWindow* sn = document->snViewCntrlrDoc();
+        sn->show();
+        sn->controller().slctTbleRows(0);
+        EditCueWindow* editor = sn->showEditView();
+        if (!editor)
+            return {};
+        return {editor, editor->enterButton(),
+                [] { return sNA.spNtArray[0][cue::Title] + "/" + sNA.spNtArray[0][cue::InDescription]; }};
+    }
+
+    Opened openEventSheet() {
+        Document* document = ShellTest::open(makeTimingNotesDocument("tn.tavrine", 2));
+        if (!document)
+            return {};
+        SnWindow* sn = document->snViewCntrlrDoc();
+        sn->controller().slctTbleRows(0);
+        for (QAction* action : sn->findChildren<QAction*>())
+            if (action->objectName() == "showTimingNotesItem")
+                action->trigger();
+        TnWindow* tn = document->tnWindow();
+        if (!tn)
+            return {};
+        tn->addEditButton()->click();
+        auto* sheet = tn->findChild<TnInfoSheet*>();
+        if (!sheet)
+            return {};
+        return {sheet, sheet->enterButton(),
+                [] { return std::to_string(tNA.qsEvntsArraysArray[0].size()) + " events"; }};
+    }
+
+    Opened openDialog(Form form) {
+        Document* document = ShellTest::open(makeDocument("sheets.tavrine", 1));
+        if (!document)
+            return {};
+        QWidget* parent = document->snViewCntrlrDoc();
+        Opened opened;
+        if (form == Form::NoteItems) {
+            auto* sheet = new AddNoteItemSheet(parent);
+            opened = {sheet, sheet->findChild<QPushButton*>("addItemBttn"),
+                      [] { return joined(csvA.giveMeNoteHdrs()); }};
+        } else if (form == Form::Member) {
+            auto* sheet = new AddMmbrDialog(parent);
+            opened = {sheet, sheet->commitButton(), [] { return firstCells(wFA.teamArray); }};
+        } else if (form == Form::Task) {
+            auto* sheet = new AddTaskDialog(parent);
+            opened = {sheet, sheet->commitButton(), [] { return joined(wFA.justTsksArray); }};
+        } else {
+            auto* sheet = new InstSheetDialog(parent);
+            opened = {sheet, sheet->commitButton(), [] { return firstCells(inA.mvInstArray); }};
+        }
+        opened.window->show(); // not run modally: the test's keys drive it
+        return opened;
+    }
+
+    static std::string firstCellsOf(size_t cell) {
+        std::vector<std::string> ids;
+        for (const auto& row : sNA.spNtArray)
+            ids.push_back(row[cell]);
+        return joined(ids);
+    }
+
+    // Where each shown control of `window` stands in it.
+    static std::map<QWidget*, QRect> places(QWidget& window) {
+        std::map<QWidget*, QRect> at;
+        for (QWidget* w : window.findChildren<QWidget*>())
+            if (w->isVisible())
+                at[w] = QRect(w->mapTo(&window, QPoint(0, 0)), w->size());
+        return at;
+    }
+
+    static void run(const Step& step, QWidget& window, QPushButton* button) {
+        QWidget* focus = QApplication::focusWidget();
+        switch (step.kind) {
+        case Step::Click: {
+            auto* target = window.findChild<QWidget*>(step.arg);
+            ASSERT_NE(target, nullptr) << step.arg;
+            // Near the right end: the cursor of a field lands after its text.
+            QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(target->width() - 4, target->height() / 2));
+            break;
+        }
+        case Step::SelectAll:
+            ASSERT_NE(focus, nullptr);
+            QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
+            break;
+        case Step::Keys:
+            ASSERT_NE(focus, nullptr) << step.arg;
+            QTest::keyClicks(focus, step.arg);
+            break;
+        case Step::Tab:
+        case Step::Return:
+            ASSERT_NE(focus, nullptr);
+            QTest::keyClick(focus, step.kind == Step::Tab ? Qt::Key_Tab : Qt::Key_Return);
+            break;
+        case Step::ClickDefault:
+            ASSERT_NE(button, nullptr);
+            QTest::mouseClick(button, Qt::LeftButton);
+            break;
+        }
+        QApplication::processEvents();
+    }
+};
+
+TEST_P(FormTable, KeysAndClicks) {
+    const FormCase& c = GetParam();
+    AnsweredMessageBoxes boxes;
+    if (c.realAlerts)
+        AlertPresenter::setCurrent(&boxes);
+    const Opened form = open(c.form);
+    ASSERT_TRUE(form.window) << c.name;
+    QApplication::setActiveWindow(form.window);
+    QApplication::processEvents();
+    const auto before = places(*form.window);
+
+    for (const Step& step : c.steps) {
+        ASSERT_TRUE(form.window && form.window->isVisible()) << "the form closed before a step";
+        run(step, *form.window, form.button);
+    }
+
+    // A message box gave the keyboard back to no window here: the window manager hands it to the form.
+    if (c.realAlerts && form.window)
+        QApplication::setActiveWindow(form.window);
+    const bool open = form.window && form.window->isVisible();
+    if (!c.focus) {
+        EXPECT_FALSE(open) << "the form closes";
+    } else {
+        ASSERT_TRUE(open);
+        QWidget* focus = QApplication::focusWidget();
+        EXPECT_EQ(focus ? focus->objectName().toStdString() : "(none)", c.focus);
+        EXPECT_EQ(form.button->isEnabled(), c.defaultOn);
+        // Whatever came and went, what stayed did not move.
+        for (const auto& [w, place] : places(*form.window))
+            if (before.count(w))
+                EXPECT_EQ(before.at(w), place) << w->objectName().toStdString() << " moved";
+    }
+    EXPECT_EQ(form.model(), c.model);
+    EXPECT_EQ(c.realAlerts ? boxes.shown : alerts.shown().size(), c.alerts);
+    AlertPresenter::setCurrent(&alerts);
+}
+
+using enum Form;
+// clang-format off
+const FormCase kForms[] = {
+    // ---- cue info ----
+    {"CueInfoRefusedIdEndsTheReturn", CueInfo,
+     {click("inSmpteFld"), keys("01010000"), click("outSmpteFld"), keys("01011000"), click("cueIdFld"),
+      keys("101M2"), kReturn},
+     "cueIdFld", false, "1M1", 1},
+    {"CueInfoRefusedIdEmptiedThenReturnProposesAnId", CueInfo,
+     {click("inSmpteFld"), keys("01010000"), click("outSmpteFld"), keys("01011000"), click("cueIdFld"),
+      keys("101M2"), kReturn, kReturn},
+     nullptr, false, "1M1 1M2", 1},
+    {"CueInfoIdLeftEmptyIsAccepted", CueInfo,
+     {kTab, click("inSmpteFld"), keys("01010000"), click("outSmpteFld"), keys("01011000"), click("titleFld")},
+     "titleFld", true, "1M1", 0},
+    {"CueInfoIdLeftEmptyTakesAProposedId", CueInfo,
+     {kTab, click("inSmpteFld"), keys("01010000"), click("outSmpteFld"), keys("01011000"), kReturn},
+     nullptr, false, "1M1 1M2", 0},
+    {"CueInfoFirstCueNeedsAnId", CueInfoFirstCue, {kTab}, "cueIdFld", false, "", 1},
+    {"CueInfoAlertTakingTheKeyboardChecksOnce", CueInfoFirstCue, {kTab}, "cueIdFld", false, "", 1, true},
+    {"CueInfoRefusedTimecodeKeepsTheTab", CueInfo,
+     {click("inSmpteFld"), keys("99999999"), kTab}, "inSmpteFld", false, "1M1", 1},
+    {"CueInfoRefusedTimecodeKeepsTheClick", CueInfo,
+     {click("inSmpteFld"), keys("99999999"), click("titleFld")}, "titleFld", false, "1M1", 1},
+    {"CueInfoClickOnEnterChecksTheFieldFirst", CueInfo,
+     {keys("1M2"), click("inSmpteFld"), keys("01010000"), click("outSmpteFld"), keys("01011000"),
+      click("titleFld"), click("outSmpteFld"), kSelectAll, keys("99999999"), kClickDefault},
+     "outSmpteFld", false, "1M1", 1},
+    {"CueInfoReturnInTitleEnters", CueInfo,
+     {keys("1M2"), click("inSmpteFld"), keys("01010000"), click("outSmpteFld"), keys("01011000"),
+      click("titleFld"), keys("Heron"), kReturn},
+     nullptr, false, "1M1 1M2", 0},
+
+    // ---- cue editor ----
+    {"CueEditorClickOnTitleKeepsTheKeyboardThere", CueEditor,
+     {click("tc1"), kSelectAll, keys("00004200"), click("titleFld"), keys("Q")},
+     "titleFld", true, "Cue 1/in", 0},
+    {"CueEditorTextTypedAfterTheClickGoesToTheTitle", CueEditor,
+     {click("tc1"), kSelectAll, keys("00004200"), click("titleFld"), keys("Q"), kReturn},
+     nullptr, false, "Cue 1Q/in", 0},
+    {"CueEditorRefusedTimecodeKeepsTheTab", CueEditor,
+     {click("tc3"), kSelectAll, keys("00000099"), kTab}, "tc3", false, "Cue 1/in", 1},
+    {"CueEditorRefusedTimecodeKeepsTheClick", CueEditor,
+     {click("tc3"), kSelectAll, keys("00000099"), click("titleFld")}, "titleFld", false, "Cue 1/in", 1},
+    {"CueEditorCueIdLeftByAClickIsChecked", CueEditor,
+     {click("editQIdBtn"), kSelectAll, keys("X"), click("titleFld")}, "titleFld", false, "Cue 1/in", 1},
+    {"CueEditorRefusedCueIdEndsTheReturn", CueEditor,
+     {click("editQIdBtn"), kSelectAll, keys("X"), kReturn}, "cueIdFld", false, "Cue 1/in", 1},
+
+    // ---- event sheet ----
+    {"EventSheetReturnInBeatEntersTheEvent", EventSheet,
+     {click("beatFld"), keys("9"), kReturn}, "smpteFld", false, "4 events", 0},
+    {"EventSheetReturnInTimecodeEntersTheEvent", EventSheet,
+     {click("smpteFld"), keys("00:00:42:00"), kReturn}, "smpteFld", false, "4 events", 0},
+    {"EventSheetBeatLeftByTabOffersMeterThenBarsWithoutMovingAField", EventSheet,
+     {click("beatFld"), keys("9"), kTab, keys("3/4"), kTab}, "mtrDuratnFld", true, "3 events", 0},
+    {"EventSheetReturnInBarsEntersTheMeter", EventSheet,
+     {click("beatFld"), keys("9"), kTab, keys("3/4"), kTab, kReturn}, "smpteFld", false, "5 events", 0},
+    {"EventSheetRefusedMeterEndsTheReturn", EventSheet,
+     {click("beatFld"), keys("9"), kTab, keys("7/16"), kReturn}, "meterFld", true, "3 events", 1},
+    {"EventSheetRefusedTimecodeKeepsTheTab", EventSheet,
+     {click("smpteFld"), keys("25:00:00:00"), kTab}, "smpteFld", false, "3 events", 1},
+    {"EventSheetRefusedTimecodeKeepsTheClick", EventSheet,
+     {click("smpteFld"), keys("25:00:00:00"), click("beatFld")}, "beatFld", false, "3 events", 1},
+
+    // ---- the sheets ----
+    {"NoteItemReturnAddsTheNameOnce", NoteItems,
+     {click("noteItemField"), keys("Mood"), kReturn}, "noteItemField", true, "Mood", 0},
+    {"MemberReturnAddsTheMember", Member,
+     {click("nameFld"), keys("Ann"), kTab, keys("Editor"), kReturn}, "nameFld", true, "Ann", 0},
+    {"TaskReturnAddsTheTask", Task, {click("taskFld"), keys("Mix"), kReturn}, "taskFld", true, "Mix", 0},
+    {"InstrumentReturnAddsTheInstrument", Instrument,
+     {click("instrmntFld"), keys("Flute"), kReturn}, "instrmntFld", true, "Flute", 0},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Forms, FormTable, ::testing::ValuesIn(kForms),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
