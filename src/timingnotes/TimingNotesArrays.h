@@ -419,8 +419,8 @@ public:
     std::optional<double> lockedTempoAt(int q, int idx) const;
     bool isTempoLockedAtBt(int q, double beat) const;
     std::optional<double> smoothRegionStartBt(int q, int idx) const;
-    // Gives the T events that lie on a slope, hits excepted, the beats of their frames; only those at
-    // index `from` and after.
+    // Gives the T events that lie on a slope, hits as well, the beats of their frames; only those at
+    // index `from` and after. Frames never change.
     void resyncTEventBeatsInsideSlopes(int q, int from = 0);
     // Appends an M event at `beatText` at the frame the tempo map gives it ("tmpoBt " + beat as its
     // description when `smooth`). False, nothing added: no such cue, a beat that does not read, or no
