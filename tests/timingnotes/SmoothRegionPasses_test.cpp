@@ -270,7 +270,7 @@ TEST_F(SlopeDrags, TEventsOnTheSlopeTakeTheBeatsOfTheirFrames) {
 
         ASSERT_EQ(tNA.setPickupBar(0, -2, 1.0), "") << c.name;
         tNA.refreshTnCue(0, tNA.qsEvntsArraysArray[0]);
-        ASSERT_TRUE(tNA.pickupStartFrm(0)) << c.name;
+        ASSERT_TRUE(tNA.pickupStartFrm(0, smftiming::subframesPerFrame)) << c.name;
         expectBeatsOnTheirFrames(std::string(c.name) + ", after a pickup bar");
     }
 }
