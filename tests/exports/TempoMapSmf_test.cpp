@@ -93,7 +93,7 @@ TEST_F(TempoMapSmf, MidoReadsTheWorkedFile) {
     const auto run = writeAndRead("worked.mid", false);
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(run.lines, (std::vector<std::string>{"type 0", "ticks_per_beat 960", "tracks 1",
-                                                   "0 text \"AB_1M01\"", "0 smpte_offset 25 1:0:10:0.0",
+                                                   "0 text \"AB_1M01\"", "0 smpte_offset 25 1:0:10:0.00",
                                                    "0 time_signature 4/4 24 8", "0 set_tempo 500000",
                                                    "3840 cue_marker \"End\"", "3840 end_of_track "}));
     expectFramesAgree("worked.mid", {1, 2.5, 5}, 1, 1);
@@ -110,7 +110,7 @@ TEST_F(TempoMapSmf, MidoReadsTempoAndMeterChanges) {
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(run.lines, (std::vector<std::string>{
                              "type 0", "ticks_per_beat 960", "tracks 1", "0 text \"AB_1M01\"",
-                             "0 smpte_offset 25 1:0:10:0.0", "0 time_signature 4/4 24 8",
+                             "0 smpte_offset 25 1:0:10:0.00", "0 time_signature 4/4 24 8",
                              "0 set_tempo 500000", "1920 set_tempo 666667", "1920 marker \"Rise\"",
                              "2880 marker \"Hit\"", "3840 time_signature 7/8 24 8", "5280 set_tempo 1000000",
                              "7680 marker \"End\"", "7680 end_of_track "}));
@@ -127,7 +127,7 @@ TEST_F(TempoMapSmf, MidoReadsADottedQuarterCue) {
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(run.lines,
               (std::vector<std::string>{"type 0", "ticks_per_beat 960", "tracks 1", "0 text \"AB_1M01\"",
-                                        "0 smpte_offset 25 1:0:10:0.0", "0 time_signature 6/8 24 8",
+                                        "0 smpte_offset 25 1:0:10:0.00", "0 time_signature 6/8 24 8",
                                         "0 set_tempo 500000", "2400 set_tempo 666667",
                                         "4320 cue_marker \"End\"", "4320 end_of_track "}));
     expectFramesAgree("dotted.mid", {1, 1.33, 2, 2.67, 3.5, 4}, 1, 1.5);
@@ -225,9 +225,9 @@ TEST_F(TempoMapSmf, ThePickupStartIsTheNearestHundredthOfAFrame) {
          "1M2: three beats before 10:00:35:12 is 10:00:33:24 and a half"},
         {code24, 86400, "60", 0.6, "00 3B 3B 0E 28", "24 0:59:59:14.40", "0.4 beat at 60 before 01:00:00:00"},
         {df, 1815, "119.833", 0, "40 00 3B 1D 63", "29.97 0:0:59:29.99", "1799.9941 keeps 99 hundredths"},
-        {df, 1815, "119.8481", 0, "40 01 00 02 00", "29.97 0:1:0:2.0",
+        {df, 1815, "119.8481", 0, "40 01 00 02 00", "29.97 0:1:0:2.00",
          "1799.996 rounds up into the next minute, whose first frame is ;02"},
-        {code25, 990012, "124.9583", 0, "2B 00 00 00 00", "25 11:0:0:0.0",
+        {code25, 990012, "124.9583", 0, "2B 00 00 00 00", "25 11:0:0:0.00",
          "989999.996 rounds up into the next hour"},
     };
     for (const auto& c : cases) {
@@ -282,7 +282,7 @@ TEST_F(TempoMapSmf, AHitOnASlopePlaysOnItsFrame) {
         if (line.ends_with(" marker \"Heron freezes\""))
             tick = line.substr(0, line.find(' '));
     ASSERT_TRUE(tick) << run.output;
-    ASSERT_NE(std::find(run.lines.begin(), run.lines.end(), "0 smpte_offset 25 10:0:35:12.0"),
+    ASSERT_NE(std::find(run.lines.begin(), run.lines.end(), "0 smpte_offset 25 10:0:35:12.00"),
               run.lines.end())
         << run.output;
     const auto timed = exporttest::readBack("seconds", folder.file("1M2.mid"), *tick);
