@@ -23,8 +23,8 @@ public:
 
     // FF 58 04 of a meter text; nullopt for a text that is no meter or a numerator outside 1-255.
     static std::optional<smf::Bytes> meterEvent(const std::string& meter);
-    // FF 54 05 hr mn se fr ff at the program's rate; nullopt when the timecode does not split into four
-    // fields that fit.
+    // FF 54 05 hr mn se fr ff at the program's rate, ff in hundredths of a frame (limited to 0-99);
+    // nullopt when the timecode does not split into four fields that fit.
     std::optional<smf::Bytes> smpteOffset(const std::string& startTc, int subframes);
     double beatOfFrame(int q, int64_t frame) const;
 

@@ -1,7 +1,7 @@
 // Filling a smooth accelerando or ritardando region: its quarter beats last an arithmetic progression of
 // durations that starts at the tempo in force and sums exactly to the time from the region's anchor to
 // its end frame. Also the small services every smooth-region operation shares: the anchor frame of a
-// beat, locked tempos, the region's start beat and the beats of T events that lie on a slope.
+// beat, locked tempos, the region's start beat and the beats of T events (hits included) on a slope.
 //
 //   a   duration of the first quarter beat in microseconds
 //   d   change of duration from one quarter beat to the next (positive slows down)
@@ -142,9 +142,12 @@ void TimingNotesArrays::resyncTEventBeatsInsideSlopes(int q, int from) {
     for (size_t k = points.size(); k-- > 0;)
         suffixMin[k] = k + 1 < points.size() ? std::min(points[k].frame, suffixMin[k + 1]) : points[k].frame;
     std::optional<smftiming::TempoReplay> replay; // made once, for the first T event on a slope
+    // A hit is a T event like any other here: its frame is the picture and stays, and its beat is where
+    // that frame falls on the slope. A hit that kept the beat it had under the tempo before the region
+    // would play off its frame, and stand on the wrong side of a quarter beat that shares its frame.
     for (size_t i = from > 0 ? static_cast<size_t>(from) : 0; i < rows.size(); ++i) {
         TnEventRow& row = rows[i];
-        if (isM(row) || isHitRow(row))
+        if (isM(row))
             continue;
         const auto f = frameOf(row);
         if (!f)

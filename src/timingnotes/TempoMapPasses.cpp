@@ -333,7 +333,8 @@ std::string TimingNotesArrays::giveMeAllBtSyncsFromFrame(int q, bool tempoSearch
         rows[i][tn::Beat] = text::fixed2(beat);
     }
     // The pass measures T events inside a slope from before the slope (a slope's inner quarter events are
-    // no references); they take the slope's beats again. Whatever the start: a pass from a later index,
+    // no references, so a slope from Mx In falls back to row 0 and its tempo); every one of them, hits
+    // included, takes the slope's beat of its frame again. Whatever the start: a pass from a later index,
     // after a lock or a region's end, reaches the T events on any slope further on just as a full pass
     // does, and would leave them measured from before their slope. The T events before the start stay as
     // the caller left them, as the pass itself leaves them.

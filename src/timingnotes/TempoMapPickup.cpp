@@ -2,7 +2,8 @@
 //
 //   pickup row   an M event kept apart from the cue's events, at the start of the pickup bar; its beat
 //                is the first beat minus the pickup's length in beats (0, -3, ...)
-//   1/80 frame   the unit in which the start of the pickup bar keeps its fraction of a frame
+//   subframes    the parts of a frame in which the start of the pickup bar keeps its fraction: eightieths
+//                in the timing table, hundredths in the tempo-map MIDI file
 
 #include <cmath>
 #include <cstdio>
@@ -21,7 +22,6 @@ using namespace tmap;
 namespace {
 constexpr double defaultPickupTempo = 120.0;
 constexpr double defaultFirstBeat = 1.0;
-constexpr int eightiethsPerFrame = 80;
 } // namespace
 
 std::optional<TimingNotesArrays::PickupGeometry> TimingNotesArrays::pickupGeometry(int q) const {
@@ -72,18 +72,21 @@ void TimingNotesArrays::updatePickupEvent(int q) {
                                      text::shortest(g->tempo), 0, "M");
 }
 
-std::optional<TimingNotesArrays::PickupStart> TimingNotesArrays::pickupStartFrm(int q) const {
+std::optional<TimingNotesArrays::PickupStart> TimingNotesArrays::pickupStartFrm(int q,
+                                                                                int subframesPerFrame) const {
     const auto g = pickupGeometry(q);
-    if (!g)
+    if (!g || subframesPerFrame < 1)
         return std::nullopt;
     const double start = static_cast<double>(g->mxInFrame) - g->distance;
     const auto whole = wholeFrames(std::floor(start));
     if (!whole)
         return std::nullopt;
     int64_t frame = *whole;
-    int rest = static_cast<int>((start - std::floor(start)) * eightiethsPerFrame + 0.5);
-    if (rest >= eightiethsPerFrame) {
-        rest -= eightiethsPerFrame;
+    // The carry goes into the frame count, not the timecode's digits: the timecode of the next frame
+    // then carries into seconds, minutes and hours, and skips the labels drop-frame leaves out.
+    int rest = static_cast<int>((start - std::floor(start)) * subframesPerFrame + 0.5);
+    if (rest >= subframesPerFrame) {
+        rest -= subframesPerFrame;
         frame += 1;
     }
     if (frame < 0) {

@@ -62,8 +62,8 @@ double pickupTempoOf(const TnEventRow& pickup, const TnEventList& rows) {
 
 StartTime startTimeOf(int q) {
     if (const TnEventRow* pickup = pickupRowOf(q)) {
-        if (const auto start = tNA.pickupStartFrm(q))
-            return {start->timecode, start->eightieths};
+        if (const auto start = tNA.pickupStartFrm(q, subframesPerFrame))
+            return {start->timecode, start->subframes};
         return {std::string(cell(*pickup, tn::Timecode)), 0};
     }
     if (q >= 0 && static_cast<size_t>(q) < sNA.spNtArray.size())

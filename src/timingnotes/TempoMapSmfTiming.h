@@ -6,7 +6,8 @@
 //
 //   beat factor  1.5 in a cue counted in dotted quarters (a beat spans 1,440 ticks), else 1
 //   base beat    the beat at tick 0: the pickup row's, else 1
-//   start        the pickup bar's start, else the cue's Mx In timecode, with eightieths of a frame
+//   start        the pickup bar's start, else the cue's Mx In timecode, with hundredths of a frame: the
+//                subframes of the file's SMPTE offset, as every reader takes them
 
 #include <cstdint>
 #include <optional>
@@ -31,7 +32,7 @@ namespace tavrine::smftiming {
 
 inline constexpr int ticksPerQuarter = 960;
 inline constexpr int64_t largestTick = smf::MaxVlq; // the delta of the first event after tick 0
-inline constexpr int subframesPerFrame = 80;
+inline constexpr int subframesPerFrame = 100;
 
 const TnEventRow* pickupRowOf(int q);
 double beatFactorOf(int q);
@@ -41,7 +42,7 @@ double pickupTempoOf(const TnEventRow& pickup, const TnEventList& rows);
 
 struct StartTime {
     std::string timecode;
-    int subframes = 0; // eightieths of a frame
+    int subframes = 0; // hundredths of a frame
 };
 StartTime startTimeOf(int q);
 

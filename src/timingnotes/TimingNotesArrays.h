@@ -236,10 +236,10 @@ public:
         int numerator = 0;
         int denominator = 0;
     };
-    // Start of a pickup bar: the timecode of its whole frame and the rest of a frame in 1/80ths.
+    // Start of a pickup bar: the timecode of its whole frame and the rest of a frame in parts of a frame.
     struct PickupStart {
         std::string timecode;
-        int eightieths = 0;
+        int subframes = 0;
     };
 
     // Event tests. Indices outside the lists answer false (or absent).
@@ -282,7 +282,9 @@ public:
 
     // The pickup bar follows the cue's first events at every commit.
     void updatePickupEvent(int q);
-    std::optional<PickupStart> pickupStartFrm(int q) const;
+    // The rest is rounded to the nearest of `subframesPerFrame` parts (80 in the timing table, 100 in a
+    // MIDI file's SMPTE offset); a rest that rounds to a whole frame starts the next frame.
+    std::optional<PickupStart> pickupStartFrm(int q, int subframesPerFrame) const;
 
     // ---- meters, bar lines, pickup bars, hits and locks ----
     // Beats are compared as in the rest of the tempo map: the same within 0.01. Operations that change
@@ -419,8 +421,8 @@ public:
     std::optional<double> lockedTempoAt(int q, int idx) const;
     bool isTempoLockedAtBt(int q, double beat) const;
     std::optional<double> smoothRegionStartBt(int q, int idx) const;
-    // Gives the T events that lie on a slope, hits excepted, the beats of their frames; only those at
-    // index `from` and after.
+    // Gives the T events that lie on a slope, hits as well, the beats of their frames; only those at
+    // index `from` and after. Frames never change.
     void resyncTEventBeatsInsideSlopes(int q, int from = 0);
     // Appends an M event at `beatText` at the frame the tempo map gives it ("tmpoBt " + beat as its
     // description when `smooth`). False, nothing added: no such cue, a beat that does not read, or no

@@ -15,6 +15,11 @@ using tnstore::cell;
 
 namespace {
 
+// The pickup row shows where the pickup bar starts as the timecode of its whole frame, a point, and the
+// rest of the frame in eightieths (".40" is half a frame); the MIDI file gives the same start in
+// hundredths.
+constexpr int tableSubframesPerFrame = 80;
+
 TnDisplayRow pickupDisplayRow(const TnEventRow& pickup, const std::string& startText) {
     TextAttributes greyed;
     greyed.fontSize = 12;
@@ -101,9 +106,9 @@ void TimingNotesArrays::fillTnDsplyArray(int q, std::vector<TnDisplayRow>& table
     const size_t first = pickup != pickupEvents.end() ? 1 : 0;
     table.resize(first + events.size());
     if (first) {
-        auto start = pickupStartFrm(q);
+        auto start = pickupStartFrm(q, tableSubframesPerFrame);
         table[0] = pickupDisplayRow(pickup->second,
-                                    start ? start->timecode + "." + text::zeroPadded(start->eightieths, 2)
+                                    start ? start->timecode + "." + text::zeroPadded(start->subframes, 2)
                                           : cell(pickup->second, tn::Timecode));
     }
     const auto syncFrame = syncFrameOf(q);

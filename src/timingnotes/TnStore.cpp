@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <numeric>
 #include <utility>
 
 #include "platform/NotificationCenter.h"
@@ -29,23 +30,63 @@ struct FrameKey {
 };
 
 // Whether [first, end) is already in frame order, reading each frame text once: most commits store rows
-// that are sorted, and need no key table for them.
-bool sortedByFrame(const std::vector<TnEventRow>& rows, size_t first) {
+// that are sorted, and need no key table for them. Also whether two rows share a frame.
+struct FrameOrder {
+    bool sorted = true;
+    bool shared = false;
+};
+
+FrameOrder frameOrder(const std::vector<TnEventRow>& rows, size_t first) {
+    FrameOrder order;
     std::optional<int64_t> previous;
     for (size_t i = first; i < rows.size(); ++i) {
         const auto frame = rowFrame(rows[i]);
         if (previous && (!frame || *frame < *previous))
-            return false;
+            return {false, false};
+        order.shared = order.shared || (previous && frame == previous);
         previous = frame;
     }
-    return true;
+    return order;
 }
 
-} // namespace
-
-void sortRowsByFrame(std::vector<TnEventRow>& rows, size_t first) {
-    if (first >= rows.size() || sortedByFrame(rows, first))
+// Puts rows [begin, end), which share a frame, in beat order, when each of them has a beat; ties keep
+// their order. A picture event and a quarter beat of a slope that round to one frame are told apart only
+// by their beats, and the table and the timeline show them in that order.
+void orderByBeat(std::vector<TnEventRow>& rows, size_t begin, size_t end) {
+    std::vector<double> beats;
+    beats.reserve(end - begin);
+    for (size_t i = begin; i < end; ++i) {
+        const auto beat = text::parseDouble(cell(rows[i], tn::Beat));
+        if (!beat)
+            return;
+        beats.push_back(*beat);
+    }
+    if (std::is_sorted(beats.begin(), beats.end()))
         return;
+    std::vector<size_t> order(beats.size());
+    std::iota(order.begin(), order.end(), size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return beats[a] < beats[b]; });
+    std::vector<TnEventRow> moved;
+    moved.reserve(order.size());
+    for (size_t k : order)
+        moved.push_back(std::move(rows[begin + k]));
+    std::move(moved.begin(), moved.end(), rows.begin() + static_cast<std::ptrdiff_t>(begin));
+}
+
+void orderSharedFramesByBeat(std::vector<TnEventRow>& rows, size_t first) {
+    for (size_t i = first; i < rows.size();) {
+        const auto frame = rowFrame(rows[i]);
+        size_t end = i + 1;
+        while (frame && end < rows.size() && rowFrame(rows[end]) == frame)
+            ++end;
+        if (end - i > 1)
+            orderByBeat(rows, i, end);
+        i = end;
+    }
+}
+
+// Sorts rows [first, end) by frame through a table of keys; true when two rows share a frame.
+bool sortByFrameKeys(std::vector<TnEventRow>& rows, size_t first) {
     // Each frame text is read once, not at every comparison; the index in the key keeps ties in order
     // without the buffer a stable sort would take.
     std::vector<FrameKey> keys(rows.size() - first);
@@ -54,6 +95,9 @@ void sortRowsByFrame(std::vector<TnEventRow>& rows, size_t first) {
         keys[k] = FrameKey{frame.has_value(), frame.value_or(0), k};
     }
     std::sort(keys.begin(), keys.end());
+    bool shared = false;
+    for (size_t k = 1; k < keys.size() && !shared; ++k)
+        shared = keys[k].readable && keys[k - 1].readable && keys[k].frame == keys[k - 1].frame;
     // The rows follow their keys cycle by cycle, moved in place: a long cue's rows are never copied.
     for (size_t start = 0; start < keys.size(); ++start) {
         if (keys[start].index == start)
@@ -69,6 +113,19 @@ void sortRowsByFrame(std::vector<TnEventRow>& rows, size_t first) {
         rows[first + at] = std::move(held);
         keys[at].index = at;
     }
+    return shared;
+}
+
+} // namespace
+
+void sortRowsByFrame(std::vector<TnEventRow>& rows, size_t first) {
+    if (first >= rows.size())
+        return;
+    FrameOrder order = frameOrder(rows, first);
+    if (!order.sorted)
+        order.shared = sortByFrameKeys(rows, first);
+    if (order.shared)
+        orderSharedFramesByBeat(rows, first);
 }
 
 std::optional<SmoothKey> splitSmoothKey(const std::string& key) {

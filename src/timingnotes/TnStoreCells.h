@@ -39,7 +39,7 @@ inline void padRow(std::vector<std::string>& row) {
 
 // Stable sort of event rows by frame count, from row `first` on (the rows before it stay where they
 // are). The frame texts are compared as numbers: a text order breaks for negative or eight-digit counts.
-// A row whose frame does not read goes first.
+// A row whose frame does not read goes first. Rows on one frame go in beat order when each has a beat.
 void sortRowsByFrame(std::vector<TnEventRow>& rows, size_t first = 0);
 
 // A smooth-region key "q_beat" split into its cue index and the rest (the beat text).

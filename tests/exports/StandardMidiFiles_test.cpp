@@ -297,7 +297,7 @@ TEST_F(AllCueMarkers, MidoReadsTheFileBack) {
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(run.lines,
               (std::vector<std::string>{"type 0", "ticks_per_beat 480", "tracks 1", "0 text \"AB\"",
-                                        "0 smpte_offset 25 1:0:0:0.0", "0 time_signature 4/4 24 8",
+                                        "0 smpte_offset 25 1:0:0:0.00", "0 time_signature 4/4 24 8",
                                         "0 set_tempo 500000", "960 marker \"1M1-in: Door, \\\"slam\\\"...\"",
                                         "1920 marker \"1M1-out: end...\"", "1920 marker \"1M2-in: t...\"",
                                         "2880 marker \"1M2-out: ...\"", "2880 end_of_track "}));

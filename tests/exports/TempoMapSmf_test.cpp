@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -92,7 +93,7 @@ TEST_F(TempoMapSmf, MidoReadsTheWorkedFile) {
     const auto run = writeAndRead("worked.mid", false);
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(run.lines, (std::vector<std::string>{"type 0", "ticks_per_beat 960", "tracks 1",
-                                                   "0 text \"AB_1M01\"", "0 smpte_offset 25 1:0:10:0.0",
+                                                   "0 text \"AB_1M01\"", "0 smpte_offset 25 1:0:10:0.00",
                                                    "0 time_signature 4/4 24 8", "0 set_tempo 500000",
                                                    "3840 cue_marker \"End\"", "3840 end_of_track "}));
     expectFramesAgree("worked.mid", {1, 2.5, 5}, 1, 1);
@@ -109,7 +110,7 @@ TEST_F(TempoMapSmf, MidoReadsTempoAndMeterChanges) {
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(run.lines, (std::vector<std::string>{
                              "type 0", "ticks_per_beat 960", "tracks 1", "0 text \"AB_1M01\"",
-                             "0 smpte_offset 25 1:0:10:0.0", "0 time_signature 4/4 24 8",
+                             "0 smpte_offset 25 1:0:10:0.00", "0 time_signature 4/4 24 8",
                              "0 set_tempo 500000", "1920 set_tempo 666667", "1920 marker \"Rise\"",
                              "2880 marker \"Hit\"", "3840 time_signature 7/8 24 8", "5280 set_tempo 1000000",
                              "7680 marker \"End\"", "7680 end_of_track "}));
@@ -126,7 +127,7 @@ TEST_F(TempoMapSmf, MidoReadsADottedQuarterCue) {
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(run.lines,
               (std::vector<std::string>{"type 0", "ticks_per_beat 960", "tracks 1", "0 text \"AB_1M01\"",
-                                        "0 smpte_offset 25 1:0:10:0.0", "0 time_signature 6/8 24 8",
+                                        "0 smpte_offset 25 1:0:10:0.00", "0 time_signature 6/8 24 8",
                                         "0 set_tempo 500000", "2400 set_tempo 666667",
                                         "4320 cue_marker \"End\"", "4320 end_of_track "}));
     expectFramesAgree("dotted.mid", {1, 1.33, 2, 2.67, 3.5, 4}, 1, 1.5);
@@ -154,7 +155,8 @@ TEST_F(TempoMapSmf, SmpteOffsets) {
     };
     EXPECT_EQ(offsetHex("01:00:00;00", 0), "FF54054100000000");
     setRate(code25);
-    EXPECT_EQ(offsetHex("10:00:00:00", 95), "FF54052A0000004F");
+    EXPECT_EQ(offsetHex("10:00:00:00", 95), "FF54052A0000005F") << "hundredths of a frame";
+    EXPECT_EQ(offsetHex("10:00:00:00", 100), "FF54052A00000063") << "no more than 99";
     EXPECT_EQ(offsetHex("32:00:00:00", 0), "none") << "an hour the byte cannot hold";
     EXPECT_EQ(offsetHex("", 0), "none");
 }
@@ -201,6 +203,93 @@ TEST_F(TempoMapSmf, NothingToWrite) {
     tNA.qsEvntsArraysArray = {{mEvent("1", "", 90250)}};
     EXPECT_EQ(tnSMF.buildCueSmf(0, false).bytes.size(), 0u);
     EXPECT_EQ(tnSMF.buildCueSmf(3, false).bytes.size(), 0u);
+}
+
+// A cue with a pickup bar starts its file where the bar starts: the whole frame's timecode and the rest
+// of the frame in hundredths, the nearest hundredth, carried into the next frame (and its seconds,
+// minutes and hours, past the labels drop-frame leaves out) when it rounds to a whole frame. A reader
+// then plays Mx In where the cue has it.
+TEST_F(TempoMapSmf, ThePickupStartIsTheNearestHundredthOfAFrame) {
+    constexpr int df = 3;
+    struct Case {
+        int code;
+        int64_t mxIn;
+        const char* tempo;
+        double pickupBeat;
+        const char* offset; // hr mn se fr ff
+        const char* midoOffset;
+        const char* why;
+    };
+    const Case cases[] = {
+        {code25, 900887, "120", -2, "2A 00 21 18 32", "25 10:0:33:24.50",
+         "1M2: three beats before 10:00:35:12 is 10:00:33:24 and a half"},
+        {code24, 86400, "60", 0.6, "00 3B 3B 0E 28", "24 0:59:59:14.40", "0.4 beat at 60 before 01:00:00:00"},
+        {df, 1815, "119.833", 0, "40 00 3B 1D 63", "29.97 0:0:59:29.99", "1799.9941 keeps 99 hundredths"},
+        {df, 1815, "119.8481", 0, "40 01 00 02 00", "29.97 0:1:0:2.00",
+         "1799.996 rounds up into the next minute, whose first frame is ;02"},
+        {code25, 990012, "124.9583", 0, "2B 00 00 00 00", "25 11:0:0:0.00",
+         "989999.996 rounds up into the next hour"},
+    };
+    for (const auto& c : cases) {
+        setRate(c.code);
+        atfCl.setTcRates();
+        tNA.qsEvntsArraysArray = {{mEvent("1", c.tempo, c.mxIn, "4/4"), tEvent(c.mxIn + 100, "", "End")}};
+        ASSERT_EQ(tNA.setPickupBar(0, c.pickupBeat, 1.0), "") << c.why;
+        tNA.refreshTnCue(0, tNA.qsEvntsArraysArray[0]);
+        const std::string hex = tnSMF.cueSmfHex(0, false);
+        const auto at = hex.find("FF5405");
+        ASSERT_NE(at, std::string::npos) << c.why;
+        EXPECT_EQ(spaced(hex.substr(at + 6, 10)), c.offset) << c.why;
+        // The frame at tick 0 is the one the file gives, and the nearest hundredth of the bar's start.
+        rtCl.setFrPsec();
+        const double exactStart =
+            double(c.mxIn) - (1.0 - c.pickupBeat) * 60.0 / std::stod(c.tempo) * rtCl.frPsec;
+        EXPECT_NEAR(smftiming::smfStartFrame(0), exactStart, 0.005 + 1e-9) << c.why;
+        EXPECT_NEAR(*smftiming::exactFrameOfBeat(0, 1.0), double(c.mxIn), 0.005 + 1e-6) << c.why;
+        if (exporttest::pythonWithMido().empty())
+            continue;
+        const auto run = writeAndRead("pickup.mid", false);
+        ASSERT_EQ(run.status, 0) << run.output;
+        ASSERT_GT(run.lines.size(), 4u) << run.output;
+        EXPECT_EQ(run.lines[4], std::string("0 smpte_offset ") + c.midoOffset) << c.why;
+    }
+}
+
+// The heron of 1M2: a hit inside a ritardando that a drag made plays on its frame in the file. Its
+// marker's tick, timed by mido from the file's own start, lands within half a frame of 10:00:40:00.
+TEST_F(TempoMapSmf, AHitOnASlopePlaysOnItsFrame) {
+    TAVRINE_NEED_PYTHON_READERS();
+    sNA.spNtArray[0][cue::MxInTc] = "10:00:35:12";
+    sNA.spNtArray[0][cue::MxInFrames] = text::frameText(900887);
+    sNA.spNtArray[0][cue::CueId] = "1M2";
+    TnEventRow sync = tEvent(901181, "", "Sync");
+    TnEventRow out = tEvent(901300, "", "Mx Out");
+    out[tn::Hit] = "0";
+    tNA.qsEvntsArraysArray = {
+        {mEvent("1", "120", 900887, "4/4", "Mx In"), tEvent(901000, "", "Heron freezes"), sync, out}};
+    tNA.giveMeAllBtSyncsFromFrame(0, false, 1);
+    ASSERT_EQ(tNA.qsEvntsArraysArray[0][1][tn::Beat], "10.04");
+    tNA.useSmooth = true;
+    tNA.showLeeway = false;
+    ASSERT_EQ(tNA.giveMeTempoFromDraggedBeats(0, 1, 24, 2).status,
+              TimingNotesArrays::TempoCalcResult::Status::Committed);
+    ASSERT_GT(tNA.qsEvntsArraysArray[0].size(), 90u) << "a quarter beat from 1.25 to 23.75";
+
+    const auto run = writeAndRead("1M2.mid", true);
+    ASSERT_EQ(run.status, 0) << run.output;
+    std::optional<std::string> tick;
+    for (const auto& line : run.lines)
+        if (line.ends_with(" marker \"Heron freezes\""))
+            tick = line.substr(0, line.find(' '));
+    ASSERT_TRUE(tick) << run.output;
+    ASSERT_NE(std::find(run.lines.begin(), run.lines.end(), "0 smpte_offset 25 10:0:35:12.00"),
+              run.lines.end())
+        << run.output;
+    const auto timed = exporttest::readBack("seconds", folder.file("1M2.mid"), *tick);
+    ASSERT_EQ(timed.status, 0) << timed.output;
+    ASSERT_EQ(timed.lines.size(), 1u) << timed.output;
+    const double frame = 900887 + std::stod(timed.lines[0]) * 25.0;
+    EXPECT_NEAR(frame, 901000, 0.5) << "the marker at tick " << *tick;
 }
 
 } // namespace

@@ -37,8 +37,9 @@ def midi(path):
                 # releases split it as rrhhhhhh, so it is read here from the message's own bytes.
                 hour_byte = msg.bytes()[3]
                 rate = {0: "24", 1: "25", 2: "29.97", 3: "30"}[(hour_byte >> 5) & 3]
-                detail = "%s %d:%d:%d:%d.%d" % (rate, hour_byte & 0x1F, msg.minutes,
-                                                msg.seconds, msg.frames, msg.sub_frames)
+                # The last byte is hundredths of a frame, shown as two digits: .05 is not .50.
+                detail = "%s %d:%d:%d:%d.%02d" % (rate, hour_byte & 0x1F, msg.minutes,
+                                                  msg.seconds, msg.frames, msg.sub_frames)
             else:
                 detail = ""
             print(tick, msg.type, detail)

@@ -186,7 +186,8 @@ TEST_F(SmoothRegionFill, TEventsOnASlopeFollowIt) {
     EXPECT_NEAR(anchor, F + 13.29, 0.01);
     EXPECT_EQ(tNA.qsEvntsArraysArray[0][5][tn::Beat],
               text::fixed2(2.0 + 93.33 * (F + 15 - anchor) / 24.0 / 60.0));
-    EXPECT_EQ(tNA.qsEvntsArraysArray[0][6][tn::Beat], "9") << "hits keep their beats";
+    EXPECT_EQ(tNA.qsEvntsArraysArray[0][6][tn::Beat], tNA.qsEvntsArraysArray[0][5][tn::Beat])
+        << "a hit on the frame takes the same beat";
 }
 
 } // namespace

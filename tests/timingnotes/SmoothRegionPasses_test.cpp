@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/TextNumbers.h"
+#include "state/AtfCalcs.h"
 #include "timingnotes/TempoMapHelpers.h"
+#include "timingnotes/TempoMapRows.h"
+#include "timingnotes/TempoMapSmfTiming.h"
 #include "timingnotes/TempoMapTestRows.h"
 #include "timingnotes/TimingNotesArrays.h"
 
@@ -84,7 +89,7 @@ TEST_F(SmoothRegionPasses, SlopeBeatsFromStoredAnchors) {
                                mEvent("2.5", "84.00", F + 121, "", "tmpoBt 2.50")}};
     tNA.resyncTEventBeatsInsideSlopes(0);
     EXPECT_EQ(tNA.qsEvntsArraysArray[0][2][tn::Beat], "2.13");
-    EXPECT_EQ(tNA.qsEvntsArraysArray[0][3][tn::Beat], "7") << "a hit keeps its beat";
+    EXPECT_EQ(tNA.qsEvntsArraysArray[0][3][tn::Beat], "2.13") << "a hit follows the slope as well";
 }
 
 // A slope point with a stale frame (between edit and commit) breaks the rise of frames with beats: a T
@@ -102,6 +107,172 @@ TEST_F(SmoothRegionPasses, SlopePointsWithAStaleFrame) {
     tNA.resyncTEventBeatsInsideSlopes(0);
     EXPECT_EQ(tNA.qsEvntsArraysArray[0][2][tn::Beat], "2.13");
     EXPECT_EQ(tNA.qsEvntsArraysArray[0][5][tn::Beat], "7");
+}
+
+} // namespace
+
+namespace {
+
+// A cue whose picture events fall on a slope that a drag makes: the drag takes the beats from
+// `startBt` to `endBt` onto the sync point, smooth, so the tempo changes steadily from the cue's
+// tempo to whatever puts `endBt` on the sync point.
+struct SlopeDrag {
+    const char* name;
+    int code;
+    int64_t mxIn;
+    const char* tempo;
+    double startBt, endBt;
+    int64_t sync;
+    std::vector<std::pair<int64_t, bool>> pictures; // frame, hit; all before the sync point
+    int64_t mxOut;
+};
+
+TnEventRow pictureEvent(int64_t frame, bool hit, const std::string& description) {
+    TnEventRow row = tEvent(frame, "", description);
+    row[tn::Hit] = hit ? "1" : "0";
+    return row;
+}
+
+// What the whole-cue passes leave every T event with, as they run after any edit of a cue.
+void settle() {
+    ASSERT_EQ(tNA.giveMeAllFrmSyncsFromBt(0, false, 0), "");
+    ASSERT_EQ(tNA.giveMeAllBtSyncsFromFrame(0, false, 1), "");
+    tNA.refreshTnCue(0, tNA.qsEvntsArraysArray[0]);
+}
+
+// Each T event's beat, played through the cue's tempo map, lies within half a frame of its frame; the
+// rows run in frame order and, on one frame, in beat order.
+void expectBeatsOnTheirFrames(const std::string& when) {
+    const auto& rows = tNA.qsEvntsArraysArray[0];
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const auto beat = tmap::beatOf(rows[i]);
+        const auto frame = tmap::frameOf(rows[i]);
+        ASSERT_TRUE(beat && frame) << when << ", row " << i;
+        if (i > 0) {
+            EXPECT_LE(*tmap::frameOf(rows[i - 1]), *frame) << when << ", row " << i;
+            EXPECT_LE(*tmap::beatOf(rows[i - 1]), *beat + 0.001)
+                << when << ", row " << i << " " << rows[i][tn::Description];
+        }
+        if (rows[i][tn::Type] != "T")
+            continue;
+        const auto played = smftiming::exactFrameOfBeat(0, *beat);
+        ASSERT_TRUE(played) << when;
+        EXPECT_NEAR(*played, double(*frame), 0.5)
+            << when << ": " << rows[i][tn::Description] << " at beat " << rows[i][tn::Beat];
+    }
+}
+
+class SlopeDrags : public TempoMapTest {};
+
+// Each case is dragged, then edited three times elsewhere in the cue: a hit added after the slope (with
+// the whole-cue passes every edit of an event runs), a 3/4 bar after the slope, and a pickup bar of three
+// beats before Mx In. The hits and the other picture events on the slope, the closing sync point and Mx
+// Out keep beats that play on their frames through all of it.
+TEST_F(SlopeDrags, TEventsOnTheSlopeTakeTheBeatsOfTheirFrames) {
+    const SlopeDrag cases[] = {
+        // The heron: 10:00:35:12, a hit at 10:00:40:00 (beat 10.04 at 120), beat 24 onto 10:00:47:06.
+        {"ritardando, 25 fps",
+         code25,
+         900887,
+         "120",
+         1,
+         24,
+         901181,
+         {{901000, true}, {901100, false}},
+         901300},
+        {"accelerando, 25 fps",
+         code25,
+         900887,
+         "120",
+         1,
+         24,
+         901160,
+         {{900950, true}, {901050, false}, {901120, true}},
+         901300},
+        // From beat 3, where the drag makes the region's first event, at 01:00:00:00.
+        {"ritardando, 24 fps",
+         code24,
+         86400,
+         "100",
+         3,
+         19,
+         86700,
+         {{86410, false}, {86500, true}, {86600, false}, {86650, true}},
+         86800},
+        {"accelerando, 24 fps",
+         code24,
+         86400,
+         "100",
+         3,
+         19,
+         86620,
+         {{86480, true}, {86560, false}, {86610, true}},
+         86800},
+        // 01:00:00;00 at 29.97 drop-frame, 90 BPM, beats 5 to 29.
+        {"ritardando, 29.97 DF",
+         3,
+         107892,
+         "90",
+         5,
+         29,
+         108500,
+         {{108000, true}, {108200, false}, {108400, true}, {108480, true}},
+         108700},
+        {"accelerando, 29.97 DF",
+         3,
+         107892,
+         "90",
+         5,
+         29,
+         108400,
+         {{108000, true}, {108150, false}, {108350, true}},
+         108700},
+    };
+    for (const auto& c : cases) {
+        setRate(c.code);
+        atfCl.setTcRates();
+        tNA.pickupEvents.clear();
+        TnEventList rows{mEvent("1", c.tempo, c.mxIn, "4/4", "Mx In")};
+        for (const auto& [frame, hit] : c.pictures)
+            rows.push_back(pictureEvent(frame, hit, (hit ? "hit at " : "event at ") + text::integer(frame)));
+        rows.push_back(pictureEvent(c.sync, true, "sync point"));
+        rows.push_back(pictureEvent(c.mxOut, false, "Mx Out"));
+        tNA.qsEvntsArraysArray = {rows};
+        settle();
+        tNA.useSmooth = true;
+        tNA.showLeeway = false;
+        const int syncIdx = static_cast<int>(c.pictures.size()) + 1;
+        ASSERT_EQ(tNA.giveMeTempoFromDraggedBeats(0, c.startBt, c.endBt, syncIdx).status,
+                  TimingNotesArrays::TempoCalcResult::Status::Committed)
+            << c.name;
+        // The slope the case names: its last quarter beat slower than the start for a ritardando.
+        const bool ritardando = std::string(c.name).starts_with("ritardando");
+        std::optional<double> lastTempo;
+        for (const auto& row : tNA.qsEvntsArraysArray[0])
+            if (row[tn::Description] == "tmpoBt " + text::fixed2(c.endBt - 0.25))
+                lastTempo = tmap::tempoOf(row);
+        ASSERT_TRUE(lastTempo) << c.name;
+        EXPECT_EQ(*lastTempo < std::stod(c.tempo) - 1, ritardando) << c.name << ": " << *lastTempo;
+        expectBeatsOnTheirFrames(std::string(c.name) + ", after the drag");
+
+        const int64_t later = (c.sync + c.mxOut) / 2;
+        auto& dragged = tNA.qsEvntsArraysArray[0];
+        dragged.push_back(pictureEvent(later, true, "a later hit"));
+        tNA.refreshTnCue(0, dragged);
+        settle();
+        expectBeatsOnTheirFrames(std::string(c.name) + ", after a hit added after the slope");
+
+        const double barAfter = 1 + 4 * std::ceil((c.endBt + 1) / 4); // the downbeat after the sync point
+        ASSERT_TRUE(tNA.applyMeterChange(0, barAfter, "3/4", 1)) << c.name;
+        ASSERT_EQ(tNA.meterAtBt(0, barAfter), "3/4") << c.name;
+        tNA.refreshTnCue(0, tNA.qsEvntsArraysArray[0]);
+        expectBeatsOnTheirFrames(std::string(c.name) + ", after a 3/4 bar after the slope");
+
+        ASSERT_EQ(tNA.setPickupBar(0, -2, 1.0), "") << c.name;
+        tNA.refreshTnCue(0, tNA.qsEvntsArraysArray[0]);
+        ASSERT_TRUE(tNA.pickupStartFrm(0, smftiming::subframesPerFrame)) << c.name;
+        expectBeatsOnTheirFrames(std::string(c.name) + ", after a pickup bar");
+    }
 }
 
 } // namespace
