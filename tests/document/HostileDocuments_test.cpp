@@ -80,7 +80,9 @@ TEST_F(HostileDocumentsTest, AFilePastTheLimitsIsRefusedByItsCountBeforeAnyOfItI
 TEST_F(HostileDocumentsTest, DamageMetAfterAPartIsBuiltCostsThatPartOnce) {
     if (!testing::allocationsCounted())
         GTEST_SKIP() << "the address sanitizer keeps the allocation functions for itself";
-    const size_t fileBytes = 1'100'000; // past the size from which a file was once read on two threads
+    // Its allowance (550,000 values) takes in both parts: the count lets it through, and the damage is
+    // met only once the main part is built.
+    const size_t fileBytes = 1'100'000;
     ArchiveReadResult whole, damaged;
     const uint64_t wholeBuilt =
         bytesBuiltDecoding(testing::sharedParts({5'000, 10, false, fileBytes}), whole);
