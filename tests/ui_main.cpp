@@ -8,8 +8,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QWidget>
 #include <clocale>
 #include <gtest/gtest.h>
 
@@ -24,6 +26,20 @@ QByteArray offscreenWithDesktopScreen(const QByteArray& home) {
                          "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
     return "offscreen:configfile=" + file;
 }
+
+// Qt takes the keyboard's modifiers from the last key press a widget was sent, and a test that sends a key
+// press with Alt held, as a user's Alt+Space, leaves Alt held for every test after it in the process: a
+// later drag reads it and does what an Alt-drag does. Each test ends with the modifiers let go, so that
+// what a test does never depends on which tests ran before it in the same process (a shard of the run).
+class ReleaseModifiersAfterEachTest : public ::testing::EmptyTestEventListener {
+    void OnTestEnd(const ::testing::TestInfo&) override {
+        if (QGuiApplication::queryKeyboardModifiers() == Qt::NoModifier)
+            return;
+        QWidget receiver;
+        QKeyEvent none(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier);
+        QCoreApplication::sendEvent(&receiver, &none);
+    }
+};
 
 } // namespace
 
@@ -54,5 +70,6 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new ReleaseModifiersAfterEachTest);
     return RUN_ALL_TESTS();
 }

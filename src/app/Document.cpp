@@ -8,6 +8,7 @@
 #include "exports/ui/SclWindow.h"
 #include "instrumentation/ui/InstWindow.h"
 #include "movie/ui/MvWindow.h"
+#include "platform/FreeMemory.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ProgramWide.h"
@@ -46,6 +47,9 @@ Document::~Document() {
     delete mvWindow_.data();
     delete snWindow_.data();
     wfUndo_.reset();
+    // The models went back to their defaults when the document closed, and its windows are gone now:
+    // what they held goes back to the system rather than staying with the process.
+    giveFreeMemoryBack();
 }
 
 WfWindow* Document::wfWindow() const {

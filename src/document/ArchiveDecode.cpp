@@ -8,6 +8,7 @@
 #include "document/ArchiveCodec.h"
 #include "document/ArchiveCodecParts.h"
 #include "instrumentation/InstrumentationArrays.h"
+#include "platform/FreeMemory.h"
 #include "platform/TextNumbers.h"
 
 namespace tavrine {
@@ -213,9 +214,7 @@ ArchiveReadResult decodeCounted(KeyedArchiveReader& reader) {
     return result;
 }
 
-} // namespace
-
-ArchiveReadResult decodeArchive(std::string_view bytes, const ArchiveLimits& limits) {
+ArchiveReadResult decodeWhole(std::string_view bytes, const ArchiveLimits& limits) {
     ArchiveReadResult result;
     std::unique_ptr<KeyedArchiveReader> reader =
         KeyedArchiveReader::openView(bytes, ArchiveRootClass, result.reason, limits);
@@ -229,6 +228,17 @@ ArchiveReadResult decodeArchive(std::string_view bytes, const ArchiveLimits& lim
         return result;
     }
     return decodeCounted(*reader);
+}
+
+} // namespace
+
+ArchiveReadResult decodeArchive(std::string_view bytes, const ArchiveLimits& limits) {
+    ArchiveReadResult result = decodeWhole(bytes, limits);
+    // Damage met late leaves a part built within the limits, up to hundreds of megabytes, freed now and
+    // of no use to the document that stays open.
+    if (!result.contents)
+        giveFreeMemoryBack();
+    return result;
 }
 
 } // namespace tavrine

@@ -1,13 +1,17 @@
 #include "document/DocumentFile.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "document/ArchiveCodec.h"
 
@@ -15,7 +19,10 @@ namespace tavrine {
 
 namespace {
 
+// The program's own words where it has them; else the system's.
 std::string systemReason(int error) {
+    if (error == ELOOP)
+        return "Its path leads round a loop of symbolic links and never reaches a file.";
     return std::strerror(error);
 }
 
@@ -37,11 +44,29 @@ std::string savedPath(const std::string& path) {
     return ::realpath(path.c_str(), resolved) ? std::string(resolved) : path;
 }
 
+constexpr const char* SystemFile =
+    "It is a system file whose size cannot be known (as under /proc or /sys), not a document.";
+
+// The file systems whose files the kernel makes as they are read (/proc, /sys and what is mounted
+// under it): their sizes say nothing of what a read gives (0 under /proc, 4,096 under /sys), so such a
+// file would seem to change while it is read, every time.
+bool madeAsRead(int fd) {
+    static constexpr unsigned long KernelFileSystems[] = {
+        PROC_SUPER_MAGIC, SYSFS_MAGIC,   CGROUP_SUPER_MAGIC, CGROUP2_SUPER_MAGIC,
+        DEBUGFS_MAGIC,    TRACEFS_MAGIC, SECURITYFS_MAGIC,   BPF_FS_MAGIC,
+    };
+    struct statfs system {};
+    if (::fstatfs(fd, &system) != 0)
+        return false;
+    return std::find(std::begin(KernelFileSystems), std::end(KernelFileSystems),
+                     static_cast<unsigned long>(system.f_type)) != std::end(KernelFileSystems);
+}
+
 // A file that said it was empty and then gave bytes is, in practice, one the system makes as it is
-// read (those under /proc and /sys all report a size of 0): reading it again would fail alike.
+// read on a file system not known above: reading it again would fail alike.
 std::string changedWhileRead(const struct stat& info) {
     if (info.st_size == 0)
-        return "It is a system file whose size cannot be known (as under /proc or /sys), not a document.";
+        return SystemFile;
     return "The file changed while it was read; open it again.";
 }
 
@@ -55,11 +80,14 @@ std::optional<std::string> readDocumentFile(const std::string& path, std::string
         return std::string("It is a folder, not a document.");
     if (!S_ISREG(info.st_mode))
         return std::string("It is not a regular file.");
-    if (auto refusal = documentSizeRefusal(static_cast<uint64_t>(info.st_size), maxBytes))
-        return refusal;
+    // Opened before its size is judged: a system file's size is no size (/proc/kcore's is terabytes).
     Descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
     if (file.fd < 0)
         return systemReason(errno);
+    if (madeAsRead(file.fd))
+        return std::string(SystemFile);
+    if (auto refusal = documentSizeRefusal(static_cast<uint64_t>(info.st_size), maxBytes))
+        return refusal;
     // Exactly the file's size, read into place; one byte more must find the end of the file.
     bytes.resize(static_cast<size_t>(info.st_size));
     size_t done = 0;

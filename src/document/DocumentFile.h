@@ -13,8 +13,8 @@
 
 namespace tavrine {
 
-// The bytes of the file at `path`; nullopt with the reason when it is missing, not a regular file,
-// larger than `maxBytes` or unreadable.
+// The bytes of the file at `path`; nullopt with the reason when it is missing, not a regular file, one
+// the system makes as it is read (under /proc or /sys), larger than `maxBytes` or unreadable.
 std::optional<std::string> readDocumentFile(const std::string& path, std::string& bytes, uint64_t maxBytes);
 
 // Replaces the file at `path` (the file a symbolic link points to, for a link) with `bytes`; nullopt on

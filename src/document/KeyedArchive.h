@@ -166,7 +166,6 @@ public:
     void prepareRootKeys(std::span<const char* const> keys);
     uint64_t fileBytes() const { return plist_->byteCount(); }
     uint64_t referenceWidth() const { return plist_->referenceWidth(); }
-    uint64_t objectCount() const { return objects_.size(); }
 
     KeyedArchiveReader(const KeyedArchiveReader&) = delete;
     KeyedArchiveReader& operator=(const KeyedArchiveReader&) = delete;

@@ -53,11 +53,24 @@ TEST_F(DocumentFileTest, ReadsExactlyTheFilesBytes) {
     EXPECT_LT(read.capacity(), bytes.size() + 64) << "no room kept for a larger file";
 }
 
+// A file under /sys that every Linux system has; they report a size of 4,096 and give a few bytes.
+std::string aSysFile() {
+    for (const char* file :
+         {"/sys/kernel/uevent_seqnum", "/sys/devices/system/cpu/online", "/sys/power/state"})
+        if (::access(file, R_OK) == 0)
+            return file;
+    return {};
+}
+
 TEST_F(DocumentFileTest, WhatCannotBeADocumentIsRefusedBeforeItIsRead) {
     fs::create_directory(path("folder"));
     ASSERT_EQ(::mkfifo(path("pipe").c_str(), 0600), 0);
     { std::ofstream big(path("big")); }
     fs::resize_file(path("big"), 2'000'001); // sparse: refused by its size, never read
+    fs::create_symlink(path("loop b"), path("loop a"));
+    fs::create_symlink(path("loop a"), path("loop b"));
+    const std::string sysFile = aSysFile();
+    ASSERT_FALSE(sysFile.empty()) << "no readable file under /sys";
     struct Case {
         std::string file;
         const char* reason;
@@ -67,9 +80,14 @@ TEST_F(DocumentFileTest, WhatCannotBeADocumentIsRefusedBeforeItIsRead) {
         {path("folder"), "It is a folder, not a document."},
         {path("pipe"), "It is not a regular file."},
         {path("big"), "The file is 2.0 MB; a document can be at most 1.0 MB."},
-        // A regular file of size 0 that holds text: opening it again would fail the same way.
+        {path("loop a"), "Its path leads round a loop of symbolic links and never reaches a file."},
+        {path("loop a") + "/doc.tavrine",
+         "Its path leads round a loop of symbolic links and never reaches a file."},
+        // Regular files whose sizes say nothing of what they hold (0, 4,096): opening them
+        // again would fail the same way.
         {"/proc/self/status",
          "It is a system file whose size cannot be known (as under /proc or /sys), not a document."},
+        {sysFile, "It is a system file whose size cannot be known (as under /proc or /sys), not a document."},
     };
     for (const Case& c : cases) {
         std::string read;

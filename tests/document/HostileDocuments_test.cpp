@@ -1,12 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+
 #include "document/ArchiveCodec.h"
 #include "document/ArchiveSamples.h"
 #include "document/ArraysToSaveLoad.h"
 #include "document/RawArchive.h"
+#include "platform/FreeMemory.h"
 #include "state/StateOfTheOnion.h"
 #include "support/AllocationMeter.h"
 #include "support/HostileDocuments.h"
+#include "support/TestChild.h"
 
 namespace tavrine {
 namespace {
@@ -73,7 +80,9 @@ TEST_F(HostileDocumentsTest, AFilePastTheLimitsIsRefusedByItsCountBeforeAnyOfItI
 TEST_F(HostileDocumentsTest, DamageMetAfterAPartIsBuiltCostsThatPartOnce) {
     if (!testing::allocationsCounted())
         GTEST_SKIP() << "the address sanitizer keeps the allocation functions for itself";
-    const size_t fileBytes = 1'100'000; // past the size from which a file was once read on two threads
+    // Its allowance (550,000 values) takes in both parts: the count lets it through, and the damage is
+    // met only once the main part is built.
+    const size_t fileBytes = 1'100'000;
     ArchiveReadResult whole, damaged;
     const uint64_t wholeBuilt =
         bytesBuiltDecoding(testing::sharedParts({5'000, 10, false, fileBytes}), whole);
@@ -87,6 +96,50 @@ TEST_F(HostileDocumentsTest, DamageMetAfterAPartIsBuiltCostsThatPartOnce) {
               0u)
         << damaged.reason;
     EXPECT_LT(damagedBuilt, wholeBuilt + wholeBuilt / 4);
+}
+
+// Bytes this process holds in memory.
+uint64_t residentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    uint64_t pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * static_cast<uint64_t>(::sysconf(_SC_PAGESIZE));
+}
+
+// Set in the environment of the child that ARefusedReadGivesBackWhatItBuilt starts to read the file.
+constexpr const char* FreshProcess = "TAVRINE_REFUSED_READ_CHILD";
+
+// The near-limit document scaled down: a file of 4 MB, which may stand for 2,000,000 values, nearly all
+// of them in its cue list, which is valid; its stored versions name an object past the file's last. The
+// cue list, within the file's allowance, is built before the damage is met: what was built is freed, and
+// given back to the system rather than kept by the process. Whether the C library would have kept it
+// depends on where earlier allocations left room, so the read is made in a fresh process, this program
+// started again for this test alone.
+TEST_F(HostileDocumentsTest, ARefusedReadGivesBackWhatItBuilt) {
+    if (!testing::allocationsCounted())
+        GTEST_SKIP() << "the address sanitizer keeps freed memory in quarantine";
+#if !defined(__GLIBC__)
+    GTEST_SKIP() << "only glibc's memory is given back";
+#endif
+    if (!std::getenv(FreshProcess)) {
+        const testing::ChildRun child = testing::runTestInChild(
+            "HostileDocumentsTest.ARefusedReadGivesBackWhatItBuilt", {FreshProcess + std::string("=1")});
+        EXPECT_EQ(child.status, 0) << child.output;
+        EXPECT_NE(child.output.find("[  PASSED  ] 1 test."), std::string::npos) << child.output;
+        return;
+    }
+    constexpr uint64_t MB = 1'000'000;
+    const std::string bytes = testing::sharedParts({19'400, 100, true, 4'000'000});
+    giveFreeMemoryBack(); // what making the file took
+    const uint64_t before = residentBytes();
+    const uint64_t allocated = testing::bytesAllocated();
+    const std::optional<std::string> reason = aTSL.read(bytes);
+    const uint64_t after = residentBytes();
+    ASSERT_GT(testing::bytesAllocated() - allocated, 25 * MB) << "the read no longer builds its cue list";
+    ASSERT_TRUE(reason);
+    EXPECT_EQ(reason->rfind("The document is damaged in the timing-notes versions", 0), 0u) << *reason;
+    EXPECT_LT(after, before + 20 * MB)
+        << "held " << before / MB << " MB before the read, " << after / MB << " MB after it";
 }
 
 TEST_F(HostileDocumentsTest, ListsWithManyKeysReadAsTheirMembers) {

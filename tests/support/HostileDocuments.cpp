@@ -265,8 +265,8 @@ std::vector<HostileDocument> hostileDocuments(bool large) {
          "can hold at most 262,144", true},
         {"XML root object with 20,000 keys", xmlRootWithKeys(20'000), true, ""},
         {"XML flat list of 500 kB", xmlFlatList(500'000), false, "not a keyed archive"},
-        // Files of 1 MiB and more once had their parts built on two threads before they were counted. A
-        // file of 4.0 MB, its references four bytes wide, may stand for 2,000,000 values.
+        // Each is refused by the count of the whole file before any of its parts is built, wherever the
+        // values lie. A file of 4.0 MB, its references four bytes wide, may stand for 2,000,000 values.
         {"4 MB, amplification in the cue list and the stored versions",
          sharedParts({100'000, 100'000, false, 4'000'000}), false,
          tooLarge + ": it holds 20,800,011 items (texts, numbers and lists, counted wherever they repeat); a "

@@ -4,17 +4,15 @@
 #include "support/TestFolder.h"
 
 #include "support/ScopedEnv.h"
+#include "support/TestChild.h"
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace tavrine::testing;
 namespace fs = std::filesystem;
@@ -24,25 +22,9 @@ namespace {
 // The test that fails on purpose when run as the child of KeptWithItsPathPrintedWhenTheTestFails.
 constexpr const char* kChild = "TAVRINE_TEST_FOLDER_CHILD";
 
-struct ChildRun {
-    int status = -1;
-    std::string output;
-};
-
 ChildRun runThisTestAsChild(const std::string& temporary) {
-    const std::string command = std::string(kChild) + "=1 TEST_TMPDIR='" + temporary + "' /proc/" +
-                                std::to_string(::getpid()) +
-                                "/exe --gtest_filter=TestFolder.KeptWithItsPathPrintedWhenTheTestFails 2>&1";
-    ChildRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return run;
-    std::array<char, 4096> buffer;
-    while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe))
-        run.output.append(buffer.data(), n);
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return runTestInChild("TestFolder.KeptWithItsPathPrintedWhenTheTestFails",
+                          {std::string(kChild) + "=1", "TEST_TMPDIR='" + temporary + "'"});
 }
 
 } // namespace
@@ -86,17 +68,29 @@ TEST(TestFolder, KeptWithItsPathPrintedWhenTheTestFails) {
         ADD_FAILURE() << "failing on purpose, so the folder is kept";
         return;
     }
-    TestFolder temporary;
-    ASSERT_TRUE(temporary.ok());
-    const ChildRun child = runThisTestAsChild(temporary.path().string() + "/");
-    EXPECT_NE(child.status, 0) << child.output;
-    const std::string said = "The files of the failed test are kept in ";
-    const size_t at = child.output.find(said);
-    ASSERT_NE(at, std::string::npos) << child.output;
-    const size_t from = at + said.size();
-    const fs::path kept = child.output.substr(from, child.output.find('\n', from) - from);
-    EXPECT_EQ(kept.parent_path(), temporary.path());
-    std::string evidence;
-    std::getline(std::ifstream(kept / "what-went-wrong.txt"), evidence);
-    EXPECT_EQ(evidence, "evidence") << kept;
+    // From a whole run, and from one shard of a run split in two, to which the child's test would not fall.
+    for (const bool sharded : {false, true}) {
+        SCOPED_TRACE(sharded ? "from a shard" : "from a whole run");
+        TestFolder temporary;
+        ASSERT_TRUE(temporary.ok());
+        const std::string statusFile = temporary.file("shard status");
+        std::optional<ScopedEnv> index, total, status;
+        if (sharded) {
+            index.emplace("GTEST_SHARD_INDEX", "1");
+            total.emplace("GTEST_TOTAL_SHARDS", "2");
+            status.emplace("GTEST_SHARD_STATUS_FILE", statusFile);
+        }
+        const ChildRun child = runThisTestAsChild(temporary.path().string() + "/");
+        EXPECT_NE(child.status, 0) << child.output;
+        EXPECT_FALSE(fs::exists(statusFile)) << "the child wrote its parent's shard status file";
+        const std::string said = "The files of the failed test are kept in ";
+        const size_t at = child.output.find(said);
+        ASSERT_NE(at, std::string::npos) << child.output;
+        const size_t from = at + said.size();
+        const fs::path kept = child.output.substr(from, child.output.find('\n', from) - from);
+        EXPECT_EQ(kept.parent_path(), temporary.path());
+        std::string evidence;
+        std::getline(std::ifstream(kept / "what-went-wrong.txt"), evidence);
+        EXPECT_EQ(evidence, "evidence") << kept;
+    }
 }

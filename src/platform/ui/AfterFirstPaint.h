@@ -13,4 +13,12 @@ inline constexpr int kFirstPaintFallbackMs = 2000;
 
 void afterFirstPaint(QObject* context, std::function<void()> work, int fallbackMs = kFirstPaintFallbackMs);
 
+// How many pieces of work each trigger has run in this program so far (work dropped with its context is
+// not counted): whether a launch's work followed its first paint, or the fallback made it.
+struct FirstPaintTriggers {
+    int paint = 0;
+    int fallback = 0;
+};
+FirstPaintTriggers firstPaintTriggers();
+
 } // namespace tavrine

@@ -292,20 +292,11 @@ bool processEventsUntil(const std::function<bool()>& done, int ms = 5000) {
     return done();
 }
 
-// When the program first painted a window, on `clock`.
-struct FirstPaintClock : QObject {
-    explicit FirstPaintClock(const QElapsedTimer& clock) : clock_(clock) {
-        QCoreApplication::instance()->installEventFilter(this);
-    }
-    ~FirstPaintClock() override { QCoreApplication::instance()->removeEventFilter(this); }
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && paintedAt < 0)
-            paintedAt = clock_.elapsed();
-        return QObject::eventFilter(watched, event);
-    }
-    const QElapsedTimer& clock_;
-    qint64 paintedAt = -1;
-};
+// The work that deferred to the first paint and ran since `before`, by what made it run.
+FirstPaintTriggers triggeredSince(const FirstPaintTriggers& before) {
+    const FirstPaintTriggers now = firstPaintTriggers();
+    return {now.paint - before.paint, now.fallback - before.fallback};
+}
 
 // The launch's untitled document shows its main window first and makes the hidden windows once that
 // window has painted, ending as a document made all at once does.
@@ -317,9 +308,7 @@ TEST_F(AppDelegateTest, TheLaunchMakesTheHiddenWindowsAfterTheFirstPaint) {
     eager->close();
     flushDeletes();
 
-    QElapsedTimer clock;
-    clock.start();
-    FirstPaintClock firstPaint(clock);
+    const FirstPaintTriggers before = firstPaintTriggers();
     app->applicationDidFinishLaunching({});
     Document* document = controller().currentDocument();
     ASSERT_NE(document, nullptr);
@@ -327,10 +316,10 @@ TEST_F(AppDelegateTest, TheLaunchMakesTheHiddenWindowsAfterTheFirstPaint) {
     EXPECT_EQ(document->mvWindow(), nullptr);
     EXPECT_EQ(document->tnWindow(), nullptr);
     ASSERT_TRUE(processEventsUntil([&] { return document->mvWindow() != nullptr; }));
-    const qint64 madeAt = clock.elapsed();
-    ASSERT_GE(firstPaint.paintedAt, 0);
-    // Made by the paint: the fallback starts after the clock, and its coarse timer fires at most 5 % early.
-    EXPECT_LT(madeAt, kFirstPaintFallbackMs * 9 / 10);
+    // Made by the paint, not by the fallback.
+    const FirstPaintTriggers made = triggeredSince(before);
+    EXPECT_EQ(made.paint, 1);
+    EXPECT_EQ(made.fallback, 0);
     EXPECT_EQ(hiddenWindowsState(*document), expected);
 }
 
@@ -369,9 +358,7 @@ TEST_F(AppDelegateTest, ALaunchThatReadsAheadMakesTheHiddenWindowsAfterTheFirstP
     flushDeletes();
     controller().clearRecentDocuments();
 
-    QElapsedTimer clock;
-    clock.start();
-    FirstPaintClock firstPaint(clock);
+    const FirstPaintTriggers before = firstPaintTriggers();
     ASSERT_NO_FATAL_FAILURE(launchReadingAhead(file));
     Document* document = controller().currentDocument();
     ASSERT_NE(document, nullptr);
@@ -384,10 +371,10 @@ TEST_F(AppDelegateTest, ALaunchThatReadsAheadMakesTheHiddenWindowsAfterTheFirstP
     ASSERT_TRUE(processEventsUntil([&] { return document->mvWindow() != nullptr; }));
     ASSERT_TRUE(processEventsUntil([&] { return !controller().recentDocumentPaths().isEmpty(); }));
     EXPECT_EQ(controller().recentDocumentPaths(), QStringList{file});
-    ASSERT_GE(firstPaint.paintedAt, 0);
-    // Both done by the paint: the fallbacks start after the clock, and their coarse timers fire at most
-    // 5 % early.
-    EXPECT_LT(clock.elapsed(), kFirstPaintFallbackMs * 9 / 10);
+    // Both done by the paint, not by the fallback.
+    const FirstPaintTriggers made = triggeredSince(before);
+    EXPECT_EQ(made.paint, 2);
+    EXPECT_EQ(made.fallback, 0);
     EXPECT_EQ(hiddenWindowsState(*document), expected);
     EXPECT_EQ(shownSclRows(*document), expectedSclRows);
     EXPECT_FALSE(document->isDocumentEdited());
