@@ -139,7 +139,8 @@ bool InstrumentationArrays::instOnOff(int session, const std::string& identifier
     if (r >= rows.size())
         return false;
     thisTblVuClkd = session;
-    rows[r][instssn::Plays] = state ? "1" : "0";
+    // Assigned as one character: g++ 12 at -O2 takes a short literal put here for an overlapping copy.
+    rows[r][instssn::Plays].assign(1, state ? '1' : '0');
     // The window's refresh rebuilds the headers and the shown orders; without it the model does.
     if (inDelegate)
         inDelegate->deselectInstRefresh();
