@@ -3,7 +3,8 @@
 # process of its own and all of a program's shards at once: a handful of starts instead of one a test,
 # which under the sanitizers costs seconds each. Each program gets the environment ctest gives it (a
 # home and configuration folders of the build's own; the offscreen Qt platform for the UI tests). A
-# shard that fails has its whole output printed and fails the run; the last line counts every test.
+# shard prints only its failures and its summary; a shard that fails has that output printed and fails
+# the run, and so does a test program that is missing. The last line counts every test.
 #
 #     scripts/run-sharded-tests.sh BUILD_DIR [SHARDS]
 set -uo pipefail
@@ -33,7 +34,7 @@ run_program() {
     for ((i = 0; i < shards; ++i)); do
         env HOME="$home/home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" \
             XDG_CACHE_HOME="$home/cache" XDG_STATE_HOME="$home/state" "$@" \
-            GTEST_TOTAL_SHARDS="$shards" GTEST_SHARD_INDEX="$i" \
+            GTEST_TOTAL_SHARDS="$shards" GTEST_SHARD_INDEX="$i" GTEST_BRIEF=1 \
             timeout --kill-after=30 "$shard_seconds" "$program" >"$logs/$name.$i.log" 2>&1 </dev/null &
         pids+=($!)
     done
@@ -61,10 +62,19 @@ run_program() {
     echo "$name: $shards shards in $((SECONDS - started)) s, $shard_failures failed"
 }
 
-for program in tavrine_core_tests tavrine_timecode_check; do
-    [ -x "$build/$program" ] && run_program "$build/$program"
+# The core and UI test programs are always built; the timecode check only where libavutil was found.
+missing=0
+for program in tavrine_core_tests tavrine_ui_tests; do
+    if [ ! -x "$build/$program" ]; then
+        echo "missing: $build/$program"
+        missing=1
+    fi
 done
-[ -x "$build/tavrine_ui_tests" ] && run_program "$build/tavrine_ui_tests" QT_QPA_PLATFORM=offscreen
+[ "$missing" -eq 0 ] || exit 1
+
+run_program "$build/tavrine_core_tests"
+[ -x "$build/tavrine_timecode_check" ] && run_program "$build/tavrine_timecode_check"
+run_program "$build/tavrine_ui_tests" QT_QPA_PLATFORM=offscreen
 
 echo "sharded: $passed passed, $failed failed, $skipped skipped"
 [ "$failed_shards" -eq 0 ] && [ "$passed" -gt 0 ]
