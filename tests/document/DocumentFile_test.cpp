@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "document/DocumentFile.h"
 #include "support/TestFolder.h"
@@ -69,13 +70,13 @@ TEST_F(DocumentFileTest, WhatCannotBeADocumentIsRefusedBeforeItIsRead) {
     fs::resize_file(path("big"), 2'000'001); // sparse: refused by its size, never read
     fs::create_symlink(path("loop b"), path("loop a"));
     fs::create_symlink(path("loop a"), path("loop b"));
-    const std::string sysFile = aSysFile();
-    ASSERT_FALSE(sysFile.empty()) << "no readable file under /sys";
     struct Case {
         std::string file;
         const char* reason;
     };
-    const Case cases[] = {
+    const char* systemFile =
+        "It is a system file whose size cannot be known (as under /proc or /sys), not a document.";
+    std::vector<Case> cases = {
         {path("missing"), "The file does not exist."},
         {path("folder"), "It is a folder, not a document."},
         {path("pipe"), "It is not a regular file."},
@@ -85,10 +86,11 @@ TEST_F(DocumentFileTest, WhatCannotBeADocumentIsRefusedBeforeItIsRead) {
          "Its path leads round a loop of symbolic links and never reaches a file."},
         // Regular files whose sizes say nothing of what they hold (0, 4,096): opening them
         // again would fail the same way.
-        {"/proc/self/status",
-         "It is a system file whose size cannot be known (as under /proc or /sys), not a document."},
-        {sysFile, "It is a system file whose size cannot be known (as under /proc or /sys), not a document."},
+        {"/proc/self/status", systemFile},
     };
+    // A container may have no /sys; where there is one, its files are refused as those of /proc are.
+    if (const std::string sysFile = aSysFile(); !sysFile.empty())
+        cases.push_back({sysFile, systemFile});
     for (const Case& c : cases) {
         std::string read;
         EXPECT_EQ(readDocumentFile(c.file, read, 1'000'000).value_or("(read)"), c.reason) << c.file;
