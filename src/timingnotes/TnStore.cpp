@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <numeric>
 #include <utility>
 
 #include "platform/NotificationCenter.h"
@@ -53,24 +52,14 @@ FrameOrder frameOrder(const std::vector<TnEventRow>& rows, size_t first) {
 // their order. A picture event and a quarter beat of a slope that round to one frame are told apart only
 // by their beats, and the table and the timeline show them in that order.
 void orderByBeat(std::vector<TnEventRow>& rows, size_t begin, size_t end) {
-    std::vector<double> beats;
-    beats.reserve(end - begin);
-    for (size_t i = begin; i < end; ++i) {
-        const auto beat = text::parseDouble(cell(rows[i], tn::Beat));
-        if (!beat)
-            return;
-        beats.push_back(*beat);
-    }
-    if (std::is_sorted(beats.begin(), beats.end()))
+    const auto first = rows.begin() + static_cast<std::ptrdiff_t>(begin);
+    const auto last = rows.begin() + static_cast<std::ptrdiff_t>(end);
+    const auto beatOf = [](const TnEventRow& row) { return text::parseDouble(cell(row, tn::Beat)); };
+    if (std::any_of(first, last, [&](const TnEventRow& row) { return !beatOf(row); }))
         return;
-    std::vector<size_t> order(beats.size());
-    std::iota(order.begin(), order.end(), size_t{0});
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return beats[a] < beats[b]; });
-    std::vector<TnEventRow> moved;
-    moved.reserve(order.size());
-    for (size_t k : order)
-        moved.push_back(std::move(rows[begin + k]));
-    std::move(moved.begin(), moved.end(), rows.begin() + static_cast<std::ptrdiff_t>(begin));
+    // A frame holds a few rows at most: each comparison reads its two beats again.
+    std::stable_sort(first, last,
+                     [&](const TnEventRow& a, const TnEventRow& b) { return *beatOf(a) < *beatOf(b); });
 }
 
 void orderSharedFramesByBeat(std::vector<TnEventRow>& rows, size_t first) {
