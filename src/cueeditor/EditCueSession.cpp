@@ -201,6 +201,8 @@ bool EditCueSession::commitTc(TcField field) {
         sOTO.outChng = text != cueCell(r, cue::MxOutTc);
     else
         sOTO.spChng = edCl.spJustCreated || text != cueCell(r, cue::SpTc);
+    const int changesBefore = sOTO.tcChngesIdx;
+    const cnfrm::EnabledScopes offeredBefore = scopesEnabled_;
     sOTO.tcChngesIdx = sOTO.setTcChngesIdx();
     if (field == TcField::Sp && edCl.spJustCreated) {
         scopesEnabled_ = {};
@@ -209,7 +211,12 @@ bool EditCueSession::commitTc(TcField field) {
                    cnfrm::enabledScopes(sOTO.tcChngesIdx, static_cast<int>(sNA.spNtArray.size()), row_)) {
         scopesEnabled_ = *offered;
     }
-    resetScope();
+    // Every leave is checked, changed or not: the chosen scope goes only with the changes it was chosen
+    // for, so that a visit to a field keeps it.
+    if (sOTO.tcChngesIdx != changesBefore || scopesEnabled_ != offeredBefore || !scopesEnabled_[scope_])
+        resetScope();
+    else
+        refreshMarks();
     return true;
 }
 

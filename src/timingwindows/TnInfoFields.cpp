@@ -195,6 +195,16 @@ bool TnInfoViewController::meterEntry() {
     return taken;
 }
 
+// "for [N] bars" starts at 1 for a meter newly entered. The meter field is checked whenever it is left,
+// changed or not, and a meter left as it was keeps the bars typed for it.
+void TnInfoViewController::offerBars(bool offer, const std::string& meter) {
+    if (offer && (!c(tnctl::MeterStack).shown || meter != barsMeter_))
+        c(tnctl::Bars).text = "1";
+    c(tnctl::MeterStack).shown = offer;
+    c(tnctl::Bars).enabled = offer;
+    barsMeter_ = meter;
+}
+
 // ---- editing begins and ends ----
 
 void TnInfoViewController::controlTextDidBeginEditing(size_t control) {
@@ -256,17 +266,14 @@ void TnInfoViewController::endEditingEditMode(size_t control) {
     } else if (control == tnctl::Meter) {
         const std::string old = rowCell(row, tn::Meter);
         meterEntered_ = (!t.empty() && t != old) || (t.empty() && !old.empty());
-        bool offerBars = false;
+        bool offer = false;
         if (meterEntered_) {
             const double b = text::parseDouble(rowCell(row, tn::Beat)).value_or(0.0);
-            offerBars = !tNA.noMeterChangesAfterBt1(q_, b) && !t.empty() &&
-                        !(b == 1.0 && tNA.isTripletCue(q_) && !TimingNotesArrays::isTripletMeter(t));
+            offer = !tNA.noMeterChangesAfterBt1(q_, b) && !t.empty() &&
+                    !(b == 1.0 && tNA.isTripletCue(q_) && !TimingNotesArrays::isTripletMeter(t));
             c(tnctl::Enter).enabled = true;
         }
-        c(tnctl::MeterStack).shown = offerBars;
-        c(tnctl::Bars).enabled = offerBars;
-        if (offerBars)
-            c(tnctl::Bars).text = "1";
+        offerBars(offer, t);
     } else if (control == tnctl::Tempo) {
         tempoEntered_ = t != rowCell(row, tn::Tempo);
         if (tempoEntered_)
@@ -299,10 +306,7 @@ void TnInfoViewController::endEditingAddMode(size_t control) {
         c(tnctl::Hit).enabled = empty;
     } else if (control == tnctl::Meter) {
         meterEntered_ = !empty;
-        c(tnctl::MeterStack).shown = !empty;
-        c(tnctl::Bars).enabled = !empty;
-        if (!empty)
-            c(tnctl::Bars).text = "1";
+        offerBars(!empty, c(tnctl::Meter).text);
     }
     // Whichever field was left, Enter follows the two fields that decide the kind of event.
     c(tnctl::Enter).enabled = !c(tnctl::Timecode).text.empty() || !c(tnctl::Beat).text.empty();

@@ -111,6 +111,7 @@ private:
     void endEditingEditMode(size_t control);
     void endEditingAddMode(size_t control);
     void refuseMeter();
+    void offerBars(bool offer, const std::string& meter);
     void changed() { view_.stateChanged(); }
 
     // Enter, in TnInfoEnter.cpp.
@@ -141,6 +142,7 @@ private:
     std::vector<TnEventRow> loadedRows_;
     int loadedSelectedRows_ = 0;
     bool tcEntered_ = false, btEntered_ = false, meterEntered_ = false, tempoEntered_ = false;
+    std::string barsMeter_; // the meter "for [N] bars" was last offered for
     bool evntTcOk_ = false;
     int64_t evntAtf_ = 0;
     std::string evntAdrs_;

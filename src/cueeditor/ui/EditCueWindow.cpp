@@ -34,6 +34,9 @@ namespace tavrine {
 
 namespace {
 
+const char* const kScopeNames[cnfrm::ScopeCount] = {
+    "noneBtn",           "restOfQbtn", "allOfQbtn", "restOfQandFollowingBtn", "allOfQandFollowingBtn",
+    "allFollowingQsBtn", "allCuesBtn"};
 const char* const kScopeTitles[cnfrm::ScopeCount] = {"&None",
                                                      "&Rest of cue",
                                                      "&All of cue",
@@ -157,6 +160,7 @@ QWidget* EditCueWindow::buildScopes() {
     scopes_ = new QButtonGroup(this);
     for (int id = 0; id < cnfrm::ScopeCount; ++id) {
         auto* button = new QRadioButton(kScopeTitles[id]);
+        button->setObjectName(kScopeNames[id]);
         scopes_->addButton(button, id);
         layout->addWidget(button);
     }
@@ -203,6 +207,7 @@ void EditCueWindow::build() {
     for (const char* u : kUsages)
         usage_->addItem(u);
     usage_->setEditable(true);
+    usage_->lineEdit()->setObjectName("usageFld");
     source_ = new QCheckBox("So&urce");
     tracked_ = new QCheckBox("Trac&ked");
     auto* usageLabel = new QLabel("Usa&ge");
@@ -247,6 +252,7 @@ void EditCueWindow::takeKeyboard() {
         keys_->addField(*tc_[i], [this, field] { return commitTimecode(field); });
         keys_->addField(*descriptions_[i]);
     }
+    keys_->addField(*usage_);
     // The change marks come and go beside the timecodes; the descriptions stay where they are.
     for (QLabel* mark : marks_)
         keepRoomWhenHidden(*mark);

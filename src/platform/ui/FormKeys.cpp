@@ -1,5 +1,6 @@
 #include "platform/ui/FormKeys.h"
 
+#include <QComboBox>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -24,6 +25,21 @@ bool isTab(const QKeyEvent& key) {
     return key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab;
 }
 
+bool isBacktab(const QKeyEvent& key) {
+    return key.key() == Qt::Key_Backtab || (key.modifiers() & Qt::ShiftModifier);
+}
+
+// The control before `field` in its window's Tab order that can take the keyboard now.
+QWidget* tabStopBefore(QWidget& field) {
+    QWidget* window = field.window();
+    for (QWidget* w = field.previousInFocusChain(); w && w != &field; w = w->previousInFocusChain()) {
+        const bool takesTab = (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !w->focusProxy();
+        if (takesTab && w != window && window->isAncestorOf(w) && w->isEnabled() && w->isVisibleTo(window))
+            return w;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 FormKeys::FormKeys(QWidget& form, QPushButton& defaultButton, std::function<void()> press)
@@ -38,6 +54,16 @@ FormKeys::FormKeys(QWidget& form, QPushButton& defaultButton, std::function<void
 }
 
 void FormKeys::addField(QLineEdit& field, FormRules::Check check) {
+    add(field, std::move(check));
+}
+
+// The box, not its line edit, has the keyboard (it is the line edit's focus proxy): the keys and focus
+// changes arrive at the box, which hands the keys on to the line edit itself.
+void FormKeys::addField(QComboBox& field, FormRules::Check check) {
+    add(field, std::move(check));
+}
+
+void FormKeys::add(QWidget& field, FormRules::Check check) {
     rules_.addField(std::move(check));
     fields_.push_back(&field);
     field.installEventFilter(this);
@@ -62,10 +88,10 @@ bool FormKeys::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::KeyPress: {
         const auto& key = *static_cast<QKeyEvent*>(event);
         if (isTab(key))
-            return !rules_.tab(*field); // a refused check keeps the key, and the focus with it
+            return tab(*static_cast<QWidget*>(watched), *field, !isBacktab(key));
         if (!isReturn(key))
             return false;
-        rules_.returnKey(*field); // the form may be gone now
+        rules_.returnKey(*field); // the form may have closed
         return true;
     }
     case QEvent::FocusOut: {
@@ -82,6 +108,20 @@ bool FormKeys::eventFilter(QObject* watched, QEvent* event) {
     default:
         return false;
     }
+}
+
+// Whether the Tab is taken here rather than left to Qt.
+bool FormKeys::tab(QWidget& field, FormRules::Field index, bool forward) {
+    if (!rules_.tab(index))
+        return true; // a refused check keeps the key, and the focus with it
+    if (field.window()->focusWidget() == &field)
+        return false; // Qt moves the focus along the Tab order
+    // The check's own refresh took the focus from the field (it disabled the field, and Qt gave the
+    // focus to the control after it): the Tab has moved it already, or must take it the other way.
+    if (!forward)
+        if (QWidget* before = tabStopBefore(field))
+            before->setFocus(Qt::BacktabFocusReason);
+    return true;
 }
 
 void keepRoomWhenHidden(QWidget& widget) {

@@ -35,7 +35,7 @@ std::optional<bool> FormRules::run(Field field) {
         return std::nullopt;
     const Busy busy(busy_);
     ++checksRun_;
-    // A copy: the check may take the form down, its fields with it.
+    // A copy, which stays whole whatever the check does to the form's fields.
     const Check check = fields_[field].check;
     return !check || check();
 }

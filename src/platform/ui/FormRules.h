@@ -13,6 +13,9 @@
 // - While a check runs or the default button acts, the focus changes they cause (an alert taking the
 //   keyboard, a field emptied and refilled, the form moving on to its next entry) leave no field: no
 //   check runs twice or inside another.
+// - A check or the default button may close the form, but must not delete it (and these rules with it)
+//   before control is back in the event loop: close it, or delete it later. The rules go on using their
+//   own state once a check or the button has returned.
 
 #include <cstddef>
 #include <functional>

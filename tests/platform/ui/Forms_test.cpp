@@ -22,6 +22,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -36,7 +37,10 @@ enum class Form {
     CueInfo,         // a document with cue 1M1 (00:00:41:16 to 00:01:02:12 at 24 fps)
     CueInfoFirstCue, // a document with no cue yet
     CueEditor,       // cue 1M1 of two: title "Cue 1", In description "in", Mx In 00:00:41:16
+    CueEditorTimes,  // the same, told by cue 1M1's Mx In and Mx Out
     EventSheet,      // adding an event to cue 1M01, which holds three events
+    EventSheetBeats, // the same, told by the beats and meters of its M events
+    EventSheetEdit,  // editing the M event at beat 9 (3/4, back to 4/4 one bar later) of cue 1M01
     NoteItems,
     Member,
     Task,
@@ -44,7 +48,7 @@ enum class Form {
 };
 
 struct Step {
-    enum Kind { Click, SelectAll, Keys, Tab, Return, ClickDefault } kind;
+    enum Kind { Click, SelectAll, Keys, Tab, Backtab, Return, ClickDefault } kind;
     const char* arg = ""; // Click: the control's name; Keys: the text typed where the keyboard is
 };
 Step click(const char* name) {
@@ -55,6 +59,7 @@ Step keys(const char* text) {
 }
 const Step kSelectAll{Step::SelectAll};
 const Step kTab{Step::Tab};
+const Step kBacktab{Step::Backtab};
 const Step kReturn{Step::Return};
 const Step kClickDefault{Step::ClickDefault};
 
@@ -120,9 +125,13 @@ protected:
         case Form::CueInfoFirstCue:
             return openCueInfo(form == Form::CueInfo ? 1 : 0);
         case Form::CueEditor:
-            return openCueEditor();
+        case Form::CueEditorTimes:
+            return openCueEditor(form == Form::CueEditorTimes);
         case Form::EventSheet:
-            return openEventSheet();
+        case Form::EventSheetBeats:
+            return openEventSheet(form == Form::EventSheetBeats);
+        case Form::EventSheetEdit:
+            return openEventSheetOnMeter();
         default:
             return openDialog(form);
         }
@@ -140,7 +149,7 @@ protected:
         return {info, info->enterButton(), [] { return firstCellsOf(cue::CueId); }};
     }
 
-    Opened openCueEditor() {
+    Opened openCueEditor(bool times) {
         Document* document = ShellTest::open(makeDocument("edit.tavrine", 2));
         if (!document)
             return {};
@@ -150,28 +159,84 @@ protected:
         EditCueWindow* editor = sn->showEditView();
         if (!editor)
             return {};
+        if (times)
+            return {editor, editor->enterButton(),
+                    [] { return sNA.spNtArray[0][cue::MxInTc] + "-" + sNA.spNtArray[0][cue::MxOutTc]; }};
         return {editor, editor->enterButton(),
                 [] { return sNA.spNtArray[0][cue::Title] + "/" + sNA.spNtArray[0][cue::InDescription]; }};
     }
 
-    Opened openEventSheet() {
+    TnWindow* showTimingNotes() {
         Document* document = ShellTest::open(makeTimingNotesDocument("tn.tavrine", 2));
         if (!document)
-            return {};
+            return nullptr;
         SnWindow* sn = document->snViewCntrlrDoc();
         sn->controller().slctTbleRows(0);
         for (QAction* action : sn->findChildren<QAction*>())
             if (action->objectName() == "showTimingNotesItem")
                 action->trigger();
-        TnWindow* tn = document->tnWindow();
-        if (!tn)
-            return {};
-        tn->addEditButton()->click();
-        auto* sheet = tn->findChild<TnInfoSheet*>();
+        return document->tnWindow();
+    }
+
+    static Opened eventSheet(TnWindow& tn, bool beats) {
+        tn.addEditButton()->click();
+        auto* sheet = tn.findChild<TnInfoSheet*>();
         if (!sheet)
             return {};
+        if (beats)
+            return {sheet, sheet->enterButton(), [] { return meterChanges(); }};
         return {sheet, sheet->enterButton(),
                 [] { return std::to_string(tNA.qsEvntsArraysArray[0].size()) + " events"; }};
+    }
+
+    Opened openEventSheet(bool beats) {
+        TnWindow* tn = showTimingNotes();
+        return tn ? eventSheet(*tn, beats) : Opened{};
+    }
+
+    // The meter at beat 9 is entered first, through a sheet of its own; the sheet under test edits it.
+    Opened openEventSheetOnMeter() {
+        TnWindow* tn = showTimingNotes();
+        if (!tn)
+            return {};
+        const Opened adding = eventSheet(*tn, false);
+        if (!adding.window)
+            return {};
+        QLineEdit* beat = adding.window->findChild<QLineEdit*>("beatFld");
+        beat->setFocus();
+        QTest::keyClicks(beat, "9");
+        QTest::keyClick(beat, Qt::Key_Tab);
+        QTest::keyClicks(adding.window->findChild<QLineEdit*>("meterFld"), "3/4");
+        QTest::keyClick(adding.window->findChild<QLineEdit*>("meterFld"), Qt::Key_Return);
+        adding.window->findChild<QPushButton*>("cancelBttn")->click();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (adding.window)
+            return {};
+        QTableView* table = tn->table();
+        const int row = rowOfBeat("9");
+        if (row < 0)
+            return {};
+        table->clearSelection();
+        table->selectionModel()->select(table->model()->index(row, 0),
+                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        return eventSheet(*tn, true);
+    }
+
+    static int rowOfBeat(const std::string& beat) {
+        const auto& rows = tNA.qsEvntsArraysArray[0];
+        for (size_t k = 0; k < rows.size(); ++k)
+            if (rows[k][tn::Type] == "M" && rows[k][tn::Beat] == beat)
+                return static_cast<int>(k);
+        return -1;
+    }
+
+    // Where cue 1M01's meters change: "beat:meter" for each M event with a meter.
+    static std::string meterChanges() {
+        std::vector<std::string> changes;
+        for (const auto& row : tNA.qsEvntsArraysArray[0])
+            if (row[tn::Type] == "M" && !row[tn::Meter].empty())
+                changes.push_back(row[tn::Beat] + ":" + row[tn::Meter]);
+        return joined(changes);
     }
 
     Opened openDialog(Form form) {
@@ -220,8 +285,12 @@ protected:
         case Step::Click: {
             auto* target = window.findChild<QWidget*>(step.arg);
             ASSERT_NE(target, nullptr) << step.arg;
-            // Near the right end: the cursor of a field lands after its text.
-            QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(target->width() - 4, target->height() / 2));
+            // A field near its right end, where the cursor lands after its text; a button on its left,
+            // where a radio button has its mark.
+            const QPoint at = qobject_cast<QLineEdit*>(target)
+                                  ? QPoint(target->width() - 4, target->height() / 2)
+                                  : QPoint(6, target->height() / 2);
+            QTest::mouseClick(target, Qt::LeftButton, {}, at);
             break;
         }
         case Step::SelectAll:
@@ -236,6 +305,10 @@ protected:
         case Step::Return:
             ASSERT_NE(focus, nullptr);
             QTest::keyClick(focus, step.kind == Step::Tab ? Qt::Key_Tab : Qt::Key_Return);
+            break;
+        case Step::Backtab:
+            ASSERT_NE(focus, nullptr);
+            QTest::keyClick(focus, Qt::Key_Backtab, Qt::ShiftModifier);
             break;
         case Step::ClickDefault:
             ASSERT_NE(button, nullptr);
@@ -331,6 +404,19 @@ const FormCase kForms[] = {
      {click("editQIdBtn"), kSelectAll, keys("X"), click("titleFld")}, "titleFld", false, "Cue 1/in", 1},
     {"CueEditorRefusedCueIdEndsTheReturn", CueEditor,
      {click("editQIdBtn"), kSelectAll, keys("X"), kReturn}, "cueIdFld", false, "Cue 1/in", 1},
+    {"CueEditorTabFromAnAcceptedCueIdGoesToTheTitle", CueEditor,
+     {click("editQIdBtn"), kSelectAll, keys("1M3"), kTab}, "titleFld", true, "Cue 1/in", 0},
+    {"CueEditorBacktabFromAnAcceptedCueIdGoesBack", CueEditor,
+     {click("editQIdBtn"), kSelectAll, keys("1M3"), kBacktab}, "cancelBtn", true, "Cue 1/in", 0},
+    {"CueEditorVisitToAnUnchangedTimecodeKeepsTheScope", CueEditorTimes,
+     {click("tc1"), kSelectAll, keys("00004200"), kTab, click("restOfQbtn"), click("tc3"), click("titleFld"),
+      kReturn},
+     nullptr, false, "00:00:42:00-00:01:02:20", 0},
+    {"CueEditorEnterClickedFromAnUnchangedTimecodeKeepsTheScope", CueEditorTimes,
+     {click("tc1"), kSelectAll, keys("00004200"), kTab, click("restOfQbtn"), click("tc3"), kClickDefault},
+     nullptr, false, "00:00:42:00-00:01:02:20", 0},
+    {"CueEditorReturnInTheUsageBoxEnters", CueEditor,
+     {click("titleFld"), keys("Q"), click("usageFld"), keys("X"), kReturn}, nullptr, false, "Cue 1Q/in", 0},
 
     // ---- event sheet ----
     {"EventSheetReturnInBeatEntersTheEvent", EventSheet,
@@ -341,6 +427,14 @@ const FormCase kForms[] = {
      {click("beatFld"), keys("9"), kTab, keys("3/4"), kTab}, "mtrDuratnFld", true, "3 events", 0},
     {"EventSheetReturnInBarsEntersTheMeter", EventSheet,
      {click("beatFld"), keys("9"), kTab, keys("3/4"), kTab, kReturn}, "smpteFld", false, "5 events", 0},
+    {"EventSheetVisitToTheMeterKeepsTheBars", EventSheetBeats,
+     {click("beatFld"), keys("9"), kTab, keys("3/4"), kTab, kSelectAll, keys("4"), click("meterFld"),
+      click("mtrDuratnFld"), kReturn},
+     "smpteFld", false, "1:4/4 9:3/4 21.00:4/4", 0},
+    {"EventSheetVisitToAnEditedMeterKeepsTheBars", EventSheetEdit,
+     {click("meterFld"), kSelectAll, keys("2/4"), kTab, kSelectAll, keys("4"), click("meterFld"),
+      click("mtrDuratnFld"), kReturn},
+     nullptr, false, "1:4/4 9:2/4 17.00:4/4", 0},
     {"EventSheetRefusedMeterEndsTheReturn", EventSheet,
      {click("beatFld"), keys("9"), kTab, keys("7/16"), kReturn}, "meterFld", true, "3 events", 1},
     {"EventSheetRefusedTimecodeKeepsTheTab", EventSheet,
