@@ -10,8 +10,6 @@
 #include "state/SpottingNotesArrays.h"
 #include "state/StateOfTheOnion.h"
 
-#include <algorithm>
-
 namespace tavrine {
 
 SNViewController::SNViewController(SnView& view) : view_(view) {}
@@ -149,16 +147,12 @@ void SNViewController::showSelection() {
     // at its place, nothing is selected any more: a click must never act on a selection it cannot see.
     if (!sOTO.slctnExsts)
         return;
-    const size_t first = static_cast<size_t>(std::max(slctdArrRow, 0)) * snGrid::LinesPerCue;
-    if (slctdArrRow < 0 || first + snGrid::LinesPerCue > numberOfRows()) {
+    if (slctdArrRow < 0 || (static_cast<size_t>(slctdArrRow) + 1) * snGrid::LinesPerCue > numberOfRows()) {
         sOTO.slctnExsts = false;
         tblIndxSet.clear();
         return;
     }
-    tblIndxSet.clear();
-    for (size_t k = 0; k < snGrid::LinesPerCue; ++k)
-        tblIndxSet.push_back(first + k);
-    view_.selectRows(first, snGrid::LinesPerCue);
+    highlightCue(static_cast<size_t>(slctdArrRow));
 }
 
 void SNViewController::unselectCue() {

@@ -151,6 +151,8 @@ private:
     // Reloads the cue table and highlights the selected cue again.
     void reloadTable();
     void showSelection();
+    // The rows of cue `cueIndex` become the selected rows, in tblIndxSet and on screen.
+    void highlightCue(size_t cueIndex);
     void cueMovieOnClick(bool optionHeld);
     void changeTcFormat(int newCode);
 

@@ -64,13 +64,10 @@ void SNViewController::slctTbleRows(int clickedRow, bool optionHeld) {
     if (clickedRow >= 0 && static_cast<size_t>(clickedRow) < rows && !sOTO.slctnExsts) {
         const size_t cueIndex = static_cast<size_t>(clickedRow) / snGrid::LinesPerCue;
         slctdArrRow = static_cast<int>(cueIndex);
-        tblIndxSet.clear();
-        for (size_t k = 0; k < snGrid::LinesPerCue; ++k)
-            tblIndxSet.push_back(cueIndex * snGrid::LinesPerCue + k);
         // The flag first: the window re-validates its menu items when the highlighted rows change.
         sOTO.slctnExsts = true;
         sOTO.slctdArrRow = slctdArrRow;
-        view_.selectRows(tblIndxSet.front(), tblIndxSet.size());
+        highlightCue(cueIndex);
         // A cue chosen in the list is the place to go: an event the Timing Notes window handed the movie
         // belongs to the cue it showed, and would send the player to that row of this cue instead.
         sOTO.editingEvent = false;
@@ -82,6 +79,13 @@ void SNViewController::slctTbleRows(int clickedRow, bool optionHeld) {
     // After either click: the windows that show one cue follow the last selected one.
     cueMovieOnClick(optionHeld);
     followSelectedCue();
+}
+
+void SNViewController::highlightCue(size_t cueIndex) {
+    tblIndxSet.clear();
+    for (size_t k = 0; k < snGrid::LinesPerCue; ++k)
+        tblIndxSet.push_back(cueIndex * snGrid::LinesPerCue + k);
+    view_.selectRows(tblIndxSet.front(), tblIndxSet.size());
 }
 
 void SNViewController::cueMovieOnClick(bool optionHeld) {
