@@ -55,8 +55,7 @@ bool FormRules::tab(Field field) {
     const auto verdict = run(field);
     if (!verdict)
         return true;
-    if (*verdict && field < fields_.size())
-        fields_[field].tabbedOut = true;
+    fields_[field].tabbedOut = *verdict;
     return *verdict;
 }
 
