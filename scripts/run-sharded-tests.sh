@@ -1,18 +1,19 @@
 #!/usr/bin/env bash
 # Runs each GoogleTest program of a build whole, its tests split into one shard a core, every shard a
 # process of its own and all of a program's shards at once: a handful of starts instead of one a test,
-# which under the sanitizers costs seconds each. Each program gets the environment ctest gives it (a
-# home and configuration folders of the build's own; the offscreen Qt platform for the UI tests). A
-# shard prints only its failures and its summary; a shard that fails has that output printed and fails
-# the run, and so does a test program that is missing. The last line counts every test.
+# which under the sanitizers costs seconds each. Each program gets the environment ctest gives it: the
+# build's own home and configuration folders, as the build wrote them in test-environment, and the
+# offscreen Qt platform for the UI tests. A shard prints only its failures and its summary; a shard that
+# fails has that output printed and fails the run, and so does a test program that is missing. The last
+# line counts every test.
 #
 #     scripts/run-sharded-tests.sh BUILD_DIR [SHARDS]
 set -uo pipefail
 
 build=${1:?the build folder}
 shards=${2:-$(nproc)}
-home="$build/test-home"
 logs="$build/sharded-test-logs"
+mapfile -t test_environment <"$build/test-environment" || exit 1
 # One shard of a program that hangs ends the run rather than CI's whole time.
 shard_seconds=1800
 rm -rf "$logs"
@@ -32,8 +33,7 @@ run_program() {
     name=$(basename "$program")
     local pids=() started=$SECONDS
     for ((i = 0; i < shards; ++i)); do
-        env HOME="$home/home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" \
-            XDG_CACHE_HOME="$home/cache" XDG_STATE_HOME="$home/state" "$@" \
+        env "${test_environment[@]}" "$@" \
             GTEST_TOTAL_SHARDS="$shards" GTEST_SHARD_INDEX="$i" GTEST_BRIEF=1 \
             timeout --kill-after=30 "$shard_seconds" "$program" >"$logs/$name.$i.log" 2>&1 </dev/null &
         pids+=($!)
