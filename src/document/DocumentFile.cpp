@@ -14,6 +14,7 @@
 #include <iterator>
 
 #include "document/ArchiveCodec.h"
+#include "platform/RegularFileOpen.h"
 
 namespace tavrine {
 
@@ -70,31 +71,25 @@ std::string changedWhileRead(const struct stat& info) {
     return "The file changed while it was read; open it again.";
 }
 
-} // namespace
+constexpr const char* Missing = "The file does not exist.";
 
-std::optional<std::string> readDocumentFile(const std::string& path, std::string& bytes, uint64_t maxBytes) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0)
-        return errno == ENOENT ? std::string("The file does not exist.") : systemReason(errno);
-    if (S_ISDIR(info.st_mode))
+// Why what the path names cannot be a document; none for a regular file.
+std::optional<std::string> refusalOfKind(mode_t mode) {
+    if (S_ISDIR(mode))
         return std::string("It is a folder, not a document.");
-    if (!S_ISREG(info.st_mode))
+    if (!S_ISREG(mode))
         return std::string("It is not a regular file.");
-    // Opened before its size is judged: a system file's size is no size (/proc/kcore's is terabytes).
-    Descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
-    if (file.fd < 0)
-        return systemReason(errno);
-    if (madeAsRead(file.fd))
-        return std::string(SystemFile);
-    if (auto refusal = documentSizeRefusal(static_cast<uint64_t>(info.st_size), maxBytes))
-        return refusal;
-    // Exactly the file's size, read into place; one byte more must find the end of the file.
+    return std::nullopt;
+}
+
+// Exactly the file's size, read into place; one byte more must find the end of the file.
+std::optional<std::string> readWhole(int fd, const struct stat& info, std::string& bytes) {
     bytes.resize(static_cast<size_t>(info.st_size));
     size_t done = 0;
     for (;;) {
         char extra;
         char* into = done < bytes.size() ? bytes.data() + done : &extra;
-        const ssize_t n = ::read(file.fd, into, done < bytes.size() ? bytes.size() - done : 1);
+        const ssize_t n = ::read(fd, into, done < bytes.size() ? bytes.size() - done : 1);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
@@ -108,6 +103,30 @@ std::optional<std::string> readDocumentFile(const std::string& path, std::string
     if (done != bytes.size())
         return std::string("The file changed while it was read; open it again.");
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<std::string> readDocumentFile(const std::string& path, std::string& bytes, uint64_t maxBytes) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return errno == ENOENT ? std::string(Missing) : systemReason(errno);
+    // Refused before it is opened: opening a device can do something of its own.
+    if (auto refusal = refusalOfKind(info.st_mode))
+        return refusal;
+    // What the path names may have changed since: judged again by what was opened, which never waits.
+    const OpenedFile opened = openRegularFile(path);
+    if (opened.error != 0)
+        return opened.error == ENOENT ? std::string(Missing) : systemReason(opened.error);
+    if (!opened.regular())
+        return refusalOfKind(opened.info.st_mode);
+    const Descriptor file{opened.fd};
+    // Opened before its size is judged: a system file's size is no size (/proc/kcore's is terabytes).
+    if (madeAsRead(file.fd))
+        return std::string(SystemFile);
+    if (auto refusal = documentSizeRefusal(static_cast<uint64_t>(opened.info.st_size), maxBytes))
+        return refusal;
+    return readWhole(file.fd, opened.info, bytes);
 }
 
 std::optional<std::string> writeDocumentFile(const std::string& path, std::string_view bytes,

@@ -3,14 +3,16 @@
 #include "movie/MovieLinks.h"
 #include "platform/AlertPresenter.h"
 #include "platform/NotificationCenter.h"
+#include "platform/RegularFileOpen.h"
 #include "state/HeaderRow.h"
 #include "state/NotificationNames.h"
 #include "state/SpottingNotesArrays.h"
 #include "state/StateOfTheOnion.h"
 
+#include <unistd.h>
+
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 namespace tavrine {
@@ -26,9 +28,11 @@ std::optional<std::string> checkedPath(const std::string& path) {
     const fs::path resolved = fs::canonical(fs::path(path), ec);
     if (ec || !fs::is_regular_file(resolved, ec) || ec)
         return std::nullopt;
-    std::ifstream probe(resolved, std::ios::binary);
-    if (!probe.is_open())
+    // Readable, and still a regular file once opened: a FIFO put in its place would hold a plain open.
+    const OpenedFile opened = openRegularFile(resolved.string());
+    if (!opened.regular())
         return std::nullopt;
+    ::close(opened.fd);
     return resolved.string();
 }
 

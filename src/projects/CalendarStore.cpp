@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <libical/ical.h>
 #include <pwd.h>
@@ -13,6 +12,7 @@
 #include <unistd.h>
 
 #include "platform/ExportFiles.h"
+#include "platform/RegularFileOpen.h"
 
 namespace tavrine {
 
@@ -213,9 +213,13 @@ std::optional<std::string> CalendarStore::load(const std::string& path) {
         return errno == ENOENT ? loadText("") : std::optional<std::string>(errnoText(errno));
     if (!S_ISREG(st.st_mode))
         return std::string("It is not a regular file.");
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return errnoText(errno);
+    // What the path names may have changed since: judged again by what was opened.
+    const OpenedFile opened = openRegularFile(path);
+    if (opened.error != 0)
+        return opened.error == ENOENT ? loadText("") : std::optional<std::string>(errnoText(opened.error));
+    if (!opened.regular())
+        return std::string("It is not a regular file.");
+    const int fd = opened.fd;
     std::string text;
     char buffer[65536];
     for (;;) {

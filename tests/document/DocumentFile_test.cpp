@@ -7,10 +7,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include "document/DocumentFile.h"
+#include "support/FifoSwapLoop.h"
 #include "support/TestFolder.h"
 
 namespace tavrine {
@@ -96,6 +100,26 @@ TEST_F(DocumentFileTest, WhatCannotBeADocumentIsRefusedBeforeItIsRead) {
         EXPECT_EQ(readDocumentFile(c.file, read, 1'000'000).value_or("(read)"), c.reason) << c.file;
         EXPECT_TRUE(read.empty()) << c.file;
     }
+}
+
+// A document swapped for a FIFO between the look at its path and its opening: the read takes what it
+// opened, and a FIFO is refused at once; no read waits for a writer.
+TEST_F(DocumentFileTest, AFileSwappedForAFifoIsReadOrRefusedAndNoReadWaits) {
+    const std::string document(4'000, 'd');
+    std::map<std::string, int> wrongBytes;
+    const testing::SwapLoopResult loop =
+        testing::swapWithFifoWhileReading(dir, document, 3'000, [&](const std::string& file) {
+            std::string read;
+            std::optional<std::string> refusal = readDocumentFile(file, read, 1'000'000);
+            if (!refusal && read != document)
+                ++wrongBytes[std::to_string(read.size()) + " bytes"];
+            return refusal;
+        });
+    EXPECT_FALSE(loop.hung) << "a read waited on the FIFO";
+    for (const auto& [outcome, count] : loop.outcomes)
+        EXPECT_TRUE(outcome == "(read)" || outcome == "It is not a regular file.")
+            << outcome << " x" << count;
+    EXPECT_TRUE(wrongBytes.empty()) << "a read gave " << wrongBytes.begin()->first;
 }
 
 TEST_F(DocumentFileTest, AWriteReplacesTheFileWholeKeepingItsPermissionsAndLinks) {

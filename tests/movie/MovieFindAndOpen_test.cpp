@@ -1,5 +1,7 @@
 #include "MvFixture.h"
 
+#include "support/FifoSwapLoop.h"
+
 #include <sys/stat.h>
 
 namespace tavrine::movietest {
@@ -32,6 +34,20 @@ TEST(MovieFile, OnlyAReadableRegularFileIsAMovie) {
     if (!root) {
         EXPECT_FALSE(moviefile::checkedPath(dir + "/locked.mov"));
     }
+}
+
+// A movie swapped for a FIFO between the look at its path and the check's opening of it: the check never
+// waits for a writer.
+TEST(MovieFile, AFileSwappedForAFifoIsTakenOrRefusedAndNoCheckWaits) {
+    const testing::TestFolder own;
+    ASSERT_TRUE(own.ok());
+    const testing::SwapLoopResult loop =
+        testing::swapWithFifoWhileReading(own.path(), "a movie", 3'000, [](const std::string& file) {
+            return moviefile::checkedPath(file) ? std::nullopt : std::optional<std::string>("(refused)");
+        });
+    EXPECT_FALSE(loop.hung) << "a check waited on the FIFO";
+    for (const auto& [outcome, count] : loop.outcomes)
+        EXPECT_TRUE(outcome == "(read)" || outcome == "(refused)") << outcome << " x" << count;
 }
 
 TEST(MovieFile, FileUrlsOnlyOfLocalFiles) {

@@ -1,0 +1,24 @@
+#pragma once
+// Opening a file from outside the program (a document, the calendar store) for reading. What a path
+// names can change between a look at it and its opening: a FIFO put there in between would hold a plain
+// open until some other program writes to it, for ever if none does. So the open never waits (a FIFO
+// or a device opens at once that way), and what was opened is judged by its descriptor, not its path.
+
+#include <sys/stat.h>
+
+#include <string>
+
+namespace tavrine {
+
+struct OpenedFile {
+    int fd = -1;         // open for blocking reads on a regular file, else -1; the caller closes it
+    int error = 0;       // errno of a failed open, else 0
+    struct stat info {}; // of what was opened, when `error` is 0 (a folder or a FIFO too)
+
+    bool regular() const { return fd >= 0; }
+};
+
+// Opens `path` read-only and close-on-exec; anything but a regular file is closed again at once.
+OpenedFile openRegularFile(const std::string& path);
+
+} // namespace tavrine
