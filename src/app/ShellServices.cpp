@@ -1,6 +1,7 @@
 #include "app/ShellServices.h"
 
 #include "platform/ui/DesktopServices.h"
+#include "platform/ui/FilePanels.h"
 #include "platform/ui/QtAlertPresenter.h"
 
 #include <QApplication>
@@ -16,6 +17,7 @@ ShellServices* installed = nullptr;
 
 std::optional<QString> ShellServices::askSavePath(const QString& suggestedPath) {
     QFileDialog dialog(QApplication::activeWindow(), QString(), suggestedPath, kDocumentFilter);
+    filepanel::prepare(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix("tavrine");
@@ -27,8 +29,8 @@ std::optional<QString> ShellServices::askSavePath(const QString& suggestedPath) 
 
 std::optional<QString> ShellServices::askOpenPath(const QString& folder) {
     ModalScope scope;
-    QString path = QFileDialog::getOpenFileName(QApplication::activeWindow(), QString(), folder,
-                                                kDocumentFilter + ";;All files (*)");
+    QString path = filepanel::chooseFileToOpen(QApplication::activeWindow(), QString(), folder,
+                                               kDocumentFilter + ";;All files (*)");
     if (path.isEmpty())
         return std::nullopt;
     return path;

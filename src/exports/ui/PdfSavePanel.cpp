@@ -2,6 +2,7 @@
 
 #include "platform/AlertPresenter.h"
 #include "platform/ExportFiles.h"
+#include "platform/ui/FilePanels.h"
 #include "platform/ui/SavePanelFolders.h"
 
 #include <QFileDialog>
@@ -12,6 +13,7 @@ namespace tavrine {
 void exportPdfWithSavePanel(QWidget* parent, const QString& title, const std::string& suggestedName,
                             const std::function<bool(const QString& path)>& write) {
     QFileDialog dialog(parent, title);
+    filepanel::prepare(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilter("PDF (*.pdf)");
     dialog.setOption(QFileDialog::DontConfirmOverwrite);

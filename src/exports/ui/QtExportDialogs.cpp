@@ -1,5 +1,6 @@
 #include "exports/ui/QtExportDialogs.h"
 
+#include "platform/ui/FilePanels.h"
 #include "platform/ui/QtAlertPresenter.h"
 #include "platform/ui/SavePanelFolders.h"
 
@@ -41,7 +42,7 @@ QCheckBox* addMarkersBox(QFileDialog& dialog, const std::string& title) {
 void prepare(QFileDialog& dialog, const std::string& title, const std::string& prompt) {
     dialog.setObjectName("exportPanel");
     dialog.setWindowTitle(toQ(title));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    filepanel::prepare(dialog);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     if (!prompt.empty())
         dialog.setLabelText(QFileDialog::Accept, toQ(prompt));

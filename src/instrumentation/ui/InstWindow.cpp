@@ -5,6 +5,7 @@
 #include "platform/ui/AttributedText.h"
 #include "platform/ui/BringForward.h"
 #include "platform/ui/DocumentWindows.h"
+#include "platform/ui/FilePanels.h"
 #include "platform/ui/KeyModifiers.h"
 #include "platform/ui/SavePanelFolders.h"
 #include "platform/ui/WindowFrames.h"
@@ -13,7 +14,6 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -48,7 +48,7 @@ InstWindow::InstWindow(DocumentWindows& document)
         const QString suggested =
             QString::fromStdString(suggestedExportName(sOTO.prdctnInfo, "Sessions", ".csv"));
         const QString chosen =
-            QFileDialog::getSaveFileName(this, kind, savepanel::startPath(kind, suggested), "CSV (*.csv)");
+            filepanel::chooseFileToSave(this, kind, savepanel::startPath(kind, suggested), "CSV (*.csv)");
         savepanel::rememberFile(kind, chosen);
         return chosen.isEmpty() ? std::string() : withExportExtension(chosen.toStdString(), ".csv");
     };

@@ -6,6 +6,7 @@
 #include "platform/ui/AttributedText.h"
 #include "platform/ui/BringForward.h"
 #include "platform/ui/DocumentWindows.h"
+#include "platform/ui/FilePanels.h"
 #include "platform/ui/KeyModifiers.h"
 #include "platform/ui/LockedField.h"
 #include "platform/ui/WindowFrames.h"
@@ -17,7 +18,6 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDialog>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -75,7 +75,7 @@ void setButton(QAbstractButton* button, const MvButton& state, bool setTitle) {
 } // namespace
 
 std::optional<std::string> QtMovieFileChooser::chooseMovie(const std::string& title) {
-    const QString path = QFileDialog::getOpenFileName(
+    const QString path = filepanel::chooseFileToOpen(
         QApplication::activeWindow(), toQString(title), QString(),
         QObject::tr("Movies (*.mov *.mp4 *.m4v *.mkv *.avi *.mxf *.mpg *.mpeg *.webm);;All files (*)"));
     if (path.isEmpty())
