@@ -10,6 +10,8 @@ packages=(
     libplist-dev libical-dev libicu-dev libmpv-dev libavutil-dev libsdl2-dev
     locales-all clang clang-format xdg-utils
     ffmpeg xvfb xauth libgl1-mesa-dri poppler-utils libx11-dev
+    # The padlock of a locked tempo (U+1F512): no font of a fresh Debian install has it.
+    fonts-symbola
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #include "timeline/ui/PaintReplay.h"
 
 #include "platform/ui/AttributedText.h"
+#include "platform/ui/SymbolFont.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -55,8 +56,8 @@ QRectF boxOf(const PaintCommand& c) {
     return QRectF(QPointF(c.x1, c.y1), QPointF(c.x2, c.y2));
 }
 
-void drawText(QPainter& painter, const PaintCommand& c, const QPalette& palette) {
-    const QFont font = fontFor(c, painter.font());
+void drawText(QPainter& painter, const PaintCommand& c, const QFont& base, const QPalette& palette) {
+    const QFont font = fontFor(c, base);
     const QFontMetricsF metrics(font);
     const QString text = QString::fromStdString(c.text);
     const double w = metrics.horizontalAdvance(text);
@@ -85,14 +86,19 @@ QColor colourOf(const Paint& paint, const QPalette& palette) {
     return colour;
 }
 
-TextWidth textWidthIn(const QFont& base) {
-    return [base](const std::string& text, double size, FontWeight weight) {
+QFont textFont(double size, FontWeight weight, const QFont& base) {
+    return fontFor(size, weight, withSymbolFallback(base));
+}
+
+TextWidth textWidthIn(const QFont& painterFont) {
+    return [base = withSymbolFallback(painterFont)](const std::string& text, double size, FontWeight weight) {
         return QFontMetricsF(fontFor(size, weight, base)).horizontalAdvance(QString::fromStdString(text));
     };
 }
 
 void replay(QPainter& painter, const PaintList& list, const QPalette& palette) {
     painter.setRenderHint(QPainter::Antialiasing, true);
+    const QFont base = withSymbolFallback(painter.font());
     for (const PaintCommand& c : list.commands()) {
         const QColor colour = colourOf(c.paint, palette);
         QPen pen(colour, c.lineWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
@@ -127,7 +133,7 @@ void replay(QPainter& painter, const PaintList& list, const QPalette& palette) {
             painter.drawEllipse(boxOf(c));
             break;
         case PaintCommand::Kind::Text:
-            drawText(painter, c, palette);
+            drawText(painter, c, base, palette);
             break;
         case PaintCommand::Kind::Polyline: {
             QPainterPath path;

@@ -1,0 +1,122 @@
+// The padlock that ends a locked tempo's description must be drawn, not shown as an empty box, where the
+// user reads it: in the Timing Notes table and on the timeline.
+
+#include "app/ui/ShellFixture.h"
+
+#include "platform/ui/SymbolFont.h"
+#include "spotting/ui/SnWindow.h"
+#include "timeline/LabelLayout.h"
+#include "timeline/ui/PaintReplay.h"
+#include "timeline/ui/TimelineCanvas.h"
+#include "timeline/ui/TnLayoutWindow.h"
+#include "timingnotes/TempoMapHelpers.h"
+#include "timingwindows/ui/TnWindow.h"
+
+#include <QAction>
+#include <QFontMetrics>
+#include <QGlyphRun>
+#include <QPainter>
+#include <QPixmap>
+#include <QRawFont>
+#include <QTableView>
+#include <QTextLayout>
+
+using namespace tavrine;
+using namespace tavrine::testing;
+
+namespace {
+
+constexpr char32_t Padlock = 0x1F512;
+
+// The glyph that draws the padlock at the end of `text` in `font`, and the family it comes from;
+// glyph 0 is the font's empty box.
+struct DrawnGlyph {
+    quint32 index = 0;
+    QString family;
+};
+
+DrawnGlyph padlockGlyph(const QString& text, const QFont& font) {
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    const int at = static_cast<int>(text.size()) - 2; // the padlock is two UTF-16 units
+    DrawnGlyph drawn;
+    for (const QGlyphRun& run : layout.glyphRuns(at, 2))
+        if (!run.glyphIndexes().isEmpty()) {
+            drawn.index = run.glyphIndexes().front();
+            drawn.family = run.rawFont().familyName();
+        }
+    return drawn;
+}
+
+class LockMarkerGlyphTest : public ShellTest {
+protected:
+    // One cue whose first M event's tempo is locked.
+    Document* openLockedCue() {
+        resetProgramWide();
+        sOTO.tcType = rate::Fps24;
+        sOTO.prdctnInfo = "Picture";
+        sNA.buildCueArray(1000, 1600, "1M01", "Chase", "in", "out", "", "BI", 1048, "hit", true, "cU", 3);
+        std::vector<CueRow> rows{sNA.cueArray};
+        sNA.sortSpNtArray(rows);
+        sOTO.hasTimingNotes = true;
+        tNA.makeAllDefaultTn();
+        tNA.qsEvntsArraysArray[1][0][tn::Description] = "Start " + std::string(tempoLockMarker);
+        sOTO.buildFileArray(sNA.spNtArray);
+        writeBytes(path("locked.tavrine"), *aTSL.encode().bytes);
+        resetProgramWide();
+        return open(path("locked.tavrine"));
+    }
+};
+
+TEST_F(LockMarkerGlyphTest, TheTableAndTheTimelineDrawThePadlock) {
+    Document* document = openLockedCue();
+    ASSERT_NE(document, nullptr);
+    SnWindow* sn = document->snViewCntrlrDoc();
+    sn->controller().slctTbleRows(1);
+    sn->findChild<QAction*>("showTimingNotesItem")->trigger();
+    TnWindow* tn = document->tnWindow();
+    ASSERT_TRUE(tn && tn->isVisible());
+    QTableView* table = tn->table();
+    QString locked;
+    QFont cellFont = table->font();
+    for (int row = 0; row < table->model()->rowCount(); ++row)
+        if (const QModelIndex cell = table->model()->index(row, TnTableModel::Description);
+            cell.data().toString().endsWith(QString::fromStdString(std::string(tempoLockMarker)))) {
+            locked = cell.data().toString();
+            cellFont = qvariant_cast<QFont>(cell.data(Qt::FontRole).isValid() ? cell.data(Qt::FontRole)
+                                                                              : QVariant(table->font()));
+        }
+    ASSERT_FALSE(locked.isEmpty()) << "no description in the table ends with the padlock";
+
+    // The timeline draws its labels on a pixmap, from the painter's font.
+    QPixmap pixmap(1, 1);
+    QPainter painter(&pixmap);
+    const QFont timelineBase = painter.font();
+    painter.end();
+    struct Case {
+        const char* where;
+        QFont font;
+        bool symbolFont; // drawn from the program's symbol font, whatever else the desktop has
+    };
+    const Case cases[] = {
+        {"the Timing Notes table", cellFont, false},
+        {"a timeline label",
+         timeline::textFont(timeline::labelSecondLineSize, timeline::FontWeight::Regular, timelineBase),
+         true},
+        {"a selected timeline label",
+         timeline::textFont(timeline::labelSecondLineSize, timeline::FontWeight::Bold, timelineBase), true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(QFontMetrics(c.font).inFontUcs4(Padlock))
+            << c.where << ": no font in use has the padlock";
+        const DrawnGlyph drawn = padlockGlyph(locked, c.font);
+        EXPECT_NE(drawn.index, 0u) << c.where << ": the padlock is drawn as an empty box";
+        if (c.symbolFont) {
+            EXPECT_EQ(drawn.family.toStdString(), symbolFamily) << c.where;
+        }
+    }
+}
+
+} // namespace
