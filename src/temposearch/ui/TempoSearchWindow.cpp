@@ -223,9 +223,10 @@ void TempoSearchWindow::fitTable(TsTable table) {
     const int padding = 2 * view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 12;
     // The description takes what the result list has to spare; in a best-of list the last column does.
     const int stretched = table == TsTable::Result ? static_cast<int>(srd::Description) : header->count() - 1;
+    const QAbstractItemView& cells = *view; // where the cells' size hint is public
     int total = 0;
     for (int c = 0; c < header->count(); ++c) {
-        const int content = std::max(view->sizeHintForColumn(c), header->sectionSizeHint(c));
+        const int content = std::max(cells.sizeHintForColumn(c), header->sectionSizeHint(c));
         const int sample = c < samples.size() ? view->fontMetrics().horizontalAdvance(samples[c]) : 0;
         const int width = std::max(content, sample + padding);
         header->setSectionResizeMode(c, c == stretched ? QHeaderView::Stretch : QHeaderView::Interactive);
