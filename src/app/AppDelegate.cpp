@@ -9,6 +9,8 @@
 #include "platform/ui/MenuShortcuts.h"
 #include "platform/ui/QtAlertPresenter.h"
 #include "platform/ui/SavePanelFolders.h"
+#include "platform/ui/WindowCommands.h"
+#include "spotting/ui/SnWindow.h"
 #include "state/SpottingNotesArrays.h"
 #include "state/StateOfTheOnion.h"
 #include "timingwindows/ui/TnWindow.h"
@@ -107,6 +109,13 @@ void AppDelegate::installMainMenu(QMainWindow& window, Document& document) {
     bar->clear();
     QMenu* file = bar->addMenu("&File");
     fillFileMenu(*file, document);
+    // Closing the spotting notes would quit: Ctrl+W there must not end the program, so only the other
+    // windows have the item.
+    if (!qobject_cast<SnWindow*>(&window)) {
+        QAction* quit = itemTitled(*file, "Quit Tavrine");
+        file->insertAction(quit, addCloseWindowCommand(window));
+        file->insertSeparator(quit);
+    }
     QMenu* edit = bar->addMenu("&Edit");
     fillEditMenu(*edit, document);
     QMenu* windowMenu = bar->addMenu("&Window");

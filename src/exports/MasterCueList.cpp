@@ -101,6 +101,14 @@ MqlUsageTexts MasterCueListViewController::usageTexts() {
     return u;
 }
 
+void MasterCueListViewController::moveLineSelection(ListMove move) {
+    const auto target = listMoveTarget(move, selectedLine_, numberOfRows());
+    if (!target)
+        return;
+    selectedLine_ = *target;
+    view_.selectLine(*target);
+}
+
 size_t MasterCueListViewController::numberOfRows() const {
     return sNA.mqlArray.size();
 }

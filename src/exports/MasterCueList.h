@@ -11,10 +11,12 @@
 //                  later page at most 681 points of rows; rows are never split across pages.
 
 #include "platform/AttributedString.h"
+#include "platform/ListMoves.h"
 #include "platform/NotificationCenter.h"
 #include "state/StateOfTheOnion.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -71,6 +73,8 @@ public:
     virtual ~MqlView() = default;
     virtual bool isVisible() const = 0;
     virtual void closeWindow() = 0;
+    // Line `line` becomes the list's one selected line.
+    virtual void selectLine(size_t line) = 0;
 };
 
 class MasterCueListViewController {
@@ -87,6 +91,11 @@ public:
     // opens it only while cues exist; a hidden one stays as it is.
     void updateMqlVc();
 
+    // The keyboard in the list (Up, Down, Home, End): the line the move lands on, one per cue, becomes
+    // the selected line. The list edits nothing: the line only shows where the reader is.
+    void moveLineSelection(ListMove move);
+    std::optional<size_t> selectedLine() const { return selectedLine_; }
+
     static std::string windowTitle(const std::string& production);
     static MqlHeaderTexts headerTexts();
     static MqlUsageTexts usageTexts();
@@ -96,6 +105,7 @@ public:
 private:
     MqlView& view_;
     std::vector<ObserverToken> observers_;
+    std::optional<size_t> selectedLine_;
 };
 
 } // namespace tavrine

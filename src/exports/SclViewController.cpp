@@ -90,6 +90,7 @@ void SclViewController::rebuild() {
     sOTO.noteItmSlctd = false;
     slctdNoteItemInt_ = noColumn;
     lastClkdClmn_ = noColumn;
+    selectedCueRow_.reset();
     sOTO.sclDsplyLoaded = true;
     view_.reloadTable();
 }
@@ -146,6 +147,16 @@ std::vector<int> SclViewController::groupDividerColumns() const {
     if (csvA.statusCount >= 1 && csvA.noteItemCount >= 1)
         out.push_back(static_cast<int>(firstNoteItemColumn()));
     return out;
+}
+
+void SclViewController::moveCueSelection(ListMove move) {
+    // The cue rows come first, one per cue; the total rows follow them.
+    const size_t cues = std::min(csvA.sclArray.size(), numberOfRows());
+    const auto target = listMoveTarget(move, selectedCueRow_, cues);
+    if (!target)
+        return;
+    selectedCueRow_ = *target;
+    view_.selectRow(static_cast<int>(*target));
 }
 
 size_t SclViewController::numberOfRows() const {

@@ -8,6 +8,7 @@
 // note item. A task may be named like a note item or a fixed column, so a name never finds a column.
 
 #include "exports/CsvArray.h"
+#include "platform/ListMoves.h"
 #include "platform/NotificationCenter.h"
 
 #include <functional>
@@ -50,6 +51,8 @@ public:
     virtual void reloadTable() = 0;
     // Column `k` becomes the table's one selected column, scrolled into view.
     virtual void selectColumn(int k) = 0;
+    // Row `row` becomes the table's one selected row; a selected note-item column stays selected.
+    virtual void selectRow(int row) = 0;
     virtual void beep() = 0;
     // The document's undo manager; none while the window has no document.
     virtual UndoManager* undoManager() = 0;
@@ -100,6 +103,13 @@ public:
     // The table's click: the column now selected, or `noColumn`.
     void clckdSCL(int selectedColumn);
 
+    // The keyboard in the table (Up, Down, Home, End): the row of the cue the move lands on becomes the
+    // selected row. The blank, to-do and done rows are no cues and are passed over. The row only shows
+    // where the reader is: no command acts on it.
+    void moveCueSelection(ListMove move);
+    // The selected cue's row; none after a rebuild.
+    std::optional<size_t> selectedCueRow() const { return selectedCueRow_; }
+
     // ---- note items ----
     // An arrow key: -1 left, +1 right. Answers whether the key was used (else it goes on).
     bool arrowKey(int direction, bool modifierHeld, bool editingText);
@@ -131,6 +141,7 @@ private:
     TextWidth measure_;
     int slctdNoteItemInt_ = noColumn;
     int lastClkdClmn_ = noColumn;
+    std::optional<size_t> selectedCueRow_;
     bool keyMonitor_ = false;
 };
 

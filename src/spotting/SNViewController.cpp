@@ -44,6 +44,17 @@ void SNViewController::showMvView() {
     mFAO.openOrFindMv();
 }
 
+void SNViewController::showOrHideMovie() {
+    if (view_.movieWindowShown())
+        view_.hideMovieWindow();
+    else
+        showMvView();
+}
+
+std::string SNViewController::showOrHideMovieTitle() const {
+    return view_.movieWindowShown() ? "Hide Movie" : "Show Movie";
+}
+
 void SNViewController::nowShowMv() {
     sOTO.instantiateMv = false;
     mFAO.readyToDsply = true;

@@ -8,6 +8,7 @@
 //   block          the five lines of one cue: a selection is always exactly one block
 
 #include "platform/AttributedString.h"
+#include "platform/ListMoves.h"
 #include "platform/NotificationCenter.h"
 #include "spotting/SnView.h"
 #include "state/CueListFollowers.h"
@@ -72,6 +73,10 @@ public:
     // ---- the movie ----
     // "Show Movie": the movie locator asks for a movie or finds the document's.
     void showMvView() override;
+    // Window › Show Movie, which reads Hide Movie while the movie is on screen and then hides it as its
+    // close button does. A minimized movie counts as not shown: the command brings it back.
+    void showOrHideMovie();
+    std::string showOrHideMovieTitle() const;
     // A movie was chosen or found ("loadTheMovie"): the movie window shows and loads it.
     void nowShowMv();
     // Whether the Timing Notes window may open for the selection; hands it the selected cue.
@@ -122,6 +127,13 @@ public:
     // the movie moves to the cue while timing notes are open, the timeline is shown or Alt
     // (`optionHeld`) is held.
     void slctTbleRows(int clickedRow, bool optionHeld = false);
+    // The keyboard in the list (Up, Down, Home, End): the cue the move lands on is selected, its whole
+    // block, and the windows that show one cue follow as after a click. With nothing selected, Up and
+    // Down select the cue selected last (the first before any).
+    void moveCueSelection(ListMove move);
+    // Space in the list: selects the cue selected last when none is, and otherwise clears the
+    // selection, as a click would.
+    void toggleCueSelection();
     // The movie window moves to the selected cue, the pre-roll earlier: the Alt-click's menu route
     // (window managers often take Alt-clicks).
     bool canCueMovieToSelectedCue() const;
@@ -153,6 +165,10 @@ private:
     void showSelection();
     // The rows of cue `cueIndex` become the selected rows, in tblIndxSet and on screen.
     void highlightCue(size_t cueIndex);
+    // Cue `cueIndex` becomes the selected cue (the followers are the caller's).
+    void selectCueBlock(size_t cueIndex);
+    // The cue selected last, within the `cues` the list holds now.
+    size_t cueToResumeFrom(size_t cues) const;
     void cueMovieOnClick(bool optionHeld);
     void changeTcFormat(int newCode);
 

@@ -62,15 +62,7 @@ double SNViewController::heightOfRow(size_t row, double descriptionWidth, const 
 void SNViewController::slctTbleRows(int clickedRow, bool optionHeld) {
     const size_t rows = numberOfRows();
     if (clickedRow >= 0 && static_cast<size_t>(clickedRow) < rows && !sOTO.slctnExsts) {
-        const size_t cueIndex = static_cast<size_t>(clickedRow) / snGrid::LinesPerCue;
-        slctdArrRow = static_cast<int>(cueIndex);
-        // The flag first: the window re-validates its menu items when the highlighted rows change.
-        sOTO.slctnExsts = true;
-        sOTO.slctdArrRow = slctdArrRow;
-        highlightCue(cueIndex);
-        // A cue chosen in the list is the place to go: an event the Timing Notes window handed the movie
-        // belongs to the cue it showed, and would send the player to that row of this cue instead.
-        sOTO.editingEvent = false;
+        selectCueBlock(static_cast<size_t>(clickedRow) / snGrid::LinesPerCue);
     } else {
         // A click while a cue is selected only clears the selection, whichever row it hits.
         sOTO.slctnExsts = false;
@@ -79,6 +71,50 @@ void SNViewController::slctTbleRows(int clickedRow, bool optionHeld) {
     // After either click: the windows that show one cue follow the last selected one.
     cueMovieOnClick(optionHeld);
     followSelectedCue();
+}
+
+void SNViewController::selectCueBlock(size_t cueIndex) {
+    slctdArrRow = static_cast<int>(cueIndex);
+    // The flag first: the window re-validates its menu items when the highlighted rows change.
+    sOTO.slctnExsts = true;
+    sOTO.slctdArrRow = slctdArrRow;
+    highlightCue(cueIndex);
+    // A cue chosen in the list is the place to go: an event the Timing Notes window handed the movie
+    // belongs to the cue it showed, and would send the player to that row of this cue instead.
+    sOTO.editingEvent = false;
+}
+
+size_t SNViewController::cueToResumeFrom(size_t cues) const {
+    return std::min(static_cast<size_t>(std::max(slctdArrRow, 0)), cues - 1);
+}
+
+void SNViewController::moveCueSelection(ListMove move) {
+    const size_t cues = numberOfRows() / snGrid::LinesPerCue;
+    if (cues == 0)
+        return;
+    const size_t last = cueToResumeFrom(cues);
+    const bool stepping = move == ListMove::Previous || move == ListMove::Next;
+    // With nothing selected, a step comes back to the cue the user left (after Edit Cue, say) rather
+    // than skipping past it.
+    const size_t target =
+        !sOTO.slctnExsts && stepping
+            ? last
+            : *listMoveTarget(move, sOTO.slctnExsts ? std::optional(last) : std::nullopt, cues);
+    if (sOTO.slctnExsts && static_cast<int>(target) == slctdArrRow)
+        return; // already there: the followers have nothing new to show
+    if (sOTO.slctnExsts)
+        view_.deselectAllRows();
+    selectCueBlock(target);
+    cueMovieOnClick(false);
+    followSelectedCue();
+}
+
+void SNViewController::toggleCueSelection() {
+    const size_t cues = numberOfRows() / snGrid::LinesPerCue;
+    if (sOTO.slctnExsts || cues == 0)
+        slctTbleRows(-1);
+    else
+        slctTbleRows(static_cast<int>(cueToResumeFrom(cues) * snGrid::LinesPerCue));
 }
 
 void SNViewController::highlightCue(size_t cueIndex) {

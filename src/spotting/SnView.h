@@ -53,6 +53,10 @@ public:
     virtual std::string documentPath() const { return {}; }
     // Brings the movie window to the front (nothing while there is none).
     virtual void showMovieWindow() {}
+    // Whether the movie window is on screen: shown and not minimized.
+    virtual bool movieWindowShown() const { return false; }
+    // Hides the movie window as its close button does.
+    virtual void hideMovieWindow() {}
 
     // The cue-list windows: the Super Cue List, the master cue list, project management.
     virtual void showSuperCueList() {}

@@ -138,10 +138,15 @@ bool TempoSearchViewController::takeIdealTempo(const std::string& text) {
 }
 
 void TempoSearchViewController::enterIdealTempo(const std::string& text) {
+    enterTakenIdealTempo(text);
+}
+
+bool TempoSearchViewController::enterTakenIdealTempo(const std::string& text) {
     if (!takeIdealTempo(text))
-        return;
+        return false;
     tSA.idealTempo = *text::parseDouble(text);
     clearSrchRslts();
+    return true;
 }
 
 void TempoSearchViewController::idealTempoEdited(const std::string& text) {
@@ -153,17 +158,20 @@ void TempoSearchViewController::idealTempoEdited(const std::string& text) {
     view_.controlsChanged();
 }
 
-void TempoSearchViewController::idealTempoLeft(const std::string& text) {
-    if (!idealTempoPending_)
-        return;
+bool TempoSearchViewController::idealTempoCheck(const std::string& text) {
     if (text.empty()) {
+        const bool wasOn = controls_.searchEnabled || !controls_.idealTempoText.empty();
         idealTempoPending_ = false;
         controls_.idealTempoText.clear();
         controls_.searchEnabled = false;
-        view_.controlsChanged();
-        return;
+        if (wasOn)
+            view_.controlsChanged();
+        return true;
     }
-    enterIdealTempo(text);
+    // Taken already and not changed since (Return after Return, Tab after a tap): the results stand.
+    if (!idealTempoPending_ && controls_.searchEnabled && text == controls_.idealTempoText)
+        return true;
+    return enterTakenIdealTempo(text);
 }
 
 void TempoSearchViewController::tempoTapped(const std::string& text) {

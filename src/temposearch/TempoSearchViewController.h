@@ -87,9 +87,11 @@ public:
     // Every edit of the field's text: Search follows whether the text is a tempo the engine accepts,
     // without a message while the user is still typing.
     void idealTempoEdited(const std::string& text);
-    // The field lost the keyboard focus (Tab, a click elsewhere): text edited since it was last taken
-    // is taken as by the field's action; an emptied field is left without a message.
-    void idealTempoLeft(const std::string& text);
+    // The field's check, whenever the field is left (Tab, Return, a click elsewhere), changed or not. A
+    // text the search cannot use is refused with the engine's message, every time; a tempo changed since
+    // it was last taken is taken as by the field's action; one taken already stands with its results;
+    // an empty field is accepted without a message, Search staying off.
+    bool idealTempoCheck(const std::string& text);
     // A tempo tapped on the pad ("%.2f"): into the field, and Search as for the field's action.
     void tempoTapped(const std::string& text);
     void selectGrid(int index);
@@ -121,6 +123,8 @@ public:
 
 private:
     bool takeIdealTempo(const std::string& text);
+    // The field's action; false when the text was refused.
+    bool enterTakenIdealTempo(const std::string& text);
     void showMessage(const std::string& message, const std::string& informative);
     void emptyResult();
 

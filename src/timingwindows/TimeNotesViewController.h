@@ -8,6 +8,7 @@
 //   row      a table row; with a pickup bar, row 0 is the pickup row and row r shows event r - 1
 
 #include "platform/AttributedString.h"
+#include "platform/ListMoves.h"
 #include "platform/NotificationCenter.h"
 #include "state/CueListFollowers.h"
 #include "timingnotes/TimingNotesArrays.h"
@@ -102,6 +103,10 @@ public:
 
     // ---- selection and row edits ----
     void selectEvent();
+    // The keyboard in the table (Up, Down, Home, End): the event the move lands on becomes the one
+    // selected event, as a click on it would make it. Up goes from the first selected event, Down from
+    // the last; a pickup row is no event and is passed over.
+    void moveEventSelection(ListMove move);
     void syncTmpSrchToSlctn(bool allowed);
     void notEnoughHitsAlert();
     void chngPicEdt(int row, int item);

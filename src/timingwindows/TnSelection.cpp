@@ -60,6 +60,24 @@ void TimeNotesViewController::selectEvent() {
         selectNothing();
 }
 
+void TimeNotesViewController::moveEventSelection(ListMove move) {
+    const TnEventList* events = shownEvents();
+    if (!events || events->empty())
+        return;
+    const int offset = pickupRowOffset();
+    std::optional<size_t> from;
+    for (int row : view_.selectedRows()) { // ascending
+        if (row < offset || static_cast<size_t>(row - offset) >= events->size())
+            continue;
+        const auto event = static_cast<size_t>(row - offset);
+        if (!from || move != ListMove::Previous)
+            from = event;
+    }
+    const auto target = listMoveTarget(move, from, events->size());
+    view_.selectOnlyRow(static_cast<int>(*target) + offset);
+    selectEvent();
+}
+
 void TimeNotesViewController::selectOneEvent(int row) {
     if (pickupRowOffset() == 1 && row == 0) {
         view_.setAddEditTitle("Add Event");

@@ -29,6 +29,8 @@ public:
     virtual void reloadTable() = 0;
     virtual std::vector<int> selectedRows() const = 0;
     virtual void deselectAllRows() = 0;
+    // Row `row` becomes the one selected row, without the table reporting a change of selection.
+    virtual void selectOnlyRow(int row) = 0;
 
     // The Add/Edit Event button and the tempo-search button.
     virtual void setAddEditTitle(const std::string& title) = 0;

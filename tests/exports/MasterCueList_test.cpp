@@ -75,7 +75,9 @@ TEST(MqlPrintLayout, HeaderAndFooterTexts) {
 struct FakeMqlView : MqlView {
     bool visible = false;
     int closes = 0;
+    std::optional<size_t> selectedLine;
     bool isVisible() const override { return visible; }
+    void selectLine(size_t line) override { selectedLine = line; }
     void closeWindow() override {
         ++closes;
         visible = false;
@@ -102,6 +104,22 @@ TEST_F(MasterCueListTest, UsageOfASingleMusicType) {
     EXPECT_EQ(mql.numberOfRows(), 2u);
     EXPECT_EQ(mql.cellText(1, mqlGrid::CueId).string(), "1M2");
     EXPECT_EQ(mql.cellText(2, 0).string(), "") << "past the last line";
+}
+
+TEST_F(MasterCueListTest, KeysMoveTheSelectedLineOneCueAtATime) {
+    std::vector<CueRow> rows = {sntest::makeCue(1000, 2000, "1M1"), sntest::makeCue(3000, 3500, "1M2"),
+                                sntest::makeCue(5000, 5500, "1M3")};
+    sNA.sortSpNtArray(rows);
+    const std::pair<ListMove, size_t> steps[] = {
+        {ListMove::Previous, 0}, {ListMove::Next, 1}, {ListMove::Next, 2},    {ListMove::Next, 2},
+        {ListMove::First, 0},    {ListMove::Last, 2}, {ListMove::Previous, 1}};
+    int n = 0;
+    for (const auto& [move, line] : steps) {
+        mql.moveLineSelection(move);
+        EXPECT_EQ(mqlView.selectedLine, line) << "step " << n;
+        EXPECT_EQ(mql.selectedLine(), line) << "step " << n;
+        ++n;
+    }
 }
 
 TEST_F(MasterCueListTest, FrameRateField) {

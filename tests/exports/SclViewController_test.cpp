@@ -19,11 +19,13 @@ struct FakeSclView : SclView {
     bool visible = true;
     int columnBuilds = 0, reloads = 0, beeps = 0, orderOuts = 0, closes = 0;
     int selectedColumn = -1;
+    int selectedRow = -1;
     UndoManager* undo = nullptr;
     bool isVisible() const override { return visible; }
     void rebuildColumns() override { ++columnBuilds; }
     void reloadTable() override { ++reloads; }
     void selectColumn(int k) override { selectedColumn = k; }
+    void selectRow(int row) override { selectedRow = row; }
     void beep() override { ++beeps; }
     UndoManager* undoManager() override { return undo; }
     void orderOut() override { ++orderOuts; }
@@ -139,6 +141,34 @@ TEST_F(SclViewControllerTest, OnlyNoteItemColumnsSelectAndTheirCueCellsTurnYello
     sclVc.clckdSCL(SclViewController::noColumn);
     EXPECT_FALSE(sOTO.noteItmSlctd);
     EXPECT_FALSE(highlighted(0, 8));
+}
+
+// The keyboard goes from cue row to cue row; the blank, to-do and done rows after them are no cues. A
+// rebuild leaves no row selected, and the next move starts again from the first cue.
+TEST_F(SclViewControllerTest, KeysMoveFromCueRowToCueRow) {
+    setSclCues({{"1M1", "cU", 240, ""}, {"1M2", "cU", 240, ""}, {"1M3", "cU", 240, ""}}, false);
+    setTasks({"Mix"}, {{{"", true, false}, {"", false, true}, {"", true, true}}});
+    showWindow();
+    ASSERT_EQ(sclVc.numberOfRows(), 6u) << "three cues and three total rows";
+    struct Step {
+        ListMove move;
+        int row;
+    };
+    const Step steps[] = {{ListMove::Next, 0}, {ListMove::Next, 1},    {ListMove::Next, 2},
+                          {ListMove::Next, 2}, {ListMove::First, 0},   {ListMove::Previous, 0},
+                          {ListMove::Last, 2}, {ListMove::Previous, 1}};
+    int n = 0;
+    for (const Step& step : steps) {
+        sclVc.moveCueSelection(step.move);
+        EXPECT_EQ(scl.selectedRow, step.row) << "step " << n;
+        EXPECT_EQ(sclVc.selectedCueRow(), std::optional<size_t>(static_cast<size_t>(step.row)))
+            << "step " << n;
+        ++n;
+    }
+    sclVc.rebuild();
+    EXPECT_EQ(sclVc.selectedCueRow(), std::nullopt);
+    sclVc.moveCueSelection(ListMove::Next);
+    EXPECT_EQ(scl.selectedRow, 0);
 }
 
 TEST_F(SclViewControllerTest, ColumnsAreFoundByPositionNotByName) {

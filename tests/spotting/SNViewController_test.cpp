@@ -262,6 +262,76 @@ TEST_F(SNViewControllerTest, ClicksSelectAWholeCueOrClearTheSelection) {
     EXPECT_FALSE(sOTO.slctnExsts);
 }
 
+// The keyboard selects as a click does, always a whole block: Up and Down step from the selected cue,
+// Home and End go to the ends, and with nothing selected a step comes back to the cue selected last.
+// Space selects or clears like a click.
+TEST_F(SNViewControllerTest, KeysSelectAWholeCueAndStepFromTheSelectedOne) {
+    std::vector<CueRow> cues;
+    for (int i = 0; i < 4; ++i)
+        cues.push_back(makeCue(100 + 1000 * i, 500 + 1000 * i, "1M" + std::to_string(i + 1)));
+    storeBody(cues);
+    vc.parseAllData();
+    const std::function<void()> down = [this] { vc.moveCueSelection(ListMove::Next); };
+    const std::function<void()> up = [this] { vc.moveCueSelection(ListMove::Previous); };
+    const std::function<void()> home = [this] { vc.moveCueSelection(ListMove::First); };
+    const std::function<void()> end = [this] { vc.moveCueSelection(ListMove::Last); };
+    const std::function<void()> space = [this] { vc.toggleCueSelection(); };
+    struct Step {
+        const char* key;
+        std::function<void()> press;
+        int cue; // -1: nothing selected
+    };
+    const Step steps[] = {
+        {"Down with nothing ever selected", down, 0},
+        {"Down", down, 1},
+        {"Down", down, 2},
+        {"Up", up, 1},
+        {"End", end, 3},
+        {"Down at the last cue", down, 3},
+        {"Home", home, 0},
+        {"Up at the first cue", up, 0},
+        {"Down", down, 1},
+        {"Space clears", space, -1},
+        {"Down comes back to the cue left", down, 1},
+        {"Space clears", space, -1},
+        {"Up comes back to the cue left", up, 1},
+        {"Space clears", space, -1},
+        {"Space selects the cue left", space, 1},
+        {"Space clears", space, -1},
+        {"End with nothing selected", end, 3},
+    };
+    for (const Step& step : steps) {
+        step.press();
+        if (step.cue < 0) {
+            EXPECT_FALSE(sOTO.slctnExsts) << step.key;
+            EXPECT_TRUE(view.selected.empty()) << step.key;
+            continue;
+        }
+        const auto first = static_cast<size_t>(step.cue) * snGrid::LinesPerCue;
+        EXPECT_TRUE(sOTO.slctnExsts) << step.key;
+        EXPECT_EQ(vc.slctdArrRow, step.cue) << step.key;
+        EXPECT_EQ(sOTO.slctdArrRow, step.cue) << step.key;
+        EXPECT_EQ(view.selected, (std::vector<size_t>{first, first + 1, first + 2, first + 3, first + 4}))
+            << step.key;
+        EXPECT_EQ(vc.tblIndxSet, view.selected) << step.key;
+    }
+    // A click still follows its own rule: with a cue selected it only clears.
+    vc.slctTbleRows(2);
+    EXPECT_FALSE(sOTO.slctnExsts);
+}
+
+TEST_F(SNViewControllerTest, KeysInAnEmptyListSelectNothing) {
+    storeBody({});
+    vc.parseAllData();
+    for (ListMove move : {ListMove::Next, ListMove::Previous, ListMove::First, ListMove::Last}) {
+        vc.moveCueSelection(move);
+        EXPECT_FALSE(sOTO.slctnExsts);
+    }
+    vc.toggleCueSelection();
+    EXPECT_FALSE(sOTO.slctnExsts);
+    EXPECT_TRUE(view.selected.empty());
+}
+
 // Every reload of the table clears its highlight; the cue still selected is highlighted again, so one
 // click deselects it. A reload that leaves no cue where the selection was drops the selection, so one
 // click selects.

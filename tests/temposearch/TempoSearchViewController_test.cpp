@@ -128,7 +128,7 @@ TEST_F(TempoSearchWindowLogic, IdealTempoTheSearchCannotUseIsRefusedWithAMessage
     }
 }
 
-TEST_F(TempoSearchWindowLogic, IdealTempoIsJudgedAsTypedAndWhenTheFieldIsLeft) {
+TEST_F(TempoSearchWindowLogic, IdealTempoIsJudgedAsTypedAndEachTimeTheFieldIsLeft) {
     struct Case {
         const char* typed;
         bool searchAsTyped;
@@ -143,25 +143,30 @@ TEST_F(TempoSearchWindowLogic, IdealTempoIsJudgedAsTypedAndWhenTheFieldIsLeft) {
         vc->idealTempoEdited(k.typed);
         EXPECT_EQ(vc->controls().searchEnabled, k.searchAsTyped) << k.typed;
         EXPECT_TRUE(alerts.shown().empty()) << "no message while typing: " << k.typed;
-        vc->idealTempoLeft(k.typed);
+        EXPECT_EQ(vc->idealTempoCheck(k.typed), !k.refusedOnLeaving) << k.typed;
         EXPECT_EQ(vc->controls().searchEnabled, k.searchAsTyped) << k.typed;
         EXPECT_EQ(alerts.shown().size(), k.refusedOnLeaving ? 1u : 0u) << k.typed;
         EXPECT_DOUBLE_EQ(tSA.idealTempo, k.searchAsTyped ? *text::parseDouble(k.typed) : 90.0) << k.typed;
-        vc->idealTempoLeft(k.typed); // leaving again: the text was judged already
-        EXPECT_EQ(alerts.shown().size(), k.refusedOnLeaving ? 1u : 0u) << k.typed;
+        // Leaving again, unchanged: a refused text is refused again, an accepted one stays accepted.
+        EXPECT_EQ(vc->idealTempoCheck(k.typed), !k.refusedOnLeaving) << k.typed;
+        EXPECT_EQ(alerts.shown().size(), k.refusedOnLeaving ? 2u : 0u) << k.typed;
     }
-    // Return, then Tab out of the same text: one judgement, one message.
+    // Return, then Tab out of the same refused text: both leaves judge it.
     alerts.clear();
     vc->idealTempoEdited("0");
     vc->enterIdealTempo("0");
-    vc->idealTempoLeft("0");
-    EXPECT_EQ(alerts.shown().size(), 1u);
-    // Search after a tempo typed and left searches at that tempo.
+    EXPECT_FALSE(vc->idealTempoCheck("0"));
+    EXPECT_EQ(alerts.shown().size(), 2u);
+    // Search after a tempo typed and left searches at that tempo; leaving the field again keeps the
+    // results of that search.
     vc->idealTempoEdited("118");
-    vc->idealTempoLeft("118");
+    EXPECT_TRUE(vc->idealTempoCheck("118"));
     vc->search();
-    EXPECT_FALSE(tSA.mostHitsDsplyArray.empty());
+    ASSERT_FALSE(tSA.mostHitsDsplyArray.empty());
     EXPECT_DOUBLE_EQ(tSA.idealTempo, 118.0);
+    EXPECT_TRUE(vc->idealTempoCheck("118"));
+    EXPECT_FALSE(tSA.mostHitsDsplyArray.empty()) << "an unchanged tempo keeps its results";
+    EXPECT_TRUE(vc->controls().searchEnabled);
 }
 
 TEST_F(TempoSearchWindowLogic, SearchReadsEveryControlIntoTheSearch) {

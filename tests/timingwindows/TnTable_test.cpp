@@ -36,6 +36,49 @@ TEST_F(TnTableTest, PickupRowComesFirstWithItsControlsOff) {
     EXPECT_FALSE(view.tempoEnabled);
 }
 
+// The keyboard moves by event: one event ends selected, as a click on it leaves it (Edit Event), from
+// the first selected event going up and from the last going down; a pickup row is no event.
+TEST_F(TnTableTest, KeysMoveTheSelectionByEvent) {
+    struct Case {
+        const char* what;
+        bool pickup;
+        std::vector<int> before;
+        ListMove move;
+        int after; // the one selected row
+    };
+    const Case cases[] = {
+        {"Down with nothing selected", false, {}, ListMove::Next, 0},
+        {"Up with nothing selected", false, {}, ListMove::Previous, 0},
+        {"Down", false, {0}, ListMove::Next, 1},
+        {"Down at the last event", false, {2}, ListMove::Next, 2},
+        {"Up", false, {2}, ListMove::Previous, 1},
+        {"Up at the first event", false, {0}, ListMove::Previous, 0},
+        {"End", false, {0}, ListMove::Last, 2},
+        {"Home", false, {2}, ListMove::First, 0},
+        {"Down from two events", false, {0, 1}, ListMove::Next, 2},
+        {"Up from two events", false, {1, 2}, ListMove::Previous, 0},
+        {"Home over the pickup row", true, {2}, ListMove::First, 1},
+        {"Up at the first event after the pickup", true, {1}, ListMove::Previous, 1},
+        {"Down from the pickup row", true, {0}, ListMove::Next, 1},
+        {"End with a pickup", true, {1}, ListMove::Last, 3},
+    };
+    for (const Case& c : cases) {
+        tNA.pickupEvents.clear();
+        tNA.qsEvntsArraysArray[1] = threeEvents();
+        if (c.pickup) {
+            tNA.pickupEvents[1] = tntest::event(988, "M", "Pickup Bar", "0.5", "4/4", "120.0");
+            tNA.qsEvntsArraysArray[1][0][tn::Beat] = "1.5";
+        }
+        openFor(1);
+        select(c.before);
+        vc->moveEventSelection(c.move);
+        EXPECT_EQ(view.selected, std::vector<int>{c.after}) << c.what;
+        EXPECT_EQ(view.addEditTitle, "Edit Event") << c.what;
+        EXPECT_EQ(tNA.slctdEvent, c.after - (c.pickup ? 1 : 0)) << c.what;
+        EXPECT_TRUE(sOTO.tnSlctnExsts) << c.what;
+    }
+}
+
 TEST_F(TnTableTest, StoredControlValuesAndUnreadableFields) {
     auto& rows = tNA.qsEvntsArraysArray[1];
     rows.insert(rows.begin() + 1, tntest::event(1024, "M", "later M", "3.0", "", "90.0"));

@@ -51,6 +51,7 @@ struct FakeTnView : TnView {
     void reloadTable() override { ++reloads; }
     std::vector<int> selectedRows() const override { return selected; }
     void deselectAllRows() override { selected.clear(); }
+    void selectOnlyRow(int row) override { selected = {row}; }
     void setAddEditTitle(const std::string& t) override { addEditTitle = t; }
     void setAddEditEnabled(bool e) override { addEditEnabled = e; }
     void setTempoSearchEnabled(bool e) override { tempoEnabled = e; }

@@ -7,6 +7,7 @@
 #include "platform/ExportFiles.h"
 #include "platform/ui/AttributedText.h"
 #include "platform/ui/DocumentWindows.h"
+#include "platform/ui/ListKeys.h"
 #include "platform/ui/PdfFile.h"
 #include "platform/ui/WindowFrames.h"
 #include "state/SpottingNotesArrays.h"
@@ -18,6 +19,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -105,6 +107,10 @@ MqlWindow::MqlWindow(DocumentWindows& document)
     const int widths[] = {70, 200, 100, 60, 80};
     for (int c = 0; c < 5; ++c)
         mqlTable_->setColumnWidth(c, widths[c]);
+    // The keyboard moves a line's selection through the list, one cue a line.
+    installListKeys(*mqlTable_, {.move = [this](ListMove move) { controller_->moveLineSelection(move); },
+                                 .toggle = {},
+                                 .activate = {}});
     layout->addWidget(mqlTable_, 1);
     setCentralWidget(central);
 
@@ -249,6 +255,13 @@ void MqlWindow::hideEvent(QHideEvent* event) {
 void MqlWindow::closeEvent(QCloseEvent* event) {
     saveFrame();
     QMainWindow::closeEvent(event);
+}
+
+void MqlWindow::selectLine(size_t line) {
+    if (line >= static_cast<size_t>(model_->rowCount()))
+        return;
+    mqlTable_->selectionModel()->select(model_->index(static_cast<int>(line), 0),
+                                        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 void MqlWindow::saveFrame() {

@@ -57,6 +57,7 @@ public:
     // ---- MqlView ----
     bool isVisible() const override { return QMainWindow::isVisible(); }
     void closeWindow() override;
+    void selectLine(size_t line) override;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -5,6 +5,7 @@
 #include "platform/ui/BringForward.h"
 #include "platform/ui/DocumentWindows.h"
 #include "platform/ui/KeyModifiers.h"
+#include "platform/ui/ListKeys.h"
 #include "platform/ui/WindowFrames.h"
 #include "state/StateOfTheOnion.h"
 
@@ -13,6 +14,7 @@
 #include <QCloseEvent>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -234,6 +236,10 @@ void SclWindow::buildWindow() {
     connect(table_->horizontalHeader(), &QHeaderView::sectionClicked, this, &SclWindow::columnClicked);
     connect(table_, &QTableView::clicked, this,
             [this](const QModelIndex& index) { columnClicked(index.column()); });
+    // Up, Down, Home and End go from cue to cue; Left and Right stay with the note items.
+    installListKeys(*table_, {.move = [this](ListMove move) { controller_->moveCueSelection(move); },
+                              .toggle = {},
+                              .activate = {}});
     layout->addWidget(table_, 1);
     setCentralWidget(central);
     installEventFilter(this);
@@ -372,6 +378,18 @@ void SclWindow::selectColumn(int k) {
                                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Columns);
     if (model_->rowCount() > 0)
         table_->scrollTo(model_->index(0, k));
+}
+
+void SclWindow::selectRow(int row) {
+    if (row < 0 || row >= model_->rowCount())
+        return;
+    QItemSelectionModel* selection = table_->selectionModel();
+    selection->select(model_->index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    // The note item's column keeps its selection beside the row.
+    if (controller_->noteItemSelected() && controller_->lastClkdClmn() >= 0 &&
+        controller_->lastClkdClmn() < model_->columnCount())
+        selection->select(model_->index(0, controller_->lastClkdClmn()),
+                          QItemSelectionModel::Select | QItemSelectionModel::Columns);
 }
 
 void SclWindow::beep() {

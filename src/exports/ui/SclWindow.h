@@ -103,6 +103,7 @@ public:
     void rebuildColumns() override;
     void reloadTable() override;
     void selectColumn(int k) override;
+    void selectRow(int row) override;
     void beep() override;
     UndoManager* undoManager() override;
     void orderOut() override;

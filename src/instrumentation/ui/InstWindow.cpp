@@ -8,6 +8,7 @@
 #include "platform/ui/FilePanels.h"
 #include "platform/ui/KeyModifiers.h"
 #include "platform/ui/SavePanelFolders.h"
+#include "platform/ui/WindowCommands.h"
 #include "platform/ui/WindowFrames.h"
 #include "state/StateOfTheOnion.h"
 
@@ -53,6 +54,7 @@ InstWindow::InstWindow(DocumentWindows& document)
         return chosen.isEmpty() ? std::string() : withExportExtension(chosen.toStdString(), ".csv");
     };
     buildWindow();
+    addCloseWindowCommand(*this);
     const QByteArray frame = QSettings().value(kFrameName).toByteArray();
     if (!frame.isEmpty())
         restoreFrame(*this, frame);

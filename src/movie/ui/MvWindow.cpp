@@ -9,6 +9,7 @@
 #include "platform/ui/FilePanels.h"
 #include "platform/ui/KeyModifiers.h"
 #include "platform/ui/LockedField.h"
+#include "platform/ui/WindowCommands.h"
 #include "platform/ui/WindowFrames.h"
 #include "state/StateOfTheOnion.h"
 
@@ -117,6 +118,7 @@ MvWindow::MvWindow(DocumentWindows& document) : QWidget(nullptr, Qt::Window), do
     layout->addWidget(buildFields());
     logic_ = std::make_unique<MvViewLogic>(*this, *parts_.player);
     buildContextMenu();
+    addCloseWindowCommand(*this);
     transportTimer_ = new QTimer(this);
     transportTimer_->setInterval(100);
     connect(transportTimer_, &QTimer::timeout, this, &MvWindow::updateTransport);

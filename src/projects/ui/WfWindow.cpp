@@ -4,6 +4,7 @@
 #include "platform/ui/BringForward.h"
 #include "platform/ui/DocumentWindows.h"
 #include "platform/ui/KeyModifiers.h"
+#include "platform/ui/WindowCommands.h"
 #include "platform/ui/WindowFrames.h"
 #include "projects/WfMenuTags.h"
 #include "projects/ui/WfSheetDialogs.h"
@@ -57,6 +58,7 @@ WfWindow::WfWindow(DocumentWindows& document)
     runTaskSheet = [this] { runAddTaskSheet(this); };
     runMemberSheet = [this] { runAddMmbrSheet(this); };
     buildWindow();
+    addCloseWindowCommand(*this);
     const QByteArray frame = QSettings().value(kFrameName).toByteArray();
     if (!frame.isEmpty())
         restoreFrame(*this, frame);

@@ -6,6 +6,7 @@
 #include "platform/ui/BringForward.h"
 #include "platform/ui/DocumentWindows.h"
 #include "platform/ui/KeyModifiers.h"
+#include "platform/ui/ListKeys.h"
 #include "platform/ui/WindowFrames.h"
 #include "spotting/SnMenuTags.h"
 #include "spotting/ui/SnCueTable.h"
@@ -131,6 +132,18 @@ void SnWindow::buildTable() {
     table_->setColumnWidth(snColumn::Timecode, 120);
     table_->setColumnWidth(snColumn::RelTime, 90);
     table_->viewport()->installEventFilter(this);
+    // The keyboard selects as a click does: a cue's whole block, with the windows that follow it.
+    installListKeys(*table_, {.move =
+                                  [this](ListMove move) {
+                                      controller_->moveCueSelection(move);
+                                      followInEditCue();
+                                  },
+                              .toggle =
+                                  [this] {
+                                      controller_->toggleCueSelection();
+                                      followInEditCue();
+                                  },
+                              .activate = {}});
     connect(table_->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int) {
         if (column == snColumn::Description)
             updateRowHeights();
@@ -230,13 +243,17 @@ bool SnWindow::eventFilter(QObject* watched, QEvent* event) {
         if (mouse->button() == Qt::LeftButton) {
             controller_->slctTbleRows(table_->rowAt(mouse->position().toPoint().y()),
                                       mouse->modifiers().testFlag(keys::kOption));
-            // An open Edit Cue window follows the selection to another cue.
-            if (editCue_ && sOTO.slctnExsts)
-                editCue_->slctCue(controller_->slctdArrRow);
+            followInEditCue();
             return true;
         }
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void SnWindow::followInEditCue() {
+    // An open Edit Cue window follows the selection to another cue.
+    if (editCue_ && sOTO.slctnExsts)
+        editCue_->slctCue(controller_->slctdArrRow);
 }
 
 // ---- SnView ----------------------------------------------------------------------------------------
@@ -328,7 +345,7 @@ void SnWindow::addTimingNotesCommands() {
         windowMenu->addAction("&Instrumentation", this, [this] { controller_->showInstrmntView(); });
     instrumentation->setObjectName("showInstrmtSegItem");
     QAction* movie = windowMenu->addAction("Show Movie", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_M), this,
-                                           [this] { controller_->showMvView(); });
+                                           [this] { controller_->showOrHideMovie(); });
     movie->setObjectName("showMvView");
     installMovieMenu(*menuBar(), document_);
     // "showSprQList:" and "showMqlSeg"; the table's context menu has both too.
@@ -379,6 +396,16 @@ std::string SnWindow::documentPath() const {
 
 void SnWindow::showMovieWindow() {
     document_.showWindow(DocumentWindow::Movie);
+}
+
+bool SnWindow::movieWindowShown() const {
+    const QWidget* movie = document_.window(DocumentWindow::Movie);
+    return movie && movie->isVisible() && !movie->isMinimized();
+}
+
+void SnWindow::hideMovieWindow() {
+    if (QWidget* movie = document_.window(DocumentWindow::Movie))
+        movie->close();
 }
 
 void SnWindow::showTimingNotesWindow() {

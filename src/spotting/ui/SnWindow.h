@@ -75,6 +75,8 @@ public:
     void openAddNoteItem() override;
     std::string documentPath() const override;
     void showMovieWindow() override;
+    bool movieWindowShown() const override;
+    void hideMovieWindow() override;
     void showSuperCueList() override;
     void openMasterCueList() override;
     void openProjectManagement() override;
@@ -104,6 +106,7 @@ private:
     void showUsageTotals();
 
     void buildTable();
+    void followInEditCue();
     void updateRowHeights();
     // Row heights follow the Description column once a resize has settled (the stretched last column
     // gets its width after the window's own resize).

@@ -130,6 +130,8 @@ void SnWindow::validateSnMenu(QMenu& menu) {
     for (QAction* action : menu.actions()) {
         if (action->objectName() == kCueMovieItem)
             action->setEnabled(controller_->canCueMovieToSelectedCue());
+        if (action->objectName() == "showMvView")
+            action->setText(QString::fromStdString(controller_->showOrHideMovieTitle()));
         // Submenus (the TN versions) are enabled by what they list.
         if (!action->data().isValid() || action->menu())
             continue;

@@ -17,6 +17,9 @@
 #include <QVBoxLayout>
 
 #include "platform/ui/AttributedText.h"
+#include "platform/ui/FormKeys.h"
+#include "platform/ui/ListKeys.h"
+#include "platform/ui/WindowCommands.h"
 #include "platform/ui/WindowFrames.h"
 #include "temposearch/ui/TempoTapPad.h"
 
@@ -106,6 +109,7 @@ TempoSearchWindow::TempoSearchWindow(UndoManager* undo, QWidget* parent)
     for (TsTable table : {TsTable::MostHits, TsTable::LeastError, TsTable::Result})
         models_[tableIndex(table)] = std::make_unique<TempoSearchTableModel>(*controller_, table);
     buildLayout();
+    addCloseWindowCommand(*this);
     connectControls();
     restoreFrame();
     controlsChanged();
@@ -209,29 +213,30 @@ void TempoSearchWindow::buildLayout() {
 
 // Every column at least as wide as its title and its widest likely cell, the rows a list is meant to
 // show in view, so nothing is cut at the window's default size. Cells wider than the samples widen
-// their column when the list is filled.
+// their column when the list is filled. The widths come from what the columns hold, never from the
+// sizes they have now: a stretched column measured as it stands would widen the list, and the window
+// with it, at every reload.
 void TempoSearchWindow::fitTable(TsTable table) {
     QTableView* view = tables_[tableIndex(table)];
     QHeaderView* header = view->horizontalHeader();
     const auto& samples = widestCells(table);
     const int padding = 2 * view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 12;
+    // The description takes what the result list has to spare; in a best-of list the last column does.
+    const int stretched = table == TsTable::Result ? static_cast<int>(srd::Description) : header->count() - 1;
+    const QAbstractItemView& cells = *view; // where the cells' size hint is public
     int total = 0;
-    header->setSectionResizeMode(QHeaderView::Interactive);
     for (int c = 0; c < header->count(); ++c) {
-        view->resizeColumnToContents(c); // the title and the cells it holds now
+        const int content = std::max(cells.sizeHintForColumn(c), header->sectionSizeHint(c));
         const int sample = c < samples.size() ? view->fontMetrics().horizontalAdvance(samples[c]) : 0;
-        const int width = std::max(header->sectionSize(c), sample + padding);
-        header->resizeSection(c, width);
+        const int width = std::max(content, sample + padding);
+        header->setSectionResizeMode(c, c == stretched ? QHeaderView::Stretch : QHeaderView::Interactive);
+        if (c != stretched)
+            header->resizeSection(c, width);
         total += width;
     }
-    // The description takes what the result list has to spare; in a best-of list the last column does.
-    if (table == TsTable::Result)
-        header->setSectionResizeMode(static_cast<int>(srd::Description), QHeaderView::Stretch);
-    else
-        header->setStretchLastSection(true);
     const int frame = 2 * view->frameWidth();
     const int scrollBar = view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
-    view->setMinimumWidth(std::max(view->minimumWidth(), total + frame + scrollBar));
+    view->setMinimumWidth(total + frame + scrollBar);
     view->setMinimumHeight(header->sizeHint().height() +
                            shownRows * view->verticalHeader()->defaultSectionSize() + frame);
 }
@@ -240,11 +245,10 @@ void TempoSearchWindow::connectControls() {
     TempoSearchViewController& c = *controller_;
     connect(idealTempoFld_, &QLineEdit::textEdited, this,
             [&c](const QString& text) { c.idealTempoEdited(text.toStdString()); });
-    connect(idealTempoFld_, &QLineEdit::returnPressed, this,
-            [this, &c] { c.enterIdealTempo(idealTempoFld_->text().toStdString()); });
-    // Also after Return: the controller takes a text only once.
-    connect(idealTempoFld_, &QLineEdit::editingFinished, this,
-            [this, &c] { c.idealTempoLeft(idealTempoFld_->text().toStdString()); });
+    // The field is judged whenever it is left; Return in it, once the tempo is accepted, searches.
+    auto* keys = new FormKeys(*this, *srchTmpoBttn_, [&c] { c.search(); });
+    keys->addField(*idealTempoFld_,
+                   [this, &c] { return c.idealTempoCheck(idealTempoFld_->text().toStdString()); });
     srchTmpoTapVu_->tap().onTap = [&c](const std::string& tempo) { c.tempoTapped(tempo); };
     auto onPick = [this](QComboBox* popup, void (TempoSearchViewController::*pick)(int)) {
         connect(popup, &QComboBox::activated, this,
@@ -255,12 +259,14 @@ void TempoSearchWindow::connectControls() {
     onPick(lateLeewayPup_, &TempoSearchViewController::selectLateLeeway);
     onPick(earlyOfstPup_, &TempoSearchViewController::selectEarlyOffset);
     onPick(lateOfstPup_, &TempoSearchViewController::selectLateOffset);
-    connect(srchTmpoBttn_, &QPushButton::clicked, this, [&c] { c.search(); });
     connect(enterRsltBttn_, &QPushButton::clicked, this, [&c] { c.enterResult(); });
     // The chosen row is the list's current row, whether the mouse or the arrow keys put it there.
     for (TsTable table : {TsTable::MostHits, TsTable::LeastError})
         connect(tables_[tableIndex(table)]->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
                 [this, table](const QModelIndex& current) { chooseRow(table, current); });
+    // Return in a list enters the chosen result, as Enter does (and only while Enter could).
+    for (QTableView* view : tables_)
+        installListKeys(*view, {.move = {}, .toggle = {}, .activate = [&c] { c.enterResult(); }});
 }
 
 void TempoSearchWindow::chooseRow(TsTable table, const QModelIndex& current) {

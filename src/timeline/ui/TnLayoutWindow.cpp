@@ -21,6 +21,7 @@
 #include "platform/ui/BringForward.h"
 #include "platform/ui/DocumentWindows.h"
 #include "platform/ui/KeyModifiers.h"
+#include "platform/ui/WindowCommands.h"
 #include "platform/ui/WindowFrames.h"
 #include "timeline/ui/TimelineCanvas.h"
 #include "timingnotes/TimingNotesArrays.h"
@@ -82,6 +83,7 @@ TnLayoutWindow::TnLayoutWindow(DocumentWindows* document, TnLayoutHost::Links li
     });
     if (document_)
         document_->installMainMenu(*this);
+    addCloseWindowCommand(*this); // the File menu's item where the application gave one
     qApp->installEventFilter(this);
     QSettings settings;
     const QByteArray frame = settings.value(frameName).toByteArray();

@@ -6,6 +6,7 @@
 #include "platform/ui/BringForward.h"
 #include "platform/ui/DocumentWindows.h"
 #include "platform/ui/KeyModifiers.h"
+#include "platform/ui/ListKeys.h"
 #include "platform/ui/WindowFrames.h"
 #include "state/StateOfTheOnion.h"
 #include "temposearch/TempoSearchArrays.h"
@@ -167,6 +168,10 @@ TnWindow::TnWindow(DocumentWindows& document)
         if (!quietSelection_)
             controller_->selectEvent();
     });
+    // Up and Down by event, Home and End to the first and last; Shift with an arrow still extends.
+    installListKeys(*table_, {.move = [this](ListMove move) { controller_->moveEventSelection(move); },
+                              .toggle = {},
+                              .activate = {}});
     connect(tempoSearchBttn_, &QPushButton::clicked, this, [this] { controller_->showTempoSearch(); });
     connect(addEditBttn_, &QPushButton::clicked, this, [this] { controller_->addOrEditEvnt(); });
 
@@ -294,6 +299,15 @@ std::vector<int> TnWindow::selectedRows() const {
 void TnWindow::deselectAllRows() {
     quietSelection_ = true;
     table_->clearSelection();
+    quietSelection_ = false;
+}
+
+void TnWindow::selectOnlyRow(int row) {
+    if (row < 0 || row >= model_->rowCount())
+        return;
+    quietSelection_ = true;
+    table_->selectionModel()->select(model_->index(row, 0),
+                                     QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     quietSelection_ = false;
 }
 

@@ -88,6 +88,7 @@ public:
     void reloadTable() override;
     std::vector<int> selectedRows() const override;
     void deselectAllRows() override;
+    void selectOnlyRow(int row) override;
     void setAddEditTitle(const std::string& title) override;
     void setAddEditEnabled(bool enabled) override;
     void setTempoSearchEnabled(bool enabled) override;

@@ -1,11 +1,13 @@
 #include "app/ui/ShellFixture.h"
 
+#include "cueeditor/ui/EditCueWindow.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UndoManager.h"
 #include "platform/ui/AttributedText.h"
 #include "spotting/ui/SnCueTable.h"
 #include "state/HeaderRow.h"
 #include "state/NotificationNames.h"
+#include "timingwindows/ui/TnWindow.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -16,6 +18,7 @@
 #include <QMouseEvent>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <functional>
@@ -60,6 +63,73 @@ protected:
         return rows;
     }
 };
+
+// Up, Down, Home and End in the list select a cue's whole block, as a click does, and scroll it into
+// view; Space clears and selects again. The cue commands then work without a click.
+TEST_F(SnWindowTest, KeysInTheListSelectWholeCuesInViewAndTheCueCommandsFollow) {
+    Document* document = open(makeTimingNotesDocument("keys.tavrine", 40));
+    ASSERT_NE(document, nullptr);
+    SnWindow* window = document->snViewCntrlrDoc();
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QTableView* table = window->table();
+    table->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(table->hasFocus());
+    ASSERT_GT(table->rowViewportPosition(39 * 5), table->viewport()->height()) << "the list must scroll";
+
+    struct Step {
+        const char* what;
+        Qt::Key key;
+        int cue; // -1: nothing selected
+    };
+    const Step steps[] = {
+        {"Down", Qt::Key_Down, 0},    {"Down", Qt::Key_Down, 1},   {"End", Qt::Key_End, 39},
+        {"Up", Qt::Key_Up, 38},       {"Home", Qt::Key_Home, 0},   {"Down", Qt::Key_Down, 1},
+        {"Space", Qt::Key_Space, -1}, {"Space", Qt::Key_Space, 1}, {"End", Qt::Key_End, 39},
+    };
+    for (const Step& step : steps) {
+        QTest::keyClick(table, step.key);
+        if (step.cue < 0) {
+            EXPECT_TRUE(selectedRows(*table).empty()) << step.what;
+            EXPECT_FALSE(sOTO.slctnExsts) << step.what;
+            continue;
+        }
+        const int first = step.cue * 5;
+        EXPECT_EQ(selectedRows(*table), (std::vector<int>{first, first + 1, first + 2, first + 3, first + 4}))
+            << step.what;
+        EXPECT_EQ(window->controller().slctdArrRow, step.cue) << step.what;
+        EXPECT_GE(table->rowViewportPosition(first), 0) << step.what << ": the block's top in view";
+        EXPECT_LE(table->rowViewportPosition(first + 4) + table->rowHeight(first + 4),
+                  table->viewport()->height())
+            << step.what << ": the block's bottom in view";
+    }
+
+    // Edit Cue, Timing Notes and Delete Cue from the keyboard alone.
+    QTest::keyClick(table, Qt::Key_E, Qt::ControlModifier);
+    ASSERT_NE(window->editCueWindow(), nullptr);
+    EXPECT_TRUE(window->editCueWindow()->isVisible());
+    EXPECT_EQ(window->editCueWindow()->row(), 39);
+    window->editCueWindow()->close();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    table->setFocus();
+    QTest::keyClick(table, Qt::Key_Up); // Edit Cue cleared the selection: back to the cue left
+    ASSERT_EQ(window->controller().slctdArrRow, 39);
+    QTest::keyClick(table, Qt::Key_Up);
+    QTest::keyClick(table, Qt::Key_T, Qt::ControlModifier);
+    ASSERT_NE(document->tnWindow(), nullptr);
+    EXPECT_TRUE(document->tnWindow()->isVisible());
+    EXPECT_EQ(document->tnWindow()->controller().mSR(), 38);
+    document->tnWindow()->close();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    table->setFocus();
+    QTest::keyClick(table, Qt::Key_Home);
+    ASSERT_TRUE(sOTO.slctnExsts);
+    QTest::keyClick(table, Qt::Key_Backspace, Qt::ControlModifier);
+    ASSERT_EQ(sNA.spNtArray.size(), 39u) << alerts.shown().size();
+}
 
 TEST_F(SnWindowTest, RowHeightsFollowTheDisplayLines) {
     Document* document = openSample();

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
@@ -220,6 +221,54 @@ TEST_F(TempoSearchWindowUi, ATypedTempoEnablesSearchAsTypedAndWhenTabLeavesTheFi
     EXPECT_EQ(alerts.shown()[0].messageText, "Ideal Tempo");
     EXPECT_FALSE(window->searchButton()->isEnabled());
     window->close();
+}
+
+// Return in Ideal Tempo runs the search once the tempo is accepted, and again at every Return, without
+// the window growing; Return in a list enters the chosen result.
+TEST_F(TempoSearchWindowUi, ReturnSearchesWithoutWideningAndReturnInAListEnters) {
+    Document* document = openFixtureCue();
+    ASSERT_NE(document, nullptr);
+    QPointer<TempoSearchWindow> window = openSearch(*document);
+    ASSERT_TRUE(window);
+    window->show();
+    QApplication::setActiveWindow(window);
+    QLineEdit* field = window->idealTempoField();
+    field->setFocus();
+    QTableView* mostHits = window->table(TsTable::MostHits);
+
+    typeAndReturn(*field, "120");
+    ASSERT_GT(mostHits->model()->rowCount(), 0) << "Return searched";
+    EXPECT_TRUE(field->hasFocus());
+    window->layout()->activate();
+    const int minimum = window->minimumSizeHint().width();
+    const int width = window->width();
+    for (int press = 1; press <= 4; ++press) {
+        QTest::keyClick(field, Qt::Key_Return);
+        ASSERT_GT(mostHits->model()->rowCount(), 0) << press;
+        window->layout()->activate(); // what the next pass of the event loop would do to the window
+        EXPECT_EQ(window->minimumSizeHint().width(), minimum) << "Return " << press;
+        EXPECT_EQ(window->width(), width) << "Return " << press;
+    }
+    EXPECT_TRUE(alerts.shown().empty());
+
+    // A refused tempo is refused at Return and again at the Tab that tries to leave it there.
+    typeAndReturn(*field, "5");
+    ASSERT_EQ(alerts.shown().size(), 1u);
+    QTest::keyClick(field, Qt::Key_Tab);
+    EXPECT_EQ(alerts.shown().size(), 2u) << "the leave judges the field again";
+    EXPECT_TRUE(field->hasFocus()) << "a refused Tab keeps the keyboard in the field";
+    typeAndReturn(*field, "120");
+    ASSERT_GT(mostHits->model()->rowCount(), 0);
+
+    mostHits->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(mostHits, Qt::Key_Down);
+    ASSERT_TRUE(window->enterButton()->isEnabled());
+    const auto chosen = tSA.slctdVersion;
+    QTest::keyClick(mostHits, Qt::Key_Return);
+    flushDeletes();
+    EXPECT_FALSE(window) << "Return entered the result and the window closed";
+    EXPECT_EQ(document->undoManager().undoActionName(), "Enter Search Result");
+    EXPECT_FALSE(chosen.empty());
 }
 
 // At the window's default size every list shows ten rows and each of its columns whole: no column

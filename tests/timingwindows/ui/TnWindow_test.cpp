@@ -14,6 +14,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
+#include <algorithm>
 
 using namespace tavrine;
 using namespace tavrine::testing;
@@ -165,6 +167,49 @@ TEST_F(TnWindowUiTest, OpenSelectEditSwitchUndoRedoAndClose) {
     QPointer<TnWindow> watched(tn);
     document->close(); // posts "closingFile"
     EXPECT_TRUE(watched.isNull() || !watched->isVisible());
+}
+
+// Up and Down move the selection by event, Home and End to the first and last; Shift with an arrow
+// extends it from there, as in any list.
+TEST_F(TnWindowUiTest, KeysMoveTheSelectionByEvent) {
+    Document* document = openThreeCues();
+    ASSERT_NE(document, nullptr);
+    TnWindow* tn = document->tnWindow();
+    SnWindow* sn = document->snViewCntrlrDoc();
+    sn->controller().slctTbleRows(5);
+    action(*sn, "showTimingNotesItem")->trigger();
+    ASSERT_TRUE(tn->isVisible());
+    tn->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(tn));
+    QTableView* table = tn->table();
+    table->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(table->model()->rowCount(), 3);
+    struct Step {
+        const char* what;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        std::vector<int> rows;
+        const char* button;
+    };
+    const Step steps[] = {
+        {"Down", Qt::Key_Down, {}, {0}, "Edit Event"},
+        {"Down", Qt::Key_Down, {}, {1}, "Edit Event"},
+        {"End", Qt::Key_End, {}, {2}, "Edit Event"},
+        {"Down at the last event", Qt::Key_Down, {}, {2}, "Edit Event"},
+        {"Up", Qt::Key_Up, {}, {1}, "Edit Event"},
+        {"Home", Qt::Key_Home, {}, {0}, "Edit Event"},
+        {"Shift+Down", Qt::Key_Down, Qt::ShiftModifier, {0, 1}, "Find Tempo"},
+        {"Down from the pair", Qt::Key_Down, {}, {2}, "Edit Event"},
+    };
+    for (const Step& step : steps) {
+        QTest::keyClick(table, step.key, step.modifiers);
+        std::vector<int> rows;
+        for (const QModelIndex& index : table->selectionModel()->selectedRows())
+            rows.push_back(index.row());
+        std::sort(rows.begin(), rows.end());
+        EXPECT_EQ(rows, step.rows) << step.what;
+        EXPECT_EQ(tn->addEditButton()->text(), step.button) << step.what;
+    }
 }
 
 TEST_F(TnWindowUiTest, ContextMenuEndsWithThePickupItems) {

@@ -1,0 +1,98 @@
+#include "platform/ui/ListKeys.h"
+
+#include <QAbstractItemView>
+#include <QEvent>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <algorithm>
+#include <optional>
+
+namespace tavrine {
+
+namespace {
+
+std::optional<ListMove> moveOf(int key) {
+    switch (key) {
+    case Qt::Key_Up:
+        return ListMove::Previous;
+    case Qt::Key_Down:
+        return ListMove::Next;
+    case Qt::Key_Home:
+        return ListMove::First;
+    case Qt::Key_End:
+        return ListMove::Last;
+    default:
+        return std::nullopt;
+    }
+}
+
+class ListKeyFilter : public QObject {
+public:
+    ListKeyFilter(QAbstractItemView& view, ListKeyActions actions)
+        : QObject(&view), view_(view), actions_(std::move(actions)) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != &view_ || event->type() != QEvent::KeyPress)
+            return false;
+        const auto& key = *static_cast<QKeyEvent*>(event);
+        // The keypad's keys count as the plain ones; any other modifier leaves the key to the list.
+        if ((key.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        if (const auto move = moveOf(key.key()); move && actions_.move) {
+            actions_.move(*move);
+            showSelection();
+            return true;
+        }
+        if (key.key() == Qt::Key_Space && actions_.toggle) {
+            actions_.toggle();
+            showSelection();
+            return true;
+        }
+        if ((key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) && actions_.activate) {
+            actions_.activate();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    // The column the view shows now, so that scrolling to a row does not also scroll sideways.
+    int shownColumn() const {
+        const QModelIndex current = view_.currentIndex();
+        if (current.isValid())
+            return current.column();
+        const QModelIndex topLeft = view_.indexAt(QPoint(1, 1));
+        return topLeft.isValid() ? topLeft.column() : 0;
+    }
+
+    void showSelection() {
+        QItemSelectionModel* selection = view_.selectionModel();
+        if (!selection)
+            return;
+        // Whole rows only: a list may show a selected column beside them.
+        QList<int> rows;
+        for (const QItemSelectionRange& range : selection->selection())
+            for (int row = range.top(); row <= range.bottom(); ++row)
+                if (selection->isRowSelected(row))
+                    rows.append(row);
+        if (rows.isEmpty())
+            return;
+        const auto [first, last] = std::minmax_element(rows.begin(), rows.end());
+        const int column = shownColumn();
+        const QModelIndex top = view_.model()->index(*first, column);
+        view_.scrollTo(view_.model()->index(*last, column));
+        view_.scrollTo(top); // a block taller than the view shows its first rows
+        selection->setCurrentIndex(top, QItemSelectionModel::NoUpdate);
+    }
+
+    QAbstractItemView& view_;
+    ListKeyActions actions_;
+};
+
+} // namespace
+
+void installListKeys(QAbstractItemView& view, ListKeyActions actions) {
+    view.installEventFilter(new ListKeyFilter(view, std::move(actions)));
+}
+
+} // namespace tavrine

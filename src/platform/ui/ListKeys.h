@@ -1,0 +1,31 @@
+#pragma once
+// How a list or table takes the keyboard: Up and Down move its selection to the item above or below,
+// Home and End to the first or last item, Space selects or clears the chosen item, and Return does the
+// list's default action. What an item is (a cue's block of rows, an event, a cue line) and what each
+// key selects is the list's logic's; this only hands it the keys and then scrolls the selection into
+// view. Keys held with a modifier go on to the list as usual (Shift with an arrow extends a selection
+// where the list allows one).
+
+#include "platform/ListMoves.h"
+
+#include <functional>
+
+class QAbstractItemView;
+
+namespace tavrine {
+
+struct ListKeyActions {
+    // Up, Down, Home and End; while unset, the list keeps its own handling of these keys.
+    std::function<void(ListMove)> move;
+    // Space; while unset, the list keeps its own handling.
+    std::function<void()> toggle;
+    // Return or Enter; while unset, the list keeps its own handling.
+    std::function<void()> activate;
+};
+
+// Gives `view` these keys for as long as it lives. After a move or a toggle, the selected rows scroll
+// into view (a block taller than the view shows its first rows) and the first of them becomes the
+// list's current row.
+void installListKeys(QAbstractItemView& view, ListKeyActions actions);
+
+} // namespace tavrine
