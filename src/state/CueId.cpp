@@ -95,9 +95,10 @@ void qIdFrmtAlert() {
 }
 
 Alert oddQIdQuestion() {
-    Alert question{"The Cue ID might not make sense, or if for the first cue, does not include a reel number.",
-                   "Would you like to enter it anyway, or try entering a different Cue ID?",
-                   {"Enter Anyway", "Try Different ID"}};
+    Alert question{
+        "The Cue ID might not make sense, or if for the first cue, does not include a reel number.",
+        "Would you like to enter it anyway, or try entering a different Cue ID?",
+        {"Enter Anyway", "Try Different ID"}};
     question.cancelButton = 1;
     return question;
 }

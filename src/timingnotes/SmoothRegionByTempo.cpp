@@ -40,7 +40,8 @@ constexpr const char* standInMark = "\x01smooth region end";
 
 std::optional<size_t> firstMAtBeat(const TnEventList& rows, double beat) {
     for (size_t i = 0; i < rows.size(); ++i)
-        if (const auto b = isM(rows[i]) ? beatOf(rows[i]) : std::nullopt; b && std::fabs(*b - beat) < sameRegionBeat)
+        if (const auto b = isM(rows[i]) ? beatOf(rows[i]) : std::nullopt;
+            b && std::fabs(*b - beat) < sameRegionBeat)
             return i;
     return std::nullopt;
 }
@@ -55,7 +56,8 @@ std::optional<size_t> standInRow(const TnEventList& rows) {
 std::optional<int64_t> lastTFrame(const TnEventList& rows) {
     std::optional<int64_t> last;
     for (const auto& row : rows)
-        if (const auto f = cell(row, tn::Type) == "T" ? frameOf(row) : std::nullopt; f && (!last || *f > *last))
+        if (const auto f = cell(row, tn::Type) == "T" ? frameOf(row) : std::nullopt;
+            f && (!last || *f > *last))
             last = f;
     return last;
 }
@@ -138,7 +140,8 @@ TimingNotesArrays::TempoCalcResult TimingNotesArrays::smoothRegionToTempo(int q,
     }
     useSmooth = true;
     showLeeway = false;
-    TempoCalcResult result = giveMeTempoFromDraggedBeats(q, startBt, endBt, static_cast<int>(hit - rows.begin()));
+    TempoCalcResult result =
+        giveMeTempoFromDraggedBeats(q, startBt, endBt, static_cast<int>(hit - rows.begin()));
     if (!standIn)
         return result;
     if (result.status != Status::Committed) {

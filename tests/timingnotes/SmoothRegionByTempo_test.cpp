@@ -31,7 +31,8 @@ struct AlertingNotes : TimingNotesStuff {
 TnEventList smoothCue(std::optional<int64_t> hitFrame) {
     TnEventList rows{mEvent("1", "120", 1000, "4/4", "in")};
     if (hitFrame)
-        rows.push_back(tEvent(*hitFrame, text::fixed2(1.0 + static_cast<double>(*hitFrame - 1000) / 12.0), "Hit"));
+        rows.push_back(
+            tEvent(*hitFrame, text::fixed2(1.0 + static_cast<double>(*hitFrame - 1000) / 12.0), "Hit"));
     rows.push_back(tEvent(1400, "34.33", "Mx Out"));
     return rows;
 }
@@ -88,9 +89,8 @@ TEST_F(SmoothRegionByTempo, MakesTheRegionTheAltDragMakes) {
         EXPECT_EQ(tNA.qsEvntsArraysArray[0], dragged) << "onto the hit at the landing frame";
 
         TnEventList withoutHit = dragged;
-        withoutHit.erase(std::find_if(withoutHit.begin(), withoutHit.end(), [](const TnEventRow& row) {
-            return row[tn::Description] == "Hit";
-        }));
+        withoutHit.erase(std::find_if(withoutHit.begin(), withoutHit.end(),
+                                      [](const TnEventRow& row) { return row[tn::Description] == "Hit"; }));
         load(smoothCue(std::nullopt));
         ASSERT_EQ(tNA.smoothRegionToTempo(0, c.startBt, c.endBt, endTempo).status, Status::Committed);
         EXPECT_EQ(tNA.qsEvntsArraysArray[0], withoutHit) << "with no hit there, the same rows less the hit";
@@ -107,14 +107,18 @@ TEST_F(SmoothRegionByTempo, RefusesAsTheDragDoesAndChangesNothing) {
     const RefusalCase cases[] = {
         {4, 8, 3.5, "The tempo must be a number from 4 to 999."},
         {4, 8, 1000, "The tempo must be a number from 4 to 999."},
-        {4, 4.25, 100, "A smooth tempo change needs at least two quarter beats between its start and its end. "
-                       "Nothing was changed."},
-        {8, 4, 100, "A smooth tempo change needs at least two quarter beats between its start and its end. "
-                    "Nothing was changed."},
-        {4, 30, 40, "Because of the projected tempo change, one or more of your beat events will occur after "
-                    "Mx Out."},
-        {4, 8, 30, "Beat drag limited: Cannot drag beyond 200% of the original beat distance (would reduce "
-                   "tempo to less than half)."},
+        {4, 4.25, 100,
+         "A smooth tempo change needs at least two quarter beats between its start and its end. "
+         "Nothing was changed."},
+        {8, 4, 100,
+         "A smooth tempo change needs at least two quarter beats between its start and its end. "
+         "Nothing was changed."},
+        {4, 30, 40,
+         "Because of the projected tempo change, one or more of your beat events will occur after "
+         "Mx Out."},
+        {4, 8, 30,
+         "Beat drag limited: Cannot drag beyond 200% of the original beat distance (would reduce "
+         "tempo to less than half)."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.refusal + " " + text::shortest(c.endTempo));

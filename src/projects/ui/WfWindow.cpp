@@ -262,7 +262,8 @@ void WfWindow::buildProjectMenu() {
         Qt::KeyboardModifier modifier;
     } items[] = {
         {"&Pick Row", "pickKeyboardRow", QKeySequence(Qt::ALT | Qt::Key_Return), keys::kOption},
-        {"Add Cell to &Group", "addKeyboardCellToGroup", QKeySequence(Qt::SHIFT | Qt::Key_Return), keys::kShift},
+        {"Add Cell to &Group", "addKeyboardCellToGroup", QKeySequence(Qt::SHIFT | Qt::Key_Return),
+         keys::kShift},
     };
     for (const auto& item : items) {
         QAction* action = projectMenu_->addAction(item.title);

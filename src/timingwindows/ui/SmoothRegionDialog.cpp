@@ -50,7 +50,8 @@ SmoothRegionDialog::SmoothRegionDialog(QWidget* parent) : QDialog(parent) {
     layout->addWidget(buttons);
     keys_ = new FormKeys(*this, *make_, [this] { makeRegion(); });
     for (int i = 0; i < kFieldCount; ++i)
-        keys_->addField(*fields_[i], [this, i] { return fields_[i]->text().trimmed().isEmpty() || number(i, false); });
+        keys_->addField(*fields_[i],
+                        [this, i] { return fields_[i]->text().trimmed().isEmpty() || number(i, false); });
     FormKeys::setCancelButton(*cancel);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }

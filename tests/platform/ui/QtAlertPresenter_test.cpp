@@ -9,8 +9,8 @@
 #include <QTextBoundaryFinder>
 #include <QTimer>
 #include <functional>
-#include <optional>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace tavrine;
 

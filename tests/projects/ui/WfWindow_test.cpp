@@ -250,10 +250,16 @@ TEST_F(WfKeyRouteTest, PickAndGroupByKeyboardDoWhatTheModifierClicksDo) {
         {"pick a member", {}, {WfTable::Team, 1, 0}, keys::kOption, Qt::AltModifier},
         {"pick a cue task", {}, {WfTable::Tasks, 1, 2}, keys::kOption, Qt::AltModifier},
         {"pick a global task", {}, {WfTable::Globals, 0, 0}, keys::kOption, Qt::AltModifier},
-        {"a pick while a cell is loaded deselects", {{WfTable::Tasks, 0, 0}}, {WfTable::Tasks, 1, 0},
-         keys::kOption, Qt::AltModifier},
-        {"gather a group", {{WfTable::Tasks, 0, 0}, {WfTable::Tasks, 0, 1}}, {WfTable::Tasks, 1, 2},
-         keys::kShift, Qt::ShiftModifier},
+        {"a pick while a cell is loaded deselects",
+         {{WfTable::Tasks, 0, 0}},
+         {WfTable::Tasks, 1, 0},
+         keys::kOption,
+         Qt::AltModifier},
+        {"gather a group",
+         {{WfTable::Tasks, 0, 0}, {WfTable::Tasks, 0, 1}},
+         {WfTable::Tasks, 1, 2},
+         keys::kShift,
+         Qt::ShiftModifier},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

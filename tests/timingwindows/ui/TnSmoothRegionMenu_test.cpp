@@ -25,9 +25,17 @@ using namespace tavrine::testing;
 namespace {
 
 TnEventRow smoothMenuRow(int64_t frame, const std::string& type, const std::string& description,
-                         const std::string& beat, const std::string& meter = "", const std::string& tempo = "",
-                         const std::string& hit = "0") {
-    return {text::frameText(frame), atfCl.backToSmpte(frame), "", "0", description, beat, meter, tempo, hit,
+                         const std::string& beat, const std::string& meter = "",
+                         const std::string& tempo = "", const std::string& hit = "0") {
+    return {text::frameText(frame),
+            atfCl.backToSmpte(frame),
+            "",
+            "0",
+            description,
+            beat,
+            meter,
+            tempo,
+            hit,
             type};
 }
 
@@ -61,8 +69,8 @@ protected:
         std::vector<CueRow> cues;
         const int64_t ins[] = {1000, 3000, 5000};
         for (int k = 0; k < 3; ++k) {
-            sNA.buildCueArray(ins[k], ins[k] + 600, "1M0" + std::to_string(k + 1), "Cue", "in", "out", "", "BI",
-                              ins[k] + 48, "hit", true, "cU", 3);
+            sNA.buildCueArray(ins[k], ins[k] + 600, "1M0" + std::to_string(k + 1), "Cue", "in", "out", "",
+                              "BI", ins[k] + 48, "hit", true, "cU", 3);
             cues.push_back(sNA.cueArray);
         }
         sNA.sortSpNtArray(cues);
@@ -163,7 +171,10 @@ TEST_F(TnSmoothRegionMenuTest, WhatIsRefusedChangesNothingAndLeavesNoStep) {
     const SmoothMenuRefusal cases[] = {
         {"a locked tempo inside the region", smoothMenuCueLocked(), {"4", "8", "100"}, "Tempo Locked"},
         {"a beat that is no number", smoothMenuCue(), {"four", "8", "100"}, "The beat must be a number."},
-        {"a tempo out of range", smoothMenuCue(), {"4", "8", "1200"}, "The tempo must be a number from 4 to 999."},
+        {"a tempo out of range",
+         smoothMenuCue(),
+         {"4", "8", "1200"},
+         "The tempo must be a number from 4 to 999."},
         {"a region past Mx Out", smoothMenuCue(), {"4", "60", "100"}, "Tempo Calculation Error"},
     };
     std::vector<QString> files;
