@@ -94,12 +94,17 @@ void qIdFrmtAlert() {
          {}});
 }
 
+Alert oddQIdQuestion() {
+    Alert question{
+        "The Cue ID might not make sense, or if for the first cue, does not include a reel number.",
+        "Would you like to enter it anyway, or try entering a different Cue ID?",
+        {"Enter Anyway", "Try Different ID"}};
+    question.cancelButton = 1;
+    return question;
+}
+
 bool oddQIdAlert() {
-    int answer = AlertPresenter::current().runAlert(
-        {"The Cue ID might not make sense, or if for the first cue, does not include a reel number.",
-         "Would you like to enter it anyway, or try entering a different Cue ID?",
-         {"Enter Anyway", "Try Different ID"}});
-    return answer != 0;
+    return AlertPresenter::current().runAlert(oddQIdQuestion()) != 0;
 }
 
 std::vector<std::string> splitQId(const std::string& id) {

@@ -12,6 +12,8 @@
 // no number, and every check refuses it. Where the cue editor's row is needed (an edited cue rather
 // than a new one), the caller passes it as `editedRow`.
 
+#include "platform/AlertPresenter.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -23,6 +25,8 @@ namespace tavrine::cueid {
 void qIdFrmtAlert();
 // Asks about an ID that does not fit its neighbours: true for "Try Different ID".
 bool oddQIdAlert();
+// That question; "Try Different ID" is its cancelling button, so Escape enters nothing.
+Alert oddQIdQuestion();
 
 // The pieces of the ID cut at every separator; empty for an ID with neither "M" nor "m". Records the
 // separator found in `tcFrmt.idSeperater`.

@@ -25,8 +25,6 @@ using namespace tmap;
 
 namespace {
 
-constexpr const char* noRateRefusal =
-    "Cannot calculate tempo: no frame rate is set for this document. Choose one and try again.";
 constexpr const char* outsideRefusal =
     "Cannot calculate tempo: the start or end event is no longer among the cue's events.";
 
@@ -68,7 +66,7 @@ std::string TimingNotesArrays::completeTempoCalculation(int q, double startBt, d
         return refuseTempoCalc(unreadableEventRefusal);
     // A tempo measured against no frame rate would read "0.00" and divide by zero later.
     if (!refreshFrPsec())
-        return refuseTempoCalc(noRateRefusal);
+        return refuseTempoCalc(noFrameRateTempoRefusal);
     const double relSecs = (static_cast<double>(*endFrame) - dawStartFrame(q, strtFrm, startBt)) / frPsec;
     const double relBeats = endBt - startBt;
     if (const char* refusal = tempoSpanRefusal(strtFrm, *endFrame, relSecs, relBeats))

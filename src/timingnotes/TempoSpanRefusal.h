@@ -6,6 +6,9 @@
 
 namespace tavrine {
 
+inline constexpr const char* noFrameRateTempoRefusal =
+    "Cannot calculate tempo: no frame rate is set for this document. Choose one and try again.";
+
 // Why a tempo cannot be taken from `startFrame` to `endFrame` over `seconds` and `beats`, or nullptr.
 inline const char* tempoSpanRefusal(int64_t startFrame, int64_t endFrame, double seconds, double beats) {
     if (endFrame == startFrame)

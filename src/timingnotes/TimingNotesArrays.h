@@ -475,6 +475,12 @@ public:
     // `endIdx` (an index into the cue's own rows, the pickup row not counted). Reads `useSmooth` and
     // `showLeeway`: without the leeway the calculation completes at once.
     TempoCalcResult giveMeTempoFromDraggedBeats(int q, double startBt, double endBt, int endIdx);
+    // A smooth region asked for by its beats and the tempo of its last quarter beat, made as a beat drag
+    // with Alt makes it onto a hit at the frame where that ending puts the end beat (the frame is whole,
+    // so the ending tempo comes out as near the asked one as a frame allows). Refused like the drag,
+    // with the refusal shown and nothing changed; also for a tempo outside 4 to 999 and for an end beat
+    // that would land at or after the cue's last T event.
+    TempoCalcResult smoothRegionToTempo(int q, double startBt, double endBt, double endTempo);
     // The leeway dialog's OK: completes the parked request with the chosen offset. Refused, with nothing
     // changed, when the request is not the one parked, or its cue or rows changed in the meantime.
     TempoCalcResult resumeTempoCalculation(uint64_t request, int64_t leewayFrames);
@@ -534,6 +540,13 @@ private:
         PendingTempoCalcParams params;
     };
     DragPrepared prepareDraggedBeats(int q, double startBt, double endBt, int endIdx);
+    // Where a smooth region from `startBt` to `endBt` ending at `endTempo` puts its end beat, measured as
+    // the fill measures; the rows are left as they were.
+    struct LandingFrame {
+        std::optional<int64_t> frame;
+        std::string refusal;
+    };
+    LandingFrame smoothLandingFrame(int q, double startBt, double endBt, double endTempo);
     void forgetSmoothShapes(int q);
 
     struct PickupGeometry {

@@ -135,6 +135,10 @@ public:
     TnMenuItemState validateMenuItem(const std::string& action, int tag) const;
     void addPickupBar();
     void removePickupBar();
+    // The menu route for the Alt drag on the timeline: a smooth region from `startBt` to `endBt` whose
+    // last quarter beat runs at `endTempo`, made as the drag makes it. One undo step when it changed the
+    // cue; refused as the drag refuses, with the same alerts. True when the region was made.
+    bool makeSmoothRegion(double startBt, double endBt, double endTempo);
 
     // ---- deleting events and the MIDI export (TnDeleteEvents.cpp) ----
     void deleteTnEvent();

@@ -74,6 +74,8 @@ TnMenuItemState TimeNotesViewController::validateMenuItem(const std::string& act
         return {cueIsShown() && !tNA.tnVersionNumbers(mSR_).empty(), std::nullopt};
     if (action == tnmenu::showSelectedEventInMovie)
         return {canShowSelectedEventInMovie(), std::nullopt};
+    if (action == tnmenu::smoothTempoRegion)
+        return {cueIsShown(), std::nullopt};
     const size_t selected = view_.selectedRows().size();
     switch (tag) {
     case tnmenu::EditEvent:

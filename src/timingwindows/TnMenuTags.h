@@ -19,6 +19,8 @@ inline constexpr int TnVersion = 114;       // the timeline's "Version" item, wh
 inline constexpr const char* cntxtDeleteTnVersion = "cntxtDeleteTnVersion";
 // The live version's renaming (also Alt and a choice in the pop-up): enabled while the cue has versions.
 inline constexpr const char* renameTnVersion = "renameTnVersion";
+// The menu route for the timeline's Alt drag that makes a smooth region: while a cue is shown.
+inline constexpr const char* smoothTempoRegion = "smoothTempoRegion";
 // The menu route for Alt-clicking an event: while one event is selected and the movie is shown.
 inline constexpr const char* showSelectedEventInMovie = "showSelectedEventInMovie";
 

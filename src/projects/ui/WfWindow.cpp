@@ -21,6 +21,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
@@ -153,6 +154,7 @@ void WfWindow::buildWindow() {
     setCentralWidget(central);
     installEventFilter(this);
     buildContextMenu();
+    buildProjectMenu();
 }
 
 QWidget* WfWindow::buildEditor() {
@@ -248,6 +250,62 @@ void WfWindow::buildContextMenu() {
         action->setData(item.tag);
     }
     connect(wfCntxtMenu_, &QMenu::aboutToShow, this, [this] { validateContextMenu(); });
+}
+
+void WfWindow::buildProjectMenu() {
+    projectMenu_ = menuBar()->addMenu("&Project");
+    projectMenu_->setObjectName("projectMenu");
+    // Alt-click and Shift-click from the keyboard, on the current cell of the table that has it: window
+    // managers often keep those clicks for themselves. Alt+Return and Shift+Return mirror the clicks.
+    const struct {
+        const char* title;
+        const char* name;
+        QKeySequence keys;
+        Qt::KeyboardModifier modifier;
+    } items[] = {
+        {"&Pick Row", "pickKeyboardRow", QKeySequence(Qt::ALT | Qt::Key_Return), keys::kOption},
+        {"Add Cell to &Group", "addKeyboardCellToGroup", QKeySequence(Qt::SHIFT | Qt::Key_Return),
+         keys::kShift},
+    };
+    for (const auto& item : items) {
+        QAction* action = projectMenu_->addAction(item.title);
+        action->setObjectName(item.name);
+        action->setShortcut(item.keys);
+        // Only while a table has the keyboard: the keys stay the editor's elsewhere.
+        action->setShortcutContext(Qt::WidgetShortcut);
+        for (QTableView* view : tables_)
+            view->addAction(action);
+        // The click with the modifier held, whatever it does in that table.
+        connect(action, &QAction::triggered, this, [this, modifier = item.modifier] {
+            if (const auto cell = keyboardCell())
+                clickCell(cell->first, cell->second.row(), cell->second.column(), modifier);
+        });
+    }
+    // Greyed only while the menu shows: the keys are enabled whenever a table has the keyboard.
+    connect(projectMenu_, &QMenu::aboutToShow, this, [this] {
+        const auto cell = keyboardCell();
+        const QList<QAction*> actions = projectMenu_->actions();
+        actions.at(0)->setEnabled(cell.has_value());
+        actions.at(1)->setEnabled(cell && cell->first == WfTable::Tasks);
+    });
+    connect(projectMenu_, &QMenu::aboutToHide, this, [this] {
+        for (QAction* action : projectMenu_->actions())
+            action->setEnabled(true);
+    });
+}
+
+std::optional<std::pair<WfTable, QModelIndex>> WfWindow::keyboardCell() const {
+    // The window's focus widget stays the table while its menu is open.
+    const QWidget* focused = focusWidget();
+    for (int i = 0; i < 3; ++i) {
+        if (tables_[i] != focused)
+            continue;
+        const QModelIndex index = tables_[i]->currentIndex();
+        if (!index.isValid())
+            return std::nullopt;
+        return std::make_pair(static_cast<WfTable>(i), index);
+    }
+    return std::nullopt;
 }
 
 void WfWindow::validateContextMenu() {

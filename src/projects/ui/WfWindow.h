@@ -8,6 +8,8 @@
 
 #include <QMainWindow>
 #include <memory>
+#include <optional>
+#include <utility>
 
 class QCheckBox;
 class QDateTimeEdit;
@@ -41,6 +43,8 @@ public:
     QDateTimeEdit* doneEdit() const { return cmpltdDate_; }
     QPlainTextEdit* noteEdit() const { return noteFld_; }
     QMenu* contextMenu() const { return wfCntxtMenu_; }
+    // The menu bar's "Project" menu: Alt- and Shift-click on the cell that has the keyboard.
+    QMenu* projectMenu() const { return projectMenu_; }
 
     // Made with the document: loaded, "shown" once while instantiating, hidden.
     void instantiate();
@@ -79,6 +83,9 @@ private:
     void buildWindow();
     QWidget* buildEditor();
     void buildContextMenu();
+    void buildProjectMenu();
+    // The table that has the keyboard and its current cell; none when no table has it.
+    std::optional<std::pair<WfTable, QModelIndex>> keyboardCell() const;
     void validateContextMenu();
     void contextAt(WfTable table, const QPoint& pos);
 
@@ -100,6 +107,7 @@ private:
     QPlainTextEdit* noteFld_ = nullptr;
     QPushButton* entrBttn_ = nullptr;
     QMenu* wfCntxtMenu_ = nullptr;
+    QMenu* projectMenu_ = nullptr;
     WfTable contextTable_ = WfTable::Tasks;
     QModelIndex contextIndex_;
     bool showingEditor_ = false; // the editor's own updates are not user edits

@@ -8,6 +8,7 @@
 
 #include "platform/ui/AttributedText.h"
 #include "timingwindows/TnMenuTags.h"
+#include "timingwindows/ui/SmoothRegionDialog.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -36,6 +37,14 @@ void renameLiveVersion(TimeNotesViewController& c) {
     for (const auto& item : c.buildTnVersionMenu(c.mSR()))
         if (item.on)
             c.renameTnVersion(c.mSR(), item.tag);
+}
+
+// The timeline's Alt drag makes a smooth region; window managers often take Alt drags, so the menu asks
+// for the same numbers.
+void askSmoothRegion(QWidget* window, TimeNotesViewController& c) {
+    SmoothRegionDialog dialog(window);
+    if (dialog.exec() == QDialog::Accepted && dialog.entry())
+        c.makeSmoothRegion(dialog.entry()->startBeat, dialog.entry()->endBeat, dialog.entry()->endTempo);
 }
 
 } // namespace
@@ -83,6 +92,11 @@ void TnWindow::installTnCommands() {
          {},
          [](C& c) { c.deleteTnVersion(c.mSR()); }},
         {nullptr, kNoTag, "", {}, {}},
+        {"Smoot&h Tempo Region\u2026",
+         kNoTag,
+         tnmenu::smoothTempoRegion,
+         {},
+         [this](C& c) { askSmoothRegion(this, c); }},
         {"Tempo &Search\u2026",
          tnmenu::TempoSearch,
          "showTempoSearch",

@@ -1,13 +1,16 @@
 #include "platform/ui/QtAlertPresenter.h"
+#include "state/CueId.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
 #include <QTextBoundaryFinder>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace tavrine;
 
@@ -64,6 +67,60 @@ TEST(QtAlertPresenter, EscapeAnswersOnlyWithACancellingButton) {
         });
     EXPECT_TRUE(stayedAfterEscape) << "Escape is no answer to a question without Cancel";
     EXPECT_EQ(answer, 0);
+}
+
+// Escape as a keyboard user presses it: on whatever has the keyboard in the alert, a text field included.
+// Every alert answers it with its non-destructive button; a question without one stays up, and a click
+// then answers it.
+struct EscapeRow {
+    const char* what;
+    Alert alert;
+    std::optional<int> escapeAnswer; // none: the alert stays up after Escape
+};
+
+TEST(QtAlertPresenter, EveryAlertAnswersEscapeWithItsNonDestructiveButton) {
+    Alert quit{"There are unsaved changes.", "", {"Cancel Quit", "Quit Anyway"}};
+    quit.cancelButton = 0;
+    Alert named{"Name Timing Notes Version", "", {"Name", "Cancel"}};
+    named.textField = AlertTextField{"Name", "Version 2", 220};
+    const EscapeRow rows[] = {
+        {"the odd cue ID question", cueid::oddQIdQuestion(), 1},
+        {"a question marked with its cancelling button", quit, 0},
+        {"a question with Cancel last", Alert{"Renumber?", "", {"Stay", "Subtract 1", "Cancel"}}, 2},
+        {"a replace question", Alert{"\u201Ca.mid\u201D already exists.", "", {"Replace", "Cancel"}}, 1},
+        {"a question with a text field", named, 1},
+        {"a notice", Alert{"Done.", "", {}}, 0},
+        {"a notice with its OK", Alert{"Tempo Locked", "", {"OK"}}, 0},
+        {"save before going on", Alert{"Save changes before going on?", "", {"Save", "Go on"}}, std::nullopt},
+        {"the duplicate number question", Alert{"Duplicated.", "", {"Stay", "Adjust"}}, std::nullopt},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        bool stayedUp = false;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            auto* field = box->findChild<QLineEdit*>();
+            // The field takes the keyboard once the box is up: Escape goes where a user's key would.
+            for (int pass = 0; field && QApplication::focusWidget() != field && pass < 1000; ++pass)
+                QCoreApplication::processEvents();
+            QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : box;
+            ASSERT_TRUE(!field || target == field);
+            QTest::keyClick(target, Qt::Key_Escape);
+            if (row.escapeAnswer)
+                return;
+            QCoreApplication::processEvents();
+            stayedUp = box->isVisible();
+            box->buttons().constLast()->click();
+        });
+        QtAlertPresenter presenter;
+        const int answer = presenter.runTextAlert(row.alert).button;
+        if (row.escapeAnswer) {
+            EXPECT_EQ(answer, *row.escapeAnswer);
+        } else {
+            EXPECT_TRUE(stayedUp) << "Escape is no answer to a question without a non-destructive button";
+        }
+    }
 }
 
 // Ending the program closes a question without an answer: its cancelling button, or no answer at all,

@@ -5,6 +5,7 @@
 #include "app/ui/ShellFixture.h"
 
 #include "instrumentation/InstrumentationArrays.h"
+#include "platform/ui/KeyModifiers.h"
 #include "projects/WfCommands.h"
 #include "projects/WorkFlowArrays.h"
 #include "projects/ui/WfSheetDialogs.h"
@@ -18,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
 #include <QTimer>
 
 using namespace tavrine;
@@ -174,6 +176,126 @@ TEST_F(WfWindowUiTest, SheetsEditorGroupMovesRemovalsUndoSessionsAndSave) {
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(wFA.allQsTsksArray, rows);
     EXPECT_EQ(wFA.teamArray, teamRows);
+}
+
+// One cell as a step of a case: a plain click, or the last step's Alt- or Shift-gesture.
+struct WfCell {
+    WfTable table;
+    int row, column;
+};
+
+// What a pick or a group leaves behind, and what Enter then writes with the second member ticked.
+struct WfOutcome {
+    int member, task, global;
+    std::string taskButton, memberButton, editorTask;
+    bool enterEnabled;
+    std::vector<WfTaskRow> cueTasks;
+    bool operator==(const WfOutcome&) const = default;
+};
+
+struct WfRouteCase {
+    const char* what;
+    std::vector<WfCell> before; // plain clicks first
+    WfCell cell;
+    Qt::KeyboardModifier gesture;
+    Qt::KeyboardModifier returnKey; // with Return, on the cell that has the keyboard
+};
+
+class WfKeyRouteTest : public WfWindowUiTest {
+protected:
+    // A fresh document with two members, two cue tasks and a global task, the window active.
+    WfWindow& prepared() {
+        if (file_.isEmpty())
+            file_ = makeDocument("route.tavrine", 3);
+        // The same file each time, the last run's edits discarded.
+        Document* document = controller().openDocument(file_, true, /*discardChanges=*/true);
+        flushDeletes();
+        EXPECT_NE(document, nullptr);
+        WfWindow& window = windowOf(*document);
+        addMembers(window, {{"Ann", "orchestrator"}, {"Ben", "copyist"}});
+        addTask(window, "Orchestrate", false);
+        addTask(window, "Copy", false);
+        addTask(window, "Orchestra Day", true);
+        window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+        return window;
+    }
+    static WfOutcome outcome(WfWindow& window) {
+        WrkFloViewController& c = window.controller();
+        WfOutcome seen{c.slctdTmTblRow,
+                       c.slctdWfTblRow,
+                       c.slctdGlbTblRow(),
+                       window.taskButton()->text().toStdString(),
+                       window.memberButton()->text().toStdString(),
+                       c.editor().task,
+                       window.enterButton()->isEnabled(),
+                       {}};
+        QAbstractItemModel* team = window.table(WfTable::Team)->model();
+        if (team->flags(team->index(1, 2)).testFlag(Qt::ItemIsEnabled) && seen.enterEnabled) {
+            team->setData(team->index(1, 2), Qt::Checked, Qt::CheckStateRole);
+            window.enterButton()->click();
+        }
+        seen.cueTasks = wFA.allQsTsksArray;
+        return seen;
+    }
+
+private:
+    QString file_;
+};
+
+// Alt-click and Shift-click have a keyboard route in the window's Project menu: the same cell reached by
+// the keyboard, with Alt+Return or Shift+Return, leaves the window as the click does.
+TEST_F(WfKeyRouteTest, PickAndGroupByKeyboardDoWhatTheModifierClicksDo) {
+    const WfRouteCase cases[] = {
+        {"pick a member", {}, {WfTable::Team, 1, 0}, keys::kOption, Qt::AltModifier},
+        {"pick a cue task", {}, {WfTable::Tasks, 1, 2}, keys::kOption, Qt::AltModifier},
+        {"pick a global task", {}, {WfTable::Globals, 0, 0}, keys::kOption, Qt::AltModifier},
+        {"a pick while a cell is loaded deselects",
+         {{WfTable::Tasks, 0, 0}},
+         {WfTable::Tasks, 1, 0},
+         keys::kOption,
+         Qt::AltModifier},
+        {"gather a group",
+         {{WfTable::Tasks, 0, 0}, {WfTable::Tasks, 0, 1}},
+         {WfTable::Tasks, 1, 2},
+         keys::kShift,
+         Qt::ShiftModifier},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WfWindow& before = prepared();
+        for (const WfCell& step : c.before)
+            click(before, step.table, step.row, step.column);
+        const WfOutcome untouched = outcome(before);
+        WfWindow& again = prepared();
+        for (const WfCell& step : c.before)
+            click(again, step.table, step.row, step.column);
+        click(again, c.cell.table, c.cell.row, c.cell.column, c.gesture);
+        const WfOutcome byClick = outcome(again);
+        EXPECT_NE(byClick, untouched) << "the gesture changes something to compare";
+
+        WfWindow& keyed = prepared();
+        for (const WfCell& step : c.before)
+            click(keyed, step.table, step.row, step.column);
+        QTableView* table = keyed.table(c.cell.table);
+        table->setFocus();
+        table->setCurrentIndex(table->model()->index(c.cell.row, c.cell.column));
+        QTest::keyClick(table, Qt::Key_Return, c.returnKey);
+        EXPECT_EQ(outcome(keyed), byClick);
+    }
+
+    // The menu items are the same route, for the cell that has the keyboard.
+    WfWindow& window = prepared();
+    QTableView* tasks = window.table(WfTable::Tasks);
+    tasks->setFocus();
+    tasks->setCurrentIndex(tasks->model()->index(1, 0));
+    ASSERT_NE(window.projectMenu(), nullptr);
+    QAction* pick = window.projectMenu()->findChild<QAction*>("pickKeyboardRow");
+    ASSERT_NE(pick, nullptr);
+    EXPECT_EQ(pick->shortcut(), QKeySequence(Qt::ALT | Qt::Key_Return));
+    pick->trigger();
+    EXPECT_EQ(window.controller().slctdWfTblRow, 1);
+    EXPECT_EQ(window.taskButton()->text(), "Edit Task");
 }
 
 TEST_F(WfWindowUiTest, ASessionsGlobalTaskRemovedWithTheWindowNeverShown) {

@@ -1,0 +1,162 @@
+// A smooth region asked for by numbers instead of a drag: its start beat, its end beat and the tempo of
+// its last quarter beat. The ending tempo decides the frame the end beat lands on; from there the region
+// is made by the beat drag's own calculation, onto the hit at that frame or, where the picture has none,
+// onto a stand-in hit that goes again once the region is made.
+//
+//   a, aLast   durations of the region's first and last quarter beats in microseconds
+//   n          quarter intervals from the start beat to the end beat
+//   landing    the frame of the end beat: the anchor of the start beat plus n × (a + aLast) ÷ 2
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/TextNumbers.h"
+#include "state/CueRow.h"
+#include "state/SpottingNotesArrays.h"
+#include "timingnotes/SmoothRegionParts.h"
+#include "timingnotes/TempoMapHelpers.h"
+#include "timingnotes/TempoMapRows.h"
+#include "timingnotes/TempoSpanRefusal.h"
+#include "timingnotes/TimingNotesArrays.h"
+#include "timingnotes/TnStoreCells.h"
+
+namespace tavrine {
+
+using namespace tmap;
+
+namespace {
+
+constexpr double slowestRegionTempo = 4.0;   // a Standard MIDI File holds no slower tempo
+constexpr double fastestRegionTempo = 999.0; // as the event sheet's tempo field
+constexpr double sameRegionBeat = 0.01;
+constexpr const char* noSuchCueRefusal = "There is no such cue. Nothing was changed.";
+constexpr const char* tempoRangeRefusal = "The tempo must be a number from 4 to 999.";
+constexpr const char* tooShortRefusal = "A smooth tempo change needs at least two quarter beats between its "
+                                        "start and its end. Nothing was changed.";
+constexpr const char* pastMxOutRefusal = "Because of the projected tempo change, one or more of your beat "
+                                         "events will occur after Mx Out.";
+// The stand-in hit's description: no description a user types holds a control character.
+constexpr const char* standInMark = "\x01smooth region end";
+
+std::optional<size_t> firstMAtBeat(const TnEventList& rows, double beat) {
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (const auto b = isM(rows[i]) ? beatOf(rows[i]) : std::nullopt;
+            b && std::fabs(*b - beat) < sameRegionBeat)
+            return i;
+    return std::nullopt;
+}
+
+std::optional<size_t> standInRow(const TnEventList& rows) {
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (cell(rows[i], tn::Type) == "T" && cell(rows[i], tn::Description) == standInMark)
+            return i;
+    return std::nullopt;
+}
+
+std::optional<int64_t> lastTFrame(const TnEventList& rows) {
+    std::optional<int64_t> last;
+    for (const auto& row : rows)
+        if (const auto f = cell(row, tn::Type) == "T" ? frameOf(row) : std::nullopt;
+            f && (!last || *f > *last))
+            last = f;
+    return last;
+}
+
+// The cue list's count of the cue's events, which follows the rows of the cue.
+void recountEvents(int q, size_t count) {
+    if (q >= 0 && static_cast<size_t>(q) < sNA.spNtArray.size() && sNA.spNtArray[q].size() > cue::EventCount)
+        sNA.spNtArray[q][cue::EventCount] = text::integer(static_cast<int64_t>(count));
+}
+
+} // namespace
+
+TimingNotesArrays::LandingFrame TimingNotesArrays::smoothLandingFrame(int q, double startBt, double endBt,
+                                                                      double endTempo) {
+    auto& rows = qsEvntsArraysArray[q];
+    const double n = std::round((roundToQuarterBt(endBt) - roundToQuarterBt(startBt)) * 4.0);
+    if (n < 2)
+        return {std::nullopt, tooShortRefusal};
+    if (!refreshFrPsec())
+        return {std::nullopt, noFrameRateTempoRefusal};
+    // The start event as the drag makes it, so that the tempo in force and the anchor are the fill's.
+    const TnEventList before = rows;
+    const size_t countBefore = rows.size();
+    if (!firstMAtBeat(rows, startBt)) {
+        insertMEventAtBt(q, text::shortest(startBt), true);
+        tnstore::sortRowsByFrame(rows);
+    }
+    const auto start = firstMAtBeat(rows, startBt);
+    std::optional<int64_t> landing;
+    if (start) {
+        const int at = static_cast<int>(*start);
+        const double startTempo = lockedTempoAt(q, at).value_or(smooth::tempoBeforeRegion(rows, at));
+        const auto startFrame = frameOf(rows[*start]);
+        const auto startBeat = beatOf(rows[*start]);
+        if (startFrame && startBeat && startTempo > 0) {
+            const double a = smooth::microsPerMinute / startTempo / 4.0;
+            const double aLast = smooth::microsPerMinute / endTempo / 4.0;
+            const double anchor = dawStartFrame(q, *startFrame, roundToQuarterBt(*startBeat));
+            landing = std::llround(anchor + n * (a + aLast) / 2.0 / 1e6 * frPsec);
+        }
+    }
+    rows = before;
+    recountEvents(q, countBefore);
+    if (!landing)
+        return {std::nullopt, "Cannot calculate tempo: unable to create start beat. Make sure the selection "
+                              "starts with a musical event or valid beat number."};
+    return {landing, {}};
+}
+
+TimingNotesArrays::TempoCalcResult TimingNotesArrays::smoothRegionToTempo(int q, double startBt, double endBt,
+                                                                          double endTempo) {
+    using Status = TempoCalcResult::Status;
+    if (q < 0 || static_cast<size_t>(q) >= qsEvntsArraysArray.size() || qsEvntsArraysArray[q].empty())
+        return {Status::Refused, refuseTempoCalc(noSuchCueRefusal), 0};
+    if (!(endTempo >= slowestRegionTempo && endTempo <= fastestRegionTempo))
+        return {Status::Refused, refuseTempoCalc(tempoRangeRefusal), 0};
+    const LandingFrame landing = smoothLandingFrame(q, startBt, endBt, endTempo);
+    if (!landing.frame)
+        return {Status::Refused, refuseTempoCalc(landing.refusal), 0};
+    auto& rows = qsEvntsArraysArray[q];
+    const auto out = lastTFrame(rows);
+    if (!out || *landing.frame >= *out)
+        return {Status::Refused, refuseTempoCalc(pastMxOutRefusal), 0};
+    const TnEventList before = rows;
+    auto hit = std::find_if(rows.begin(), rows.end(), [&](const TnEventRow& row) {
+        return cell(row, tn::Type) == "T" && frameOf(row) == landing.frame;
+    });
+    const bool standIn = hit == rows.end();
+    if (standIn) {
+        // A hit at the landing frame, with the beat the tempo map gives that frame now.
+        ofstFrBtTmpoArr = makeOfstFrBtTmpoArr(q, *landing.frame);
+        rTotEvntSec = secsFromOfstFrm(q, *landing.frame).value_or(0.0);
+        const auto beat = btFromOfstSecs();
+        qMxInTf = frameOf(rows.front()).value_or(0);
+        picEdtType = 0;
+        rows.push_back(makeTnEventRow(qMxInTf, *landing.frame, 0, standInMark,
+                                      beat ? text::fixed2(*beat) : std::string(), "", "", 0, "T"));
+        tnstore::sortRowsByFrame(rows);
+        hit = rows.begin() + static_cast<std::ptrdiff_t>(*standInRow(rows));
+    }
+    useSmooth = true;
+    showLeeway = false;
+    TempoCalcResult result =
+        giveMeTempoFromDraggedBeats(q, startBt, endBt, static_cast<int>(hit - rows.begin()));
+    if (!standIn)
+        return result;
+    if (result.status != Status::Committed) {
+        rows = before;
+        recountEvents(q, rows.size());
+        return result;
+    }
+    TnEventList made = rows;
+    if (const auto at = standInRow(made))
+        made.erase(made.begin() + static_cast<std::ptrdiff_t>(*at));
+    recountEvents(q, made.size());
+    refreshTnCue(q, std::move(made));
+    if (tnDelegate)
+        tnDelegate->loadTnData();
+    return result;
+}
+
+} // namespace tavrine

@@ -1,0 +1,33 @@
+// The Timing Notes menu's smooth tempo region: the numbers the timeline's Alt drag gives by hand (start
+// beat, end beat, the tempo it ends at), checked as the drag checks them, then made by the drag's own
+// calculation, registered as one undo step when the cue changed.
+
+#include "timingwindows/TimeNotesViewController.h"
+
+#include "cueeditor/ErrorCatching.h"
+#include "state/SpottingNotesArrays.h"
+#include "state/StateOfTheOnion.h"
+
+namespace tavrine {
+
+bool TimeNotesViewController::makeSmoothRegion(double startBt, double endBt, double endTempo) {
+    if (!cueIsShown())
+        return false;
+    if (errCtch.tempoLockedAlert(tNA.tempoLockConflict(mSR_, startBt, endBt)))
+        return false;
+    sOTO.undoRedoType = "Smooth Tempo Region";
+    auto step = tnUndoSnapshot();
+    const TnSnapshot before = tNA.tnSnapshot();
+    const auto cues = sNA.spNtArray;
+    keepPreEditStores();
+    const auto result = tNA.smoothRegionToTempo(mSR_, startBt, endBt, endTempo);
+    if (result.status != TimingNotesArrays::TempoCalcResult::Status::Committed)
+        return false;
+    // A region that came out as the cue already was is no step.
+    if (!(tNA.tnSnapshot() == before) || sNA.spNtArray != cues)
+        registerTnUndo(step);
+    loadTnData();
+    return true;
+}
+
+} // namespace tavrine

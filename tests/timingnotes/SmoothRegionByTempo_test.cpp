@@ -1,0 +1,135 @@
+// A smooth region asked for by its start beat, end beat and ending tempo comes out as the timeline's Alt
+// drag makes it: onto the hit at the frame where that ending lands, and, with no hit there, the same
+// rows less the hit. Refusals leave the rows as they were and say why as the drag does.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "platform/TextNumbers.h"
+#include "timingnotes/TempoMapHelpers.h"
+#include "timingnotes/TempoMapRows.h"
+#include "timingnotes/TempoMapTestRows.h"
+#include "timingnotes/TimingNotesArrays.h"
+
+using namespace tavrine;
+using namespace tavrine::testrows;
+
+namespace {
+
+using Status = TimingNotesArrays::TempoCalcResult::Status;
+
+struct AlertingNotes : TimingNotesStuff {
+    std::vector<std::string> alerts;
+    void loadTnData() override {}
+    void showLeewayModal() override { ADD_FAILURE() << "the menu route never asks for a leeway"; }
+    void tempoCalcErrorAlert(const std::string& message) override { alerts.push_back(message); }
+};
+
+// 24 fps, 120 BPM from beat 1 at frame 1000 (a beat every 12 frames), a hit at `hitFrame` with the beat
+// the map gives it, and Mx Out at 1400.
+TnEventList smoothCue(std::optional<int64_t> hitFrame) {
+    TnEventList rows{mEvent("1", "120", 1000, "4/4", "in")};
+    if (hitFrame)
+        rows.push_back(
+            tEvent(*hitFrame, text::fixed2(1.0 + static_cast<double>(*hitFrame - 1000) / 12.0), "Hit"));
+    rows.push_back(tEvent(1400, "34.33", "Mx Out"));
+    return rows;
+}
+
+// The tempo of the region's last quarter beat: the last tempo before the end beat.
+double lastQuarterTempo(const TnEventList& rows, double endBt) {
+    double tempo = 0;
+    for (const auto& row : rows)
+        if (const auto b = tmap::isM(row) ? tmap::beatOf(row) : std::nullopt; b && *b < endBt - 0.001)
+            if (const auto t = tmap::tempoOf(row))
+                tempo = *t;
+    return tempo;
+}
+
+class SmoothRegionByTempo : public TempoMapTest {
+protected:
+    void SetUp() override {
+        TempoMapTest::SetUp();
+        tNA.tnDelegate = &notes;
+    }
+    void TearDown() override { tNA.tnDelegate = nullptr; }
+    static void load(TnEventList rows) {
+        tNA.qsEvntsArraysArray = {std::move(rows)};
+        tNA.qMxInTf = 1000;
+    }
+    AlertingNotes notes;
+};
+
+struct RegionCase {
+    const char* what;
+    double startBt, endBt;
+    int64_t hitFrame;
+};
+
+TEST_F(SmoothRegionByTempo, MakesTheRegionTheAltDragMakes) {
+    const RegionCase cases[] = {
+        {"ritardando onto a late hit", 4, 8, 1090},
+        {"accelerando onto an early hit", 4, 8, 1078},
+        {"from a half beat", 2.5, 6, 1070},
+        {"a long ritardando", 2, 10, 1115},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        load(smoothCue(c.hitFrame));
+        tNA.useSmooth = true;
+        tNA.showLeeway = false;
+        ASSERT_EQ(tNA.giveMeTempoFromDraggedBeats(0, c.startBt, c.endBt, 1).status, Status::Committed);
+        const TnEventList dragged = tNA.qsEvntsArraysArray[0];
+        const double endTempo = lastQuarterTempo(dragged, c.endBt);
+        ASSERT_GT(endTempo, 0);
+
+        load(smoothCue(c.hitFrame));
+        ASSERT_EQ(tNA.smoothRegionToTempo(0, c.startBt, c.endBt, endTempo).status, Status::Committed);
+        EXPECT_EQ(tNA.qsEvntsArraysArray[0], dragged) << "onto the hit at the landing frame";
+
+        TnEventList withoutHit = dragged;
+        withoutHit.erase(std::find_if(withoutHit.begin(), withoutHit.end(),
+                                      [](const TnEventRow& row) { return row[tn::Description] == "Hit"; }));
+        load(smoothCue(std::nullopt));
+        ASSERT_EQ(tNA.smoothRegionToTempo(0, c.startBt, c.endBt, endTempo).status, Status::Committed);
+        EXPECT_EQ(tNA.qsEvntsArraysArray[0], withoutHit) << "with no hit there, the same rows less the hit";
+        EXPECT_TRUE(notes.alerts.empty());
+    }
+}
+
+struct RefusalCase {
+    double startBt, endBt, endTempo;
+    std::string refusal;
+};
+
+TEST_F(SmoothRegionByTempo, RefusesAsTheDragDoesAndChangesNothing) {
+    const RefusalCase cases[] = {
+        {4, 8, 3.5, "The tempo must be a number from 4 to 999."},
+        {4, 8, 1000, "The tempo must be a number from 4 to 999."},
+        {4, 4.25, 100,
+         "A smooth tempo change needs at least two quarter beats between its start and its end. "
+         "Nothing was changed."},
+        {8, 4, 100,
+         "A smooth tempo change needs at least two quarter beats between its start and its end. "
+         "Nothing was changed."},
+        {4, 30, 40,
+         "Because of the projected tempo change, one or more of your beat events will occur after "
+         "Mx Out."},
+        {4, 8, 30,
+         "Beat drag limited: Cannot drag beyond 200% of the original beat distance (would reduce "
+         "tempo to less than half)."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.refusal + " " + text::shortest(c.endTempo));
+        load(smoothCue(std::nullopt));
+        notes.alerts.clear();
+        const auto result = tNA.smoothRegionToTempo(0, c.startBt, c.endBt, c.endTempo);
+        EXPECT_EQ(result.status, Status::Refused);
+        EXPECT_EQ(result.refusal, c.refusal);
+        EXPECT_EQ(notes.alerts, std::vector<std::string>{c.refusal});
+        EXPECT_EQ(tNA.qsEvntsArraysArray[0], smoothCue(std::nullopt));
+    }
+}
+
+} // namespace

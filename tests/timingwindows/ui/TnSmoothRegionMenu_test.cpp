@@ -1,0 +1,197 @@
+// Timing Notes › Smooth Tempo Region, by the keyboard alone: the form's three fields typed and Return
+// pressed make the region that the timeline's Alt drag makes on the same cue, as one undo step; what is
+// refused changes nothing and leaves no step.
+
+#include "app/ui/ShellFixture.h"
+
+#include "platform/UndoManager.h"
+#include "spotting/ui/SnWindow.h"
+#include "state/AtfCalcs.h"
+#include "state/FrameRate.h"
+#include "timingwindows/TnMenuTags.h"
+#include "timingwindows/ui/SmoothRegionDialog.h"
+#include "timingwindows/ui/TnWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+
+using namespace tavrine;
+using namespace tavrine::testing;
+
+namespace {
+
+TnEventRow smoothMenuRow(int64_t frame, const std::string& type, const std::string& description,
+                         const std::string& beat, const std::string& meter = "",
+                         const std::string& tempo = "", const std::string& hit = "0") {
+    return {text::frameText(frame),
+            atfCl.backToSmpte(frame),
+            "",
+            "0",
+            description,
+            beat,
+            meter,
+            tempo,
+            hit,
+            type};
+}
+
+// The second cue at 120 BPM from its Mx In (frame 3000), a hit at frame 3090 and Mx Out at 3600.
+TnEventList smoothMenuCue() {
+    return {smoothMenuRow(3000, "M", "in", "1.0", "4/4", "120.0"),
+            smoothMenuRow(3090, "T", "Hit", "8.50", "", "", "1"), smoothMenuRow(3600, "T", "out", "51.0")};
+}
+
+// The same cue with its tempo locked at beat 6.
+TnEventList smoothMenuCueLocked() {
+    TnEventList rows = smoothMenuCue();
+    rows.insert(rows.begin() + 1, smoothMenuRow(3060, "M", "held \U0001F512", "6.0", "", "120.0"));
+    return rows;
+}
+
+struct Typed {
+    const char* start;
+    const char* end;
+    const char* tempo;
+};
+
+class TnSmoothRegionMenuTest : public ShellTest {
+protected:
+    // A document whose second cue has `rows`; written before any document is open, since it starts
+    // from a fresh program.
+    QString writeCue(const QString& name, const TnEventList& rows) {
+        resetProgramWide();
+        sOTO.tcType = rate::Fps24;
+        sOTO.prdctnInfo = "Picture";
+        std::vector<CueRow> cues;
+        const int64_t ins[] = {1000, 3000, 5000};
+        for (int k = 0; k < 3; ++k) {
+            sNA.buildCueArray(ins[k], ins[k] + 600, "1M0" + std::to_string(k + 1), "Cue", "in", "out", "",
+                              "BI", ins[k] + 48, "hit", true, "cU", 3);
+            cues.push_back(sNA.cueArray);
+        }
+        sNA.sortSpNtArray(cues);
+        sOTO.hasTimingNotes = true;
+        tNA.makeAllDefaultTn();
+        tNA.qsEvntsArraysArray[1] = rows;
+        sNA.spNtArray[1][cue::EventCount] = std::to_string(rows.size());
+        sOTO.buildFileArray(sNA.spNtArray);
+        writeBytes(path(name), *aTSL.encode().bytes);
+        resetProgramWide();
+        return path(name);
+    }
+
+    // The document open (the last one's edits discarded) with the second cue's Timing Notes window active.
+    TnWindow* openCue(const QString& file) {
+        document_ = controller().openDocument(file, true, /*discardChanges=*/true);
+        flushDeletes();
+        EXPECT_NE(document_, nullptr);
+        SnWindow* sn = document_->snViewCntrlrDoc();
+        sn->controller().slctTbleRows(5);
+        sn->findChild<QAction*>("showTimingNotesItem")->trigger();
+        TnWindow* tn = document_->tnWindow();
+        tn->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(tn));
+        return tn;
+    }
+
+    // The menu item, then the form filled in from the keyboard: each field typed, Tab to the next,
+    // Return in the last.
+    static void runFromMenu(TnWindow& tn, const Typed& typed) {
+        QAction* item = tn.tnMenu()->findChild<QAction*>(tnmenu::smoothTempoRegion);
+        ASSERT_NE(item, nullptr) << "Timing Notes › Smooth Tempo Region";
+        emit tn.tnMenu()->aboutToShow();
+        ASSERT_TRUE(item->isEnabled());
+        bool filled = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<SmoothRegionDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            dialog->startField()->setFocus();
+            for (const char* text : {typed.start, typed.end, typed.tempo}) {
+                QTest::keyClicks(QApplication::focusWidget(), text);
+                if (text != typed.tempo)
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            }
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            filled = true;
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        item->trigger();
+        EXPECT_TRUE(filled);
+    }
+
+    Document* document_ = nullptr;
+};
+
+TEST_F(TnSmoothRegionMenuTest, TheMenuMakesTheRegionOfTheAltDragAsOneStep) {
+    // The drag: beats 4 to 8 onto the hit, with Alt at the release.
+    const QString file = writeCue("smooth.tavrine", smoothMenuCue());
+    openCue(file);
+    tNA.useSmooth = true;
+    tNA.showLeeway = false;
+    ASSERT_EQ(tNA.giveMeTempoFromDraggedBeats(1, 4, 8, 1).status,
+              TimingNotesArrays::TempoCalcResult::Status::Committed);
+    const TnEventList dragged = tNA.qsEvntsArraysArray[1];
+    std::string endTempo;
+    for (const auto& row : dragged)
+        if (row[tn::Type] == "M" && row[tn::Beat] == "7.75")
+            endTempo = row[tn::Tempo];
+    ASSERT_FALSE(endTempo.empty());
+
+    TnWindow* tn = openCue(file);
+    const TnEventList loaded = tNA.qsEvntsArraysArray[1];
+    alerts.clear();
+    UndoManager& undo = document_->undoManager();
+    ASSERT_FALSE(undo.canUndo());
+    runFromMenu(*tn, {"4", "8", endTempo.c_str()});
+    EXPECT_EQ(tNA.qsEvntsArraysArray[1], dragged);
+    EXPECT_EQ(undo.undoActionName(), "Smooth Tempo Region");
+    EXPECT_TRUE(alerts.shown().empty());
+
+    // The same region again changes nothing: no second step.
+    runFromMenu(*tn, {"4", "8", endTempo.c_str()});
+    EXPECT_EQ(tNA.qsEvntsArraysArray[1], dragged);
+    undo.undo();
+    EXPECT_EQ(tNA.qsEvntsArraysArray[1], loaded);
+    EXPECT_FALSE(undo.canUndo());
+}
+
+struct SmoothMenuRefusal {
+    const char* what;
+    TnEventList rows;
+    Typed typed;
+    std::string alert;
+};
+
+TEST_F(TnSmoothRegionMenuTest, WhatIsRefusedChangesNothingAndLeavesNoStep) {
+    const SmoothMenuRefusal cases[] = {
+        {"a locked tempo inside the region", smoothMenuCueLocked(), {"4", "8", "100"}, "Tempo Locked"},
+        {"a beat that is no number", smoothMenuCue(), {"four", "8", "100"}, "The beat must be a number."},
+        {"a tempo out of range",
+         smoothMenuCue(),
+         {"4", "8", "1200"},
+         "The tempo must be a number from 4 to 999."},
+        {"a region past Mx Out", smoothMenuCue(), {"4", "60", "100"}, "Tempo Calculation Error"},
+    };
+    std::vector<QString> files;
+    for (const auto& c : cases)
+        files.push_back(writeCue("refused" + QString::number(files.size()) + ".tavrine", c.rows));
+    for (size_t k = 0; k < std::size(cases); ++k) {
+        const auto& c = cases[k];
+        SCOPED_TRACE(c.what);
+        TnWindow* tn = openCue(files[k]);
+        const TnEventList loaded = tNA.qsEvntsArraysArray[1];
+        alerts.clear();
+        runFromMenu(*tn, c.typed);
+        EXPECT_EQ(tNA.qsEvntsArraysArray[1], loaded);
+        EXPECT_FALSE(document_->undoManager().canUndo());
+        ASSERT_FALSE(alerts.shown().empty());
+        EXPECT_EQ(alerts.shown().front().messageText, c.alert);
+    }
+}
+
+} // namespace
