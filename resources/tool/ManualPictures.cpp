@@ -19,49 +19,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QImage>
-#include <QPainter>
 #include <QSaveFile>
 #include <QTemporaryDir>
-#include <QWidget>
 #include <clocale>
 #include <cstdio>
-
-namespace tavrine::manual {
-
-void Pictures::grab(QWidget& window, const QString& name) {
-    // No blinking text cursor in the pictures.
-    if (QWidget* focus = QApplication::focusWidget())
-        focus->clearFocus();
-    settle();
-    // Twice the window's size, so the pictures stay sharp at print size.
-    constexpr qreal kRatio = 2.0;
-    QImage image(window.size() * kRatio, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(kRatio);
-    image.fill(window.palette().color(QPalette::Window));
-    window.render(&image);
-    const QString path = QDir(folder_).filePath(name + ".png");
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit()) {
-        fail("cannot write " + path);
-        return;
-    }
-    written_ << name;
-}
-
-void Pictures::fail(const QString& why) {
-    std::fprintf(stderr, "manual pictures: %s\n", qPrintable(why));
-    failed_ = true;
-}
-
-void settle() {
-    for (int i = 0; i < 5; ++i) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-}
-
-} // namespace tavrine::manual
 
 namespace {
 
@@ -86,6 +47,18 @@ void useOwnFolders(const QTemporaryDir& home) {
     QDir().mkpath(runtime);
     QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
+}
+
+// Windows are kept inside the screen's available area, and the offscreen platform's own screen (800 by
+// 600 pixels, 400 by 300 at twice the size) would shrink every window to it: the tool draws on a screen
+// of a common desktop's size instead, which holds every scene.
+QByteArray offscreenDesktop(const QTemporaryDir& home) {
+    const QString path = home.filePath("offscreen-screen.json");
+    QFile config(path);
+    if (config.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        config.write(R"({"screens": [{"name": "Desktop", "x": 0, "y": 0, "width": 3840, "height": 2400,
+                         "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    return "offscreen:configfile=" + path.toLocal8Bit();
 }
 
 void writeText(const QString& path, const QString& text, manual::Pictures& pictures) {
@@ -121,6 +94,9 @@ int run(const QString& folder, const QTemporaryDir& home) {
             pictures.fail("cannot open the fixture document");
         } else {
             manual::makeScenes(*document, alerts, pictures, moviePath);
+            for (const manual::Scene& scene : manual::scenes())
+                if (!pictures.written().contains(scene.name))
+                    pictures.fail("no picture \"" + scene.name + "\" was drawn");
             writeText(QDir(folder).filePath("shortcuts.md"), manual::shortcutTable(*document), pictures);
             document->close();
         }
@@ -142,14 +118,15 @@ int main(int argc, char** argv) {
         if (type == QtCriticalMsg || type == QtFatalMsg)
             std::fprintf(stderr, "%s\n", qPrintable(message));
     });
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir home;
     if (!home.isValid()) {
         std::fprintf(stderr, "manual pictures: no temporary folder\n");
         return 1;
     }
     useOwnFolders(home);
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (platform.isEmpty() || platform.startsWith("offscreen"))
+        qputenv("QT_QPA_PLATFORM", offscreenDesktop(home));
     // Drawn at twice the size throughout, so that what windows cache as pixmaps is sharp too.
     qputenv("QT_SCALE_FACTOR", "2");
     QApplication app(argc, argv);

@@ -27,7 +27,9 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDateTimeEdit>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -41,6 +43,37 @@
 #include <QTimer>
 
 namespace tavrine::manual {
+
+// The pictures with the size each window is drawn at, and the texts each caption (or the text beside the
+// picture) names. A window that grows a column or a field may need a larger scene.
+const std::vector<Scene>& scenes() {
+    static const std::vector<Scene> table = {
+        {"spotting-notes", {1180, 820}, {"LC Reels 1-2 v3", "1M03"}},
+        {"cue-info", {560, 520}, {"1M05", "Night Watch", "01:07:30:00", "Sync point", "Enter"}},
+        {"edit-cue", {900, 560}, {"01:05:06:12", "All cues of the reel"}},
+        {"instrumentation", {1120, 640}, {"Orchestra Day"}},
+        {"task-sheet", {480, 140}, {"Add Timing Notes"}},
+        {"project-management",
+         {1120, 760},
+         {"Mara Ellison", "Orchestrate", "Orchestra Day", "Strings and horns only"}},
+        {"event-sheet", {560, 400}, {"01:04:20:21", "Crate falls", "Hit"}},
+        {"tempo-search", {1400, 760}, {"130"}},
+        {"timing-notes", {1060, 500}, {"Beat", "Meter", "Tempo", "Hit", "3/4"}},
+        {"timeline", {1180, 800}, {"1M03", "Harbour Chase"}},
+        {"movie", {900, 680}, {"01:04:10:00"}},
+        {"super-cue-list", {1240, 460}, {"1M03"}},
+        {"master-cue-list", {760, 560}, {"1M03"}},
+    };
+    return table;
+}
+
+const Scene& sceneNamed(const QString& name) {
+    static const Scene none;
+    for (const Scene& scene : scenes())
+        if (scene.name == name)
+            return scene;
+    return none;
+}
 
 namespace {
 
@@ -75,7 +108,11 @@ void type(QLineEdit* field, const QString& text, Pictures& pictures) {
     }
     field->setText(text);
     emit field->textEdited(text);
-    emit field->editingFinished();
+    // Left with Tab, as a user leaves it: the form checks a field when it is left, and a check may open
+    // the fields that follow (a beat opens the meter and the tempo).
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QCoreApplication::sendEvent(field, &tab);
+    settle();
 }
 
 // Runs a modal sheet as its window does, filling it in once it is on screen.
@@ -99,9 +136,8 @@ void selectCue(SnWindow& sn, int cue) {
 // ---- the spotting notes ------------------------------------------------------------------------------
 
 void spottingNotes(SnWindow& sn, Pictures& pictures) {
-    sn.resize(1180, 820);
     selectCue(sn, kChaseCue);
-    pictures.grab(sn, "spotting-notes");
+    pictures.grab(sn, sceneNamed("spotting-notes"));
 }
 
 void cueInfo(SnWindow& sn, Pictures& pictures) {
@@ -116,8 +152,7 @@ void cueInfo(SnWindow& sn, Pictures& pictures) {
     type(form->field(QInfoField::CueId), "1M05", pictures);
     type(form->field(QInfoField::Title), "Night Watch", pictures);
     type(form->field(QInfoField::MxIn), "01:07:30:00", pictures);
-    form->resize(560, 520);
-    pictures.grab(*form, "cue-info");
+    pictures.grab(*form, sceneNamed("cue-info"));
     form->close();
     settle();
 }
@@ -131,7 +166,7 @@ void editCue(SnWindow& sn, Pictures& pictures) {
     }
     settle();
     type(editor->timecodeField(TcField::Out), "01:05:06:12", pictures);
-    pictures.grab(*editor, "edit-cue");
+    pictures.grab(*editor, sceneNamed("edit-cue"));
     editor->close();
     settle();
 }
@@ -141,7 +176,6 @@ void editCue(SnWindow& sn, Pictures& pictures) {
 void projectManagement(Document& document, ScriptedAlertPresenter& alerts, Pictures& pictures) {
     document.showWfWindow();
     WfWindow* window = document.wfWindow();
-    window->resize(1120, 760);
     window->runMemberSheet = [window] {
         runSheet<AddMmbrDialog>(window, [](AddMmbrDialog& sheet) {
             for (const auto& [name, role] : {std::pair{"Mara Ellison", "composer"},
@@ -158,7 +192,7 @@ void projectManagement(Document& document, ScriptedAlertPresenter& alerts, Pictu
     window->runTaskSheet = [window, &pictures, &alerts] {
         runSheet<AddTaskDialog>(window, [&](AddTaskDialog& sheet) {
             settle();
-            pictures.grab(sheet, "task-sheet");
+            pictures.grab(sheet, sceneNamed("task-sheet"));
             alerts.answer(0); // "Add Timing Notes?": Add Timing Notes
             sheet.timingNotesButton()->click();
         });
@@ -179,17 +213,18 @@ void projectManagement(Document& document, ScriptedAlertPresenter& alerts, Pictu
     QAbstractItemModel* team = window->table(WfTable::Team)->model();
     team->setData(team->index(2, 2), Qt::Checked, Qt::CheckStateRole);
     window->dueBox()->click();
+    // A date of the film's schedule, not the day the program is built: every build draws the same.
+    window->dueEdit()->setDateTime(QDateTime(QDate(2026, 3, 12), QTime(10, 0)));
     window->noteEdit()->setPlainText("Strings and horns only");
     window->enterButton()->click();
     window->clickCell(WfTable::Tasks, 1, kChaseCue, {});
-    pictures.grab(*window, "project-management");
+    pictures.grab(*window, sceneNamed("project-management"));
     window->hide();
 }
 
 void instrumentation(Document& document, Pictures& pictures) {
     document.showInstWindow();
     InstWindow* window = document.instWindow();
-    window->resize(1120, 640);
     window->runInstSheet = [window] {
         InstSheetDialog sheet(window);
         QTimer::singleShot(0, &sheet, [&] {
@@ -224,7 +259,7 @@ void instrumentation(Document& document, Pictures& pictures) {
                 main->setData(main->index(row, column), Qt::Checked, Qt::CheckStateRole);
     window->nameField(0)->setText("Orchestra Day");
     emit window->nameField(0)->editingFinished();
-    pictures.grab(*window, "instrumentation");
+    pictures.grab(*window, sceneNamed("instrumentation"));
     window->hide();
 }
 
@@ -250,7 +285,7 @@ void addHit(TnWindow& tn, const QString& timecode, const QString& description, P
     if (!sheet->hitBox()->isChecked())
         sheet->hitBox()->click();
     if (!picture.isEmpty())
-        pictures.grab(*sheet, picture);
+        pictures.grab(*sheet, sceneNamed(picture));
     sheet->enterButton()->click();
     settle();
     sheet->close();
@@ -284,7 +319,6 @@ void tempoSearch(TnWindow& tn, Pictures& pictures) {
         pictures.fail("the Tempo Search window did not open");
         return;
     }
-    search->resize(1400, 760);
     search->idealTempoField()->setText("130");
     emit search->idealTempoField()->returnPressed();
     search->searchButton()->click();
@@ -297,7 +331,7 @@ void tempoSearch(TnWindow& tn, Pictures& pictures) {
     best->selectRow(0);
     emit best->clicked(best->model()->index(0, 0));
     settle();
-    pictures.grab(*search, "tempo-search");
+    pictures.grab(*search, sceneNamed("tempo-search"));
     search->enterButton()->click();
     settle();
 }
@@ -315,7 +349,6 @@ void timingNotes(Document& document, SnWindow& sn, Pictures& pictures) {
     if (!trigger(sn, "showTimingNotesItem", pictures))
         return;
     TnWindow& tn = *document.tnWindow();
-    tn.resize(1060, 500);
     addHit(tn, "01:04:13:15", "Anna jumps the rail", pictures);
     addHit(tn, "01:04:17:06", "Gunshot", pictures);
     addHit(tn, "01:04:20:21", "Crate falls", pictures, "event-sheet");
@@ -323,7 +356,7 @@ void timingNotes(Document& document, SnWindow& sn, Pictures& pictures) {
     tempoSearch(tn, pictures);
     addMeter(tn, "17", "3/4", "2", pictures);
     tn.table()->selectRow(3);
-    pictures.grab(tn, "timing-notes");
+    pictures.grab(tn, sceneNamed("timing-notes"));
 }
 
 void timeline(Document& document, SnWindow& sn, Pictures& pictures) {
@@ -339,7 +372,7 @@ void timeline(Document& document, SnWindow& sn, Pictures& pictures) {
         pictures.fail("the timeline did not open on the chase cue");
         return;
     }
-    layout->resize(1180, 800);
+    layout->resize(sceneNamed("timeline").size); // the scroll below depends on it
     settle();
     // A ritardando: beats 59 to 66 dragged onto the horn blast with the smooth modifier.
     layout->host().onBeatDrag(59, 66, *horn, true, false, 0);
@@ -349,7 +382,7 @@ void timeline(Document& document, SnWindow& sn, Pictures& pictures) {
     // The rows of the region and of the hit it aims at.
     if (auto* scroll = layout->findChild<QScrollArea*>())
         scroll->verticalScrollBar()->setValue(static_cast<int>(layout->canvas().rowTop(3)));
-    pictures.grab(*layout, "timeline");
+    pictures.grab(*layout, sceneNamed("timeline"));
 }
 
 // ---- the movie and the lists ------------------------------------------------------------------------
@@ -404,9 +437,11 @@ public:
 private:
     static constexpr double kRate = 24.0;
     static constexpr double kDuration = 2.5 * 3600;
+    // Drawn at one size and scaled by the label, so the frame does not depend on how far the movie
+    // window had been laid out when the movie loaded.
     void show() {
         if (picture_)
-            picture_->setPixmap(testFrame(picture_->size()));
+            picture_->setPixmap(testFrame(QSize(1280, 720)));
     }
     QPointer<QLabel> picture_;
     MoviePlayerEvents* events_ = nullptr;
@@ -425,7 +460,6 @@ void movie(Document& document, SnWindow& sn, const QString& movieFile, Pictures&
     if (!trigger(sn, "showMvView", pictures))
         return;
     MvWindow* window = document.mvWindow();
-    window->resize(900, 680);
     if (auto* start = window->findChild<QLineEdit*>("mvStartFld")) {
         start->setText("00:59:50:00");
         emit start->returnPressed();
@@ -433,19 +467,17 @@ void movie(Document& document, SnWindow& sn, const QString& movieFile, Pictures&
     window->findChild<QPushButton*>("tcAdrsBtn")->click();
     settle();
     selectCue(sn, kChaseCue);
-    pictures.grab(*window, "movie");
+    pictures.grab(*window, sceneNamed("movie"));
     mFAO.chooser = nullptr;
 }
 
 void cueLists(Document& document, SnWindow& sn, Pictures& pictures) {
     sn.controller().slctTbleRows(0);
     if (trigger(sn, "showSprQListItem", pictures)) {
-        document.sclWindow()->resize(1240, 460);
-        pictures.grab(*document.sclWindow(), "super-cue-list");
+        pictures.grab(*document.sclWindow(), sceneNamed("super-cue-list"));
     }
     if (trigger(sn, "showMqlSegItem", pictures)) {
-        document.mqlWindow()->resize(760, 560);
-        pictures.grab(*document.mqlWindow(), "master-cue-list");
+        pictures.grab(*document.mqlWindow(), sceneNamed("master-cue-list"));
     }
 }
 

@@ -39,7 +39,7 @@ struct Entry {
 QString plainTitle(QString title) {
     title.remove('&');
     // Undo and Redo carry the name of the step they would undo at the moment: the command is the same.
-    for (const QString command : {QString("Undo"), QString("Redo")})
+    for (const QString& command : {QString("Undo"), QString("Redo")})
         if (title.startsWith(command + " "))
             return command;
     return title;
