@@ -18,6 +18,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -73,6 +74,10 @@ struct GrabCase {
 };
 
 const QSize kNineColumns(9 * kColumnWidth + 80, 300);
+
+std::string sizeText(QSize size) {
+    return std::to_string(size.width()) + "x" + std::to_string(size.height());
+}
 
 } // namespace
 
@@ -139,8 +144,8 @@ TEST(ManualPictures, APictureIsDrawnAtItsScenesSizeWithEveryNamedTextWholeOrNotA
         EXPECT_EQ(pictures.failed(), !c.drawn);
         const QImage image(folder.filePath(c.scene.name + ".png"));
         if (c.drawn) {
-            EXPECT_EQ(image.size(), c.scene.size * 2);
-            EXPECT_EQ(window->size(), c.scene.size);
+            EXPECT_EQ(sizeText(image.size()), sizeText(c.scene.size * 2));
+            EXPECT_EQ(sizeText(window->size()), sizeText(c.scene.size));
         } else {
             EXPECT_TRUE(image.isNull()) << "a refused picture is not written";
         }
@@ -198,8 +203,8 @@ TEST(ManualPictures, TwoRunsOnABusyMachineDrawTheSamePicturesAtTheScenesSizes) {
         SCOPED_TRACE(scene.name.toStdString());
         const QImage one(QDir(folders[0]).filePath(scene.name + ".png"));
         const QImage two(QDir(folders[1]).filePath(scene.name + ".png"));
-        EXPECT_EQ(one.size(), scene.size * 2);
-        EXPECT_EQ(two.size(), scene.size * 2);
+        EXPECT_EQ(sizeText(one.size()), sizeText(scene.size * 2));
+        EXPECT_EQ(sizeText(two.size()), sizeText(scene.size * 2));
         EXPECT_TRUE(one == two) << "the two runs drew different pixels";
     }
 }
