@@ -89,7 +89,7 @@ finish_shard() {
         local failing ended
         failing=$(grep '^FAILED' <<<"$r" | cut -f2)
         ended=$(grep '^ENDED' <<<"$r" | cut -f2)
-        [ -z "$failing" ] || shard_problems+=$(printf 'failed: %s\n' $failing)$'\n'
+        [ -z "$failing" ] || shard_problems+=$(sed 's/^/failed: /' <<<"$failing")$'\n'
         if [ -n "$ended" ]; then
             local how="crashed in"
             [ "$status" -ne 124 ] && [ "$status" -ne 137 ] || how="timed out in"

@@ -19,6 +19,8 @@ if [ -z "$total" ] || [ "$total" -lt 6 ]; then
     echo "the fixture did not run: $total"
     exit 1
 fi
+# Named in the cases' expected lines.
+# shellcheck disable=SC2034
 both=$((total * 2))
 
 # A stand-in test program: the fixture (or the one without tests) run in the given mode.
