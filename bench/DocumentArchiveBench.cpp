@@ -5,6 +5,8 @@
 #include <benchmark/benchmark.h>
 #include <plist/plist.h>
 
+#include <map>
+
 #include "common/LargeDocument.h"
 #include "document/ArchiveCodec.h"
 #include "document/ArraysToSaveLoad.h"
@@ -75,12 +77,47 @@ void BM_LibplistWrite(benchmark::State& state) {
     plist_free(p);
 }
 
+// The same document at 1, 2 and 4 times its cues (about 5, 11 and 22 MB, all within the limits): a read
+// that costs time in proportion to the file takes twice as long at each step, as libplist's parse of the
+// same files does.
+const std::string& scaledBytes(int64_t scale) {
+    static std::map<int64_t, std::string> files;
+    std::string& bytes = files[scale];
+    if (bytes.empty())
+        bytes = *encodeArchive(sourceOf(largeDocument(true, static_cast<int>(300 * scale))));
+    return bytes;
+}
+
+void BM_ArchiveReadGrowth(benchmark::State& state) {
+    const std::string& bytes = scaledBytes(state.range(0));
+    for (auto _ : state) {
+        ArchiveReadResult r = decodeArchive(bytes);
+        if (!r.contents)
+            state.SkipWithError(r.reason.c_str());
+        benchmark::DoNotOptimize(r);
+    }
+    state.counters["file_MB"] = static_cast<double>(bytes.size()) / 1e6;
+}
+
+void BM_LibplistParseGrowth(benchmark::State& state) {
+    const std::string& bytes = scaledBytes(state.range(0));
+    for (auto _ : state) {
+        plist_t p = nullptr;
+        plist_from_bin(bytes.data(), static_cast<uint32_t>(bytes.size()), &p);
+        benchmark::DoNotOptimize(p);
+        plist_free(p);
+    }
+    state.counters["file_MB"] = static_cast<double>(bytes.size()) / 1e6;
+}
+
 BENCHMARK(BM_ArchiveWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ArchiveRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ModelsSave)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ModelsOpen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibplistParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibplistWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArchiveReadGrowth)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibplistParseGrowth)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace tavrine

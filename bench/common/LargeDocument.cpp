@@ -7,7 +7,6 @@ namespace tavrine {
 
 namespace {
 
-constexpr int Cues = 300;
 constexpr int EventsPerCue = 100;
 constexpr int FramesPerEvent = 12;
 constexpr int Instruments = 8;
@@ -29,12 +28,12 @@ Texts eventRow(int64_t frame, int i, bool first) {
 
 } // namespace
 
-ArchiveContents largeDocument(bool storedVersions) {
+ArchiveContents largeDocument(bool storedVersions, int cues) {
     ArchiveContents c;
     c.fileArray.push_back({"Production", "WP", "Composer", "Editor", "5", "03/14/2025 09:30", "",
                            "00:59:50:00", "0086160", "5", "01:00:00:00", "0086400", "TnYes", "", "", "", ""});
-    TextRowLists events(Cues);
-    for (int q = 0; q < Cues; ++q) {
+    TextRowLists events(cues);
+    for (int q = 0; q < cues; ++q) {
         const int64_t in = 86400 + int64_t{q} * EventsPerCue * FramesPerEvent;
         for (int i = 0; i < EventsPerCue; ++i)
             events[q].push_back(eventRow(in + i * FramesPerEvent, i, i == 0));
@@ -50,7 +49,7 @@ ArchiveContents largeDocument(bool storedVersions) {
     TextRows session;
     for (int i = 0; i < Instruments; ++i) {
         c.mvInstArray.push_back({"Instrument " + text::integer(i), text::integer(i % 3)});
-        for (int q = 0; q < Cues; ++q)
+        for (int q = 0; q < cues; ++q)
             session.push_back({c.fileArray[q + 1][cue::CueId], c.mvInstArray.back()[0],
                                c.mvInstArray.back()[1], (i + q) % 2 ? "1" : "0"});
     }
@@ -59,11 +58,11 @@ ArchiveContents largeDocument(bool storedVersions) {
     c.flatCstmHdrArrays = TextRows{{""}, {""}, {""}, {""}};
     c.ssnNmeArray = {"", "", "", ""};
     c.whichOrderArr = {0, 0, 0, 0};
-    c.tnVersionEvents.emplace(Cues);
-    c.tnVersionInfo.emplace(Cues);
-    c.activeTnVersion.emplace(Cues, "0");
-    c.tnVersionNames.emplace(Cues);
-    for (int q = 0; storedVersions && q < Cues; q += 3) {
+    c.tnVersionEvents.emplace(cues);
+    c.tnVersionInfo.emplace(cues);
+    c.activeTnVersion.emplace(cues, "0");
+    c.tnVersionNames.emplace(cues);
+    for (int q = 0; storedVersions && q < cues; q += 3) {
         (*c.tnVersionEvents)[q] = {events[q], events[q]};
         (*c.tnVersionInfo)[q] = {{"1", "0"}, {"2", "0"}};
         (*c.activeTnVersion)[q] = "3";

@@ -1,5 +1,5 @@
 #pragma once
-// A large document as the benchmarks and the cold-start measurement use it: 300 cues of 100
+// A large document as the benchmarks and the cold-start measurement use it: 300 cues (or `cues`) of 100
 // timing-notes events, a team with tasks and eight instruments in four sessions, and (unless
 // `storedVersions` is false) two stored versions of the events on every third cue.
 
@@ -7,6 +7,6 @@
 
 namespace tavrine {
 
-ArchiveContents largeDocument(bool storedVersions = true);
+ArchiveContents largeDocument(bool storedVersions = true, int cues = 300);
 
 } // namespace tavrine

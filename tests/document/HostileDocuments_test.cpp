@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <cstdlib>
 #include <fstream>
 
 #include "document/ArchiveCodec.h"
@@ -106,9 +105,6 @@ uint64_t residentBytes() {
     return resident * static_cast<uint64_t>(::sysconf(_SC_PAGESIZE));
 }
 
-// Set in the environment of the child that ARefusedReadGivesBackWhatItBuilt starts to read the file.
-constexpr const char* FreshProcess = "TAVRINE_REFUSED_READ_CHILD";
-
 // The near-limit document scaled down: a file of 4 MB, which may stand for 2,000,000 values, nearly all
 // of them in its cue list, which is valid; its stored versions name an object past the file's last. The
 // cue list, within the file's allowance, is built before the damage is met: what was built is freed, and
@@ -121,9 +117,9 @@ TEST_F(HostileDocumentsTest, ARefusedReadGivesBackWhatItBuilt) {
 #if !defined(__GLIBC__)
     GTEST_SKIP() << "only glibc's memory is given back";
 #endif
-    if (!std::getenv(FreshProcess)) {
-        const testing::ChildRun child = testing::runTestInChild(
-            "HostileDocumentsTest.ARefusedReadGivesBackWhatItBuilt", {FreshProcess + std::string("=1")});
+    if (!testing::startedAsChild()) {
+        const testing::ChildRun child =
+            testing::runTestInChild("HostileDocumentsTest.ARefusedReadGivesBackWhatItBuilt", {});
         EXPECT_EQ(child.status, 0) << child.output;
         EXPECT_NE(child.output.find("[  PASSED  ] 1 test."), std::string::npos) << child.output;
         return;

@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -19,12 +18,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The test that fails on purpose when run as the child of KeptWithItsPathPrintedWhenTheTestFails.
-constexpr const char* kChild = "TAVRINE_TEST_FOLDER_CHILD";
-
+// The test fails on purpose when run as the child of KeptWithItsPathPrintedWhenTheTestFails.
 ChildRun runThisTestAsChild(const std::string& temporary) {
     return runTestInChild("TestFolder.KeptWithItsPathPrintedWhenTheTestFails",
-                          {std::string(kChild) + "=1", "TEST_TMPDIR='" + temporary + "'"});
+                          {"TEST_TMPDIR='" + temporary + "'"});
 }
 
 } // namespace
@@ -62,7 +59,7 @@ TEST(TestFolder, GoesWithEverythingInItAfterAPassingTest) {
 }
 
 TEST(TestFolder, KeptWithItsPathPrintedWhenTheTestFails) {
-    if (std::getenv(kChild)) {
+    if (startedAsChild()) {
         TestFolder folder;
         std::ofstream(folder.file("what-went-wrong.txt")) << "evidence";
         ADD_FAILURE() << "failing on purpose, so the folder is kept";
