@@ -32,11 +32,15 @@ bool SNViewController::showTmNtSegAllowed() {
     tNA.tnQ = slctdArrRow;
     if (tNA.tnDelegate)
         tNA.tnDelegate->setMSR(slctdArrRow);
-    // The window shows another cue: it is hidden here and opens again for this one.
+    // The window shows another cue: it is hidden here and opens again for this one. Its disappearance
+    // ends its work on the old cue (the event sheet closes with it, the work flag clears), so the work
+    // on the new cue is asked for again; without it the window would open on a cue it no longer works on,
+    // hide itself at its first reload and count as closed to the windows beside it.
     if (sOTO.tnDsplyLoaded && sOTO.previousCueTn != tNA.tnQ) {
         if (tNA.tnDelegate)
             tNA.tnDelegate->tnOrderOut();
         sOTO.tnDsplyLoaded = false;
+        sOTO.doingTimngNotes = true;
     }
     sOTO.inChng = false;
     sOTO.spChng = false;

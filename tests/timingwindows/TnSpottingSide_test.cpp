@@ -110,6 +110,30 @@ TEST_F(TnSpottingSideTest, OpeningForAnotherCueHidesTheWindowFirst) {
     EXPECT_EQ(vc->mSR(), 0);
 }
 
+// As the window hides for the switch, its disappearance ends its work on the old cue; it opens on the new
+// one working on it, so the table's first reload fills the rows instead of hiding the window again.
+TEST_F(TnSpottingSideTest, AWindowHiddenForAnotherCueOpensWorkingOnTheNewOne) {
+    view.onOrderOut = [this] {
+        vc->viewWillDisappear();
+        vc->viewDidDisappear();
+    };
+    snView.onShowTn = [this] {
+        view.visible = true;
+        vc->viewWillAppear();
+        vc->viewDidAppear();
+    };
+    clickCue(1);
+    sn.showTimingNotes();
+    ASSERT_TRUE(view.visible);
+    clickCue(2);
+    sn.showTimingNotes();
+    EXPECT_EQ(vc->mSR(), 2);
+    EXPECT_EQ(view.cueId, "3M01");
+    EXPECT_EQ(vc->numberOfRows(), tNA.qsEvntsArraysArray[2].size());
+    EXPECT_TRUE(view.visible);
+    EXPECT_TRUE(sOTO.timingNotesOpen());
+}
+
 TEST_F(TnSpottingSideTest, TimelineOpensAfterTheWindowOnALaterTurn) {
     clickCue(1);
     sn.showTimingNotesAndTimeline();

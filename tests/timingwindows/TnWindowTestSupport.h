@@ -9,6 +9,8 @@
 #include "timingnotes/TnTestCues.h"
 #include "timingwindows/TimeNotesViewController.h"
 
+#include <functional>
+
 namespace tavrine::tnwtest {
 
 struct FakeTnView : TnView {
@@ -33,9 +35,12 @@ struct FakeTnView : TnView {
 
     bool hasWindow() const override { return inWindow; }
     bool isWindowVisible() const override { return visible; }
+    std::function<void()> onOrderOut; // what the window does as it disappears, where a test needs it
     void orderOut() override {
         ++orderOuts;
         visible = false;
+        if (onOrderOut)
+            onOrderOut();
     }
     void closeWindow() override {
         ++closes;

@@ -7,7 +7,19 @@
 
 namespace tavrine {
 
+namespace {
+
+// The window asked for last: a window that waits for a companion to come on screen comes forward again
+// only while no other was asked for in the meantime.
+QPointer<QWidget>& lastAsked() {
+    static QPointer<QWidget> window;
+    return window;
+}
+
+} // namespace
+
 void bringForward(QWidget& window) {
+    lastAsked() = &window;
     if (window.isMinimized())
         window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
     window.show();
@@ -30,7 +42,7 @@ public:
             return false;
         watched->removeEventFilter(this);
         deleteLater();
-        if (onScreen && front_ && front_->isVisible())
+        if (onScreen && front_ && front_->isVisible() && lastAsked() == front_)
             bringForward(*front_);
         return false;
     }

@@ -14,7 +14,8 @@ void bringForward(QWidget& window);
 // `window` was asked for, and `companion` was shown with it but is not on screen yet. A window that is
 // not yet on screen is activated only once it gets there, after every request made before: `window` is
 // brought forward again as `companion` first comes on screen, so it ends up in front and active. Nothing
-// waits when `companion` is on screen already or hidden again before it gets there.
+// waits when `companion` is on screen already or hidden again before it gets there, and a window brought
+// forward in the meantime (a timeline asked for with the window) keeps the front.
 void bringForwardOver(QWidget& window, QWidget& companion);
 
 } // namespace tavrine

@@ -25,6 +25,7 @@
 #include <QRadioButton>
 #include <QSettings>
 #include <QTest>
+#include <QWindow>
 
 using namespace tavrine;
 using namespace tavrine::testing;
@@ -389,12 +390,19 @@ TEST_F(MvWindowTest, TimingNotesShownWithAHiddenMovieEndInFrontOfIt) {
     SnWindow* sn = doc->snViewCntrlrDoc();
     sn->controller().slctTbleRows(5);
     sn->findChild<QAction*>("showTimingNotesItem")->trigger();
-    for (int pass = 0; pass < 3; ++pass) // the windows come on screen and are activated
-        QCoreApplication::processEvents();
     ASSERT_NE(doc->tnWindow(), nullptr);
     EXPECT_TRUE(doc->tnWindow()->isVisible());
     EXPECT_TRUE(w.isVisible()) << "the linked movie is shown with the timing notes";
-    EXPECT_EQ(QApplication::activeWindow(), doc->tnWindow());
+    // Once both windows are on screen, the movie's own activation is behind it.
+    const bool settled = QTest::qWaitFor([&] {
+        return w.windowHandle() && w.windowHandle()->isExposed() &&
+               doc->tnWindow()->windowHandle()->isExposed() &&
+               QApplication::activeWindow() == doc->tnWindow();
+    });
+    EXPECT_TRUE(settled) << "active: "
+                         << (QApplication::activeWindow()
+                                 ? QApplication::activeWindow()->metaObject()->className()
+                                 : "none");
 }
 
 } // namespace
