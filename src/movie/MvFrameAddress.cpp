@@ -77,7 +77,7 @@ void MvViewLogic::putTmcdIntoDefineField() {
 }
 
 bool MvViewLogic::setFrmAddrsEntry() {
-    if ((!sOTO.settingFrmAddrs && !sOTO.settingPrgrmStart) || !c_.defineFrFld.enabled)
+    if (!sOTO.settingFrmAddrs && !sOTO.settingPrgrmStart)
         return true; // no address asked for
     const auto refuse = [this] {
         putTmcdIntoDefineField();
@@ -203,8 +203,6 @@ void MvViewLogic::setPreRoll() {
 }
 
 bool MvViewLogic::preRollEntry() {
-    if (!c_.preRollSecsFld.enabled)
-        return true; // taken already, or not asked for
     const std::string& typed = c_.preRollSecsFld.text;
     const int64_t value = text::parseInt(typed).value_or(0);
     if (value < 0) {

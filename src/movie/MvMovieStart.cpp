@@ -70,8 +70,6 @@ void MvViewLogic::enterNewMvStart() {
 }
 
 bool MvViewLogic::mvStartEnter() {
-    if (!c_.mvStartFld.enabled)
-        return true; // taken already: the field shows the start
     // The undo step is registered when the start is accepted and every check has passed.
     selTcAdrsIdx = 0;
     c_.tcAdrsBtn.enabled = false;

@@ -237,11 +237,12 @@ QWidget* MvWindow::buildFields() {
 
     connect(tcAdrsBtn_, &QPushButton::clicked, this, [this] { logic_->tcAdrsBtnClk(); });
     // Each field is a form of its own under the forms' rules: checked whenever it is left, and on
-    // Return, which then goes on from it. The logic goes first when the window is taken down.
+    // Return, which then goes on from it.
     auto* keys = new FormKeys(*box);
     const auto check = [this](QLineEdit* field, MvField MvControls::*into, bool (MvViewLogic::*entry)()) {
         return [this, field, into, entry] {
-            if (!logic_)
+            // A field the logic has closed (its entry taken, the window going) has nothing to check.
+            if (!logic_ || !(logic_->controls().*into).enabled)
                 return true;
             (logic_->controls().*into).text = field->text().toStdString();
             return ((*logic_).*entry)();
