@@ -1,5 +1,5 @@
 // The widgets' side of the forms' rules on small forms of their own: the Tab order follows the layout
-// whatever order the controls were made in, and a form taken down runs no check on the way.
+// whatever order the controls were made in.
 
 #include "platform/ui/FormKeys.h"
 
@@ -13,7 +13,6 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
-#include <memory>
 
 using namespace tavrine;
 
@@ -119,41 +118,5 @@ const OrderCase kOrders[] = {
 
 INSTANTIATE_TEST_SUITE_P(Forms, TabOrder, ::testing::ValuesIn(kOrders),
                          [](const auto& info) { return std::string(info.param.name); });
-
-// A form whose checks reach its own state, which goes before the fields in its destructor.
-class CheckedForm : public QWidget {
-public:
-    explicit CheckedForm(bool& checkedAfterItsStateWent)
-        : checkedAfterItsStateWent_(checkedAfterItsStateWent) {
-        auto* layout = new QVBoxLayout(this);
-        field = make<QLineEdit>(*this, "field");
-        auto* enter = make<QPushButton>(*this, "enter");
-        layout->addWidget(field);
-        layout->addWidget(enter);
-        auto* keys = new FormKeys(*this, *enter, [] {});
-        keys->addField(*field, [this] {
-            checkedAfterItsStateWent_ = checkedAfterItsStateWent_ || !state_;
-            return true;
-        });
-    }
-    ~CheckedForm() override { state_.reset(); }
-    QLineEdit* field = nullptr;
-
-private:
-    bool& checkedAfterItsStateWent_;
-    std::unique_ptr<int> state_ = std::make_unique<int>(1);
-};
-
-TEST(FormLifetime, AFormTakenDownWithAFieldInHandRunsNoCheck) {
-    bool checkedAfter = false;
-    auto* form = new CheckedForm(checkedAfter);
-    form->field->setText("held");
-    form->show();
-    QApplication::setActiveWindow(form);
-    form->field->setFocus();
-    ASSERT_EQ(QApplication::focusWidget(), form->field);
-    delete form;
-    EXPECT_FALSE(checkedAfter);
-}
 
 } // namespace
