@@ -55,9 +55,8 @@ void AddInstrmntViewController::sctnChkBxSet(bool on) {
     face_.playersEnabled = on;
     if (!on)
         face_.players = "1";
+    // The keyboard stays on the box: the players field, now enabled, is next in the Tab order.
     view_.showFace();
-    if (on)
-        view_.focusPlayers();
 }
 
 void AddInstrmntViewController::setTrack(bool on, bool sequencer) {

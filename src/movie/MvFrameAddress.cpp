@@ -70,19 +70,21 @@ void MvViewLogic::setPrgrmStrt() {
     changed();
 }
 
+// A refused address: the field gets the frame's timecode again, where the keyboard already is.
 void MvViewLogic::putTmcdIntoDefineField() {
     c_.defineFrFld.text = c_.tmcdFld.text;
-    c_.focus = MvFocus::DefineFrame;
     changed();
 }
 
-void MvViewLogic::setFrmAddrsEntry() {
+bool MvViewLogic::setFrmAddrsEntry() {
     if (!sOTO.settingFrmAddrs && !sOTO.settingPrgrmStart)
-        return;
-    if (c_.defineFrFld.text.empty()) {
+        return true; // no address asked for
+    const auto refuse = [this] {
         putTmcdIntoDefineField();
-        return;
-    }
+        return false;
+    };
+    if (c_.defineFrFld.text.empty())
+        return refuse();
     c_.defineFrFld.text = tcFormatter_.entryText(c_.defineFrFld.text);
     if (sOTO.tcType == rate::Fps2997Df)
         c_.defineFrFld.text = tcFrmt.toDfTcStr(c_.defineFrFld.text);
@@ -90,14 +92,15 @@ void MvViewLogic::setFrmAddrsEntry() {
     const auto parts = tcFrmt.splitTc(c_.defineFrFld.text, sOTO.tcType);
     if (sOTO.inProb || parts.size() < 4) {
         sOTO.inProb = false;
-        putTmcdIntoDefineField();
-        return;
+        return refuse();
     }
     const std::string entered = c_.defineFrFld.text;
     const int64_t e = atfCl.giveMeAtf(parts[0], parts[1] / 10, parts[1] % 10, parts[2], parts[3]);
     const bool done = sOTO.settingFrmAddrs ? applyFrameAddress(e) : applyProgramStart(e, entered);
     if (done)
         endDefineEntry();
+    // Still open: the address was put back for another try.
+    return done || !c_.defineFrFld.enabled || !(sOTO.settingFrmAddrs || sOTO.settingPrgrmStart);
 }
 
 bool MvViewLogic::applyFrameAddress(int64_t entered) {
@@ -199,7 +202,7 @@ void MvViewLogic::setPreRoll() {
     changed();
 }
 
-void MvViewLogic::preRollEntry() {
+bool MvViewLogic::preRollEntry() {
     const std::string& typed = c_.preRollSecsFld.text;
     const int64_t value = text::parseInt(typed).value_or(0);
     if (value < 0) {
@@ -209,9 +212,8 @@ void MvViewLogic::preRollEntry() {
              "Enter the whole seconds by which the movie is cued up ahead of a cue (0 or more).",
              {"OK"}});
         c_.preRollSecsFld.text = text::integer(sOTO.preRollSecs);
-        c_.focus = MvFocus::PreRoll;
         changed();
-        return;
+        return false;
     }
     if (value != sOTO.preRollSecs) {
         registerUndo("Set Movie PreRoll");
@@ -220,8 +222,6 @@ void MvViewLogic::preRollEntry() {
     }
     c_.preRollSecsFld.text = text::integer(value);
     c_.preRollSecsFld.enabled = false;
-    view_.orderFront();
-    c_.focus = MvFocus::Player;
     changed();
     std::weak_ptr<bool> alive = alive_;
     MainQueue::main().postAfter(0.001, [this, alive] {
@@ -230,6 +230,13 @@ void MvViewLogic::preRollEntry() {
             changed();
         }
     });
+    return true;
+}
+
+void MvViewLogic::preRollReturned() {
+    view_.orderFront();
+    c_.focus = MvFocus::Player;
+    changed();
 }
 
 void MvViewLogic::startPlayHereWithPreRoll(int64_t preRoll) {

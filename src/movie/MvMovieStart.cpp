@@ -69,14 +69,14 @@ void MvViewLogic::enterNewMvStart() {
     changed();
 }
 
-void MvViewLogic::mvStartEnter() {
+bool MvViewLogic::mvStartEnter() {
     // The undo step is registered when the start is accepted and every check has passed.
     selTcAdrsIdx = 0;
     c_.tcAdrsBtn.enabled = false;
     if (c_.mvStartFld.text.empty()) {
         mvStrtTcOk = false;
         changed();
-        return;
+        return true; // nothing to refuse; the start waits for a timecode
     }
     mvStrtTcOk = true;
     c_.mvStartFld.text = tcFormatter_.entryText(c_.mvStartFld.text);
@@ -87,12 +87,13 @@ void MvViewLogic::mvStartEnter() {
         c_.tcAdrsBtn.enabled = true;
         c_.tcAdrsBtn.title = "Movie Start";
         setWhichOfISO(TcAdrsType::mvStart);
-    } else {
-        c_.mvStartFld.text.clear();
-        c_.focus = MvFocus::MovieStart;
-        sOTO.mvStrtProb = false;
+        changed();
+        return true;
     }
+    c_.mvStartFld.text.clear();
+    sOTO.mvStrtProb = false;
     changed();
+    return false;
 }
 
 int64_t MvViewLogic::mvStrtFldAtf() {

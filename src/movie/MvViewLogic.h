@@ -83,15 +83,20 @@ public:
 
     // ---- movie start, frame address, program start, pre-roll ----
     void enterNewMvStart();
-    void mvStartEnter();
+    // The checks of the movie start, frame and pre-roll fields, run whenever a field is left and on
+    // Return: false when they refused what the field holds (an alert, or the field filled again, said
+    // why). They never move the keyboard.
+    bool mvStartEnter();
     int64_t mvStrtFldAtf();
     void newStrtTimeForUndo();
     void setFrameAddress();
     void setPrgrmStrt();
-    void setFrmAddrsEntry();
+    bool setFrmAddrsEntry();
     void showProgramStart();
     void setPreRoll();
-    void preRollEntry();
+    bool preRollEntry();
+    // Return in the pre-roll field once its check took the value: back to the movie.
+    void preRollReturned();
     void startPlayHereWithPreRoll(int64_t preRoll) override;
 
     // ---- MovieLink ----

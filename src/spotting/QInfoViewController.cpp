@@ -39,6 +39,8 @@ QInfoViewController::QInfoViewController(QInfoView& view) : view_(view) {}
 void QInfoViewController::viewDidLoad() {
     if (!sNA.spNtArray.empty())
         cueid::setFirstIdForm(cueCell(sNA.spNtArray.front(), cue::CueId));
+    // The ID field opens empty, which a later cue accepts as it stands: Enter proposes its ID.
+    qIdOk = !sNA.spNtArray.empty();
     auto& center = NotificationCenter::defaultCenter();
     for (const char* name : {notification::closeExEditQ, notification::closeCueEditors,
                              notification::closeExTn, notification::closingFile})
@@ -95,6 +97,11 @@ bool QInfoViewController::cueIdEntry() {
     if (allOk())
         view_.setEnterEnabled(true);
     return true;
+}
+
+std::string QInfoViewController::cueIdPlaceholder() const {
+    // Only the first cue's ID must be typed; it sets the form that later IDs follow.
+    return sNA.spNtArray.empty() ? "e.g. 1M01" : std::string();
 }
 
 std::string* QInfoViewController::tcText(int field) {

@@ -65,6 +65,8 @@ public:
     // The checks of the cue ID and timecode fields: false when they refused what the field held (the
     // field is emptied and an alert said why); they never move the keyboard.
     bool cueIdEntry();
+    // What the empty ID field shows: an example for the first cue, which must have one typed.
+    std::string cueIdPlaceholder() const;
     // Field 1 Mx In, 2 sync point, 3 Mx Out.
     bool tcEntry(int field);
     void spChkChng(bool on);

@@ -77,7 +77,6 @@ EditCueWindow::EditCueWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
 }
 
 EditCueWindow::~EditCueWindow() {
-    delete keys_; // its checks reach the session, which goes before the fields
     qApp->removeEventFilter(this);
     if (sOTO.editQVisible && isVisible())
         session_.viewDidDisappear();
@@ -209,7 +208,9 @@ void EditCueWindow::build() {
     usage_->setEditable(true);
     usage_->lineEdit()->setObjectName("usageFld");
     source_ = new QCheckBox("So&urce");
+    source_->setObjectName("srcChkBox");
     tracked_ = new QCheckBox("Trac&ked");
+    tracked_->setObjectName("trkdChkBox");
     auto* usageLabel = new QLabel("Usa&ge");
     usageLabel->setBuddy(usage_);
     types->addWidget(usageLabel);
@@ -237,22 +238,22 @@ void EditCueWindow::build() {
 // The one-line fields take the keyboard by the forms' rules: the cue ID and the timecodes are checked
 // whenever they are left, and Return or a click on Enter checks the field with the keyboard first.
 void EditCueWindow::takeKeyboard() {
-    keys_ = new FormKeys(*this, *enter_, [this] { pressEnter(); });
+    auto* keys = new FormKeys(*this, *enter_, [this] { pressEnter(); });
     FormKeys::setCancelButton(*cancel_);
-    keys_->addField(*cueId_, [this] {
+    keys->addField(*cueId_, [this] {
         if (refreshing_ || !cueId_->isEnabled()) // no ID is being edited
             return true;
         const bool taken = session_.commitCueId(toStd(cueId_->text()));
         refresh();
         return taken;
     });
-    keys_->addField(*title_);
+    keys->addField(*title_);
     for (int i = 0; i < 3; ++i) {
         const TcField field = static_cast<TcField>(i + 1);
-        keys_->addField(*tc_[i], [this, field] { return commitTimecode(field); });
-        keys_->addField(*descriptions_[i]);
+        keys->addField(*tc_[i], [this, field] { return commitTimecode(field); });
+        keys->addField(*descriptions_[i]);
     }
-    keys_->addField(*usage_);
+    keys->addField(*usage_);
     // The change marks come and go beside the timecodes; the descriptions stay where they are.
     for (QLabel* mark : marks_)
         keepRoomWhenHidden(*mark);

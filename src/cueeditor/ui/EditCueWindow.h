@@ -17,8 +17,6 @@ class QPushButton;
 
 namespace tavrine {
 
-class FormKeys;
-
 class EditCueWindow : public QWidget, private EditCueStuff {
     Q_OBJECT
 public:
@@ -73,7 +71,6 @@ private:
     std::array<QLabel*, 15> marks_{};
     QPushButton* enter_ = nullptr;
     QPushButton* cancel_ = nullptr;
-    FormKeys* keys_ = nullptr;
     bool refreshing_ = false;
     int appliedFocusRequest_ = -1;
 };

@@ -7,6 +7,7 @@
 #include "platform/ui/BringForward.h"
 #include "platform/ui/DocumentWindows.h"
 #include "platform/ui/FilePanels.h"
+#include "platform/ui/FormKeys.h"
 #include "platform/ui/KeyModifiers.h"
 #include "platform/ui/LockedField.h"
 #include "platform/ui/WindowCommands.h"
@@ -237,18 +238,27 @@ QWidget* MvWindow::buildFields() {
     grid->setColumnStretch(6, 1);
 
     connect(tcAdrsBtn_, &QPushButton::clicked, this, [this] { logic_->tcAdrsBtnClk(); });
-    connect(mvStartFld_, &QLineEdit::returnPressed, this, [this] {
-        logic_->controls().mvStartFld.text = mvStartFld_->text().toStdString();
-        logic_->mvStartEnter();
-    });
-    connect(defineFrFld_, &QLineEdit::returnPressed, this, [this] {
-        logic_->controls().defineFrFld.text = defineFrFld_->text().toStdString();
-        logic_->setFrmAddrsEntry();
-    });
-    connect(preRollSecsFld_, &QLineEdit::returnPressed, this, [this] {
-        logic_->controls().preRollSecsFld.text = preRollSecsFld_->text().toStdString();
-        logic_->preRollEntry();
-    });
+    // Each field is a form of its own under the forms' rules: checked whenever it is left, and on
+    // Return, which then goes on from it.
+    auto* keys = new FormKeys(*box);
+    const auto check = [this](QLineEdit* field, MvField MvControls::*into, bool (MvViewLogic::*entry)()) {
+        return [this, field, into, entry] {
+            // A field the logic has closed (its entry taken, the window going) has nothing to check.
+            if (!logic_ || !(logic_->controls().*into).enabled)
+                return true;
+            (logic_->controls().*into).text = field->text().toStdString();
+            return ((*logic_).*entry)();
+        };
+    };
+    keys->addField(*mvStartFld_, check(mvStartFld_, &MvControls::mvStartFld, &MvViewLogic::mvStartEnter),
+                   [] {});
+    keys->addField(*defineFrFld_,
+                   check(defineFrFld_, &MvControls::defineFrFld, &MvViewLogic::setFrmAddrsEntry), [] {});
+    keys->addField(*preRollSecsFld_,
+                   check(preRollSecsFld_, &MvControls::preRollSecsFld, &MvViewLogic::preRollEntry), [this] {
+                       if (logic_)
+                           logic_->preRollReturned();
+                   });
     return box;
 }
 

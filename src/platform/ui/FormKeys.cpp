@@ -1,13 +1,19 @@
 #include "platform/ui/FormKeys.h"
 
+#include "platform/ui/LockedField.h"
+
+#include <QBoxLayout>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QFormLayout>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSizePolicy>
 #include <QWidget>
 #include <algorithm>
+#include <tuple>
 
 namespace tavrine {
 
@@ -40,32 +46,113 @@ QWidget* tabStopBefore(QWidget& field) {
     return nullptr;
 }
 
+void readLayout(const QLayout& layout, std::vector<QWidget*>& stops);
+
+// A control that takes the keyboard is a stop; a container's own layout is read in its place.
+void readItem(QLayoutItem* item, std::vector<QWidget*>& stops) {
+    if (!item)
+        return;
+    if (QLayout* inner = item->layout()) {
+        readLayout(*inner, stops);
+        return;
+    }
+    QWidget* widget = item->widget();
+    if (!widget)
+        return;
+    if (widget->focusPolicy() != Qt::NoFocus)
+        stops.push_back(widget);
+    if (widget->layout())
+        readLayout(*widget->layout(), stops);
+}
+
+void readForm(const QFormLayout& form, std::vector<QWidget*>& stops) {
+    for (int row = 0; row < form.rowCount(); ++row)
+        for (auto role : {QFormLayout::LabelRole, QFormLayout::FieldRole, QFormLayout::SpanningRole})
+            readItem(form.itemAt(row, role), stops);
+}
+
+void readGrid(const QGridLayout& grid, std::vector<QWidget*>& stops) {
+    std::vector<std::tuple<int, int, int>> cells; // row, column, item
+    for (int i = 0; i < grid.count(); ++i) {
+        int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+        grid.getItemPosition(i, &row, &column, &rowSpan, &columnSpan);
+        cells.emplace_back(row, column, i);
+    }
+    std::sort(cells.begin(), cells.end());
+    for (const auto& [row, column, i] : cells)
+        readItem(grid.itemAt(i), stops);
+}
+
+void readLayout(const QLayout& layout, std::vector<QWidget*>& stops) {
+    if (const auto* form = qobject_cast<const QFormLayout*>(&layout))
+        return readForm(*form, stops);
+    if (const auto* grid = qobject_cast<const QGridLayout*>(&layout))
+        return readGrid(*grid, stops);
+    const auto* box = qobject_cast<const QBoxLayout*>(&layout);
+    const bool backwards =
+        box && (box->direction() == QBoxLayout::RightToLeft || box->direction() == QBoxLayout::BottomToTop);
+    for (int i = 0; i < layout.count(); ++i)
+        readItem(layout.itemAt(backwards ? layout.count() - 1 - i : i), stops);
+}
+
+QLineEdit* lineOf(QComboBox& box) {
+    return box.isEditable() ? box.lineEdit() : nullptr;
+}
+
 } // namespace
 
+void orderTabsByReading(QWidget& form) {
+    if (!form.layout())
+        return;
+    std::vector<QWidget*> stops;
+    readLayout(*form.layout(), stops);
+    for (size_t i = 1; i < stops.size(); ++i)
+        QWidget::setTabOrder(stops[i - 1], stops[i]);
+}
+
 FormKeys::FormKeys(QWidget& form, QPushButton& defaultButton, std::function<void()> press)
-    : QObject(&form), form_(&form) {
+    : QObject(&form), form_(&form), formClass_(form.metaObject()), hasDefault_(true) {
     QPointer<QPushButton> button(&defaultButton);
     rules_.setDefaultButton([button] { return button && button->isEnabled() && button->isVisible(); },
                             std::move(press));
     defaultButton.setDefault(true);
-    defaultButton.setFocusPolicy(Qt::NoFocus);
-    connect(&defaultButton, &QPushButton::clicked, this,
-            [this] { rules_.clickDefault(form_ ? fieldOf(form_->focusWidget()) : std::nullopt); });
+    // Reached by Tab like any button; a click leaves the keyboard in the field, whose check runs first.
+    defaultButton.setFocusPolicy(Qt::TabFocus);
+    connect(&defaultButton, &QPushButton::clicked, this, [this] {
+        if (form_ && intact(form_, formClass_))
+            rules_.clickDefault(fieldOf(form_->focusWidget()));
+    });
+    form.installEventFilter(this);
+}
+
+FormKeys::FormKeys(QWidget& form) : QObject(&form), form_(&form), formClass_(form.metaObject()) {
+    form.installEventFilter(this);
 }
 
 void FormKeys::addField(QLineEdit& field, FormRules::Check check) {
-    add(field, std::move(check));
+    add(field, &field, std::move(check));
+}
+
+void FormKeys::addField(QLineEdit& field, FormRules::Check check, std::function<void()> onReturn) {
+    add(field, &field, std::move(check), std::move(onReturn));
 }
 
 // The box, not its line edit, has the keyboard (it is the line edit's focus proxy): the keys and focus
 // changes arrive at the box, which hands the keys on to the line edit itself.
 void FormKeys::addField(QComboBox& field, FormRules::Check check) {
-    add(field, std::move(check));
+    add(field, lineOf(field), std::move(check));
 }
 
-void FormKeys::add(QWidget& field, FormRules::Check check) {
-    rules_.addField(std::move(check));
-    fields_.push_back(&field);
+void FormKeys::add(QWidget& field, QLineEdit* line, FormRules::Check check, std::function<void()> onReturn) {
+    QPointer<QWidget> widget(&field);
+    QPointer<QLineEdit> text(line);
+    const auto blank = [widget, text] {
+        return widget && text && widget->isEnabled() && text->text().isEmpty();
+    };
+    const auto index = rules_.addField(std::move(check), blank, std::move(onReturn));
+    if (line)
+        connect(line, &QLineEdit::textEdited, this, [this, index] { rules_.edited(index); });
+    fields_.push_back({&field, field.metaObject()});
     field.installEventFilter(this);
 }
 
@@ -74,32 +161,66 @@ void FormKeys::setCancelButton(QPushButton& cancel) {
 }
 
 std::optional<FormRules::Field> FormKeys::fieldOf(const QObject* object) const {
-    const auto at = std::find(fields_.begin(), fields_.end(), object);
+    const auto at =
+        std::find_if(fields_.begin(), fields_.end(), [object](const Entry& e) { return e.widget == object; });
     if (!object || at == fields_.end())
         return std::nullopt;
     return static_cast<FormRules::Field>(at - fields_.begin());
 }
 
+// While an object is taken down, it is only what its base classes are: the form's own part, and the
+// checks' state with it, is gone once the form is no longer what it was built as.
+bool FormKeys::intact(const QObject* object, const QMetaObject* built) const {
+    return object && object->metaObject() == built;
+}
+
 bool FormKeys::eventFilter(QObject* watched, QEvent* event) {
-    const auto field = fieldOf(watched);
-    if (!field)
+    if (!form_ || !intact(form_, formClass_))
         return false;
-    switch (event->type()) {
+    if (watched == form_) {
+        if (event->type() == QEvent::Show)
+            orderTabsByReading(*form_);
+        return event->type() == QEvent::KeyPress && formKey(*static_cast<QKeyEvent*>(event));
+    }
+    const auto field = fieldOf(watched);
+    if (!field || !intact(watched, fields_[*field].built))
+        return false;
+    return fieldEvent(*static_cast<QWidget*>(watched), *field, *event);
+}
+
+// A Return that no control of the form took: from a check box, a pop-up, a date or a button.
+bool FormKeys::formKey(const QKeyEvent& key) {
+    if (!hasDefault_ || !isReturn(key))
+        return false; // a form without a default button leaves it to the window
+    QWidget* focus = form_->focusWidget();
+    if (auto* button = qobject_cast<QPushButton*>(focus); button && form_->isAncestorOf(button)) {
+        button->click();
+        return true;
+    }
+    if (const auto field = fieldOf(focus))
+        rules_.returnKey(*field);
+    else
+        rules_.returnElsewhere(); // the form may have closed
+    return true;
+}
+
+bool FormKeys::fieldEvent(QWidget& field, FormRules::Field index, QEvent& event) {
+    switch (event.type()) {
     case QEvent::KeyPress: {
-        const auto& key = *static_cast<QKeyEvent*>(event);
+        const auto& key = static_cast<QKeyEvent&>(event);
         if (isTab(key))
-            return tab(*static_cast<QWidget*>(watched), *field, !isBacktab(key));
+            return tab(field, index, !isBacktab(key));
         if (!isReturn(key))
             return false;
-        rules_.returnKey(*field); // the form may have closed
+        rules_.returnKey(index); // the form may have closed
         return true;
     }
     case QEvent::FocusOut: {
         // Another window taking the keyboard (an alert, the movie) or a pop-up menu opening does not
         // leave the field: it still has the form's keyboard when its window comes back.
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        const Qt::FocusReason reason = static_cast<QFocusEvent&>(event).reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            rules_.left(*field);
+            rules_.left(index);
         return false;
     }
     case QEvent::FocusIn:
@@ -122,6 +243,47 @@ bool FormKeys::tab(QWidget& field, FormRules::Field index, bool forward) {
         if (QWidget* before = tabStopBefore(field))
             before->setFocus(Qt::BacktabFocusReason);
     return true;
+}
+
+namespace {
+
+constexpr const char* kOffWhenLeft = "tavrineOffWhenLeft";
+
+// Turns a field off once it has lost the keyboard to another control of its window.
+class OffWhenLeft : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::FocusOut || !watched->property(kOffWhenLeft).toBool())
+            return false;
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+            return false;
+        watched->setProperty(kOffWhenLeft, false);
+        if (auto* field = qobject_cast<QWidget*>(watched))
+            field->setEnabled(false); // the keyboard has gone on already: nothing moves it again
+        return false;
+    }
+};
+
+} // namespace
+
+void setFieldState(QLineEdit& field, bool enabled, bool locked) {
+    const bool keepsKeyboard = !enabled && field.isEnabled() && field.window()->focusWidget() == &field;
+    field.setProperty(kOffWhenLeft, keepsKeyboard);
+    if (keepsKeyboard) {
+        constexpr const char* filtered = "tavrineOffWhenLeftFilter";
+        if (!field.property(filtered).toBool()) {
+            field.installEventFilter(new OffWhenLeft(&field));
+            field.setProperty(filtered, true);
+        }
+        setFieldLocked(&field, true);
+        return;
+    }
+    field.setEnabled(enabled);
+    setFieldLocked(&field, locked);
 }
 
 void keepRoomWhenHidden(QWidget& widget) {

@@ -25,12 +25,30 @@ void FormRules::setDefaultButton(std::function<bool()> enabled, std::function<vo
     pressDefault_ = std::move(press);
 }
 
-FormRules::Field FormRules::addField(Check check) {
-    fields_.push_back({std::move(check)});
+FormRules::Field FormRules::addField(Check check, Blank blank, std::function<void()> onReturn) {
+    fields_.push_back({std::move(check), std::move(blank), std::move(onReturn)});
     return fields_.size() - 1;
 }
 
+void FormRules::edited(Field field) {
+    if (field < fields_.size())
+        fields_[field].edited = true;
+}
+
+bool FormRules::waits(Field field) const {
+    const Entry& entry = fields_[field];
+    return !entry.edited && entry.blank && entry.blank();
+}
+
 std::optional<bool> FormRules::run(Field field) {
+    if (busy_ || field >= fields_.size())
+        return std::nullopt;
+    if (waits(field))
+        return true; // nothing typed, nothing to refuse yet
+    return judge(field);
+}
+
+std::optional<bool> FormRules::judge(Field field) {
     if (busy_ || field >= fields_.size())
         return std::nullopt;
     const Busy busy(busy_);
@@ -40,12 +58,28 @@ std::optional<bool> FormRules::run(Field field) {
     return !check || check();
 }
 
+bool FormRules::judgeWaiting() {
+    for (Field field = 0; field < fields_.size(); ++field) {
+        if (!waits(field) || fields_[field].onReturn)
+            continue;
+        const auto verdict = judge(field);
+        if (!verdict || !*verdict)
+            return false;
+    }
+    return true;
+}
+
 void FormRules::press() {
-    if (busy_ || !pressDefault_ || (defaultEnabled_ && !defaultEnabled_()))
+    if (!defaultEnabled_ || defaultEnabled_())
+        act(pressDefault_);
+}
+
+void FormRules::act(const std::function<void()>& action) {
+    if (busy_ || !action)
         return;
     const Busy busy(busy_);
-    const auto pressDefault = pressDefault_;
-    pressDefault();
+    const auto copy = action; // whole whatever the action does to the form
+    copy();
 }
 
 bool FormRules::tab(Field field) {
@@ -60,10 +94,23 @@ bool FormRules::tab(Field field) {
 }
 
 void FormRules::returnKey(Field field) {
-    if (field < fields_.size())
-        fields_[field].tabbedOut = false;
+    if (field >= fields_.size())
+        return;
+    fields_[field].tabbedOut = false;
+    if (fields_[field].onReturn) {
+        // A form of its own: its Return judges it, blank or not, and acts.
+        const auto verdict = judge(field);
+        if (verdict && *verdict)
+            act(fields_[field].onReturn);
+        return;
+    }
     const auto verdict = run(field);
-    if (verdict && *verdict)
+    if (verdict && *verdict && judgeWaiting())
+        press();
+}
+
+void FormRules::returnElsewhere() {
+    if (!busy_ && judgeWaiting())
         press();
 }
 
@@ -75,7 +122,8 @@ void FormRules::clickDefault(std::optional<Field> focus) {
         if (!verdict || !*verdict)
             return;
     }
-    press();
+    if (judgeWaiting())
+        press();
 }
 
 void FormRules::left(Field field) {

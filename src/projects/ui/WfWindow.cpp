@@ -3,6 +3,7 @@
 #include "platform/ui/AttributedText.h"
 #include "platform/ui/BringForward.h"
 #include "platform/ui/DocumentWindows.h"
+#include "platform/ui/FormKeys.h"
 #include "platform/ui/KeyModifiers.h"
 #include "platform/ui/WindowCommands.h"
 #include "platform/ui/WindowFrames.h"
@@ -214,7 +215,8 @@ QWidget* WfWindow::buildEditor() {
         if (!showingEditor_)
             controller_->noteChngd(noteFld_->toPlainText().toStdString());
     });
-    connect(entrBttn_, &QPushButton::clicked, this, [this] { controller_->enterBttnClkd(); });
+    // The editor is a form: Return in a date or on a box commits what it shows.
+    new FormKeys(*box, *entrBttn_, [this] { controller_->enterBttnClkd(); });
     return box;
 }
 

@@ -52,7 +52,6 @@ QInfoWindow::QInfoWindow(QWidget* parent)
     auto* form = new QFormLayout;
     cueIdFld_ = new QLineEdit;
     cueIdFld_->setObjectName("cueIdFld");
-    cueIdFld_->setPlaceholderText("e.g. 1M01");
     titleFld_ = new QLineEdit;
     titleFld_->setObjectName("titleFld");
     inSmpteFld_ = timecodeField("inSmpteFld");
@@ -118,38 +117,36 @@ QInfoWindow::QInfoWindow(QWidget* parent)
     for (QWidget* child : findChildren<QWidget*>())
         child->installEventFilter(this);
     controller_->viewDidLoad();
+    cueIdFld_->setPlaceholderText(toQString(controller_->cueIdPlaceholder()));
 }
 
-QInfoWindow::~QInfoWindow() {
-    delete keys_; // its checks reach the controller, which goes before the fields
-}
+QInfoWindow::~QInfoWindow() = default;
 
 // The fields take the keyboard by the forms' rules: each check runs when its field is left, and Return
 // or a click on Enter runs the check of the field with the keyboard before Enter.
 void QInfoWindow::connectControls(QPushButton* cancel) {
-    keys_ = new FormKeys(*this, *enterBtn_, [this] {
+    auto* keys = new FormKeys(*this, *enterBtn_, [this] {
         readForm();
         controller_->enterBttnClicked();
     });
-    keys_->addField(*cueIdFld_, [this] {
+    keys->addField(*cueIdFld_, [this] {
         readForm();
         return controller_->cueIdEntry();
     });
-    keys_->addField(*titleFld_);
+    keys->addField(*titleFld_);
     const std::pair<QLineEdit*, int> timecodes[] = {
         {inSmpteFld_, tcfield::MxIn}, {spSmpteFld_, tcfield::Sync}, {outSmpteFld_, tcfield::MxOut}};
     for (const auto& [edit, field] : timecodes)
-        keys_->addField(*edit, [this, field] {
+        keys->addField(*edit, [this, field] {
             readForm();
             return controller_->tcEntry(field);
         });
+    // The keyboard stays on the box; the sync field comes next in the Tab order, its text selected.
     connect(spChkBox_, &QCheckBox::toggled, this, [this](bool on) {
         readForm();
         controller_->spChkChng(on);
-        if (on) {
-            spSmpteFld_->setFocus();
+        if (on)
             spSmpteFld_->selectAll();
-        }
     });
     for (QCheckBox* box : {srcChkBox_, trkdChkBox_})
         connect(box, &QCheckBox::toggled, this, [this] {

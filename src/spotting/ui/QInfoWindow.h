@@ -15,7 +15,6 @@ class QPushButton;
 
 namespace tavrine {
 
-class FormKeys;
 class NoteTextEdit;
 
 class QInfoWindow : public QWidget, public QInfoView {
@@ -68,7 +67,6 @@ private:
     QCheckBox* trkdChkBox_ = nullptr;
     QCheckBox* spChkBox_ = nullptr;
     QPushButton* enterBtn_ = nullptr;
-    FormKeys* keys_ = nullptr;
     bool showing_ = false;
     bool closing_ = false;
 };

@@ -51,7 +51,6 @@ TnInfoSheet::TnInfoSheet(QWidget* parent, const QString& title)
 TnInfoSheet::~TnInfoSheet() {
     // The fields outlive the controller while the widget tree is taken down; they may not reach it.
     closed_ = true;
-    delete keys_;
     for (QLineEdit* line : lines_)
         if (line)
             line->disconnect(this);
@@ -177,14 +176,14 @@ QHBoxLayout* TnInfoSheet::buildButtons() {
 // The fields take the keyboard by the forms' rules: each one-line field is checked whenever it is left,
 // and Return or a click on Enter checks the field with the keyboard first.
 void TnInfoSheet::takeKeyboard() {
-    keys_ = new FormKeys(*this, *enter_, [this] {
+    auto* keys = new FormKeys(*this, *enter_, [this] {
         // After an addition the keyboard goes back to the field that starts the next event.
         if (controller_->enterBttnClicked() == TnEnterResult::StaysOpen)
             applyFocus();
     });
     FormKeys::setCancelButton(*cancel_);
     for (size_t control : {tnctl::Timecode, tnctl::Beat, tnctl::Meter, tnctl::Bars, tnctl::Tempo})
-        keys_->addField(*lines_[control], [this, control] { return commit(control); });
+        keys->addField(*lines_[control], [this, control] { return commit(control); });
     // "for [1] bars" and the tap pad come and go beside their fields; nothing moves when they do.
     keepRoomWhenHidden(*meterStack_);
     keepRoomWhenHidden(*tapPad_);
@@ -210,8 +209,7 @@ void TnInfoSheet::refresh() {
         const auto& c = s.controls[i];
         if (line->text() != toQ(c.text))
             line->setText(toQ(c.text));
-        line->setEnabled(c.enabled);
-        setFieldLocked(line, !c.editable);
+        setFieldState(*line, c.enabled, !c.editable);
         if (i != tnctl::Bars)
             line->setVisible(c.shown);
     }

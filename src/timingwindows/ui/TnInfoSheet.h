@@ -24,8 +24,6 @@ class QPushButton;
 
 namespace tavrine {
 
-class FormKeys;
-
 class TnInfoSheet : public QWidget, public TnInfoView {
     Q_OBJECT
 public:
@@ -79,7 +77,6 @@ private:
     TempoTapPad* tapPad_ = nullptr;
     QWidget* meterStack_ = nullptr;
     std::array<bool, tnctl::Count> typing_{}; // a field whose editing has begun and not ended
-    FormKeys* keys_ = nullptr;
     bool refreshing_ = false;
     bool closed_ = false;
 };

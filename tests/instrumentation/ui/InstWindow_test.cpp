@@ -220,8 +220,9 @@ TEST_F(InstWindowUiTest, SheetBoxesOrdersDragsNamesMovesUndoAndSave) {
     EXPECT_EQ((*inA.flatCstmHdrArrays)[0], customTexts);
 }
 
-// Ticking Section, by mouse or by keyboard, leaves the keyboard in the players field with its text
-// selected: the count typed next replaces the "1" rather than being lost or appended to it.
+// Ticking Section, by mouse or by keyboard, leaves the keyboard on the box, and the players field is the
+// next Tab: it comes with its text selected, so the count typed next replaces the "1" rather than being
+// lost or appended to it.
 TEST_F(InstWindowUiTest, TickingSectionTakesThePlayerCountTypedNext) {
     Document* document = open(makeDocument("section.tavrine", 2));
     ASSERT_NE(document, nullptr);
@@ -245,6 +246,8 @@ TEST_F(InstWindowUiTest, TickingSectionTakesThePlayerCountTypedNext) {
                     QTest::keyClick(sheet.sectionBox(), Qt::Key_Space);
                 }
                 EXPECT_TRUE(sheet.sectionBox()->isChecked()) << c.name;
+                EXPECT_EQ(QApplication::focusWidget(), sheet.sectionBox()) << c.name;
+                QTest::keyClick(sheet.sectionBox(), Qt::Key_Tab);
                 EXPECT_EQ(QApplication::focusWidget(), sheet.playersField()) << c.name;
                 if (QWidget* focus = QApplication::focusWidget())
                     QTest::keyClicks(focus, "12");

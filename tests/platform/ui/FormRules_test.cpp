@@ -1,5 +1,5 @@
 // The forms' rules without widgets: a form of two fields, A and B, whose checks and default button
-// are scripted, fed the keys and focus changes a user makes.
+// are scripted, fed the keys and focus changes a user makes. A may be blank.
 
 #include "platform/ui/FormRules.h"
 
@@ -19,6 +19,9 @@ enum class Ev {
     LeaveB,       //
     ClickFromA,   // the default button clicked while A has the keyboard
     ClickNoField, // the default button clicked while no field has it
+    EditA,        // the user types into A
+    ReturnB,      // Return in B
+    ReturnOther,  // Return on a control that is no field (a check box, a pop-up)
 };
 
 struct Script {
@@ -27,6 +30,7 @@ struct Script {
     std::optional<bool> checkSetsButton; // the check turns the default button on or off
     bool alertTakesKeyboard = false;     // the check's alert makes both fields lose the keyboard
     bool pressMovesKeyboard = false;     // the default button sends the keyboard elsewhere
+    bool blankA = false;                 // A holds nothing
 };
 
 struct RulesCase {
@@ -57,16 +61,18 @@ TEST_P(FormRulesTable, ChecksPressesAndTabs) {
                                if (c.script.pressMovesKeyboard)
                                    rules.left(a);
                            });
-    a = rules.addField([&] {
-        ++checksA;
-        if (c.script.checkSetsButton)
-            buttonOn = *c.script.checkSetsButton;
-        if (c.script.alertTakesKeyboard) {
-            rules.left(a);
-            rules.left(b);
-        }
-        return c.script.acceptsA;
-    });
+    a = rules.addField(
+        [&] {
+            ++checksA;
+            if (c.script.checkSetsButton)
+                buttonOn = *c.script.checkSetsButton;
+            if (c.script.alertTakesKeyboard) {
+                rules.left(a);
+                rules.left(b);
+            }
+            return c.script.acceptsA;
+        },
+        [&] { return c.script.blankA; });
     b = rules.addField([&] {
         ++checksB;
         return true;
@@ -95,6 +101,15 @@ TEST_P(FormRulesTable, ChecksPressesAndTabs) {
         case Ev::ClickNoField:
             rules.clickDefault(std::nullopt);
             break;
+        case Ev::EditA:
+            rules.edited(a);
+            break;
+        case Ev::ReturnB:
+            rules.returnKey(b);
+            break;
+        case Ev::ReturnOther:
+            rules.returnElsewhere();
+            break;
         }
     }
     EXPECT_EQ(checksA, c.checksA);
@@ -113,6 +128,8 @@ const Script kCheckOn{.buttonOn = false, .checkSetsButton = true};
 const Script kCheckOff{.checkSetsButton = false};
 const Script kAlert{.acceptsA = false, .alertTakesKeyboard = true};
 const Script kPressMoves{.pressMovesKeyboard = true};
+const Script kBlank{.blankA = true};
+const Script kBlankRefused{.acceptsA = false, .blankA = true};
 
 const RulesCase kRules[] = {
     {"TabChecksOnceAndMovesOn", kPlain, {TabA, LeaveA, EnterB}, 1, 0, 0, true},
@@ -130,6 +147,15 @@ const RulesCase kRules[] = {
     {"ClickAfterARefusalPressesNothing", kRefuses, {ClickFromA}, 1, 0, 0, std::nullopt},
     {"ClickWithNoFieldJustPresses", kRefuses, {ClickNoField}, 0, 0, 1, std::nullopt},
     {"ButtonMovingTheKeyboard", kPressMoves, {ReturnA, ClickFromA}, 2, 0, 2, std::nullopt},
+    {"ReturnOnAnotherControlPresses", kPlain, {ReturnOther}, 0, 0, 1, std::nullopt},
+    {"ReturnOnAnotherControlLeavesAnOffButtonAlone", kButtonOff, {ReturnOther}, 0, 0, 0, std::nullopt},
+    {"UntouchedBlankLeftRaisesNothing", kBlankRefused, {TabA, LeaveA, EnterB, LeaveA}, 0, 0, 0, true},
+    {"TypedIntoBlankIsCheckedWhenLeft", kBlankRefused, {EditA, TabA}, 1, 0, 0, false},
+    {"UntouchedBlankIsJudgedAtItsReturn", kBlankRefused, {ReturnA}, 1, 0, 0, std::nullopt},
+    {"UntouchedBlankIsJudgedAtReturnInAnotherField", kBlankRefused, {ReturnB}, 1, 1, 0, std::nullopt},
+    {"UntouchedBlankIsJudgedAtReturnOnAnotherControl", kBlankRefused, {ReturnOther}, 1, 0, 0, std::nullopt},
+    {"UntouchedBlankIsJudgedAtAClickOnTheButton", kBlankRefused, {ClickNoField}, 1, 0, 0, std::nullopt},
+    {"UntouchedBlankAcceptedAtReturnPresses", kBlank, {ReturnOther}, 1, 0, 1, std::nullopt},
 };
 
 INSTANTIATE_TEST_SUITE_P(Forms, FormRulesTable, ::testing::ValuesIn(kRules),

@@ -45,10 +45,11 @@ enum class Form {
     Member,
     Task,
     Instrument,
+    InstrumentPlayers, // the same, told by each instrument's name and players
 };
 
 struct Step {
-    enum Kind { Click, SelectAll, Keys, Tab, Backtab, Return, ClickDefault } kind;
+    enum Kind { Click, SelectAll, Keys, Tab, Backtab, Return, Space, ClickDefault } kind;
     const char* arg = ""; // Click: the control's name; Keys: the text typed where the keyboard is
 };
 Step click(const char* name) {
@@ -61,6 +62,7 @@ const Step kSelectAll{Step::SelectAll};
 const Step kTab{Step::Tab};
 const Step kBacktab{Step::Backtab};
 const Step kReturn{Step::Return};
+const Step kSpace{Step::Space};
 const Step kClickDefault{Step::ClickDefault};
 
 struct FormCase {
@@ -255,9 +257,17 @@ protected:
         } else if (form == Form::Task) {
             auto* sheet = new AddTaskDialog(parent);
             opened = {sheet, sheet->commitButton(), [] { return joined(wFA.justTsksArray); }};
-        } else {
+        } else if (form == Form::Instrument) {
             auto* sheet = new InstSheetDialog(parent);
             opened = {sheet, sheet->commitButton(), [] { return firstCells(inA.mvInstArray); }};
+        } else {
+            auto* sheet = new InstSheetDialog(parent);
+            opened = {sheet, sheet->commitButton(), [] {
+                          std::vector<std::string> entries;
+                          for (const auto& row : inA.mvInstArray)
+                              entries.push_back(row[0] + ":" + row[1]);
+                          return joined(entries);
+                      }};
         }
         opened.window->show(); // not run modally: the test's keys drive it
         return opened;
@@ -303,8 +313,11 @@ protected:
             break;
         case Step::Tab:
         case Step::Return:
+        case Step::Space:
             ASSERT_NE(focus, nullptr);
-            QTest::keyClick(focus, step.kind == Step::Tab ? Qt::Key_Tab : Qt::Key_Return);
+            QTest::keyClick(focus, step.kind == Step::Tab      ? Qt::Key_Tab
+                                   : step.kind == Step::Return ? Qt::Key_Return
+                                                               : Qt::Key_Space);
             break;
         case Step::Backtab:
             ASSERT_NE(focus, nullptr);
@@ -374,8 +387,34 @@ const FormCase kForms[] = {
     {"CueInfoIdLeftEmptyTakesAProposedId", CueInfo,
      {kTab, click("inSmpteFld"), keys("01010000"), click("outSmpteFld"), keys("01011000"), kReturn},
      nullptr, false, "1M1 1M2", 0},
-    {"CueInfoFirstCueNeedsAnId", CueInfoFirstCue, {kTab}, "cueIdFld", false, "", 1},
-    {"CueInfoAlertTakingTheKeyboardChecksOnce", CueInfoFirstCue, {kTab}, "cueIdFld", false, "", 1, true},
+    {"CueInfoFirstCueUntouchedIdTabbedOutOfRaisesNothing", CueInfoFirstCue, {kTab}, "titleFld", false, "", 0},
+    {"CueInfoFirstCueUntouchedIdClickedOutOfRaisesNothing", CueInfoFirstCue,
+     {click("inSmpteFld"), keys("01010000")}, "inSmpteFld", false, "", 0},
+    {"CueInfoFirstCueTypedIdIsJudgedWhenLeft", CueInfoFirstCue, {keys("X"), kTab}, "cueIdFld", false, "", 1},
+    {"CueInfoFirstCueNeedsAnIdAtReturn", CueInfoFirstCue,
+     {kTab, click("inSmpteFld"), keys("01010000"), click("outSmpteFld"), keys("01011000"), kReturn},
+     "outSmpteFld", false, "", 1},
+    {"CueInfoFirstCueNeedsAnIdAtReturnOnABox", CueInfoFirstCue,
+     {click("srcChkBox"), kReturn}, "srcChkBox", false, "", 1},
+    {"CueInfoAlertTakingTheKeyboardChecksOnce", CueInfoFirstCue, {kTab, kReturn}, "titleFld", false, "", 1,
+     true},
+    {"CueInfoFirstCueEnteredWithItsId", CueInfoFirstCue,
+     {keys("1M1"), click("inSmpteFld"), keys("01010000"), click("outSmpteFld"), keys("01011000"), kReturn},
+     nullptr, false, "1M1", 0},
+    {"CueInfoUntouchedIdOfALaterCueTakesAProposedId", CueInfo,
+     {click("inSmpteFld"), keys("01010000"), click("outSmpteFld"), keys("01011000"), click("titleFld"),
+      kClickDefault},
+     nullptr, false, "1M1 1M2", 0},
+    {"CueInfoSyncFieldFollowsItsBox", CueInfo,
+     {kTab, kTab, kTab, kTab, kSpace, kTab, keys("00004500"), kTab}, "spDscrptFld", false, "1M1", 0},
+    {"CueInfoReturnOnACheckBoxEnters", CueInfo,
+     {keys("1M2"), click("inSmpteFld"), keys("01010000"), click("outSmpteFld"), keys("01011000"),
+      click("srcChkBox"), kReturn},
+     nullptr, false, "1M1 1M2", 0},
+    {"CueInfoReturnOnThePopUpEnters", CueInfo,
+     {keys("1M2"), click("inSmpteFld"), keys("01010000"), click("outSmpteFld"), keys("01011000"), kTab, kTab,
+      kTab, kReturn},
+     nullptr, false, "1M1 1M2", 0},
     {"CueInfoRefusedTimecodeKeepsTheTab", CueInfo,
      {click("inSmpteFld"), keys("99999999"), kTab}, "inSmpteFld", false, "1M1", 1},
     {"CueInfoRefusedTimecodeKeepsTheClick", CueInfo,
@@ -407,7 +446,7 @@ const FormCase kForms[] = {
     {"CueEditorTabFromAnAcceptedCueIdGoesToTheTitle", CueEditor,
      {click("editQIdBtn"), kSelectAll, keys("1M3"), kTab}, "titleFld", true, "Cue 1/in", 0},
     {"CueEditorBacktabFromAnAcceptedCueIdGoesBack", CueEditor,
-     {click("editQIdBtn"), kSelectAll, keys("1M3"), kBacktab}, "cancelBtn", true, "Cue 1/in", 0},
+     {click("editQIdBtn"), kSelectAll, keys("1M3"), kBacktab}, "enterBtn", true, "Cue 1/in", 0},
     {"CueEditorVisitToAnUnchangedTimecodeKeepsTheScope", CueEditorTimes,
      {click("tc1"), kSelectAll, keys("00004200"), kTab, click("restOfQbtn"), click("tc3"), click("titleFld"),
       kReturn},
@@ -415,6 +454,8 @@ const FormCase kForms[] = {
     {"CueEditorEnterClickedFromAnUnchangedTimecodeKeepsTheScope", CueEditorTimes,
      {click("tc1"), kSelectAll, keys("00004200"), kTab, click("restOfQbtn"), click("tc3"), kClickDefault},
      nullptr, false, "00:00:42:00-00:01:02:20", 0},
+    {"CueEditorReturnOnTheSourceBoxEnters", CueEditor,
+     {click("titleFld"), keys("Q"), click("srcChkBox"), kReturn}, nullptr, false, "Cue 1Q/in", 0},
     {"CueEditorReturnInTheUsageBoxEnters", CueEditor,
      {click("titleFld"), keys("Q"), click("usageFld"), keys("X"), kReturn}, nullptr, false, "Cue 1Q/in", 0},
 
@@ -437,6 +478,12 @@ const FormCase kForms[] = {
      nullptr, false, "1:4/4 9:2/4 17.00:4/4", 0},
     {"EventSheetRefusedMeterEndsTheReturn", EventSheet,
      {click("beatFld"), keys("9"), kTab, keys("7/16"), kReturn}, "meterFld", true, "3 events", 1},
+    {"EventSheetReturnOnThePictureEditEnters", EventSheet,
+     {click("smpteFld"), keys("00:00:42:00"), kTab, kReturn}, "smpteFld", false, "4 events", 0},
+    {"EventSheetMeterOffTheDownbeatIsEmptiedWhereTheKeyboardIs", EventSheet,
+     {click("beatFld"), keys("10"), kTab, keys("3/4"), kReturn}, "meterFld", true, "3 events", 0},
+    {"EventSheetMeterOffTheDownbeatGoesOffWhenLeft", EventSheet,
+     {click("beatFld"), keys("10"), kTab, keys("3/4"), kReturn, kTab}, "tempoFld", true, "3 events", 0},
     {"EventSheetRefusedTimecodeKeepsTheTab", EventSheet,
      {click("smpteFld"), keys("25:00:00:00"), kTab}, "smpteFld", false, "3 events", 1},
     {"EventSheetRefusedTimecodeKeepsTheClick", EventSheet,
@@ -450,6 +497,11 @@ const FormCase kForms[] = {
     {"TaskReturnAddsTheTask", Task, {click("taskFld"), keys("Mix"), kReturn}, "taskFld", true, "Mix", 0},
     {"InstrumentReturnAddsTheInstrument", Instrument,
      {click("instrmntFld"), keys("Flute"), kReturn}, "instrmntFld", true, "Flute", 0},
+    {"InstrumentSectionBoxPutsPlayersNext", InstrumentPlayers,
+     {click("instrmntFld"), keys("Violins"), kTab, kSpace, kTab, keys("8"), kReturn}, "instrmntFld", true,
+     "Violins:8", 0},
+    {"InstrumentButtonsAreReachedByTabAndPressedWithSpace", InstrumentPlayers,
+     {click("instrmntFld"), keys("Flute"), kBacktab, kSpace}, "instrmntFld", true, "Flute:1", 0},
 };
 // clang-format on
 

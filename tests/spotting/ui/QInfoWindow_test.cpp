@@ -138,4 +138,24 @@ TEST_F(QInfoWindowTest, ReturnInAOneLineFieldPressesTheEnabledEnter) {
     EXPECT_TRUE(alerts.shown().empty());
 }
 
+// Only the first cue's ID must be typed: its empty field shows an example; a later cue's empty field
+// takes a proposed ID and shows none.
+TEST_F(QInfoWindowTest, TheEmptyIdFieldShowsAnExampleForTheFirstCueOnly) {
+    const struct {
+        int cues;
+        const char* placeholder;
+    } cases[] = {{0, "e.g. 1M01"}, {1, ""}};
+    for (const auto& c : cases) {
+        Document* document = controller().openDocument(makeDocument("ids.tavrine", c.cues));
+        ASSERT_NE(document, nullptr);
+        document->snViewCntrlrDoc()->controller().showView();
+        QInfoWindow* info = document->snViewCntrlrDoc()->cueInfoWindow();
+        ASSERT_NE(info, nullptr) << c.cues;
+        EXPECT_EQ(info->field(QInfoField::CueId)->placeholderText().toStdString(), c.placeholder) << c.cues;
+        info->controller().closeQinfWnd();
+        document->close();
+        flushDeletes();
+    }
+}
+
 } // namespace
