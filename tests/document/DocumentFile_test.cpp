@@ -108,7 +108,7 @@ TEST_F(DocumentFileTest, AFileSwappedForAFifoIsReadOrRefusedAndNoReadWaits) {
     const std::string document(4'000, 'd');
     std::map<std::string, int> wrongBytes;
     const testing::SwapLoopResult loop =
-        testing::swapWithFifoWhileReading(dir, document, 3'000, [&](const std::string& file) {
+        testing::swapWithFifoWhileReading(dir, document, 20'000, [&](const std::string& file) {
             std::string read;
             std::optional<std::string> refusal = readDocumentFile(file, read, 1'000'000);
             if (!refusal && read != document)

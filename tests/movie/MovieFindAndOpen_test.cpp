@@ -42,7 +42,7 @@ TEST(MovieFile, AFileSwappedForAFifoIsTakenOrRefusedAndNoCheckWaits) {
     const testing::TestFolder own;
     ASSERT_TRUE(own.ok());
     const testing::SwapLoopResult loop =
-        testing::swapWithFifoWhileReading(own.path(), "a movie", 3'000, [](const std::string& file) {
+        testing::swapWithFifoWhileReading(own.path(), "a movie", 20'000, [](const std::string& file) {
             return moviefile::checkedPath(file) ? std::nullopt : std::optional<std::string>("(refused)");
         });
     EXPECT_FALSE(loop.hung) << "a check waited on the FIFO";

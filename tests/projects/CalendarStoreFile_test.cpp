@@ -20,7 +20,7 @@ TEST(CalendarStoreFile, AFileSwappedForAFifoIsLoadedOrRefusedAndNoLoadWaits) {
     const testing::TestFolder own;
     ASSERT_TRUE(own.ok());
     const testing::SwapLoopResult loop =
-        testing::swapWithFifoWhileReading(own.path(), Calendar, 3'000, [](const std::string& file) {
+        testing::swapWithFifoWhileReading(own.path(), Calendar, 20'000, [](const std::string& file) {
             CalendarStore store;
             std::optional<std::string> refusal = store.load(file);
             if (!refusal && store.text().find("SUMMARY:Orchestra Day") == std::string::npos)

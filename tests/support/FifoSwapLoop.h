@@ -1,9 +1,9 @@
 #pragma once
 // A regular file and a FIFO put in turn at one path, as fast as renames go, while another thread reads
 // that path over and over: whatever checks the path before opening it is raced by the swap. A read that
-// waits on the FIFO would wait for ever, so after a bound the FIFO is opened for writing and closed
-// again, as often as needed, which lets a waiting open or read go on (it sees an end of file), and the
-// loop says that a read hung.
+// waits on the FIFO would wait for ever, so when no read has ended for a while the FIFO is opened for
+// writing and closed again, as often as needed, which lets a waiting open or read go on (it sees an end
+// of file), and the loop says that a read hung.
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -27,11 +27,12 @@ struct SwapLoopResult {
 };
 
 // Runs `reads` calls of `read` on the path `folder`/"swapped" while that path is a copy of `contents`
-// or a FIFO in turn. `read` returns nullopt when it read the file, else its refusal.
+// or a FIFO in turn. `read` returns nullopt when it read the file, else its refusal. A read that has not
+// ended `bound` after the one before it hung.
 inline SwapLoopResult
 swapWithFifoWhileReading(const std::filesystem::path& folder, const std::string& contents, int reads,
                          const std::function<std::optional<std::string>(const std::string& path)>& read,
-                         std::chrono::seconds bound = std::chrono::seconds(30)) {
+                         std::chrono::seconds bound = std::chrono::seconds(10)) {
     const std::string swapped = (folder / "swapped").string(), good = (folder / "good").string(),
                       fifo = (folder / "fifo").string(), next = (folder / "next").string();
     std::ofstream(good, std::ios::binary) << contents;
@@ -41,14 +42,20 @@ swapWithFifoWhileReading(const std::filesystem::path& folder, const std::string&
         return result;
     }
     std::atomic<bool> finished{false}, stop{false};
+    std::atomic<int> ended{0};
     std::thread reader([&] {
-        for (int i = 0; i < reads && !stop.load(); ++i)
+        for (int i = 0; i < reads && !stop.load(); ++i, ++ended)
             ++result.outcomes[read(swapped).value_or("(read)")];
         finished = true;
     });
-    const auto deadline = std::chrono::steady_clock::now() + bound;
+    int endedBefore = 0;
+    auto deadline = std::chrono::steady_clock::now() + bound;
     for (bool toFifo = true; !finished.load(); toFifo = !toFifo) {
-        if (std::chrono::steady_clock::now() > deadline) {
+        if (const int now = ended.load(); now != endedBefore && !stop.load()) {
+            endedBefore = now;
+            deadline = std::chrono::steady_clock::now() + bound;
+        }
+        if (stop.load() || std::chrono::steady_clock::now() > deadline) {
             result.hung = true;
             stop = true;
             // Lets the waiting read go on; the path may still be the FIFO for the read after it.

@@ -62,7 +62,11 @@ protected:
         sNA.sortSpNtArray(rows);
         sOTO.hasTimingNotes = true;
         tNA.makeAllDefaultTn();
-        tNA.qsEvntsArraysArray[1][0][tn::Description] = "Start " + std::string(tempoLockMarker);
+        // The M event at Mx In of the one cue.
+        for (TnEventList& events : tNA.qsEvntsArraysArray)
+            for (TnEventRow& event : events)
+                if (event[tn::Type] == "M")
+                    event[tn::Description] = "Start " + std::string(tempoLockMarker);
         sOTO.buildFileArray(sNA.spNtArray);
         writeBytes(path("locked.tavrine"), *aTSL.encode().bytes);
         resetProgramWide();
@@ -88,7 +92,9 @@ TEST_F(LockMarkerGlyphTest, TheTableAndTheTimelineDrawThePadlock) {
             cellFont = qvariant_cast<QFont>(cell.data(Qt::FontRole).isValid() ? cell.data(Qt::FontRole)
                                                                               : QVariant(table->font()));
         }
-    ASSERT_FALSE(locked.isEmpty()) << "no description in the table ends with the padlock";
+    ASSERT_FALSE(locked.isEmpty())
+        << "no description in the table ends with the padlock: "
+        << table->model()->index(0, TnTableModel::Description).data().toString().toStdString();
 
     // The timeline draws its labels on a pixmap, from the painter's font.
     QPixmap pixmap(1, 1);
