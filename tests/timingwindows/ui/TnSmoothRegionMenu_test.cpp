@@ -109,13 +109,15 @@ protected:
         QTimer::singleShot(0, [&] {
             auto* dialog = qobject_cast<SmoothRegionDialog*>(QApplication::activeModalWidget());
             ASSERT_NE(dialog, nullptr);
+            dialog->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
             dialog->startField()->setFocus();
             for (const char* text : {typed.start, typed.end, typed.tempo}) {
-                QTest::keyClicks(QApplication::focusWidget(), text);
+                QTest::keyClicks(dialog->focusWidget(), text);
                 if (text != typed.tempo)
-                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                    QTest::keyClick(dialog->focusWidget(), Qt::Key_Tab);
             }
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
             filled = true;
             if (dialog->isVisible())
                 dialog->reject();
