@@ -52,7 +52,7 @@ TnEventList smoothMenuCueLocked() {
     return rows;
 }
 
-struct Typed {
+struct SmoothTyped {
     const char* start;
     const char* end;
     const char* tempo;
@@ -100,7 +100,7 @@ protected:
 
     // The menu item, then the form filled in from the keyboard: each field typed, Tab to the next,
     // Return in the last.
-    static void runFromMenu(TnWindow& tn, const Typed& typed) {
+    static void runFromMenu(TnWindow& tn, const SmoothTyped& typed) {
         QAction* item = tn.tnMenu()->findChild<QAction*>(tnmenu::smoothTempoRegion);
         ASSERT_NE(item, nullptr) << "Timing Notes › Smooth Tempo Region";
         emit tn.tnMenu()->aboutToShow();
@@ -165,7 +165,7 @@ TEST_F(TnSmoothRegionMenuTest, TheMenuMakesTheRegionOfTheAltDragAsOneStep) {
 struct SmoothMenuRefusal {
     const char* what;
     TnEventList rows;
-    Typed typed;
+    SmoothTyped typed;
     std::string alert;
 };
 
