@@ -28,7 +28,7 @@ struct AlertingNotes : TimingNotesStuff {
 
 // 24 fps, 120 BPM from beat 1 at frame 1000 (a beat every 12 frames), a hit at `hitFrame` with the beat
 // the map gives it, and Mx Out at 1400.
-TnEventList smoothCue(std::optional<int64_t> hitFrame) {
+TnEventList tempoRegionCue(std::optional<int64_t> hitFrame) {
     TnEventList rows{mEvent("1", "120", 1000, "4/4", "in")};
     if (hitFrame)
         rows.push_back(
@@ -76,7 +76,7 @@ TEST_F(SmoothRegionByTempo, MakesTheRegionTheAltDragMakes) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        load(smoothCue(c.hitFrame));
+        load(tempoRegionCue(c.hitFrame));
         tNA.useSmooth = true;
         tNA.showLeeway = false;
         ASSERT_EQ(tNA.giveMeTempoFromDraggedBeats(0, c.startBt, c.endBt, 1).status, Status::Committed);
@@ -84,14 +84,14 @@ TEST_F(SmoothRegionByTempo, MakesTheRegionTheAltDragMakes) {
         const double endTempo = lastQuarterTempo(dragged, c.endBt);
         ASSERT_GT(endTempo, 0);
 
-        load(smoothCue(c.hitFrame));
+        load(tempoRegionCue(c.hitFrame));
         ASSERT_EQ(tNA.smoothRegionToTempo(0, c.startBt, c.endBt, endTempo).status, Status::Committed);
         EXPECT_EQ(tNA.qsEvntsArraysArray[0], dragged) << "onto the hit at the landing frame";
 
         TnEventList withoutHit = dragged;
         withoutHit.erase(std::find_if(withoutHit.begin(), withoutHit.end(),
                                       [](const TnEventRow& row) { return row[tn::Description] == "Hit"; }));
-        load(smoothCue(std::nullopt));
+        load(tempoRegionCue(std::nullopt));
         ASSERT_EQ(tNA.smoothRegionToTempo(0, c.startBt, c.endBt, endTempo).status, Status::Committed);
         EXPECT_EQ(tNA.qsEvntsArraysArray[0], withoutHit) << "with no hit there, the same rows less the hit";
         EXPECT_TRUE(notes.alerts.empty());
@@ -122,13 +122,13 @@ TEST_F(SmoothRegionByTempo, RefusesAsTheDragDoesAndChangesNothing) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.refusal + " " + text::shortest(c.endTempo));
-        load(smoothCue(std::nullopt));
+        load(tempoRegionCue(std::nullopt));
         notes.alerts.clear();
         const auto result = tNA.smoothRegionToTempo(0, c.startBt, c.endBt, c.endTempo);
         EXPECT_EQ(result.status, Status::Refused);
         EXPECT_EQ(result.refusal, c.refusal);
         EXPECT_EQ(notes.alerts, std::vector<std::string>{c.refusal});
-        EXPECT_EQ(tNA.qsEvntsArraysArray[0], smoothCue(std::nullopt));
+        EXPECT_EQ(tNA.qsEvntsArraysArray[0], tempoRegionCue(std::nullopt));
     }
 }
 

@@ -5,6 +5,7 @@
 #include "platform/ui/DocumentWindows.h"
 #include "platform/ui/FormKeys.h"
 #include "platform/ui/KeyModifiers.h"
+#include "platform/ui/MenuShortcuts.h"
 #include "platform/ui/WindowCommands.h"
 #include "platform/ui/WindowFrames.h"
 #include "projects/WfMenuTags.h"
@@ -29,6 +30,7 @@
 #include <QSplitter>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace tavrine {
 
@@ -283,17 +285,14 @@ void WfWindow::buildProjectMenu() {
                 clickCell(cell->first, cell->second.row(), cell->second.column(), modifier);
         });
     }
-    // Greyed only while the menu shows: the keys are enabled whenever a table has the keyboard.
+    // Enabled while a table has the keyboard; an empty table's cell picks nothing.
     connect(projectMenu_, &QMenu::aboutToShow, this, [this] {
-        const auto cell = keyboardCell();
-        const QList<QAction*> actions = projectMenu_->actions();
-        actions.at(0)->setEnabled(cell.has_value());
-        actions.at(1)->setEnabled(cell && cell->first == WfTable::Tasks);
-    });
-    connect(projectMenu_, &QMenu::aboutToHide, this, [this] {
+        const QWidget* focused = focusWidget();
+        const bool inTable = std::find(std::begin(tables_), std::end(tables_), focused) != std::end(tables_);
         for (QAction* action : projectMenu_->actions())
-            action->setEnabled(true);
+            action->setEnabled(inTable);
     });
+    validateMenusBeforeShortcuts(*this);
 }
 
 std::optional<std::pair<WfTable, QModelIndex>> WfWindow::keyboardCell() const {

@@ -107,15 +107,16 @@ TEST(QtAlertPresenter, EveryAlertAnswersEscapeWithItsNonDestructiveButton) {
             QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : box;
             ASSERT_TRUE(!field || target == field);
             QTest::keyClick(target, Qt::Key_Escape);
-            if (row.escapeAnswer)
-                return;
             QCoreApplication::processEvents();
+            // One still up is answered with a click, so that a wrong Escape fails rather than hangs.
             stayedUp = box->isVisible();
-            box->buttons().constLast()->click();
+            if (stayedUp)
+                box->buttons().constLast()->click();
         });
         QtAlertPresenter presenter;
         const int answer = presenter.runTextAlert(row.alert).button;
         if (row.escapeAnswer) {
+            EXPECT_FALSE(stayedUp) << "Escape answers it";
             EXPECT_EQ(answer, *row.escapeAnswer);
         } else {
             EXPECT_TRUE(stayedUp) << "Escape is no answer to a question without a non-destructive button";

@@ -52,7 +52,7 @@ TnEventList smoothMenuCueLocked() {
     return rows;
 }
 
-struct Typed {
+struct SmoothTyped {
     const char* start;
     const char* end;
     const char* tempo;
@@ -100,7 +100,7 @@ protected:
 
     // The menu item, then the form filled in from the keyboard: each field typed, Tab to the next,
     // Return in the last.
-    static void runFromMenu(TnWindow& tn, const Typed& typed) {
+    static void runFromMenu(TnWindow& tn, const SmoothTyped& typed) {
         QAction* item = tn.tnMenu()->findChild<QAction*>(tnmenu::smoothTempoRegion);
         ASSERT_NE(item, nullptr) << "Timing Notes › Smooth Tempo Region";
         emit tn.tnMenu()->aboutToShow();
@@ -109,13 +109,15 @@ protected:
         QTimer::singleShot(0, [&] {
             auto* dialog = qobject_cast<SmoothRegionDialog*>(QApplication::activeModalWidget());
             ASSERT_NE(dialog, nullptr);
+            dialog->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
             dialog->startField()->setFocus();
             for (const char* text : {typed.start, typed.end, typed.tempo}) {
-                QTest::keyClicks(QApplication::focusWidget(), text);
+                QTest::keyClicks(dialog->focusWidget(), text);
                 if (text != typed.tempo)
-                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                    QTest::keyClick(dialog->focusWidget(), Qt::Key_Tab);
             }
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
             filled = true;
             if (dialog->isVisible())
                 dialog->reject();
@@ -163,7 +165,7 @@ TEST_F(TnSmoothRegionMenuTest, TheMenuMakesTheRegionOfTheAltDragAsOneStep) {
 struct SmoothMenuRefusal {
     const char* what;
     TnEventList rows;
-    Typed typed;
+    SmoothTyped typed;
     std::string alert;
 };
 
