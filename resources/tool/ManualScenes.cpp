@@ -319,8 +319,7 @@ void tempoSearch(TnWindow& tn, Pictures& pictures) {
         pictures.fail("the Tempo Search window did not open");
         return;
     }
-    search->idealTempoField()->setText("130");
-    emit search->idealTempoField()->returnPressed();
+    type(search->idealTempoField(), "130", pictures);
     search->searchButton()->click();
     settle();
     QTableView* best = search->table(TsTable::MostHits);

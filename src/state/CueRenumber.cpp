@@ -37,12 +37,17 @@ int findQIdRow(const std::string& id, bool fromStart, size_t editedRow) {
     return result;
 }
 
+// "Stay" renumbers nothing, so it is what Escape answers.
+Alert duplicateQIdQuestion() {
+    Alert question{"This Cue ID's number is duplicated in the following ID.",
+                   "Would you like following IDs to adjust, or stay the same?",
+                   {"Stay", "Adjust"}};
+    question.cancelButton = 0;
+    return question;
+}
+
 bool duplicateQIdAlert() {
-    int answer =
-        AlertPresenter::current().runAlert({"This Cue ID's number is duplicated in the following ID.",
-                                            "Would you like following IDs to adjust, or stay the same?",
-                                            {"Stay", "Adjust"}});
-    return answer != 0;
+    return AlertPresenter::current().runAlert(duplicateQIdQuestion()) != 0;
 }
 
 void adjustFollowingQIds(int row) {
@@ -61,12 +66,17 @@ void adjustFollowingQIds(int row) {
     }
 }
 
+Alert newReelQuestion() {
+    Alert question{"Should following Cue IDs use the new Hour (Reel) "
+                   "Number, with new cue numbers following sequentially?",
+                   "Or should following Cue IDs stay the same?",
+                   {"Stay", "New Cue IDs"}};
+    question.cancelButton = 0;
+    return question;
+}
+
 bool newReelAlert() {
-    int answer = AlertPresenter::current().runAlert({"Should following Cue IDs use the new Hour (Reel) "
-                                                     "Number, with new cue numbers following sequentially?",
-                                                     "Or should following Cue IDs stay the same?",
-                                                     {"Stay", "New Cue IDs"}});
-    return answer != 0;
+    return AlertPresenter::current().runAlert(newReelQuestion()) != 0;
 }
 
 bool reelDiffersFromNextQ(const std::string& id, int64_t atf, bool isNew, size_t editedRow) {

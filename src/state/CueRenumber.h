@@ -5,6 +5,8 @@
 // ("Subtract 1"). IDs are rewritten in place in the cue list; the rows are not re-sorted here.
 // Rows whose ID has no readable reel or number are left as they are.
 
+#include "platform/AlertPresenter.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -16,6 +18,11 @@ enum class GapAlertResult { stay, subtract, cancel };
 // The last row carrying exactly `id`, searched from row 0 or from the row after `editedRow`; -1 when
 // none. Remembers `id` in `tcFrmt.thisQid` for adjustFollowingQIds.
 int findQIdRow(const std::string& id, bool fromStart, size_t editedRow = 0);
+
+// The questions asked when a typed ID meets the numbering of the cues after it; each answers Escape
+// with "Stay", which renumbers nothing.
+Alert duplicateQIdQuestion();
+Alert newReelQuestion();
 
 // "Stay" / "Adjust": true for "Adjust".
 bool duplicateQIdAlert();

@@ -24,6 +24,15 @@ namespace tavrine {
 
 using tmap::frameOf;
 
+Alert dottedQuarterQuestion() {
+    Alert question{"Would you like each beat and click equal to a dotted 1/4 note?",
+                   "If OK, the meters for the entire cue must be based on dotted 1/4 note beats (e.g. 3/8, "
+                   "6/8, 9/8, 12/8)",
+                   {"OK", "keep 1/4 note based"}};
+    question.cancelButton = 1;
+    return question;
+}
+
 namespace {
 
 void alertText(const std::string& message, const std::string& informative = {}) {
@@ -352,12 +361,7 @@ void TnInfoViewController::caseMEventEdit(EnterPlan& plan) {
 
 void TnInfoViewController::dottedQuarterRule(const std::string& newMeter) {
     if (TimingNotesArrays::isTripletMeter(newMeter)) {
-        const int answer = AlertPresenter::current().runAlert(
-            {"Would you like each beat and click equal to a dotted 1/4 note?",
-             "If OK, the meters for the entire cue must be based on dotted 1/4 note beats (e.g. 3/8, 6/8, "
-             "9/8, "
-             "12/8)",
-             {"OK", "keep 1/4 note based"}});
+        const int answer = AlertPresenter::current().runAlert(dottedQuarterQuestion());
         tNA.isTripletMeterCues[q_] = answer == 0;
         if (answer == 0)
             tNA.clearTempoChangesAfterBt1(q_);

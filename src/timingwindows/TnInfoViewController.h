@@ -17,11 +17,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/AlertPresenter.h"
 #include "platform/NotificationCenter.h"
 #include "timingnotes/TimingNotesArrays.h"
 #include "timingwindows/TnInfoView.h"
 
 namespace tavrine {
+
+// Asked when a cue's first meter becomes x/8; "keep 1/4 note based" changes nothing, so Escape answers it.
+Alert dottedQuarterQuestion();
 
 class TnInfoViewController : public TnInfoItems {
 public:

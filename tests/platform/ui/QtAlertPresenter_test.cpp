@@ -1,5 +1,7 @@
 #include "platform/ui/QtAlertPresenter.h"
 #include "state/CueId.h"
+#include "state/CueRenumber.h"
+#include "timingwindows/TnInfoViewController.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -92,7 +94,9 @@ TEST(QtAlertPresenter, EveryAlertAnswersEscapeWithItsNonDestructiveButton) {
         {"a notice", Alert{"Done.", "", {}}, 0},
         {"a notice with its OK", Alert{"Tempo Locked", "", {"OK"}}, 0},
         {"save before going on", Alert{"Save changes before going on?", "", {"Save", "Go on"}}, std::nullopt},
-        {"the duplicate number question", Alert{"Duplicated.", "", {"Stay", "Adjust"}}, std::nullopt},
+        {"the duplicate number question", cueid::duplicateQIdQuestion(), 0},
+        {"the new reel question", cueid::newReelQuestion(), 0},
+        {"the dotted quarter question", dottedQuarterQuestion(), 1},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
