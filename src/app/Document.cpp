@@ -8,13 +8,13 @@
 #include "exports/ui/SclWindow.h"
 #include "instrumentation/ui/InstWindow.h"
 #include "movie/ui/MvWindow.h"
-#include "platform/FreeMemory.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ProgramWide.h"
 #include "platform/TextNumbers.h"
 #include "platform/ui/AfterFirstPaint.h"
 #include "platform/ui/BringForward.h"
+#include "platform/ui/IdleFreeMemory.h"
 #include "projects/WfUndo.h"
 #include "projects/ui/WfWindow.h"
 #include "spotting/ui/SnWindow.h"
@@ -48,8 +48,9 @@ Document::~Document() {
     delete snWindow_.data();
     wfUndo_.reset();
     // The models went back to their defaults when the document closed, and its windows are gone now:
-    // what they held goes back to the system rather than staying with the process.
-    giveFreeMemoryBack();
+    // what they held, and the next document does not take, goes back to the system rather than staying
+    // with the process.
+    giveFreeMemoryBackWhenIdle();
 }
 
 WfWindow* Document::wfWindow() const {
@@ -220,13 +221,12 @@ void Document::readFrom(DecodedDocument& decoded) {
 }
 
 bool Document::readFromFile(const QString& path, std::string* reason) {
-    std::string bytes;
-    FileResult read = readDocumentBytes(path, bytes);
+    DecodeResult result;
+    const FileResult read = readDocumentInto(path, decodingInto(result));
     if (!read.ok) {
         *reason = read.reason.toStdString();
         return false;
     }
-    DecodeResult result = DocumentCodec::current().decode(bytes);
     if (!result.document) {
         logLine(logcat::document, "bad stuff");
         *reason = result.reason;

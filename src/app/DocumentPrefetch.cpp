@@ -1,6 +1,6 @@
 #include "app/DocumentPrefetch.h"
 
-#include "document/DocumentFile.h"
+#include "document/DocumentRead.h"
 #include "document/ui/DocumentFiles.h"
 
 #include <QFile>
@@ -22,10 +22,10 @@ std::string localPath(const QString& path) {
 // Runs on the prefetch thread: standard C++ and the core only.
 std::optional<DecodeResult> readAndDecode(const std::string& path, const DocumentCodec& codec) {
     try {
-        std::string bytes;
-        if (readDocumentFile(path, bytes, MaxDocumentBytes))
+        DecodeResult decoded;
+        if (readDocumentInto(path, MaxDocumentBytes, decodingInto(decoded, codec)))
             return std::nullopt; // the launch reads it again and says why
-        return codec.decode(bytes);
+        return decoded;
     } catch (const std::bad_alloc&) {
         return std::nullopt; // the launch tries again, as it would have without the thread
     }
@@ -34,14 +34,11 @@ std::optional<DecodeResult> readAndDecode(const std::string& path, const Documen
 } // namespace
 
 DecodeResult readDocument(const QString& absolutePath) {
-    std::string bytes;
-    const FileResult read = readDocumentBytes(absolutePath, bytes);
-    if (!read.ok) {
-        DecodeResult failed;
-        failed.reason = read.reason.toStdString();
-        return failed;
-    }
-    return DocumentCodec::current().decode(bytes);
+    DecodeResult decoded;
+    const FileResult read = readDocumentInto(absolutePath, decodingInto(decoded));
+    if (!read.ok)
+        decoded.reason = read.reason.toStdString();
+    return decoded;
 }
 
 DocumentPrefetch::DocumentPrefetch(int argc, char** argv) {

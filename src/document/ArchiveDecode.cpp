@@ -8,7 +8,6 @@
 #include "document/ArchiveCodec.h"
 #include "document/ArchiveCodecParts.h"
 #include "instrumentation/InstrumentationArrays.h"
-#include "platform/FreeMemory.h"
 #include "platform/TextNumbers.h"
 
 namespace tavrine {
@@ -233,12 +232,7 @@ ArchiveReadResult decodeWhole(std::string_view bytes, const ArchiveLimits& limit
 } // namespace
 
 ArchiveReadResult decodeArchive(std::string_view bytes, const ArchiveLimits& limits) {
-    ArchiveReadResult result = decodeWhole(bytes, limits);
-    // Damage met late leaves a part built within the limits, up to hundreds of megabytes, freed now and
-    // of no use to the document that stays open.
-    if (!result.contents)
-        giveFreeMemoryBack();
-    return result;
+    return decodeWhole(bytes, limits);
 }
 
 } // namespace tavrine

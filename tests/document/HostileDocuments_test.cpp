@@ -7,12 +7,14 @@
 #include "document/ArchiveCodec.h"
 #include "document/ArchiveSamples.h"
 #include "document/ArraysToSaveLoad.h"
+#include "document/DocumentRead.h"
 #include "document/RawArchive.h"
 #include "platform/FreeMemory.h"
 #include "state/StateOfTheOnion.h"
 #include "support/AllocationMeter.h"
 #include "support/HostileDocuments.h"
 #include "support/TestChild.h"
+#include "support/TestFolder.h"
 
 namespace tavrine {
 namespace {
@@ -107,8 +109,8 @@ uint64_t residentBytes() {
 
 // The near-limit document scaled down: a file of 4 MB, which may stand for 2,000,000 values, nearly all
 // of them in its cue list, which is valid; its stored versions name an object past the file's last. The
-// cue list, within the file's allowance, is built before the damage is met: what was built is freed, and
-// given back to the system rather than kept by the process. Whether the C library would have kept it
+// cue list, within the file's allowance, is built before the damage is met: what was built is freed with
+// the file's bytes and given back to the system rather than kept. Whether the C library would have kept it
 // depends on where earlier allocations left room, so the read is made in a fresh process, this program
 // started again for this test alone.
 TEST_F(HostileDocumentsTest, ARefusedReadGivesBackWhatItBuilt) {
@@ -125,11 +127,18 @@ TEST_F(HostileDocumentsTest, ARefusedReadGivesBackWhatItBuilt) {
         return;
     }
     constexpr uint64_t MB = 1'000'000;
-    const std::string bytes = testing::sharedParts({19'400, 100, true, 4'000'000});
+    const testing::TestFolder folder;
+    const std::string path = folder.file("damaged.tavrine");
+    std::ofstream(path, std::ios::binary) << testing::sharedParts({19'400, 100, true, 4'000'000});
     giveFreeMemoryBack(); // what making the file took
     const uint64_t before = residentBytes();
     const uint64_t allocated = testing::bytesAllocated();
-    const std::optional<std::string> reason = aTSL.read(bytes);
+    std::optional<std::string> reason;
+    const auto open = [&reason](const std::string& bytes) {
+        reason = aTSL.read(bytes);
+        return !reason;
+    };
+    ASSERT_FALSE(readDocumentInto(path, MaxDocumentBytes, open));
     const uint64_t after = residentBytes();
     ASSERT_GT(testing::bytesAllocated() - allocated, 25 * MB) << "the read no longer builds its cue list";
     ASSERT_TRUE(reason);

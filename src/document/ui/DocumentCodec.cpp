@@ -46,4 +46,11 @@ void DocumentCodec::setCurrent(const DocumentCodec* codec) {
     installed = codec;
 }
 
+DocumentDecoder decodingInto(DecodeResult& result, const DocumentCodec& codec) {
+    return [&result, &codec](const std::string& bytes) {
+        result = codec.decode(bytes);
+        return result.document != nullptr;
+    };
+}
+
 } // namespace tavrine

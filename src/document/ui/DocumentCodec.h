@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "document/DocumentRead.h"
+
 namespace tavrine {
 
 class DecodedDocument {
@@ -38,5 +40,9 @@ public:
     static const DocumentCodec& current();
     static void setCurrent(const DocumentCodec* codec); // nullptr puts the archive's back
 };
+
+// A decoder for readDocumentInto that decodes with `codec` into `result`, and takes the document when it
+// was decoded.
+DocumentDecoder decodingInto(DecodeResult& result, const DocumentCodec& codec = DocumentCodec::current());
 
 } // namespace tavrine

@@ -20,6 +20,10 @@ FileResult readDocumentBytes(const QString& path, std::string& bytes, qint64 max
     return resultOf(readDocumentFile(localPath(path), bytes, static_cast<uint64_t>(maxBytes)));
 }
 
+FileResult readDocumentInto(const QString& path, const DocumentDecoder& decode, qint64 maxBytes) {
+    return resultOf(readDocumentInto(localPath(path), static_cast<uint64_t>(maxBytes), decode));
+}
+
 FileResult writeDocumentBytes(const QString& path, std::string_view bytes, const FileWriteCalls& calls) {
     return resultOf(writeDocumentFile(localPath(path), bytes, calls));
 }

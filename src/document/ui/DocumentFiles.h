@@ -9,6 +9,7 @@
 
 #include "document/ArchiveCodec.h"
 #include "document/DocumentFile.h"
+#include "document/DocumentRead.h"
 
 namespace tavrine {
 
@@ -21,6 +22,11 @@ struct FileResult {
 };
 
 FileResult readDocumentBytes(const QString& path, std::string& bytes, qint64 maxBytes = kMaxDocumentBytes);
+// Reads the file at `path` and hands its bytes to `decode`, as the core's readDocumentInto does: a file
+// that is not taken gives back what its read and its decode held. Fails only when the file could not be
+// read.
+FileResult readDocumentInto(const QString& path, const DocumentDecoder& decode,
+                            qint64 maxBytes = kMaxDocumentBytes);
 FileResult writeDocumentBytes(const QString& path, std::string_view bytes,
                               const FileWriteCalls& calls = FileWriteCalls::current());
 

@@ -1,0 +1,25 @@
+#include "document/DocumentRead.h"
+
+#include "document/DocumentFile.h"
+#include "platform/FreeMemory.h"
+
+namespace tavrine {
+
+std::optional<std::string> readDocumentInto(const std::string& path, uint64_t maxBytes,
+                                            const DocumentDecoder& decode) {
+    std::optional<std::string> failure;
+    bool taken = false;
+    {
+        std::string bytes;
+        failure = readDocumentFile(path, bytes, maxBytes);
+        if (!failure)
+            taken = decode(bytes);
+    }
+    // A document that was taken keeps what it built, and the memory freed on the way is what the next
+    // edits and windows use: it is given back only after a refusal, when nothing will use it soon.
+    if (!taken)
+        giveFreeMemoryBack();
+    return failure;
+}
+
+} // namespace tavrine
