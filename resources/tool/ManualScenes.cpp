@@ -285,8 +285,7 @@ void tempoSearch(TnWindow& tn, Pictures& pictures) {
         return;
     }
     search->resize(1400, 760);
-    search->idealTempoField()->setText("130");
-    emit search->idealTempoField()->returnPressed();
+    type(search->idealTempoField(), "130", pictures);
     search->searchButton()->click();
     settle();
     QTableView* best = search->table(TsTable::MostHits);
