@@ -21,6 +21,7 @@ struct QuietSclView : SclView {
     void rebuildColumns() override {}
     void reloadTable() override {}
     void selectColumn(int) override {}
+    void selectRow(int) override {}
     void beep() override {}
     UndoManager* undoManager() override { return nullptr; }
     void orderOut() override {}

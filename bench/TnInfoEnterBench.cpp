@@ -30,6 +30,7 @@ struct QuietWindow : TnView {
     void reloadTable() override {}
     std::vector<int> selectedRows() const override { return {}; }
     void deselectAllRows() override {}
+    void selectOnlyRow(int) override {}
     void setAddEditTitle(const std::string&) override {}
     void setAddEditEnabled(bool) override {}
     void setTempoSearchEnabled(bool) override {}

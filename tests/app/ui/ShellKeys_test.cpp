@@ -115,20 +115,20 @@ TEST_F(ShellKeysTest, CtrlWClosesTheActiveSecondaryWindowAsItsCloseButtonDoes) {
         std::function<QWidget*()> show;
     };
     const Case cases[] = {
-        {"Timing Notes",
+        {"Tempo Search",
          [&] {
-             sn.controller().showTimingNotes();
-             return static_cast<QWidget*>(tn);
+             tn->performSegue("tmpoSrchSeg");
+             return static_cast<QWidget*>(tn->tempoSearchWindow());
          }},
         {"timeline",
          [&] {
              tn->controller().showTnLayout();
              return static_cast<QWidget*>(tn->layoutWindow());
          }},
-        {"Tempo Search",
+        {"Timing Notes",
          [&] {
-             tn->performSegue("tmpoSrchSeg");
-             return static_cast<QWidget*>(tn->tempoSearchWindow());
+             sn.controller().showTimingNotes();
+             return static_cast<QWidget*>(tn);
          }},
         {"Project Management",
          [&] {
