@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QKeySequence>
+#include <QList>
 #include <QPointer>
 #include <QVariant>
 #include <QWidget>
@@ -17,7 +18,13 @@ QAction* addCloseWindowCommand(QWidget& window) {
     if (!action) {
         action = new QAction("Close Window", &window);
         action->setObjectName("closeWindowItem");
-        action->setShortcuts(QKeySequence::Close);
+        // Ctrl+W first, so the menu shows it whatever the platform lists first (some list Ctrl+F4);
+        // the platform's other Close keys still work.
+        QList<QKeySequence> keys{QKeySequence(Qt::CTRL | Qt::Key_W)};
+        for (const QKeySequence& key : QKeySequence::keyBindings(QKeySequence::Close))
+            if (!keys.contains(key))
+                keys.append(key);
+        action->setShortcuts(keys);
         // Only the window that has the keyboard closes, never the one behind it.
         action->setShortcutContext(Qt::WindowShortcut);
         QPointer<QWidget> target(&window);

@@ -179,7 +179,9 @@ TEST_F(ShellKeysTest, CtrlWClosesTheActiveSecondaryWindowAsItsCloseButtonDoes) {
 
     // The spotting notes have no such item, and the key leaves the window and the program alone.
     EXPECT_EQ(menuItem(sn, "File", "Close Window"), nullptr);
-    EXPECT_NE(menuItem(*tn, "File", "Close Window"), nullptr) << "the other windows' File menus have it";
+    QAction* closeItem = menuItem(*tn, "File", "Close Window");
+    ASSERT_NE(closeItem, nullptr) << "the other windows' File menus have it";
+    EXPECT_EQ(closeItem->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_W)) << "the item shows Ctrl+W";
     sn.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&sn));
     QTest::keyClick(&sn, Qt::Key_W, Qt::ControlModifier);
