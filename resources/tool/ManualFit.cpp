@@ -21,7 +21,7 @@ namespace {
 
 // Where a text was found: the rectangle it needs in `widget`'s coordinates, and whether that rectangle
 // is wide enough for the text.
-struct Place {
+struct TextPlace {
     const QWidget* widget = nullptr;
     QRect rect;
     bool roomy = true;
@@ -54,7 +54,7 @@ bool shownWhole(const QWidget* widget, const QRect& rect, const QWidget& window)
     return false;
 }
 
-void headerSections(const QHeaderView& header, const QString& text, std::vector<Place>& out) {
+void headerSections(const QHeaderView& header, const QString& text, std::vector<TextPlace>& out) {
     const QAbstractItemModel* model = header.model();
     if (!model)
         return;
@@ -75,7 +75,7 @@ void headerSections(const QHeaderView& header, const QString& text, std::vector<
     }
 }
 
-void cells(const QAbstractItemView& view, const QString& text, std::vector<Place>& out) {
+void cells(const QAbstractItemView& view, const QString& text, std::vector<TextPlace>& out) {
     const QAbstractItemModel* model = view.model();
     if (!model)
         return;
@@ -100,7 +100,7 @@ int lineEditRoom(const QLineEdit& edit) {
     return contents.width() - 2 * kLineEditMargin;
 }
 
-void fields(const QWidget& window, const QString& text, std::vector<Place>& out) {
+void fields(const QWidget& window, const QString& text, std::vector<TextPlace>& out) {
     for (const QLineEdit* edit : window.findChildren<QLineEdit*>())
         if (edit->text() == text)
             out.push_back({edit, edit->rect(), fits(edit->font(), text, lineEditRoom(*edit))});
@@ -122,8 +122,8 @@ void fields(const QWidget& window, const QString& text, std::vector<Place>& out)
             out.push_back({edit, edit->rect(), true});
 }
 
-std::vector<Place> places(const QWidget& window, const QString& text) {
-    std::vector<Place> out;
+std::vector<TextPlace> places(const QWidget& window, const QString& text) {
+    std::vector<TextPlace> out;
     for (const QHeaderView* header : window.findChildren<QHeaderView*>())
         headerSections(*header, text, out);
     for (const QAbstractItemView* view : window.findChildren<QAbstractItemView*>())
@@ -136,11 +136,11 @@ std::vector<Place> places(const QWidget& window, const QString& text) {
 } // namespace
 
 QString whyNotShown(const QWidget& window, const QString& text) {
-    const std::vector<Place> found = places(window, text);
+    const std::vector<TextPlace> found = places(window, text);
     if (found.empty())
         return "is not in the window";
     QString why;
-    for (const Place& place : found) {
+    for (const TextPlace& place : found) {
         if (!place.widget->isVisibleTo(&window) && place.widget != &window) {
             why = "is on a hidden part of the window";
             continue;
