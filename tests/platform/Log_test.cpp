@@ -4,18 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
-#include <poll.h>
-#include <random>
 #include <string>
 #include <string_view>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 using namespace tavrine;
@@ -26,8 +22,7 @@ namespace {
 // and a token made at random for that start, and the same token already waiting in that pipe, which the
 // parent left open for it. It writes the lines and ends before any test runs. An ordinary start, whatever
 // its environment and its arguments, holds no such pipe and runs the tests.
-constexpr std::string_view ChildArgument = "--tavrine-log-test-child=";
-constexpr size_t TokenLength = 32;
+constexpr std::string_view LogChildArgument = "--tavrine-log-test-child=";
 constexpr int ExecFailed = 127;
 
 void twoLines() {
@@ -35,105 +30,35 @@ void twoLines() {
     logLine(logcat::timingNotes, "giveMeEndFrm: the range ends on an M event\n");
 }
 
-// The arguments this process was started with, its name first; read before main is given them.
-std::vector<std::string> startArguments() {
-    std::string all;
-    if (const int fd = ::open("/proc/self/cmdline", O_RDONLY | O_CLOEXEC); fd >= 0) {
-        char buffer[4096];
-        for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
-            all.append(buffer, static_cast<size_t>(n));
-        ::close(fd);
-    }
-    std::vector<std::string> arguments;
-    for (size_t from = 0; from < all.size();) {
-        const size_t end = std::min(all.find('\0', from), all.size());
-        arguments.push_back(all.substr(from, end - from));
-        from = end + 1;
-    }
-    return arguments;
-}
-
-// Whether `argument` names an open pipe that already holds the token the argument carries. Never waits.
-bool tokenMatches(std::string_view argument) {
-    if (!argument.starts_with(ChildArgument))
-        return false;
-    const std::string_view value = argument.substr(ChildArgument.size());
-    const size_t colon = value.find(':');
-    int fd = -1;
-    if (colon == std::string_view::npos ||
-        std::from_chars(value.data(), value.data() + colon, fd).ptr != value.data() + colon)
-        return false;
-    const std::string_view token = value.substr(colon + 1);
-    struct stat info {};
-    if (token.size() != TokenLength || ::fstat(fd, &info) != 0 || !S_ISFIFO(info.st_mode))
-        return false;
-    pollfd waiting{fd, POLLIN, 0};
-    char held[TokenLength + 1];
-    return ::poll(&waiting, 1, 0) == 1 && (waiting.revents & POLLIN) &&
-           ::read(fd, held, sizeof held) == static_cast<ssize_t>(TokenLength) &&
-           token == std::string_view(held, TokenLength);
-}
-
 // The child is a fresh image of this program, not a bare fork: the log reads its setting once per
 // process, and a fork would inherit what an earlier test in the parent made it read.
 [[maybe_unused]] const bool ranAsChild = [] {
-    const std::vector<std::string> arguments = startArguments();
-    if (arguments.size() != 2 || !tokenMatches(arguments[1]))
+    const std::vector<std::string> arguments = tavrine::testing::childtoken::startArguments();
+    if (arguments.size() != 2 || !tavrine::testing::childtoken::tokenMatches(arguments[1], LogChildArgument))
         return false;
     twoLines();
     std::fflush(nullptr);
     _exit(0);
 }();
 
-std::string randomToken() {
-    static constexpr char Hex[] = "0123456789abcdef";
-    std::random_device source;
-    std::string token;
-    while (token.size() < TokenLength)
-        for (unsigned bits = source(), i = 0; i < 8 && token.size() < TokenLength; ++i, bits >>= 4)
-            token += Hex[bits & 15];
-    return token;
-}
-
-// A pipe holding `text`, its writing end closed; its reading end goes to a child only when the child is
-// told to keep it.
-struct TokenPipe {
-    explicit TokenPipe(const std::string& text) {
-        int ends[2];
-        if (::pipe2(ends, O_CLOEXEC) != 0) {
-            ADD_FAILURE() << "no pipe could be made";
-            return;
-        }
-        EXPECT_EQ(::write(ends[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
-        ::close(ends[1]);
-        readEnd = ends[0];
+// A pipe holding `token`, and the child's argument naming it.
+struct LogChildToken {
+    explicit LogChildToken(std::string text) : token(std::move(text)), pipe(token) {
+        EXPECT_GE(pipe.readEnd, 0) << "no pipe holding the token could be made";
     }
-    ~TokenPipe() {
-        if (readEnd >= 0)
-            ::close(readEnd);
-    }
-    TokenPipe(const TokenPipe&) = delete;
-    TokenPipe& operator=(const TokenPipe&) = delete;
-
-    std::string argument(const std::string& token) const {
-        return std::string(ChildArgument) + std::to_string(readEnd) + ":" + token;
+    std::string argument(const std::string& carried) const {
+        return pipe.argument(carried, LogChildArgument);
     }
 
-    int readEnd = -1;
+    const std::string token;
+    const tavrine::testing::TokenPipe pipe;
 };
 
 // The environment of this process less TAVRINE_LOG and GoogleTest's sharding, with `added`; made before
 // the fork: a forked child only execs.
 std::vector<std::string> childEnvironment(const std::vector<std::string>& added) {
-    std::vector<std::string> entries;
-    for (char** entry = environ; *entry; ++entry) {
-        const std::string_view text(*entry);
-        bool left = text.starts_with("TAVRINE_LOG=");
-        for (const char* sharding : tavrine::testing::ShardingVariables)
-            left = left || text.starts_with(std::string(sharding) + "=");
-        if (!left)
-            entries.emplace_back(text);
-    }
+    std::vector<std::string> entries =
+        tavrine::testing::childtoken::environmentWithoutSharding({"TAVRINE_LOG"});
     entries.insert(entries.end(), added.begin(), added.end());
     return entries;
 }
@@ -148,27 +73,15 @@ std::string describe(int status) {
     return "the child ended with status " + std::to_string(status);
 }
 
-struct ChildRun {
+struct LogChildRun {
     int status = -1;
     std::string out, err;
 };
 
-std::string slurp(const std::string& name) {
-    std::string text;
-    if (FILE* f = std::fopen(name.c_str(), "rb")) {
-        char buffer[4096];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-            text.append(buffer, n);
-        std::fclose(f);
-    }
-    return text;
-}
-
 // Starts this program again with `argument` (when not empty) after its name and `added` in its
 // environment, keeping the descriptor `kept` (when not -1) open for it, and returns how it ended and
 // what it wrote to its standard output and its standard error.
-ChildRun startThisProgram(const std::string& argument, const std::vector<std::string>& added, int kept) {
+LogChildRun startThisProgram(const std::string& argument, const std::vector<std::string>& added, int kept) {
     const tavrine::testing::TestFolder own;
     const std::string outName = own.file("out"), errName = own.file("err");
     const int out = ::open(outName.c_str(), O_CREAT | O_WRONLY | O_TRUNC | O_CLOEXEC, 0600);
@@ -199,24 +112,23 @@ ChildRun startThisProgram(const std::string& argument, const std::vector<std::st
         execve("/proc/self/exe", argv.data(), envp.data());
         _exit(ExecFailed);
     }
-    ChildRun run;
+    LogChildRun run;
     EXPECT_EQ(waitpid(child, &run.status, 0), child);
     close(out);
     close(err);
-    run.out = slurp(outName);
-    run.err = slurp(errName);
+    run.out = tavrine::testing::childtoken::fileText(outName);
+    run.err = tavrine::testing::childtoken::fileText(errName);
     return run;
 }
 
 // Writes the two lines in a child process with TAVRINE_LOG set as given ("" leaves it unset) and
 // returns what the child wrote to its standard output and its standard error.
 std::pair<std::string, std::string> childOutput(const char* logSetting) {
-    const std::string token = randomToken();
-    const TokenPipe pipe(token);
+    const LogChildToken child(tavrine::testing::childtoken::randomToken());
     std::vector<std::string> added;
     if (*logSetting)
         added.push_back(std::string("TAVRINE_LOG=") + logSetting);
-    const ChildRun run = startThisProgram(pipe.argument(token), added, pipe.readEnd);
+    const LogChildRun run = startThisProgram(child.argument(child.token), added, child.pipe.readEnd);
     EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << describe(run.status);
     return {run.out, run.err};
 }
@@ -242,8 +154,9 @@ TEST(Log, TheEnvironmentSilencesThem) {
 
 // Nothing an ordinary start may hold by chance makes it the child: it runs the tests it is given.
 TEST(Log, AnOrdinaryStartRunsItsTestsWhateverItHolds) {
-    const std::string token = randomToken(), other = randomToken();
-    const TokenPipe holdingToken(token), holdingOther(other);
+    const LogChildToken holdingToken(tavrine::testing::childtoken::randomToken()),
+        holdingOther(tavrine::testing::childtoken::randomToken());
+    const std::string& token = holdingToken.token;
     struct Case {
         const char* name;
         std::string argument;
@@ -254,14 +167,14 @@ TEST(Log, AnOrdinaryStartRunsItsTestsWhateverItHolds) {
         {"a mark equal to its parent's id", "", "TAVRINE_LOG_TEST_CHILD=" + std::to_string(::getpid()), -1},
         {"the argument, its pipe not left open", holdingToken.argument(token), "", -1},
         {"the argument, its pipe holding another token", holdingOther.argument(token), "",
-         holdingOther.readEnd},
+         holdingOther.pipe.readEnd},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<std::string> added{"GTEST_FILTER=Log.ACaptureTakesTheLinesWhileItLivesAndHandsBackTo*"};
         if (!c.environment.empty())
             added.push_back(c.environment);
-        const ChildRun run = startThisProgram(c.argument, added, c.kept);
+        const LogChildRun run = startThisProgram(c.argument, added, c.kept);
         EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << describe(run.status) << run.out;
         EXPECT_NE(run.out.find("[  PASSED  ] 1 test."), std::string::npos) << run.out;
         EXPECT_EQ(run.err.find("frPsec"), std::string::npos) << run.err;

@@ -10,17 +10,14 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/pidfd.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <optional>
-#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,102 +27,15 @@
 
 namespace tavrine::testing {
 
+// Made as TestChild.h makes a child's argument, its token and its pipe, with the text after the token.
 inline constexpr std::string_view BoundedChildArgument = "--tavrine-bounded-child=";
-inline constexpr size_t BoundedChildTokenLength = 32;
-
-namespace bounded {
-
-inline std::vector<std::string> startArguments() {
-    std::string all;
-    if (const int fd = ::open("/proc/self/cmdline", O_RDONLY | O_CLOEXEC); fd >= 0) {
-        char buffer[4096];
-        for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
-            all.append(buffer, static_cast<size_t>(n));
-        ::close(fd);
-    }
-    std::vector<std::string> arguments;
-    for (size_t from = 0; from < all.size();) {
-        const size_t end = std::min(all.find('\0', from), all.size());
-        arguments.push_back(all.substr(from, end - from));
-        from = end + 1;
-    }
-    return arguments;
-}
-
-// The text of `argument` ("--tavrine-bounded-child=FD:TOKEN:TEXT") when the pipe FD holds TOKEN now.
-inline std::optional<std::string> requestIn(std::string_view argument) {
-    if (!argument.starts_with(BoundedChildArgument))
-        return std::nullopt;
-    const std::string_view value = argument.substr(BoundedChildArgument.size());
-    const size_t colon = value.find(':');
-    int fd = -1;
-    if (colon == std::string_view::npos ||
-        std::from_chars(value.data(), value.data() + colon, fd).ptr != value.data() + colon)
-        return std::nullopt;
-    const std::string_view rest = value.substr(colon + 1);
-    if (rest.size() < BoundedChildTokenLength + 1 || rest[BoundedChildTokenLength] != ':')
-        return std::nullopt;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISFIFO(info.st_mode))
-        return std::nullopt;
-    pollfd waiting{fd, POLLIN, 0};
-    char held[BoundedChildTokenLength + 1];
-    const bool matches =
-        ::poll(&waiting, 1, 0) == 1 && (waiting.revents & POLLIN) &&
-        ::read(fd, held, sizeof held) == static_cast<ssize_t>(BoundedChildTokenLength) &&
-        rest.substr(0, BoundedChildTokenLength) == std::string_view(held, BoundedChildTokenLength);
-    ::close(fd);
-    if (!matches)
-        return std::nullopt;
-    return std::string(rest.substr(BoundedChildTokenLength + 1));
-}
-
-inline std::string randomToken() {
-    static constexpr char Hex[] = "0123456789abcdef";
-    std::random_device source;
-    std::string token;
-    while (token.size() < BoundedChildTokenLength)
-        for (unsigned bits = source(), i = 0; i < 8 && token.size() < BoundedChildTokenLength;
-             ++i, bits >>= 4)
-            token += Hex[bits & 15];
-    return token;
-}
-
-// This process's environment less GoogleTest's sharding: the child runs its one test whatever the
-// parent's shard.
-inline std::vector<std::string> withoutSharding() {
-    std::vector<std::string> entries;
-    for (char** entry = environ; *entry; ++entry) {
-        const std::string_view text(*entry);
-        bool left = false;
-        for (const char* sharding : ShardingVariables)
-            left = left || text.starts_with(std::string(sharding) + "=");
-        if (!left)
-            entries.emplace_back(text);
-    }
-    return entries;
-}
-
-inline std::string slurp(const std::string& name) {
-    std::string text;
-    if (FILE* f = std::fopen(name.c_str(), "rb")) {
-        char buffer[4096];
-        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
-            text.append(buffer, n);
-        std::fclose(f);
-    }
-    return text;
-}
-
-} // namespace bounded
 
 // The text a parent passed to this process, when it was started as a bounded child; read once.
 inline const std::optional<std::string>& boundedChildRequest() {
     static const std::optional<std::string> request = [] {
-        const std::vector<std::string> arguments = bounded::startArguments();
-        for (const std::string& argument : arguments)
+        for (const std::string& argument : childtoken::startArguments())
             if (argument.starts_with(BoundedChildArgument))
-                return bounded::requestIn(argument);
+                return childtoken::heldText(argument, BoundedChildArgument, true);
         return std::optional<std::string>();
     }();
     return request;
@@ -146,34 +56,32 @@ inline BoundedRun runBoundedChild(const std::string& test, const std::string& re
     const TestFolder own("child");
     const std::string outName = own.file("output");
     const int out = ::open(outName.c_str(), O_CREAT | O_WRONLY | O_TRUNC | O_CLOEXEC, 0600);
-    int ends[2];
-    if (out < 0 || ::pipe2(ends, O_CLOEXEC) != 0) {
+    const std::string token = childtoken::randomToken();
+    const TokenPipe pipe(token);
+    if (out < 0 || pipe.readEnd < 0) {
+        if (out >= 0)
+            ::close(out);
         ADD_FAILURE() << "no output file or pipe for the child";
         return run;
     }
-    const std::string token = bounded::randomToken();
-    const bool written = ::write(ends[1], token.data(), token.size()) == static_cast<ssize_t>(token.size());
-    ::close(ends[1]);
     std::string filter = "--gtest_filter=" + test;
-    std::string argument =
-        std::string(BoundedChildArgument) + std::to_string(ends[0]) + ":" + token + ":" + request;
+    std::string argument = pipe.argument(token, BoundedChildArgument) + ":" + request;
     std::string program = "bounded-child";
     std::vector<char*> argv{program.data(), filter.data(), argument.data(), nullptr};
-    std::vector<std::string> environment = bounded::withoutSharding();
+    std::vector<std::string> environment = childtoken::environmentWithoutSharding();
     std::vector<char*> envp;
     for (std::string& entry : environment)
         envp.push_back(entry.data());
     envp.push_back(nullptr);
     std::fflush(nullptr);
-    const pid_t child = written ? ::fork() : -1;
+    const pid_t child = ::fork();
     if (child == 0) {
         ::dup2(out, STDOUT_FILENO);
         ::dup2(out, STDERR_FILENO);
-        ::fcntl(ends[0], F_SETFD, 0);
+        ::fcntl(pipe.readEnd, F_SETFD, 0);
         ::execve("/proc/self/exe", argv.data(), envp.data());
         ::_exit(127);
     }
-    ::close(ends[0]);
     ::close(out);
     if (child < 0) {
         ADD_FAILURE() << "no child process could be made";
@@ -194,7 +102,7 @@ inline BoundedRun runBoundedChild(const std::string& test, const std::string& re
         ::kill(child, SIGKILL);
         ::waitpid(child, nullptr, 0);
     }
-    run.output = bounded::slurp(outName);
+    run.output = childtoken::fileText(outName);
     return run;
 }
 

@@ -16,9 +16,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdio>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -67,29 +69,74 @@ inline std::vector<std::string> startArguments() {
     return arguments;
 }
 
-// Whether `argument` names an open pipe that already holds the token the argument carries; the pipe is
+// The text after the token in `argument`, which is `prefix` then "FD:TOKEN", or "FD:TOKEN:TEXT" when
+// `carriesText`, when FD names an open pipe that already holds TOKEN and nothing more; the pipe is
 // closed once read, so that nothing this process starts holds it. Never waits.
-inline bool tokenMatches(std::string_view argument) {
-    if (!argument.starts_with(ChildArgument))
-        return false;
-    const std::string_view value = argument.substr(ChildArgument.size());
+inline std::optional<std::string> heldText(std::string_view argument, std::string_view prefix,
+                                           bool carriesText) {
+    if (!argument.starts_with(prefix))
+        return std::nullopt;
+    const std::string_view value = argument.substr(prefix.size());
     const size_t colon = value.find(':');
     int fd = -1;
     if (colon == std::string_view::npos ||
         std::from_chars(value.data(), value.data() + colon, fd).ptr != value.data() + colon)
-        return false;
-    const std::string_view token = value.substr(colon + 1);
+        return std::nullopt;
+    const std::string_view rest = value.substr(colon + 1);
+    const bool shaped = carriesText ? rest.size() > ChildTokenLength && rest[ChildTokenLength] == ':'
+                                    : rest.size() == ChildTokenLength;
     struct stat info {};
-    if (token.size() != ChildTokenLength || ::fstat(fd, &info) != 0 || !S_ISFIFO(info.st_mode))
-        return false;
+    if (!shaped || ::fstat(fd, &info) != 0 || !S_ISFIFO(info.st_mode))
+        return std::nullopt;
     pollfd waiting{fd, POLLIN, 0};
     char held[ChildTokenLength + 1];
     const bool holds = ::poll(&waiting, 1, 0) == 1 && (waiting.revents & POLLIN) &&
                        ::read(fd, held, sizeof held) == static_cast<ssize_t>(ChildTokenLength) &&
-                       token == std::string_view(held, ChildTokenLength);
-    if (holds)
-        ::close(fd);
-    return holds;
+                       rest.substr(0, ChildTokenLength) == std::string_view(held, ChildTokenLength);
+    if (!holds)
+        return std::nullopt;
+    ::close(fd);
+    return std::string(carriesText ? rest.substr(ChildTokenLength + 1) : std::string_view());
+}
+
+// Whether `argument` names an open pipe that already holds the token the argument carries; the pipe is
+// closed once read. Never waits.
+inline bool tokenMatches(std::string_view argument, std::string_view prefix = ChildArgument) {
+    return heldText(argument, prefix, false).has_value();
+}
+
+// The argument naming the pipe `fd` and `token` after `prefix`.
+inline std::string argumentFor(std::string_view prefix, int fd, const std::string& token) {
+    return std::string(prefix) + std::to_string(fd) + ":" + token;
+}
+
+// This process's environment less GoogleTest's sharding, so that a child runs its one test whatever the
+// parent's shard, and less the variables named in `leftOut`.
+inline std::vector<std::string> environmentWithoutSharding(const std::vector<std::string>& leftOut = {}) {
+    std::vector<std::string> entries;
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string_view text(*entry);
+        bool left = false;
+        for (const char* sharding : ShardingVariables)
+            left = left || text.starts_with(std::string(sharding) + "=");
+        for (const std::string& name : leftOut)
+            left = left || text.starts_with(name + "=");
+        if (!left)
+            entries.emplace_back(text);
+    }
+    return entries;
+}
+
+// The whole of the file `name`, empty when it cannot be read.
+inline std::string fileText(const std::string& name) {
+    std::string text;
+    if (FILE* f = std::fopen(name.c_str(), "rb")) {
+        char buffer[4096];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
+            text.append(buffer, n);
+        std::fclose(f);
+    }
+    return text;
 }
 
 } // namespace childtoken
@@ -125,9 +172,9 @@ struct TokenPipe {
     TokenPipe(const TokenPipe&) = delete;
     TokenPipe& operator=(const TokenPipe&) = delete;
 
-    // The child's argument naming this pipe and `token`.
-    std::string argument(const std::string& token) const {
-        return std::string(ChildArgument) + std::to_string(readEnd) + ":" + token;
+    // The child's argument naming this pipe and `token` after `prefix`.
+    std::string argument(const std::string& token, std::string_view prefix = ChildArgument) const {
+        return childtoken::argumentFor(prefix, readEnd, token);
     }
 
     int readEnd = -1;

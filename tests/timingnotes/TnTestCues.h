@@ -46,10 +46,10 @@ inline CueRow cueRow(const CueShape& shape) {
     return row;
 }
 
-// An event row built by hand, for tests that need rows the builder would not make.
+// An event row built by hand, for tests that need rows the builder would not make; `hit` "1" marks a hit.
 inline TnEventRow event(int64_t frame, const std::string& type, const std::string& description = "",
                         const std::string& beat = "", const std::string& meter = "",
-                        const std::string& tempo = "") {
+                        const std::string& tempo = "", const std::string& hit = "0") {
     return {text::frameText(frame),
             atfCl.backToSmpte(frame),
             "",
@@ -58,7 +58,7 @@ inline TnEventRow event(int64_t frame, const std::string& type, const std::strin
             beat,
             meter,
             tempo,
-            "0",
+            hit,
             type};
 }
 

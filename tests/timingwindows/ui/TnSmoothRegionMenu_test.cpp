@@ -8,6 +8,7 @@
 #include "spotting/ui/SnWindow.h"
 #include "state/AtfCalcs.h"
 #include "state/FrameRate.h"
+#include "timingnotes/TnTestCues.h"
 #include "timingwindows/TnMenuTags.h"
 #include "timingwindows/ui/SmoothRegionDialog.h"
 #include "timingwindows/ui/TnWindow.h"
@@ -24,31 +25,16 @@ using namespace tavrine::testing;
 
 namespace {
 
-TnEventRow smoothMenuRow(int64_t frame, const std::string& type, const std::string& description,
-                         const std::string& beat, const std::string& meter = "",
-                         const std::string& tempo = "", const std::string& hit = "0") {
-    return {text::frameText(frame),
-            atfCl.backToSmpte(frame),
-            "",
-            "0",
-            description,
-            beat,
-            meter,
-            tempo,
-            hit,
-            type};
-}
-
 // The second cue at 120 BPM from its Mx In (frame 3000), a hit at frame 3090 and Mx Out at 3600.
 TnEventList smoothMenuCue() {
-    return {smoothMenuRow(3000, "M", "in", "1.0", "4/4", "120.0"),
-            smoothMenuRow(3090, "T", "Hit", "8.50", "", "", "1"), smoothMenuRow(3600, "T", "out", "51.0")};
+    return {tntest::event(3000, "M", "in", "1.0", "4/4", "120.0"),
+            tntest::event(3090, "T", "Hit", "8.50", "", "", "1"), tntest::event(3600, "T", "out", "51.0")};
 }
 
 // The same cue with its tempo locked at beat 6.
 TnEventList smoothMenuCueLocked() {
     TnEventList rows = smoothMenuCue();
-    rows.insert(rows.begin() + 1, smoothMenuRow(3060, "M", "held \U0001F512", "6.0", "", "120.0"));
+    rows.insert(rows.begin() + 1, tntest::event(3060, "M", "held \U0001F512", "6.0", "", "120.0"));
     return rows;
 }
 

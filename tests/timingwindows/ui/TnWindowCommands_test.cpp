@@ -11,6 +11,7 @@
 #include "spotting/ui/SnWindow.h"
 #include "state/AtfCalcs.h"
 #include "state/FrameRate.h"
+#include "timingnotes/TnTestCues.h"
 #include "timingwindows/TnMenuTags.h"
 #include "timingwindows/ui/TnInfoSheet.h"
 #include "timingwindows/ui/TnWindow.h"
@@ -36,21 +37,6 @@ struct Stores {
 
 Stores stores() {
     return {sNA.spNtArray, tNA.tnSnapshot(), sOTO.hasNoteItems};
-}
-
-TnEventRow row(int64_t frame, const std::string& type, const std::string& description,
-               const std::string& beat, const std::string& meter = "", const std::string& tempo = "",
-               const std::string& hit = "0") {
-    return {text::frameText(frame),
-            atfCl.backToSmpte(frame),
-            "",
-            "0",
-            description,
-            beat,
-            meter,
-            tempo,
-            hit,
-            type};
 }
 
 class TnCommandsUiTest : public ShellTest {
@@ -79,15 +65,18 @@ protected:
         sNA.sortSpNtArray(rows);
         sOTO.hasTimingNotes = true;
         tNA.makeAllDefaultTn();
-        TnEventList cue2{row(3000, "M", "in", "1.0", "4/4", "120.0"), row(3024, "M", "", "3.0", "", "100.0"),
-                         row(3048, "T", "hit", "4.67"), row(3067, "M", "tmpoBt 6.00", "6.0", "", "100.0")};
+        TnEventList cue2{tntest::event(3000, "M", "in", "1.0", "4/4", "120.0"),
+                         tntest::event(3024, "M", "", "3.0", "", "100.0"),
+                         tntest::event(3048, "T", "hit", "4.67"),
+                         tntest::event(3067, "M", "tmpoBt 6.00", "6.0", "", "100.0")};
         const int64_t frames[] = {3071, 3074, 3078, 3082, 3085, 3089, 3092};
         for (int k = 0; k < 7; ++k) {
             const std::string beat = text::fixed2(6.25 + 0.25 * k);
-            cue2.push_back(row(frames[k], "M", "tmpoBt " + beat, beat, "", text::shortest(98.0 - 2 * k)));
+            cue2.push_back(
+                tntest::event(frames[k], "M", "tmpoBt " + beat, beat, "", text::shortest(98.0 - 2 * k)));
         }
-        cue2.push_back(row(3096, "T", "door", "8.0", "", "", "1"));
-        cue2.push_back(row(3600, "T", "out", "43.0"));
+        cue2.push_back(tntest::event(3096, "T", "door", "8.0", "", "", "1"));
+        cue2.push_back(tntest::event(3600, "T", "out", "43.0"));
         tNA.qsEvntsArraysArray[1] = cue2;
         sNA.spNtArray[1][cue::EventCount] = std::to_string(cue2.size());
         tNA.smoothSlopeStates["1_6.0"] = {100.0, 86.0, 1};
