@@ -93,6 +93,7 @@ MqlWindow::MqlWindow(DocumentWindows& document)
     auto* layout = new QVBoxLayout(central);
     layout->addWidget(buildHeader());
     mqlTable_ = new QTableView(central);
+    tabLeavesTable(*mqlTable_);
     mqlTable_->setObjectName("mqlTable");
     model_ = new MqlTableModel(*controller_, mqlTable_);
     mqlTable_->setModel(model_);

@@ -217,6 +217,7 @@ void SclWindow::buildWindow() {
     layout->addLayout(header);
 
     table_ = new QTableView(central);
+    tabLeavesTable(*table_);
     table_->setObjectName("sclTableView");
     model_ = new SclTableModel(*controller_, table_);
     table_->setHorizontalHeader(new SclHeaderView(*controller_, table_));

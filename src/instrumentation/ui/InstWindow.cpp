@@ -7,6 +7,7 @@
 #include "platform/ui/DocumentWindows.h"
 #include "platform/ui/FilePanels.h"
 #include "platform/ui/KeyModifiers.h"
+#include "platform/ui/ListKeys.h"
 #include "platform/ui/SavePanelFolders.h"
 #include "platform/ui/WindowCommands.h"
 #include "platform/ui/WindowFrames.h"
@@ -88,6 +89,7 @@ void InstWindow::buildWindow() {
 
     instModel_ = std::make_unique<InstListModel>(*controller_);
     instTableView_ = new QTableView(central);
+    tabLeavesTable(*instTableView_);
     instTableView_->setObjectName("instTableView");
     instTableView_->setModel(instModel_.get());
     instTableView_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -187,6 +189,7 @@ QWidget* InstWindow::buildSession(int s, QWidget* parent) {
 
     ssnModels_[s] = std::make_unique<SsnTableModel>(*controller_, s);
     auto* table = new QTableView(box);
+    tabLeavesTable(*table);
     table->setObjectName(QString("ssnTable%1").arg(s));
     table->setModel(ssnModels_[s].get());
     table->setItemDelegate(new InstChkBoxDelegate(table));
@@ -199,6 +202,21 @@ QWidget* InstWindow::buildSession(int s, QWidget* parent) {
     connect(table->horizontalHeader(), &QHeaderView::sectionMoved, this,
             [this, s](int logical, int from, int to) { columnMoved(s, logical, from, to); });
     connect(table, &QTableView::clicked, this, [this] { controller_->inQsTblVuClkd(); });
+    // Space on the current cell does what a click there does: its box turns over and the grid's click
+    // handler runs. The keyboard's place stays on the cell when the grid reloads.
+    installListKeys(*table, {.toggle = [this, table] {
+        const QModelIndex index = table->currentIndex();
+        if (!index.isValid())
+            return;
+        const int row = index.row();
+        const int column = index.column();
+        if (index.flags().testFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable)) {
+            const bool on = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+            table->model()->setData(index, on ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+        }
+        controller_->inQsTblVuClkd();
+        table->setCurrentIndex(table->model()->index(row, column));
+    }});
     connect(table, &QTableView::customContextMenuRequested, this,
             [this, table](const QPoint& pos) { showContextMenu(table->viewport()->mapToGlobal(pos)); });
     connect(table->horizontalScrollBar(), &QScrollBar::rangeChanged, this,

@@ -95,4 +95,8 @@ void installListKeys(QAbstractItemView& view, ListKeyActions actions) {
     view.installEventFilter(new ListKeyFilter(view, std::move(actions)));
 }
 
+void tabLeavesTable(QAbstractItemView& view) {
+    view.setTabKeyNavigation(false);
+}
+
 } // namespace tavrine

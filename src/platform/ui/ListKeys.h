@@ -28,4 +28,8 @@ struct ListKeyActions {
 // list's current row.
 void installListKeys(QAbstractItemView& view, ListKeyActions actions);
 
+// Tab and Shift+Tab take the focus out of `view` to the window's next or previous control, as in any
+// desktop application; the arrows move within it. Every table of the program goes through this.
+void tabLeavesTable(QAbstractItemView& view);
+
 } // namespace tavrine

@@ -5,6 +5,7 @@
 #include "platform/ui/DocumentWindows.h"
 #include "platform/ui/FormKeys.h"
 #include "platform/ui/KeyModifiers.h"
+#include "platform/ui/ListKeys.h"
 #include "platform/ui/MenuShortcuts.h"
 #include "platform/ui/WindowCommands.h"
 #include "platform/ui/WindowFrames.h"
@@ -92,6 +93,7 @@ void WfWindow::buildWindow() {
     for (int i = 0; i < 3; ++i) {
         models_[i] = std::make_unique<WfTableModel>(*controller_, static_cast<WfTable>(i));
         auto* view = new QTableView(central);
+        tabLeavesTable(*view);
         view->setObjectName(names[i]);
         view->setModel(models_[i].get());
         // Plain clicks edit cells; rows are picked by Alt-click (or the context menu) only.

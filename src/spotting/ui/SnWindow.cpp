@@ -105,6 +105,7 @@ SnWindow::~SnWindow() {
 
 void SnWindow::buildTable() {
     table_ = new QTableView;
+    tabLeavesTable(*table_);
     table_->setObjectName("snTable");
     model_ = new SnCueTableModel(*controller_, table_);
     table_->setModel(model_);

@@ -173,6 +173,7 @@ QWidget* TempoSearchWindow::buildSettings() {
 
 QTableView* TempoSearchWindow::makeTable(TsTable table) {
     auto* view = new QTableView;
+    tabLeavesTable(*view);
     view->setModel(models_[tableIndex(table)].get());
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -138,6 +138,7 @@ TnWindow::TnWindow(DocumentWindows& document)
 
     model_ = new TnTableModel(*controller_);
     table_ = new QTableView;
+    tabLeavesTable(*table_);
     table_->setObjectName("tnTableView");
     table_->setModel(model_);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -326,4 +326,44 @@ TEST_F(InstWindowUiTest, TheSelectedRowIsTheChosenInstrumentWithoutAltClick) {
     EXPECT_FALSE(instrumentsItem(window, "Remove Instrument or Section")->isEnabled());
 }
 
+TEST_F(InstWindowUiTest, TabLeavesTheTablesAndSpaceTicksTheCurrentGridCell) {
+    Document* document = open(makeDocument("gridkeys.tavrine", 3));
+    ASSERT_NE(document, nullptr);
+    InstWindow& window = windowOf(*document);
+    addInstruments(window, {{"Flute", "1"}, {"Horns", "4"}});
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    // Tab and Shift+Tab leave the instrument table and a session grid for the controls around them.
+    for (QTableView* table : {window.instTable(), window.ssnTable(0)}) {
+        for (const int key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+            table->setFocus();
+            // A cell with others after it for Tab and before it for Shift+Tab.
+            const int column = key == Qt::Key_Tab ? 0 : table->model()->columnCount() - 1;
+            table->setCurrentIndex(table->model()->index(0, column));
+            ASSERT_EQ(QApplication::focusWidget(), table) << table->objectName().toStdString();
+            QTest::keyClick(table, static_cast<Qt::Key>(key));
+            QWidget* focus = QApplication::focusWidget();
+            EXPECT_TRUE(focus && focus != table && !table->isAncestorOf(focus))
+                << table->objectName().toStdString() << (key == Qt::Key_Tab ? " Tab" : " Shift+Tab");
+        }
+    }
+
+    // Space on the grid's current cell ticks it and, as a click there does, lets the chosen instrument go.
+    clickRow(window.instTable(), 0);
+    ASSERT_EQ(window.addButton()->text(), "Edit Instrument or Section");
+    QTableView* grid = window.ssnTable(0);
+    const QModelIndex cell = grid->model()->index(1, 0);
+    const auto stateOf = [grid, cell] { return grid->model()->data(cell, Qt::CheckStateRole).toInt(); };
+    const int before = stateOf();
+    const int flipped = before == Qt::Checked ? Qt::Unchecked : Qt::Checked;
+    grid->setFocus();
+    grid->setCurrentIndex(cell);
+    QTest::keyClick(grid, Qt::Key_Space);
+    EXPECT_EQ(stateOf(), flipped);
+    EXPECT_EQ(window.addButton()->text(), "Add Instrument or Section");
+    QTest::keyClick(grid, Qt::Key_Space);
+    EXPECT_EQ(stateOf(), before);
+}
+
 } // namespace

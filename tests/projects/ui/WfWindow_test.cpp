@@ -319,4 +319,30 @@ TEST_F(WfWindowUiTest, ASessionsGlobalTaskRemovedWithTheWindowNeverShown) {
     EXPECT_EQ(wFA.mstrGlblTaskArray.size(), 1u);
 }
 
+TEST_F(WfWindowUiTest, TabTakesTheFocusOutOfEachTable) {
+    Document* document = open(makeDocument("tabout.tavrine", 2));
+    ASSERT_NE(document, nullptr);
+    WfWindow& window = windowOf(*document);
+    addMembers(window, {{"Ann", "Editor"}});
+    addTask(window, "Mix", false);
+    addTask(window, "Print", true);
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    for (const WfTable which : {WfTable::Team, WfTable::Tasks, WfTable::Globals}) {
+        QTableView* view = window.table(which);
+        for (const int key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+            view->setFocus();
+            // A cell with others after it for Tab and before it for Shift+Tab.
+            ASSERT_GT(view->model()->rowCount(), 0) << view->objectName().toStdString();
+            const int column = key == Qt::Key_Tab ? 0 : view->model()->columnCount() - 1;
+            view->setCurrentIndex(view->model()->index(0, column));
+            ASSERT_EQ(QApplication::focusWidget(), view) << view->objectName().toStdString();
+            QTest::keyClick(view, static_cast<Qt::Key>(key));
+            QWidget* focus = QApplication::focusWidget();
+            EXPECT_TRUE(focus && focus != view && !view->isAncestorOf(focus))
+                << view->objectName().toStdString() << (key == Qt::Key_Tab ? " Tab" : " Shift+Tab");
+        }
+    }
+}
+
 } // namespace
