@@ -204,19 +204,24 @@ QWidget* InstWindow::buildSession(int s, QWidget* parent) {
     connect(table, &QTableView::clicked, this, [this] { controller_->inQsTblVuClkd(); });
     // Space on the current cell does what a click there does: its box turns over and the grid's click
     // handler runs. The keyboard's place stays on the cell when the grid reloads.
-    installListKeys(*table, {.toggle = [this, table] {
-        const QModelIndex index = table->currentIndex();
-        if (!index.isValid())
-            return;
-        const int row = index.row();
-        const int column = index.column();
-        if (index.flags().testFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable)) {
-            const bool on = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
-            table->model()->setData(index, on ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
-        }
-        controller_->inQsTblVuClkd();
-        table->setCurrentIndex(table->model()->index(row, column));
-    }});
+    installListKeys(*table,
+                    {.move = {},
+                     .toggle =
+                         [this, table] {
+                             const QModelIndex index = table->currentIndex();
+                             if (!index.isValid())
+                                 return;
+                             const int row = index.row();
+                             const int column = index.column();
+                             if (index.flags().testFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable)) {
+                                 const bool on = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+                                 table->model()->setData(index, on ? Qt::Unchecked : Qt::Checked,
+                                                         Qt::CheckStateRole);
+                             }
+                             controller_->inQsTblVuClkd();
+                             table->setCurrentIndex(table->model()->index(row, column));
+                         },
+                     .activate = {}});
     connect(table, &QTableView::customContextMenuRequested, this,
             [this, table](const QPoint& pos) { showContextMenu(table->viewport()->mapToGlobal(pos)); });
     connect(table->horizontalScrollBar(), &QScrollBar::rangeChanged, this,
