@@ -116,7 +116,12 @@ void WfWindow::buildWindow() {
         });
         connect(view, &QTableView::customContextMenuRequested, this,
                 [this, which](const QPoint& pos) { contextAt(which, pos); });
+        if (which != WfTable::Team)
+            followKeyboardCell(*view, [this, which](const QModelIndex& cell) {
+                controller_->keyboardMovedTo(which, cell.row(), cell.column());
+            });
     }
+    installTeamKeys();
     table(WfTable::Team)->horizontalHeader()->setStretchLastSection(true);
     table(WfTable::Globals)->horizontalHeader()->setStretchLastSection(true);
 
@@ -297,6 +302,22 @@ void WfWindow::buildProjectMenu() {
     validateMenusBeforeShortcuts(*this);
 }
 
+void WfWindow::installTeamKeys() {
+    // The member boxes from the keyboard: Space on a member's row ticks its box, Return enters.
+    QTableView* team = table(WfTable::Team);
+    const auto row = [team] { return team->currentIndex().row(); };
+    ListKeyActions actions{.move = {}, .toggle = {}, .activate = {}};
+    actions.toggle = [this, row] {
+        if (row() >= 0)
+            controller_->toggleMember(row());
+    };
+    actions.activate = [this, row] {
+        if (row() >= 0)
+            controller_->teamTableReturn(row());
+    };
+    installListKeys(*team, std::move(actions));
+}
+
 std::optional<std::pair<WfTable, QModelIndex>> WfWindow::keyboardCell() const {
     // The window's focus widget stays the table while its menu is open.
     const QWidget* focused = focusWidget();
@@ -383,14 +404,24 @@ void WfWindow::hideEvent(QHideEvent* event) {
 // ---- WfView -------------------------------------------------------------------------------------------
 
 void WfWindow::reloadTable(WfTable which) {
-    models_[static_cast<int>(which)]->reload();
+    reloadKeepingCurrentCell(which);
     // A reset model leaves columns at their default width: every cell and header is shown whole.
     if (which != WfTable::Globals)
         table(which)->resizeColumnsToContents();
 }
 
+void WfWindow::reloadKeepingCurrentCell(WfTable which) {
+    // A reset model drops the keyboard's cell: the arrows go on from where they were, not from the top.
+    QTableView* view = table(which);
+    const int row = view->currentIndex().row(), column = view->currentIndex().column();
+    models_[static_cast<int>(which)]->reload();
+    const QModelIndex again = view->model()->index(row, column);
+    if (again.isValid())
+        view->selectionModel()->setCurrentIndex(again, QItemSelectionModel::NoUpdate);
+}
+
 void WfWindow::rebuildCueColumns() {
-    models_[static_cast<int>(WfTable::Tasks)]->reload();
+    reloadKeepingCurrentCell(WfTable::Tasks);
     // Each column wide enough for its widest cell and its header.
     table(WfTable::Tasks)->resizeColumnsToContents();
 }
