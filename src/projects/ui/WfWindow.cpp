@@ -89,41 +89,7 @@ void WfWindow::buildWindow() {
     wrkprntFld_->setObjectName("wrkprntFld");
     layout->addWidget(wrkprntFld_);
 
-    const char* names[3] = {"teamTableView", "wfTableView", "glblTableView"};
-    for (int i = 0; i < 3; ++i) {
-        models_[i] = std::make_unique<WfTableModel>(*controller_, static_cast<WfTable>(i));
-        auto* view = new QTableView(central);
-        tabLeavesTable(*view);
-        view->setObjectName(names[i]);
-        view->setModel(models_[i].get());
-        // Plain clicks edit cells; rows are picked by Alt-click (or the context menu) only.
-        view->setSelectionMode(QAbstractItemView::NoSelection);
-        view->setSelectionBehavior(QAbstractItemView::SelectRows);
-        view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        view->setContextMenuPolicy(Qt::CustomContextMenu);
-        view->installEventFilter(this);
-        tables_[i] = view;
-        const auto which = static_cast<WfTable>(i);
-        connect(view, &QTableView::clicked, this, [this, which](const QModelIndex& index) {
-            if (which == WfTable::Team && index.column() == 2)
-                return; // the assignment box
-            clickCell(which, index.row(), index.column(), QApplication::keyboardModifiers());
-        });
-        // Return on the current cell is a plain click from the keyboard.
-        connect(view, &QTableView::activated, this, [this, which](const QModelIndex& index) {
-            if (QApplication::mouseButtons() == Qt::NoButton)
-                clickCell(which, index.row(), index.column(), Qt::NoModifier);
-        });
-        connect(view, &QTableView::customContextMenuRequested, this,
-                [this, which](const QPoint& pos) { contextAt(which, pos); });
-        if (which != WfTable::Team)
-            followKeyboardCell(*view, [this, which](const QModelIndex& cell) {
-                controller_->keyboardMovedTo(which, cell.row(), cell.column());
-            });
-    }
-    installTeamKeys();
-    table(WfTable::Team)->horizontalHeader()->setStretchLastSection(true);
-    table(WfTable::Globals)->horizontalHeader()->setStretchLastSection(true);
+    buildTables(central);
 
     auto* buttons = new QHBoxLayout;
     memberBttn_ = new QPushButton("Add Team Member", central);
@@ -165,6 +131,44 @@ void WfWindow::buildWindow() {
     installEventFilter(this);
     buildContextMenu();
     buildProjectMenu();
+}
+
+void WfWindow::buildTables(QWidget* parent) {
+    const char* names[3] = {"teamTableView", "wfTableView", "glblTableView"};
+    for (int i = 0; i < 3; ++i) {
+        models_[i] = std::make_unique<WfTableModel>(*controller_, static_cast<WfTable>(i));
+        auto* view = new QTableView(parent);
+        tabLeavesTable(*view);
+        view->setObjectName(names[i]);
+        view->setModel(models_[i].get());
+        // Plain clicks edit cells; rows are picked by Alt-click (or the context menu) only.
+        view->setSelectionMode(QAbstractItemView::NoSelection);
+        view->setSelectionBehavior(QAbstractItemView::SelectRows);
+        view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        view->setContextMenuPolicy(Qt::CustomContextMenu);
+        view->installEventFilter(this);
+        tables_[i] = view;
+        const auto which = static_cast<WfTable>(i);
+        connect(view, &QTableView::clicked, this, [this, which](const QModelIndex& index) {
+            if (which == WfTable::Team && index.column() == 2)
+                return; // the assignment box
+            clickCell(which, index.row(), index.column(), QApplication::keyboardModifiers());
+        });
+        // Return on the current cell is a plain click from the keyboard (the member table has its own).
+        connect(view, &QTableView::activated, this, [this, which](const QModelIndex& index) {
+            if (QApplication::mouseButtons() == Qt::NoButton)
+                clickCell(which, index.row(), index.column(), Qt::NoModifier);
+        });
+        connect(view, &QTableView::customContextMenuRequested, this,
+                [this, which](const QPoint& pos) { contextAt(which, pos); });
+        if (which != WfTable::Team)
+            followKeyboardCell(*view, [this, which](const QModelIndex& cell) {
+                controller_->keyboardMovedTo(which, cell.row(), cell.column());
+            });
+    }
+    installTeamKeys();
+    table(WfTable::Team)->horizontalHeader()->setStretchLastSection(true);
+    table(WfTable::Globals)->horizontalHeader()->setStretchLastSection(true);
 }
 
 QWidget* WfWindow::buildEditor() {

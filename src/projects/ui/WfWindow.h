@@ -81,6 +81,7 @@ protected:
 
 private:
     void buildWindow();
+    void buildTables(QWidget* parent);
     QWidget* buildEditor();
     void buildContextMenu();
     void buildProjectMenu();
