@@ -325,6 +325,38 @@ void WrkFloViewController::doClkd(int memberRow, bool on) {
     touched_.assignment = true;
 }
 
+// ---- the keyboard ---------------------------------------------------------------------------------------
+
+bool WrkFloViewController::holdsUnenteredWork() const {
+    return (wfSlct && wFA.multTsksQsRowsArr.size() > 1) || !editUndoName().empty();
+}
+
+void WrkFloViewController::keyboardMovedTo(WfTable table, int row, int column) {
+    // A plain click in the member table deselects everything: no cell there loads.
+    if (table == WfTable::Team || holdsUnenteredWork())
+        return;
+    if (table == WfTable::Tasks)
+        clkdWfCell(row, column, false, false);
+    else
+        clkdGlblCell(row, false);
+}
+
+bool WrkFloViewController::toggleMember(int row) {
+    const CheckCell box = memberCheck(row);
+    if (!box.enabled)
+        return false;
+    doClkd(row, !box.on);
+    view_.reloadTable(WfTable::Team);
+    return true;
+}
+
+void WrkFloViewController::teamTableReturn(int row) {
+    if (editor_.enterEnabled)
+        enterBttnClkd();
+    else
+        teamTableClkd(row, false);
+}
+
 // ---- Enter --------------------------------------------------------------------------------------------
 
 std::vector<size_t> WrkFloViewController::workingIndexes() const {

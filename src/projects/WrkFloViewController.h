@@ -63,6 +63,17 @@ public:
     void doClkd(int memberRow, bool on);
     // Commits the editor as one undo step; false when there was nothing to write.
     bool enterBttnClkd();
+    // A plain arrow (or Home, End, a page key) moved the keyboard's cell of a task table: the editor
+    // follows it as a click would, unless it holds work the user would lose; the keys then move the
+    // keyboard only, and Return on the cell (the click's own route) or Enter decides.
+    void keyboardMovedTo(WfTable table, int row, int column);
+    // A change Enter has not written yet, or a group gathered cell by cell.
+    bool holdsUnenteredWork() const;
+    // Space on a member's row ticks or unticks its box, while a task is loaded; false when the box is off.
+    bool toggleMember(int row);
+    // Return on a member's row. While a task is loaded the member boxes are the editor's, and Return
+    // there enters the editor as it does anywhere in a form; otherwise it is the plain click.
+    void teamTableReturn(int row);
     // The name of the step Enter would register, or the empty text when Enter would change nothing.
     std::string editUndoName() const;
     void clearWfSlctn();

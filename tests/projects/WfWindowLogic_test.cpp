@@ -163,6 +163,30 @@ TEST_F(WfWindowTest, DueOffTakesCompletedAlong) {
     EXPECT_FALSE(view.face.doneEnabled) << "completion only on a task loaded as due";
 }
 
+// The keyboard's side of the tables: the editor follows the arrows only while it would lose nothing,
+// and on a member's row Space ticks the box and Return enters, or is the plain click with no task loaded.
+TEST_F(WfWindowTest, KeysOnTheTablesLoseNothingTheUserSet) {
+    EXPECT_FALSE(vc->toggleMember(1)) << "no task loaded: the boxes are off";
+    vc->teamTableClkd(2, true);
+    vc->teamTableReturn(0);
+    EXPECT_EQ(vc->slctdTmTblRow, -1) << "Return with no task loaded deselects, as the click does";
+
+    vc->keyboardMovedTo(WfTable::Tasks, 1, 2);
+    EXPECT_EQ(view.face.task, "Copy");
+    vc->keyboardMovedTo(WfTable::Team, 0, 0);
+    EXPECT_TRUE(view.face.enterEnabled) << "the member table loads and drops nothing";
+    EXPECT_TRUE(vc->toggleMember(1));
+    EXPECT_TRUE(vc->holdsUnenteredWork());
+    vc->keyboardMovedTo(WfTable::Globals, 0, 0);
+    EXPECT_EQ(view.face.task, "Copy") << "a ticked member holds the editor";
+    EXPECT_TRUE(vc->toggleMember(1));
+    EXPECT_FALSE(vc->holdsUnenteredWork()) << "ticked and unticked: nothing to lose";
+    EXPECT_TRUE(vc->toggleMember(1));
+    vc->teamTableReturn(0);
+    EXPECT_EQ(cell(1, 2)[wftask::Assignment], "010");
+    EXPECT_FALSE(view.face.enterEnabled);
+}
+
 TEST_F(WfWindowTest, AltArrowsMoveThePickedRowAsOneStepPerRun) {
     wFA.addQsTask("Print");
     vc->wfCleanUp();

@@ -89,7 +89,54 @@ private:
     ListKeyActions actions_;
 };
 
+bool isCellMove(const QKeyEvent& key) {
+    if ((key.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    switch (key.key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        return true;
+    default:
+        return false;
+    }
+}
+
+class CellFollower : public QObject {
+public:
+    CellFollower(QAbstractItemView& view, std::function<void(const QModelIndex&)> moved)
+        : QObject(&view), view_(view), moved_(std::move(moved)) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != &view_ || event->type() != QEvent::KeyPress ||
+            !isCellMove(*static_cast<QKeyEvent*>(event)))
+            return false;
+        // The view takes the key here, so that the move it made is known once it is done: a current-cell
+        // signal could not tell it from the focus coming in or a reload, and would come while the view
+        // is still in the middle of its move. A key the view leaves goes on to its parents as usual.
+        const QPersistentModelIndex before = view_.currentIndex();
+        static_cast<QObject&>(view_).event(event);
+        const QModelIndex after = view_.currentIndex();
+        if (after.isValid() && after != before)
+            moved_(after);
+        return true;
+    }
+
+private:
+    QAbstractItemView& view_;
+    std::function<void(const QModelIndex&)> moved_;
+};
+
 } // namespace
+
+void followKeyboardCell(QAbstractItemView& view, std::function<void(const QModelIndex&)> moved) {
+    view.installEventFilter(new CellFollower(view, std::move(moved)));
+}
 
 void installListKeys(QAbstractItemView& view, ListKeyActions actions) {
     view.installEventFilter(new ListKeyFilter(view, std::move(actions)));

@@ -11,6 +11,7 @@
 #include <functional>
 
 class QAbstractItemView;
+class QModelIndex;
 
 namespace tavrine {
 
@@ -27,6 +28,13 @@ struct ListKeyActions {
 // into view (a block taller than the view shows its first rows) and the first of them becomes the
 // list's current row.
 void installListKeys(QAbstractItemView& view, ListKeyActions actions);
+
+// The keyboard's counterpart of a click on a table's cell, for a table whose cells load into an editor:
+// `moved` runs with the new current cell each time a plain arrow, Home, End, Page Up or Page Down
+// moves the current cell of `view`. The keyboard coming into the view, a click, a reload and a key held
+// with a modifier (Ctrl with an arrow, as in any Qt list) move the current cell without it. The view's
+// event filters installed before this one do not see those plain moves.
+void followKeyboardCell(QAbstractItemView& view, std::function<void(const QModelIndex&)> moved);
 
 // Tab and Shift+Tab take the focus out of `view` to the window's next or previous control, as in any
 // desktop application; the arrows move within it. Every table of the program goes through this.

@@ -89,36 +89,7 @@ void WfWindow::buildWindow() {
     wrkprntFld_->setObjectName("wrkprntFld");
     layout->addWidget(wrkprntFld_);
 
-    const char* names[3] = {"teamTableView", "wfTableView", "glblTableView"};
-    for (int i = 0; i < 3; ++i) {
-        models_[i] = std::make_unique<WfTableModel>(*controller_, static_cast<WfTable>(i));
-        auto* view = new QTableView(central);
-        tabLeavesTable(*view);
-        view->setObjectName(names[i]);
-        view->setModel(models_[i].get());
-        // Plain clicks edit cells; rows are picked by Alt-click (or the context menu) only.
-        view->setSelectionMode(QAbstractItemView::NoSelection);
-        view->setSelectionBehavior(QAbstractItemView::SelectRows);
-        view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        view->setContextMenuPolicy(Qt::CustomContextMenu);
-        view->installEventFilter(this);
-        tables_[i] = view;
-        const auto which = static_cast<WfTable>(i);
-        connect(view, &QTableView::clicked, this, [this, which](const QModelIndex& index) {
-            if (which == WfTable::Team && index.column() == 2)
-                return; // the assignment box
-            clickCell(which, index.row(), index.column(), QApplication::keyboardModifiers());
-        });
-        // Return on the current cell is a plain click from the keyboard.
-        connect(view, &QTableView::activated, this, [this, which](const QModelIndex& index) {
-            if (QApplication::mouseButtons() == Qt::NoButton)
-                clickCell(which, index.row(), index.column(), Qt::NoModifier);
-        });
-        connect(view, &QTableView::customContextMenuRequested, this,
-                [this, which](const QPoint& pos) { contextAt(which, pos); });
-    }
-    table(WfTable::Team)->horizontalHeader()->setStretchLastSection(true);
-    table(WfTable::Globals)->horizontalHeader()->setStretchLastSection(true);
+    buildTables(central);
 
     auto* buttons = new QHBoxLayout;
     memberBttn_ = new QPushButton("Add Team Member", central);
@@ -160,6 +131,44 @@ void WfWindow::buildWindow() {
     installEventFilter(this);
     buildContextMenu();
     buildProjectMenu();
+}
+
+void WfWindow::buildTables(QWidget* parent) {
+    const char* names[3] = {"teamTableView", "wfTableView", "glblTableView"};
+    for (int i = 0; i < 3; ++i) {
+        models_[i] = std::make_unique<WfTableModel>(*controller_, static_cast<WfTable>(i));
+        auto* view = new QTableView(parent);
+        tabLeavesTable(*view);
+        view->setObjectName(names[i]);
+        view->setModel(models_[i].get());
+        // Plain clicks edit cells; rows are picked by Alt-click (or the context menu) only.
+        view->setSelectionMode(QAbstractItemView::NoSelection);
+        view->setSelectionBehavior(QAbstractItemView::SelectRows);
+        view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        view->setContextMenuPolicy(Qt::CustomContextMenu);
+        view->installEventFilter(this);
+        tables_[i] = view;
+        const auto which = static_cast<WfTable>(i);
+        connect(view, &QTableView::clicked, this, [this, which](const QModelIndex& index) {
+            if (which == WfTable::Team && index.column() == 2)
+                return; // the assignment box
+            clickCell(which, index.row(), index.column(), QApplication::keyboardModifiers());
+        });
+        // Return on the current cell is a plain click from the keyboard (the member table has its own).
+        connect(view, &QTableView::activated, this, [this, which](const QModelIndex& index) {
+            if (QApplication::mouseButtons() == Qt::NoButton)
+                clickCell(which, index.row(), index.column(), Qt::NoModifier);
+        });
+        connect(view, &QTableView::customContextMenuRequested, this,
+                [this, which](const QPoint& pos) { contextAt(which, pos); });
+        if (which != WfTable::Team)
+            followKeyboardCell(*view, [this, which](const QModelIndex& cell) {
+                controller_->keyboardMovedTo(which, cell.row(), cell.column());
+            });
+    }
+    installTeamKeys();
+    table(WfTable::Team)->horizontalHeader()->setStretchLastSection(true);
+    table(WfTable::Globals)->horizontalHeader()->setStretchLastSection(true);
 }
 
 QWidget* WfWindow::buildEditor() {
@@ -297,6 +306,22 @@ void WfWindow::buildProjectMenu() {
     validateMenusBeforeShortcuts(*this);
 }
 
+void WfWindow::installTeamKeys() {
+    // The member boxes from the keyboard: Space on a member's row ticks its box, Return enters.
+    QTableView* team = table(WfTable::Team);
+    const auto row = [team] { return team->currentIndex().row(); };
+    ListKeyActions actions{.move = {}, .toggle = {}, .activate = {}};
+    actions.toggle = [this, row] {
+        if (row() >= 0)
+            controller_->toggleMember(row());
+    };
+    actions.activate = [this, row] {
+        if (row() >= 0)
+            controller_->teamTableReturn(row());
+    };
+    installListKeys(*team, std::move(actions));
+}
+
 std::optional<std::pair<WfTable, QModelIndex>> WfWindow::keyboardCell() const {
     // The window's focus widget stays the table while its menu is open.
     const QWidget* focused = focusWidget();
@@ -383,14 +408,24 @@ void WfWindow::hideEvent(QHideEvent* event) {
 // ---- WfView -------------------------------------------------------------------------------------------
 
 void WfWindow::reloadTable(WfTable which) {
-    models_[static_cast<int>(which)]->reload();
+    reloadKeepingCurrentCell(which);
     // A reset model leaves columns at their default width: every cell and header is shown whole.
     if (which != WfTable::Globals)
         table(which)->resizeColumnsToContents();
 }
 
+void WfWindow::reloadKeepingCurrentCell(WfTable which) {
+    // A reset model drops the keyboard's cell: the arrows go on from where they were, not from the top.
+    QTableView* view = table(which);
+    const int row = view->currentIndex().row(), column = view->currentIndex().column();
+    models_[static_cast<int>(which)]->reload();
+    const QModelIndex again = view->model()->index(row, column);
+    if (again.isValid())
+        view->selectionModel()->setCurrentIndex(again, QItemSelectionModel::NoUpdate);
+}
+
 void WfWindow::rebuildCueColumns() {
-    models_[static_cast<int>(WfTable::Tasks)]->reload();
+    reloadKeepingCurrentCell(WfTable::Tasks);
     // Each column wide enough for its widest cell and its header.
     table(WfTable::Tasks)->resizeColumnsToContents();
 }

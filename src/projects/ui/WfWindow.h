@@ -81,9 +81,12 @@ protected:
 
 private:
     void buildWindow();
+    void buildTables(QWidget* parent);
     QWidget* buildEditor();
     void buildContextMenu();
     void buildProjectMenu();
+    void installTeamKeys();
+    void reloadKeepingCurrentCell(WfTable which);
     // The table that has the keyboard and its current cell; none when no table has it.
     std::optional<std::pair<WfTable, QModelIndex>> keyboardCell() const;
     void validateContextMenu();

@@ -216,10 +216,13 @@ protected:
         addTask(window, "Orchestrate", false);
         addTask(window, "Copy", false);
         addTask(window, "Orchestra Day", true);
+        addTask(window, "Mix Day", true);
         window.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+        document_ = document;
         return window;
     }
+    Document& document() const { return *document_; }
     static WfOutcome outcome(WfWindow& window) {
         WrkFloViewController& c = window.controller();
         WfOutcome seen{c.slctdTmTblRow,
@@ -241,6 +244,7 @@ protected:
 
 private:
     QString file_;
+    Document* document_ = nullptr;
 };
 
 // Alt-click and Shift-click have a keyboard route in the window's Project menu: the same cell reached by
@@ -253,6 +257,11 @@ TEST_F(WfKeyRouteTest, PickAndGroupByKeyboardDoWhatTheModifierClicksDo) {
         {"a pick while a cell is loaded deselects",
          {{WfTable::Tasks, 0, 0}},
          {WfTable::Tasks, 1, 0},
+         keys::kOption,
+         Qt::AltModifier},
+        {"a member pick while a cell is loaded deselects too",
+         {{WfTable::Tasks, 0, 0}},
+         {WfTable::Team, 1, 0},
          keys::kOption,
          Qt::AltModifier},
         {"gather a group",
@@ -296,6 +305,207 @@ TEST_F(WfKeyRouteTest, PickAndGroupByKeyboardDoWhatTheModifierClicksDo) {
     pick->trigger();
     EXPECT_EQ(window.controller().slctdWfTblRow, 1);
     EXPECT_EQ(window.taskButton()->text(), "Edit Task");
+}
+
+// ---- the whole job by keys alone ---------------------------------------------------------------------
+
+// Where a step's keys go: the control that has the keyboard, or a control reached first by Tab.
+enum class Reach { Here, Team, Tasks, Globals, Note, Enter };
+
+struct KeyStep {
+    Reach reach;
+    Qt::Key key; // Qt::Key_unknown: only reach, or only type `text`
+    Qt::KeyboardModifiers modifiers = {};
+    const char* text = nullptr;
+};
+
+class WfKeysAloneTest : public WfKeyRouteTest {
+protected:
+    static QWidget* target(WfWindow& window, Reach reach) {
+        switch (reach) {
+        case Reach::Team:
+            return window.table(WfTable::Team);
+        case Reach::Tasks:
+            return window.table(WfTable::Tasks);
+        case Reach::Globals:
+            return window.table(WfTable::Globals);
+        case Reach::Note:
+            return window.noteEdit();
+        case Reach::Enter:
+            return window.enterButton();
+        case Reach::Here:
+            break;
+        }
+        return nullptr;
+    }
+    // Tab until `reach` has the keyboard, as a user would go round the window.
+    static bool tabTo(WfWindow& window, Reach reach) {
+        QWidget* wanted = target(window, reach);
+        for (int presses = 0; wanted && QApplication::focusWidget() != wanted && presses < 40; ++presses)
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &window, Qt::Key_Tab);
+        return !wanted || QApplication::focusWidget() == wanted;
+    }
+    static void run(WfWindow& window, const std::vector<KeyStep>& steps) {
+        for (const KeyStep& step : steps) {
+            ASSERT_TRUE(tabTo(window, step.reach)) << "Tab reaches " << static_cast<int>(step.reach);
+            if (step.text)
+                QTest::keyClicks(QApplication::focusWidget(), step.text);
+            if (step.key != Qt::Key_unknown)
+                QTest::keyClick(QApplication::focusWidget(), step.key, step.modifiers);
+        }
+    }
+    // The task the editor shows, with its cue: "Copy@1M2", "Mix Day@Global"; empty when idle.
+    static std::string shown(WfWindow& window) {
+        const WfEditorFace& face = window.controller().editor();
+        return face.task.empty() ? std::string() : face.task + "@" + face.cueId.string();
+    }
+};
+
+// Load a task with the arrows, Shift+Tab... Tab round to the team, tick a member with Space, enter it with
+// Return; undo takes it back. No click, no call into the window.
+TEST_F(WfKeysAloneTest, AMemberIsAssignedEnteredAndUndoneByKeysAlone) {
+    WfWindow& window = prepared();
+    window.table(WfTable::Team)->setFocus(Qt::ActiveWindowFocusReason);
+    const auto cueRows = wFA.allQsTsksArray;
+    run(window, {{Reach::Tasks, Qt::Key_unknown}});
+    EXPECT_EQ(shown(window), "") << "the keyboard coming into the table loads nothing";
+    run(window, {{Reach::Here, Qt::Key_Down}});
+    EXPECT_EQ(shown(window), "Copy@1M1");
+    run(window, {{Reach::Here, Qt::Key_Right}});
+    EXPECT_EQ(shown(window), "Copy@1M2");
+    run(window, {{Reach::Team, Qt::Key_Down}, {Reach::Here, Qt::Key_Space}});
+    EXPECT_EQ(shown(window), "Copy@1M2") << "moving in the team keeps the task";
+    QAbstractItemModel* team = window.table(WfTable::Team)->model();
+    EXPECT_EQ(team->data(team->index(1, 2), Qt::CheckStateRole), Qt::Checked);
+    EXPECT_EQ(team->data(team->index(0, 2), Qt::CheckStateRole), Qt::Unchecked);
+    run(window, {{Reach::Here, Qt::Key_Return}});
+
+    auto assigned = cueRows;
+    assigned[4][wftask::Assignment] = "01"; // task 1, cue 2
+    EXPECT_EQ(wFA.allQsTsksArray, assigned);
+    UndoManager& undo = document().undoManager();
+    EXPECT_EQ(undo.undoActionName(), "Assignment");
+    undo.undo();
+    EXPECT_EQ(wFA.allQsTsksArray, cueRows);
+    undo.redo();
+    EXPECT_EQ(wFA.allQsTsksArray, assigned);
+}
+
+struct FollowCase {
+    const char* what;
+    std::vector<KeyStep> keys;
+    std::string shown; // what the editor shows after the keys
+    // The stored rows once the note "brass" is typed and Enter pressed (the last steps of every case).
+    std::function<void(std::vector<WfTaskRow>& cue, std::vector<WfTaskRow>& global)> stored;
+};
+
+// The editor follows the cell the arrows move to, as a click on it does, but only while it holds nothing
+// the user would lose: a change not entered yet, or a group gathered cell by cell. The keyboard coming
+// into a table, and an arrow held with Ctrl, load nothing.
+TEST_F(WfKeysAloneTest, TheEditorFollowsTheArrowsUnlessItHoldsUnenteredWork) {
+    const std::vector<KeyStep> enterNote = {{Reach::Note, Qt::Key_unknown, {}, "brass"},
+                                            {Reach::Enter, Qt::Key_Space}};
+    const FollowCase cases[] = {
+        {"the arrows carry the editor",
+         {{Reach::Tasks, Qt::Key_Down}, {Reach::Here, Qt::Key_Right}, {Reach::Here, Qt::Key_End}},
+         "Copy@1M3",
+         [](auto& cue, auto&) { cue[5][wftask::Note] = "brass"; }},
+        {"a typed note holds the editor on its task",
+         {{Reach::Tasks, Qt::Key_Down},
+          {Reach::Note, Qt::Key_unknown, {}, "brass"},
+          {Reach::Tasks, Qt::Key_Right},
+          {Reach::Here, Qt::Key_Up}},
+         "Copy@1M1",
+         [](auto& cue, auto&) { cue[3][wftask::Note] = "brassbrass"; }},
+        {"the keyboard coming into a table loads nothing",
+         {{Reach::Globals, Qt::Key_Return}, {Reach::Tasks, Qt::Key_unknown}},
+         "Orchestra Day@Global",
+         [](auto&, auto& global) { global[0][wftask::Note] = "brass"; }},
+        {"the global tasks follow too",
+         {{Reach::Globals, Qt::Key_Down}},
+         "Mix Day@Global",
+         [](auto&, auto& global) { global[1][wftask::Note] = "brass"; }},
+        {"Ctrl with an arrow moves the keyboard only",
+         {{Reach::Tasks, Qt::Key_Down}, {Reach::Here, Qt::Key_Right, Qt::ControlModifier}},
+         "Copy@1M1",
+         [](auto& cue, auto&) { cue[3][wftask::Note] = "brass"; }},
+        {"a gathered group stays while the arrows move on",
+         {{Reach::Tasks, Qt::Key_Down},
+          {Reach::Here, Qt::Key_Right, Qt::ControlModifier},
+          {Reach::Here, Qt::Key_Return, Qt::ShiftModifier},
+          {Reach::Here, Qt::Key_Right},
+          {Reach::Here, Qt::Key_Return, Qt::ShiftModifier},
+          {Reach::Team, Qt::Key_Down},
+          {Reach::Here, Qt::Key_Space}},
+         "Copy@1M1",
+         [](auto& cue, auto&) {
+             for (const size_t row : {size_t{3}, size_t{4}, size_t{5}}) {
+                 cue[row][wftask::Note] = "brass";
+                 cue[row][wftask::Assignment] = "01";
+             }
+         }},
+    };
+    for (const FollowCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        WfWindow& window = prepared();
+        window.table(WfTable::Team)->setFocus(Qt::ActiveWindowFocusReason);
+        auto cue = wFA.allQsTsksArray;
+        auto global = wFA.mstrGlblTaskArray;
+        run(window, c.keys);
+        EXPECT_EQ(shown(window), c.shown);
+        run(window, enterNote);
+        c.stored(cue, global);
+        EXPECT_EQ(wFA.allQsTsksArray, cue);
+        EXPECT_EQ(wFA.mstrGlblTaskArray, global);
+    }
+}
+
+// The desktop's window keys reach the window from every control of it: no table, date or text takes
+// Ctrl+Q, Ctrl+S or Ctrl+W for itself.
+TEST_F(WfKeysAloneTest, WindowKeysReachTheWindowFromEveryControl) {
+    WfWindow& window = prepared();
+    run(window, {{Reach::Tasks, Qt::Key_Down}});
+    window.dueBox()->click(); // the due date shows
+    ASSERT_TRUE(window.dueEdit()->isVisible());
+    // Stand-ins for the items of the shared menus, which hold these keys in every window (the desktop's
+    // Quit key, Ctrl+Q, is spelled out: the offscreen platform binds none).
+    QAction* close = window.findChild<QAction*>("closeWindowItem");
+    ASSERT_NE(close, nullptr);
+    const QList<QKeySequence> closeKeys = close->shortcuts();
+    close->setShortcuts({});
+    int quit = 0, save = 0, closed = 0;
+    const struct {
+        QKeySequence keys;
+        int* count;
+    } items[] = {{QKeySequence(Qt::CTRL | Qt::Key_Q), &quit},
+                 {QKeySequence(Qt::CTRL | Qt::Key_S), &save},
+                 {QKeySequence(Qt::CTRL | Qt::Key_W), &closed}};
+    for (const auto& item : items) {
+        auto* action = new QAction(&window);
+        action->setShortcut(item.keys);
+        window.addAction(action);
+        QObject::connect(action, &QAction::triggered, [count = item.count] { ++*count; });
+    }
+    const QList<QWidget*> controls = {window.table(WfTable::Team),
+                                      window.table(WfTable::Tasks),
+                                      window.table(WfTable::Globals),
+                                      window.dueBox(),
+                                      window.dueEdit(),
+                                      window.noteEdit(),
+                                      window.enterButton(),
+                                      window.taskButton()};
+    for (QWidget* control : controls) {
+        control->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), control) << control->objectName().toStdString();
+        QTest::keyClick(control, Qt::Key_Q, Qt::ControlModifier);
+        QTest::keyClick(control, Qt::Key_S, Qt::ControlModifier);
+        QTest::keyClick(control, Qt::Key_W, Qt::ControlModifier);
+    }
+    close->setShortcuts(closeKeys);
+    const int expected = static_cast<int>(controls.size());
+    EXPECT_EQ(quit, expected);
+    EXPECT_EQ(save, expected);
+    EXPECT_EQ(closed, expected);
 }
 
 TEST_F(WfWindowUiTest, ASessionsGlobalTaskRemovedWithTheWindowNeverShown) {
