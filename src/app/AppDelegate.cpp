@@ -6,6 +6,7 @@
 #include "app/ShellRules.h"
 #include "app/ShellServices.h"
 #include "platform/AlertPresenter.h"
+#include "platform/ui/BringForward.h"
 #include "platform/ui/MenuShortcuts.h"
 #include "platform/ui/QtAlertPresenter.h"
 #include "platform/ui/SavePanelFolders.h"
@@ -106,30 +107,50 @@ bool AppDelegate::applicationOpenFile(const QString& path) {
 
 void AppDelegate::installMainMenu(QMainWindow& window, Document& document) {
     QMenuBar* bar = window.menuBar();
-    bar->clear();
-    QMenu* file = bar->addMenu("&File");
-    fillFileMenu(*file, document);
-    // Closing the spotting notes would quit: Ctrl+W there must not end the program, so only the other
-    // windows have the item.
-    if (!qobject_cast<SnWindow*>(&window)) {
-        QAction* quit = itemTitled(*file, "Quit Tavrine");
-        file->insertAction(quit, addCloseWindowCommand(window));
-        file->insertSeparator(quit);
-    }
-    QMenu* edit = bar->addMenu("&Edit");
-    fillEditMenu(*edit, document);
-    QMenu* windowMenu = bar->addMenu("&Window");
-    QAction* minimize = windowMenu->addAction("Minimize", &window, &QWidget::showMinimized);
-    minimize->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
-    QMenu* help = bar->addMenu("&Help");
-    // F1 on every desktop, as the manual says (not every platform theme gives the help key one).
-    help->addAction("Tavrine User Manual", QKeySequence(Qt::Key_F1), this, &AppDelegate::openUserManual);
-    addTnVersionMenuItem(*bar);
-
-    for (QMenu* menu : {file, edit, windowMenu})
+    const MainMenus menus = makeMainMenus(window, *bar, document);
+    QAction* ownFirst = bar->actions().value(0);
+    for (QMenu* menu : {menus.file, menus.edit})
+        bar->insertMenu(ownFirst, menu);
+    for (QMenu* menu : {menus.window, menus.help})
+        bar->addMenu(menu);
+    for (QMenu* menu : {menus.file, menus.edit, menus.window})
         connect(menu, &QMenu::aboutToShow, this,
                 [this, bar, &document] { applicationWillUpdate(*bar, &document); });
     validateMenusBeforeShortcuts(window);
+}
+
+void AppDelegate::installMainKeys(QWidget& window, Document& document) {
+    // The menus stay unshown: their items give the window the keys, and they validate the items as a
+    // menu bar's menus do before a key reaches them.
+    const MainMenus menus = makeMainMenus(window, window, document);
+    for (QMenu* menu : {menus.file, menus.edit, menus.window, menus.help})
+        for (QAction* action : menu->actions())
+            if (!action->menu() && !action->shortcuts().isEmpty())
+                window.addAction(action);
+    connect(menus.file, &QMenu::aboutToShow, this,
+            [this, file = menus.file, &document] { validateFileMenu(*file, &document); });
+    connect(menus.edit, &QMenu::aboutToShow, this,
+            [this, edit = menus.edit, &document] { validateEditMenu(*edit, &document); });
+    validateMenusBeforeShortcuts(window);
+}
+
+AppDelegate::MainMenus AppDelegate::makeMainMenus(QWidget& window, QWidget& owner, Document& document) {
+    const MainMenus menus{new QMenu("&File", &owner), new QMenu("&Edit", &owner),
+                          new QMenu("&Window", &owner), new QMenu("&Help", &owner)};
+    fillFileMenu(*menus.file, document);
+    // Closing the spotting notes would quit: Ctrl+W there must not end the program, so only the other
+    // windows have the item.
+    if (!qobject_cast<SnWindow*>(&window)) {
+        QAction* quit = itemTitled(*menus.file, "Quit Tavrine");
+        menus.file->insertAction(quit, addCloseWindowCommand(window));
+        menus.file->insertSeparator(quit);
+    }
+    fillEditMenu(*menus.edit, document);
+    fillWindowMenu(*menus.window, window, document);
+    // F1 on every desktop, as the manual says (not every platform theme gives the help key one).
+    menus.help->addAction("Tavrine User Manual", QKeySequence(Qt::Key_F1), this,
+                          &AppDelegate::openUserManual);
+    return menus;
 }
 
 void AppDelegate::fillFileMenu(QMenu& menu, Document& document) {
@@ -149,7 +170,9 @@ void AppDelegate::fillFileMenu(QMenu& menu, Document& document) {
     menu.addAction("Send by Email\u2026", &document, &Document::shareByMail);
     menu.addAction("Show in File Manager", &document, &Document::showInFileManager);
     menu.addSeparator();
-    QAction* quit = menu.addAction("Quit Tavrine", QKeySequence::Quit, this, &AppDelegate::quitPlease);
+    // Ctrl+Q everywhere, as the manual says: not every platform theme gives Quit a key.
+    QAction* quit =
+        menu.addAction("Quit Tavrine", QKeySequence(Qt::CTRL | Qt::Key_Q), this, &AppDelegate::quitPlease);
     quit->setMenuRole(QAction::QuitRole);
 }
 
@@ -160,6 +183,30 @@ void AppDelegate::fillEditMenu(QMenu& menu, Document& document) {
     QAction* redo =
         menu.addAction("Redo", QKeySequence::Redo, &document, [&document] { document.undoManager().redo(); });
     redo->setObjectName("redoItem");
+}
+
+void AppDelegate::fillWindowMenu(QMenu& menu, QWidget& window, Document& document) {
+    QAction* minimize = menu.addAction("Minimize", &window, &QWidget::showMinimized);
+    minimize->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
+    // The spotting notes add their own items to their own menu.
+    SnWindow* spotting = document.snViewCntrlrDoc();
+    if (!spotting || qobject_cast<SnWindow*>(&window))
+        return;
+    menu.addSeparator();
+    QPointer<SnWindow> target(spotting);
+    QAction* front = menu.addAction("&Spotting Notes", &window, [target] {
+        if (target)
+            bringForward(*target);
+    });
+    front->setObjectName("showSpottingNotesItem");
+    // The very items of the spotting notes' Window menu: their commands and their enabling are theirs.
+    menu.addActions(spotting->windowCommands());
+    // A disabled Timing Notes item says what it waits for.
+    menu.setToolTipsVisible(true);
+    connect(&menu, &QMenu::aboutToShow, spotting, [target] {
+        if (target)
+            target->validateWindowCommands();
+    });
 }
 
 void AppDelegate::fillRecentMenu(QMenu& menu) {
@@ -236,33 +283,41 @@ void AppDelegate::refreshTnVersionMenu(QMenuBar& bar, Document* document) {
 }
 
 void AppDelegate::applicationWillUpdate(QMenuBar& bar, Document* document) {
+    if (QMenu* file = topMenu(bar, "File"))
+        validateFileMenu(*file, document);
+    if (QMenu* edit = topMenu(bar, "Edit"))
+        validateEditMenu(*edit, document);
+    refreshTnVersionMenu(bar, document);
+}
+
+void AppDelegate::validateFileMenu(QMenu& file, Document* document) {
     const bool edited = document && document->isDocumentEdited();
     const bool hasFile = document && !document->fileUrl().isEmpty();
     const size_t cues = sNA.spNtArray.size();
-    if (QMenu* file = topMenu(bar, "File")) {
-        if (QAction* mail = itemTitled(*file, "Send by Email\u2026"))
-            mail->setEnabled(shell::sendByMailEnabled(cues, sOTO.editQVisible, edited, hasFile));
-        if (QAction* recent = itemTitled(*file, "Open Recent"))
-            recent->setEnabled(shell::openRecentEnabled(cues, edited));
-        if (QAction* reveal = itemTitled(*file, "Show in File Manager"))
-            reveal->setEnabled(hasFile);
-        for (QAction* action : file->actions())
-            if (action->data().isValid() && document)
-                action->setEnabled(document->validateMenuItem(action->data().toInt()));
-    }
-    if (QMenu* edit = topMenu(bar, "Edit"); edit && document) {
-        UndoManager& undo = document->undoManager();
-        for (QAction* action : edit->actions()) {
-            if (action->objectName() == "undoItem") {
-                action->setEnabled(undo.canUndo());
-                action->setText(QString::fromStdString(undo.undoMenuItemTitle()));
-            } else if (action->objectName() == "redoItem") {
-                action->setEnabled(undo.canRedo());
-                action->setText(QString::fromStdString(undo.redoMenuItemTitle()));
-            }
+    if (QAction* mail = itemTitled(file, "Send by Email\u2026"))
+        mail->setEnabled(shell::sendByMailEnabled(cues, sOTO.editQVisible, edited, hasFile));
+    if (QAction* recent = itemTitled(file, "Open Recent"))
+        recent->setEnabled(shell::openRecentEnabled(cues, edited));
+    if (QAction* reveal = itemTitled(file, "Show in File Manager"))
+        reveal->setEnabled(hasFile);
+    for (QAction* action : file.actions())
+        if (action->data().isValid() && document)
+            action->setEnabled(document->validateMenuItem(action->data().toInt()));
+}
+
+void AppDelegate::validateEditMenu(QMenu& edit, Document* document) {
+    if (!document)
+        return;
+    UndoManager& undo = document->undoManager();
+    for (QAction* action : edit.actions()) {
+        if (action->objectName() == "undoItem") {
+            action->setEnabled(undo.canUndo());
+            action->setText(QString::fromStdString(undo.undoMenuItemTitle()));
+        } else if (action->objectName() == "redoItem") {
+            action->setEnabled(undo.canRedo());
+            action->setText(QString::fromStdString(undo.redoMenuItemTitle()));
         }
     }
-    refreshTnVersionMenu(bar, document);
 }
 
 // ---- help ------------------------------------------------------------------------------------------
