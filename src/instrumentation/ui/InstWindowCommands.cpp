@@ -1,6 +1,6 @@
-// The instrumentation window's commands: its Instruments menu among the document's menus, the context menu of
-// the tables (validated for the session it opens over) and the sessions' CSV export. Every tagged item is
-// enabled by the controller's menu validation before its menu shows.
+// The instrumentation window's commands: its Instruments menu among the document's menus, the context
+// menu of the tables (validated for the session it opens over) and the sessions' CSV export. Every tagged
+// item is enabled by the controller's menu validation before its menu shows.
 
 #include "instrumentation/ui/InstWindow.h"
 
