@@ -162,8 +162,9 @@ TEST_F(SharedMenusTest, EveryWindowSavesAsksToQuitAndOpensTheManualByItsKeys) {
         enterComposer(*document, "Ada " + std::to_string(++edits));
         alerts.clear(); // answers "Cancel Quit"
         press(*window, QKeySequence(Qt::CTRL | Qt::Key_Q));
-        ASSERT_EQ(alerts.shown().size(), 1u) << place.name << ": Ctrl+Q did not ask to quit";
-        EXPECT_EQ(alerts.shown()[0].messageText, "There are unsaved changes.") << place.name;
+        EXPECT_EQ(alerts.shown().size(), 1u) << place.name << ": Ctrl+Q did not ask to quit";
+        if (!alerts.shown().empty())
+            EXPECT_EQ(alerts.shown()[0].messageText, "There are unsaved changes.") << place.name;
         EXPECT_FALSE(app->isTerminating()) << place.name;
 
         const qsizetype opened = services.opened.size();
@@ -192,7 +193,8 @@ TEST_F(SharedMenusTest, EveryMenuBarHasTheApplicationsMenusAroundTheWindowsOwn) 
         QStringList titles;
         for (QAction* top : window->menuBar()->actions())
             titles << top->text().remove('&');
-        EXPECT_EQ(titles, bars.at(place.name)) << place.name;
+        EXPECT_EQ(titles.join(", ").toStdString(), bars.at(place.name).join(", ").toStdString())
+            << place.name;
     }
 }
 
@@ -223,7 +225,7 @@ TEST_F(SharedMenusTest, EachWindowMenuBringsTheChosenWindowForward) {
         for (QAction* item : menuTitled(*window->menuBar(), "Window")->actions())
             if (!item->isSeparator())
                 titles << item->text().remove('&');
-        EXPECT_EQ(titles, items) << place.name;
+        EXPECT_EQ(titles.join(", ").toStdString(), items.join(", ").toStdString()) << place.name;
 
         for (const Target& target : targets) {
             QWidget* before = target.window();
