@@ -42,6 +42,9 @@ QString plainTitle(QString title) {
     for (const QString& command : {QString("Undo"), QString("Redo")})
         if (title.startsWith(command + " "))
             return command;
+    // The movie item reads Hide Movie while the movie is shown; the manual names it by its other title.
+    if (title == "Hide Movie")
+        return "Show Movie";
     return title;
 }
 
