@@ -120,18 +120,15 @@ void AppDelegate::installMainMenu(QMainWindow& window, Document& document) {
 }
 
 void AppDelegate::installMainKeys(QWidget& window, Document& document) {
-    // The menus stay unshown: their items give the window the keys, and they validate the items as a
-    // menu bar's menus do before a key reaches them.
+    // The menus never show, and nothing disables their items: each command with a key checks for itself
+    // whether it applies (Undo with nothing to undo does nothing), and the Window items are the spotting
+    // notes' own, which those keep current. Validating every menu of the window before each key would
+    // also judge the window's context menu long before it shows.
     const MainMenus menus = makeMainMenus(window, window, document);
     for (QMenu* menu : {menus.file, menus.edit, menus.window, menus.help})
         for (QAction* action : menu->actions())
             if (!action->menu() && !action->shortcuts().isEmpty())
                 window.addAction(action);
-    connect(menus.file, &QMenu::aboutToShow, this,
-            [this, file = menus.file, &document] { validateFileMenu(*file, &document); });
-    connect(menus.edit, &QMenu::aboutToShow, this,
-            [this, edit = menus.edit, &document] { validateEditMenu(*edit, &document); });
-    validateMenusBeforeShortcuts(window);
 }
 
 AppDelegate::MainMenus AppDelegate::makeMainMenus(QWidget& window, QWidget& owner, Document& document) {
@@ -283,41 +280,33 @@ void AppDelegate::refreshTnVersionMenu(QMenuBar& bar, Document* document) {
 }
 
 void AppDelegate::applicationWillUpdate(QMenuBar& bar, Document* document) {
-    if (QMenu* file = topMenu(bar, "File"))
-        validateFileMenu(*file, document);
-    if (QMenu* edit = topMenu(bar, "Edit"))
-        validateEditMenu(*edit, document);
-    refreshTnVersionMenu(bar, document);
-}
-
-void AppDelegate::validateFileMenu(QMenu& file, Document* document) {
     const bool edited = document && document->isDocumentEdited();
     const bool hasFile = document && !document->fileUrl().isEmpty();
     const size_t cues = sNA.spNtArray.size();
-    if (QAction* mail = itemTitled(file, "Send by Email\u2026"))
-        mail->setEnabled(shell::sendByMailEnabled(cues, sOTO.editQVisible, edited, hasFile));
-    if (QAction* recent = itemTitled(file, "Open Recent"))
-        recent->setEnabled(shell::openRecentEnabled(cues, edited));
-    if (QAction* reveal = itemTitled(file, "Show in File Manager"))
-        reveal->setEnabled(hasFile);
-    for (QAction* action : file.actions())
-        if (action->data().isValid() && document)
-            action->setEnabled(document->validateMenuItem(action->data().toInt()));
-}
-
-void AppDelegate::validateEditMenu(QMenu& edit, Document* document) {
-    if (!document)
-        return;
-    UndoManager& undo = document->undoManager();
-    for (QAction* action : edit.actions()) {
-        if (action->objectName() == "undoItem") {
-            action->setEnabled(undo.canUndo());
-            action->setText(QString::fromStdString(undo.undoMenuItemTitle()));
-        } else if (action->objectName() == "redoItem") {
-            action->setEnabled(undo.canRedo());
-            action->setText(QString::fromStdString(undo.redoMenuItemTitle()));
+    if (QMenu* file = topMenu(bar, "File")) {
+        if (QAction* mail = itemTitled(*file, "Send by Email\u2026"))
+            mail->setEnabled(shell::sendByMailEnabled(cues, sOTO.editQVisible, edited, hasFile));
+        if (QAction* recent = itemTitled(*file, "Open Recent"))
+            recent->setEnabled(shell::openRecentEnabled(cues, edited));
+        if (QAction* reveal = itemTitled(*file, "Show in File Manager"))
+            reveal->setEnabled(hasFile);
+        for (QAction* action : file->actions())
+            if (action->data().isValid() && document)
+                action->setEnabled(document->validateMenuItem(action->data().toInt()));
+    }
+    if (QMenu* edit = topMenu(bar, "Edit"); edit && document) {
+        UndoManager& undo = document->undoManager();
+        for (QAction* action : edit->actions()) {
+            if (action->objectName() == "undoItem") {
+                action->setEnabled(undo.canUndo());
+                action->setText(QString::fromStdString(undo.undoMenuItemTitle()));
+            } else if (action->objectName() == "redoItem") {
+                action->setEnabled(undo.canRedo());
+                action->setText(QString::fromStdString(undo.redoMenuItemTitle()));
+            }
         }
     }
+    refreshTnVersionMenu(bar, document);
 }
 
 // ---- help ------------------------------------------------------------------------------------------

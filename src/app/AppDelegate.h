@@ -91,8 +91,6 @@ private:
     void fillFileMenu(QMenu& menu, Document& document);
     void fillEditMenu(QMenu& menu, Document& document);
     void fillWindowMenu(QMenu& menu, QWidget& window, Document& document);
-    void validateFileMenu(QMenu& file, Document* document);
-    void validateEditMenu(QMenu& edit, Document* document);
 
     void closeOpenDialogs();
     void finishTerminationWhenUnwound();
