@@ -42,18 +42,19 @@ QString plainTitle(QString title) {
     for (const QString& command : {QString("Undo"), QString("Redo")})
         if (title.startsWith(command + " "))
             return command;
+    // The movie item reads Hide Movie while the movie is shown; the manual names it by its other title.
+    if (title == "Hide Movie")
+        return "Show Movie";
     return title;
 }
 
 // The keys of an item as the program has them on a Linux desktop. The menus use Qt's standard keys, which
 // Qt resolves through the platform's theme: every desktop theme (X11 or Wayland, GNOME, KDE or none)
 // follows the X11 key scheme, but the offscreen platform this table is made on follows the Windows one,
-// which puts Redo on Ctrl+Y and gives Quit no key at all. An item that carries the offscreen binding of
-// one of these standard keys carries the desktop's binding on the desktop.
+// which puts Redo on Ctrl+Y. An item that carries the offscreen binding of such a standard key carries
+// the desktop's binding on the desktop.
 QKeySequence desktopKeys(const QAction& action, const QString& title) {
     const QKeySequence keys = action.shortcut();
-    if (action.menuRole() == QAction::QuitRole && keys == QKeySequence(QKeySequence::Quit))
-        return QKeySequence(Qt::CTRL | Qt::Key_Q);
     if (title == "Redo" && keys == QKeySequence(QKeySequence::Redo))
         return QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
     return keys;

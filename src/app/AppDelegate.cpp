@@ -6,6 +6,7 @@
 #include "app/ShellRules.h"
 #include "app/ShellServices.h"
 #include "platform/AlertPresenter.h"
+#include "platform/ui/BringForward.h"
 #include "platform/ui/MenuShortcuts.h"
 #include "platform/ui/QtAlertPresenter.h"
 #include "platform/ui/SavePanelFolders.h"
@@ -106,30 +107,47 @@ bool AppDelegate::applicationOpenFile(const QString& path) {
 
 void AppDelegate::installMainMenu(QMainWindow& window, Document& document) {
     QMenuBar* bar = window.menuBar();
-    bar->clear();
-    QMenu* file = bar->addMenu("&File");
-    fillFileMenu(*file, document);
-    // Closing the spotting notes would quit: Ctrl+W there must not end the program, so only the other
-    // windows have the item.
-    if (!qobject_cast<SnWindow*>(&window)) {
-        QAction* quit = itemTitled(*file, "Quit Tavrine");
-        file->insertAction(quit, addCloseWindowCommand(window));
-        file->insertSeparator(quit);
-    }
-    QMenu* edit = bar->addMenu("&Edit");
-    fillEditMenu(*edit, document);
-    QMenu* windowMenu = bar->addMenu("&Window");
-    QAction* minimize = windowMenu->addAction("Minimize", &window, &QWidget::showMinimized);
-    minimize->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
-    QMenu* help = bar->addMenu("&Help");
-    // F1 on every desktop, as the manual says (not every platform theme gives the help key one).
-    help->addAction("Tavrine User Manual", QKeySequence(Qt::Key_F1), this, &AppDelegate::openUserManual);
-    addTnVersionMenuItem(*bar);
-
-    for (QMenu* menu : {file, edit, windowMenu})
+    const MainMenus menus = makeMainMenus(window, *bar, document);
+    QAction* ownFirst = bar->actions().value(0);
+    for (QMenu* menu : {menus.file, menus.edit})
+        bar->insertMenu(ownFirst, menu);
+    for (QMenu* menu : {menus.window, menus.help})
+        bar->addMenu(menu);
+    for (QMenu* menu : {menus.file, menus.edit, menus.window})
         connect(menu, &QMenu::aboutToShow, this,
                 [this, bar, &document] { applicationWillUpdate(*bar, &document); });
     validateMenusBeforeShortcuts(window);
+}
+
+void AppDelegate::installMainKeys(QWidget& window, Document& document) {
+    // The menus never show, and nothing disables their items: each command with a key checks for itself
+    // whether it applies (Undo with nothing to undo does nothing), and the Window items are the spotting
+    // notes' own, which those keep current. Validating every menu of the window before each key would
+    // also judge the window's context menu long before it shows.
+    const MainMenus menus = makeMainMenus(window, window, document);
+    for (QMenu* menu : {menus.file, menus.edit, menus.window, menus.help})
+        for (QAction* action : menu->actions())
+            if (!action->menu() && !action->shortcuts().isEmpty())
+                window.addAction(action);
+}
+
+AppDelegate::MainMenus AppDelegate::makeMainMenus(QWidget& window, QWidget& owner, Document& document) {
+    const MainMenus menus{new QMenu("&File", &owner), new QMenu("&Edit", &owner),
+                          new QMenu("&Window", &owner), new QMenu("&Help", &owner)};
+    fillFileMenu(*menus.file, document);
+    // Closing the spotting notes would quit: Ctrl+W there must not end the program, so only the other
+    // windows have the item.
+    if (!qobject_cast<SnWindow*>(&window)) {
+        QAction* quit = itemTitled(*menus.file, "Quit Tavrine");
+        menus.file->insertAction(quit, addCloseWindowCommand(window));
+        menus.file->insertSeparator(quit);
+    }
+    fillEditMenu(*menus.edit, document);
+    fillWindowMenu(*menus.window, window, document);
+    // F1 on every desktop, as the manual says (not every platform theme gives the help key one).
+    menus.help->addAction("Tavrine User Manual", QKeySequence(Qt::Key_F1), this,
+                          &AppDelegate::openUserManual);
+    return menus;
 }
 
 void AppDelegate::fillFileMenu(QMenu& menu, Document& document) {
@@ -149,7 +167,9 @@ void AppDelegate::fillFileMenu(QMenu& menu, Document& document) {
     menu.addAction("Send by Email\u2026", &document, &Document::shareByMail);
     menu.addAction("Show in File Manager", &document, &Document::showInFileManager);
     menu.addSeparator();
-    QAction* quit = menu.addAction("Quit Tavrine", QKeySequence::Quit, this, &AppDelegate::quitPlease);
+    // Ctrl+Q everywhere, as the manual says: not every platform theme gives Quit a key.
+    QAction* quit =
+        menu.addAction("Quit Tavrine", QKeySequence(Qt::CTRL | Qt::Key_Q), this, &AppDelegate::quitPlease);
     quit->setMenuRole(QAction::QuitRole);
 }
 
@@ -160,6 +180,30 @@ void AppDelegate::fillEditMenu(QMenu& menu, Document& document) {
     QAction* redo =
         menu.addAction("Redo", QKeySequence::Redo, &document, [&document] { document.undoManager().redo(); });
     redo->setObjectName("redoItem");
+}
+
+void AppDelegate::fillWindowMenu(QMenu& menu, QWidget& window, Document& document) {
+    QAction* minimize = menu.addAction("Minimize", &window, &QWidget::showMinimized);
+    minimize->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
+    // The spotting notes add their own items to their own menu.
+    SnWindow* spotting = document.snViewCntrlrDoc();
+    if (!spotting || qobject_cast<SnWindow*>(&window))
+        return;
+    menu.addSeparator();
+    QPointer<SnWindow> target(spotting);
+    QAction* front = menu.addAction("&Spotting Notes", &window, [target] {
+        if (target)
+            bringForward(*target);
+    });
+    front->setObjectName("showSpottingNotesItem");
+    // The very items of the spotting notes' Window menu: their commands and their enabling are theirs.
+    menu.addActions(spotting->windowCommands());
+    // A disabled Timing Notes item says what it waits for.
+    menu.setToolTipsVisible(true);
+    connect(&menu, &QMenu::aboutToShow, spotting, [target] {
+        if (target)
+            target->validateWindowCommands();
+    });
 }
 
 void AppDelegate::fillRecentMenu(QMenu& menu) {

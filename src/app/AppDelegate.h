@@ -10,6 +10,7 @@
 class QMainWindow;
 class QMenu;
 class QMenuBar;
+class QWidget;
 
 namespace tavrine {
 
@@ -35,7 +36,13 @@ public:
     MxDocumentController* documentController() const { return controller_.get(); }
 
     // ---- menus ----
+    // The application's File, Edit, Window and Help menus on `window`'s menu bar, acting on `document`:
+    // File and Edit before the menus the window has already, Window and Help after them. The Window menu
+    // of every window but the spotting notes leads to the spotting notes and to the document's other
+    // windows through the spotting notes' own items, so each window is reached by one route everywhere.
     void installMainMenu(QMainWindow& window, Document& document);
+    // The same commands by their keys alone, for a window without a menu bar.
+    void installMainKeys(QWidget& window, Document& document);
     void addTnVersionMenuItem(QMenuBar& bar);
     // Lists the versions of the cue the document's Timing Notes window shows; choosing one makes it live.
     void refreshTnVersionMenu(QMenuBar& bar, Document* document = nullptr);
@@ -72,9 +79,18 @@ signals:
     void terminateRequested();
 
 private:
+    struct MainMenus {
+        QMenu* file;
+        QMenu* edit;
+        QMenu* window;
+        QMenu* help;
+    };
+    // The menus for `window`, owned by `owner` (its menu bar, or the window itself where it has none).
+    MainMenus makeMainMenus(QWidget& window, QWidget& owner, Document& document);
     void fillRecentMenu(QMenu& menu);
     void fillFileMenu(QMenu& menu, Document& document);
     void fillEditMenu(QMenu& menu, Document& document);
+    void fillWindowMenu(QMenu& menu, QWidget& window, Document& document);
 
     void closeOpenDialogs();
     void finishTerminationWhenUnwound();

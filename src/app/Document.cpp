@@ -167,6 +167,11 @@ void Document::installMainMenu(QMainWindow& window) {
         app->installMainMenu(window, *this);
 }
 
+void Document::installMainKeys(QWidget& window) {
+    if (AppDelegate* app = AppDelegate::current())
+        app->installMainKeys(window, *this);
+}
+
 void Document::addTnVersionMenuItem(QMenuBar& bar) {
     if (AppDelegate* app = AppDelegate::current())
         app->addTnVersionMenuItem(bar);

@@ -124,6 +124,7 @@ public:
     void showWindow(DocumentWindow which) override;
     QWidget* window(DocumentWindow which) const override;
     void installMainMenu(QMainWindow& window) override;
+    void installMainKeys(QWidget& window) override;
     void addTnVersionMenuItem(QMenuBar& bar) override;
     void quitPlease() override;
     void quitTavrine() override;

@@ -115,7 +115,6 @@ MqlWindow::MqlWindow(DocumentWindows& document)
     layout->addWidget(mqlTable_, 1);
     setCentralWidget(central);
 
-    document_.installMainMenu(*this);
     QMenu* menu = menuBar()->addMenu("&Master Cue List");
     mqlCntxtMenu_ = new QMenu(this);
     mqlCntxtMenu_->setObjectName("mqlCntxtMenu");
@@ -135,6 +134,7 @@ MqlWindow::MqlWindow(DocumentWindows& document)
         connect(w, &QWidget::customContextMenuRequested, this,
                 [this, w](const QPoint& at) { mqlCntxtMenu_->popup(w->mapToGlobal(at)); });
     }
+    document_.installMainMenu(*this);
 
     const QByteArray frame = QSettings().value(kFrameName).toByteArray();
     if (!frame.isEmpty())

@@ -175,8 +175,8 @@ SclWindow::SclWindow(DocumentWindows& document)
     : QMainWindow(nullptr), document_(document), controller_(std::make_unique<SclViewController>(*this)) {
     setObjectName("sclWindow");
     buildWindow();
-    document_.installMainMenu(*this);
     buildMenus();
+    document_.installMainMenu(*this);
     auto width = std::make_shared<SclTextWidth>();
     controller_->setTextWidth([width](const AttributedString& text) { return (*width)(text); });
     // The frame as last kept, saved again at once.

@@ -1,10 +1,10 @@
-// The instrumentation window's commands: its Edit and Instruments menus, the context menu of the
-// tables (validated for the session it opens over) and the sessions' CSV export. Every tagged item is
-// enabled by the controller's menu validation before its menu shows.
+// The instrumentation window's commands: its Instruments menu among the document's menus, the context
+// menu of the tables (validated for the session it opens over) and the sessions' CSV export. Every tagged
+// item is enabled by the controller's menu validation before its menu shows.
 
 #include "instrumentation/ui/InstWindow.h"
 
-#include "platform/UndoManager.h"
+#include "platform/ui/DocumentWindows.h"
 #include "platform/ui/MenuShortcuts.h"
 
 #include <QMenu>
@@ -21,24 +21,6 @@ void InstWindow::buildMenus() {
         taggedActions_.push_back(action);
         return action;
     };
-    QMenu* edit = menuBar()->addMenu("&Edit");
-    QAction* undoAction = edit->addAction("Undo", this, [this] {
-        if (UndoManager* u = undoManager(); u && u->canUndo())
-            u->undo();
-    });
-    undoAction->setShortcut(QKeySequence::Undo);
-    QAction* redoAction = edit->addAction("Redo", this, [this] {
-        if (UndoManager* u = undoManager(); u && u->canRedo())
-            u->redo();
-    });
-    redoAction->setShortcut(QKeySequence::Redo);
-    connect(edit, &QMenu::aboutToShow, this, [this, undoAction, redoAction] {
-        UndoManager* u = undoManager();
-        undoAction->setEnabled(u && u->canUndo());
-        undoAction->setText(QString::fromStdString(u ? u->undoMenuItemTitle() : "Undo"));
-        redoAction->setEnabled(u && u->canRedo());
-        redoAction->setText(QString::fromStdString(u ? u->redoMenuItemTitle() : "Redo"));
-    });
     QMenu* instruments = menuBar()->addMenu("&Instruments");
     instruments->addAction(QString::fromStdString(addInstTitle), this,
                            [this] { controller_->showAddInstSheet(); });
@@ -56,6 +38,9 @@ void InstWindow::buildMenus() {
             if (a->data().isValid())
                 a->setEnabled(controller_->validateMenuItem(a->data().toInt(), false));
     });
+    // The document's File, Edit (its undo and redo, which this window's steps go into too), Window and
+    // Help menus around the window's own.
+    document_.installMainMenu(*this);
 
     instCntxtMenu_ = new QMenu(this);
     instCntxtMenu_->setObjectName("instCntxtMenu");

@@ -120,6 +120,8 @@ MvWindow::MvWindow(DocumentWindows& document) : QWidget(nullptr, Qt::Window), do
     logic_ = std::make_unique<MvViewLogic>(*this, *parts_.player);
     buildContextMenu();
     addCloseWindowCommand(*this);
+    // No menu bar over the picture: the document's menus reach the window by their keys.
+    document_.installMainKeys(*this);
     transportTimer_ = new QTimer(this);
     transportTimer_->setInterval(100);
     connect(transportTimer_, &QTimer::timeout, this, &MvWindow::updateTransport);

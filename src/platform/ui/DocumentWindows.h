@@ -51,9 +51,12 @@ public:
     virtual QWidget* window(DocumentWindow which) const = 0;
 
     // ---- the application ----
-    // The application's File, Edit, Window and Help menus on `window`, acting on this document; none
-    // where no application runs (a test of one window).
+    // The application's File, Edit, Window and Help menus on `window`, around the menus it has already,
+    // acting on this document; none where no application runs (a test of one window).
     virtual void installMainMenu(QMainWindow& window) = 0;
+    // The same commands by their keys alone (Ctrl+S, Ctrl+Q, F1, the Window menu's keys…), for a window
+    // without a menu bar.
+    virtual void installMainKeys(QWidget& window) = 0;
     // The Window menu's "TN Version" submenu, after its Timing Notes item.
     virtual void addTnVersionMenuItem(QMenuBar& bar) = 0;
     // The Quit command: unsaved changes are asked about first.

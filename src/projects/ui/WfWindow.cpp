@@ -63,6 +63,7 @@ WfWindow::WfWindow(DocumentWindows& document)
     runTaskSheet = [this] { runAddTaskSheet(this); };
     runMemberSheet = [this] { runAddMmbrSheet(this); };
     buildWindow();
+    document_.installMainMenu(*this);
     addCloseWindowCommand(*this);
     const QByteArray frame = QSettings().value(kFrameName).toByteArray();
     if (!frame.isEmpty())

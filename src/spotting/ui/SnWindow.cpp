@@ -354,10 +354,8 @@ void SnWindow::addTimingNotesCommands() {
     scl->setObjectName("showSprQListItem");
     QAction* mql = windowMenu->addAction("Master Cue List", this, [this] { controller_->showMqlView(); });
     mql->setObjectName("showMqlSegItem");
-    connect(windowMenu, &QMenu::aboutToShow, this, [this, windowMenu, mql] {
-        validateSnMenu(*windowMenu);
-        mql->setEnabled(!sNA.spNtArray.empty());
-    });
+    windowCommands_ = {notes, both, projects, instrumentation, movie, scl, mql};
+    connect(windowMenu, &QMenu::aboutToShow, this, &SnWindow::validateWindowCommands);
     snContextMenu_->addSeparator();
     // The context menu opens the same windows ("cntxtTimeNts:", "cntxtShowWf:", "cntxtShowInstrmnt:",
     // "showMovie:"), enabled alike.
@@ -373,6 +371,15 @@ void SnWindow::addTimingNotesCommands() {
             [cntxtMql] { cntxtMql->setEnabled(!sNA.spNtArray.empty()); });
     windowMenu_ = windowMenu;
     validateSnMenus();
+}
+
+void SnWindow::validateWindowCommands() {
+    if (windowMenu_)
+        validateSnMenu(*windowMenu_);
+    // The master cue list has nothing to show before the first cue.
+    for (QAction* item : windowCommands_)
+        if (item->objectName() == "showMqlSegItem")
+            item->setEnabled(!sNA.spNtArray.empty());
 }
 
 void SnWindow::showSuperCueList() {

@@ -5,6 +5,7 @@
 #include "spotting/SNViewController.h"
 #include "spotting/SnView.h"
 
+#include <QList>
 #include <QMainWindow>
 #include <QPointer>
 #include <functional>
@@ -82,6 +83,12 @@ public:
     void openProjectManagement() override;
     void openInstrumentation() override;
 
+    // The items of the Window menu that lead to the document's windows (Timing Notes, project management,
+    // instrumentation, the movie, the cue lists), for the other windows' Window menus, and their
+    // enabling as this window's menu shows them.
+    const QList<QAction*>& windowCommands() const { return windowCommands_; }
+    void validateWindowCommands();
+
     // The window's commands (SnWindowCommands.cpp).
     QInfoWindow* cueInfoWindow() const;
     bool exportPdf(const QString& path);
@@ -144,6 +151,7 @@ private:
     QMenu* snContextMenu_ = nullptr;
     QPointer<QMenu> cueMenu_;
     QPointer<QMenu> windowMenu_;
+    QList<QAction*> windowCommands_;
     QPointer<EditCueWindow> editCue_;
 };
 

@@ -2,6 +2,7 @@
 // the timeline window, and its way to the tempo-map MIDI export.
 
 #include "platform/ui/BringForward.h"
+#include "platform/ui/DocumentWindows.h"
 #include "temposearch/ui/TempoSearchWindow.h"
 #include "timingwindows/ui/TnInfoSheet.h"
 #include "timingwindows/ui/TnWindow.h"
@@ -51,6 +52,8 @@ void TnWindow::showTempoSearchWindow() {
         tempoSearch_->controller().clearSrchRslts();
     } else {
         tempoSearch_ = new TempoSearchWindow(undoManager(), this);
+        // It has no menu bar: the document's menus reach it by their keys.
+        document_.installMainKeys(*tempoSearch_);
     }
     bringForward(*tempoSearch_);
 }

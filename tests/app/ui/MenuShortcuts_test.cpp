@@ -145,12 +145,19 @@ TEST_F(MenuShortcutsTest, EveryWindowsKeysReachTheirItems) {
     tn->table()->selectionModel()->select(tn->table()->model()->index(1, 0),
                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
     walk(*tn, "timing notes, an event selected");
+    // The Window menu's Timing Notes items wait for a cue chosen in the spotting notes.
+    sn.controller().slctTbleRows(5);
+    walk(*tn, "timing notes, a cue selected in the spotting notes");
+    sn.controller().unselectCue();
     expectAllReached(*tn, "timing notes");
     tn->controller().showTnLayout();
     ASSERT_NE(tn->layoutWindow(), nullptr);
     walk(*tn->layoutWindow(), "timeline, an undo step");
     undo.undo();
     walk(*tn->layoutWindow(), "timeline, a redo step");
+    sn.controller().slctTbleRows(5);
+    walk(*tn->layoutWindow(), "timeline, a cue selected in the spotting notes");
+    sn.controller().unselectCue();
     expectAllReached(*tn->layoutWindow(), "timeline");
 
     // The cue-list windows.
@@ -168,6 +175,9 @@ TEST_F(MenuShortcutsTest, EveryWindowsKeysReachTheirItems) {
         walk(*window, std::string(name) + ", an undo step");
         undo.undo();
         walk(*window, std::string(name) + ", a redo step");
+        sn.controller().slctTbleRows(5);
+        walk(*window, std::string(name) + ", a cue selected in the spotting notes");
+        sn.controller().unselectCue();
         if (window == document->sclWindow()) {
             // A click on the note item's column header picks it.
             QHeaderView* header = document->sclWindow()->table()->horizontalHeader();
