@@ -171,6 +171,8 @@ void TimelineCanvas::paintEvent(QPaintEvent* event) {
     if (const auto ring = keyboardBeatRect(); ring && hasFocus()) {
         QStyleOptionFocusRect option;
         option.initFrom(this);
+        // Shown whenever the canvas has the keyboard, not only after a Tab: the arrows act on this beat.
+        option.state |= QStyle::State_KeyboardFocusChange;
         option.rect = *ring;
         option.backgroundColor = palette().color(QPalette::Base);
         style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
