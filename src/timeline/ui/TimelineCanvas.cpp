@@ -168,7 +168,7 @@ void TimelineCanvas::paintEvent(QPaintEvent* event) {
         painter.drawPixmap(QPointF(0, rowTop(i)), caches_[i].pixmap);
     }
     paintPlayhead(painter, event->region());
-    if (const auto ring = keyboardBeatRect(); ring && hasFocus()) {
+    if (const auto ring = hasFocus() ? keyboardBeatRect() : std::nullopt) {
         QStyleOptionFocusRect option;
         option.initFrom(this);
         // Shown whenever the canvas has the keyboard, not only after a Tab: the arrows act on this beat.

@@ -183,6 +183,22 @@ TEST_F(LayoutKeysTest, MenuKeyAndShiftF10OpenTheMenuAtTheSelectionAndItsCommands
     EXPECT_EQ(view.undo.undoActionName(), "Toggle Tempo/Beat Lock");
 }
 
+// The commands that need no selection are reached as well: the menu then opens in the middle of what the
+// view shows, however far the timeline is scrolled.
+TEST_F(LayoutKeysTest, WithNothingSelectedTheMenuKeyOpensTheMenuInTheView) {
+    open(plainCue(200), {1200, 500});
+    QScrollArea* area = window->findChild<QScrollArea*>("timelineScroll");
+    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    QSignalSpy asked(&canvas(), &QWidget::customContextMenuRequested);
+    menuKey();
+    ASSERT_EQ(asked.size(), 1);
+    const QPoint inView = canvas().mapTo(area->viewport(), asked[0][0].toPoint());
+    EXPECT_TRUE(area->viewport()->rect().contains(inView));
+    EXPECT_TRUE(item("Add Pickup Bar...")->isEnabled());
+    EXPECT_FALSE(item("Toggle Tempo/Beat Lock")->isEnabled());
+    window->contextMenu()->hide();
+}
+
 TEST_F(LayoutKeysTest, DownTakesTheRegionForTheSlopeCommands) {
     open(smoothCue());
     press("Home Right Right Right Right Right Down"); // beat 6, inside the ritardando
