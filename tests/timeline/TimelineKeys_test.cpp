@@ -47,6 +47,15 @@ Cue smoothCue() {
     return {rows, std::nullopt};
 }
 
+// The same ritardando from the second half of beat 8.
+Cue offBeatRegionCue() {
+    Rows rows{mRow(1, "4/4", "120")};
+    addGenerated(rows, 8.5, 11.75);
+    rows.push_back(tRow(12, 1200));
+    rows.push_back(tRow(16));
+    return {rows, std::nullopt};
+}
+
 // A pickup bar from beat -1, Mx In on beat 1.
 Cue pickupCue() {
     return {{mRow(-1, "4/4", "120"), mRow(1), tRow(12)}, 1.0};
@@ -173,6 +182,8 @@ INSTANTIATE_TEST_SUITE_P(
                Calls{"regionOff", "select 8.0"}},
         KeyRow{"RightFromARegion", smoothCue, "Home Right*9 Down Right", "9.0"},
         KeyRow{"LeftFromARegion", smoothCue, "Home Right*9 Down Left", "7.0"},
+        KeyRow{"RightFromARegionBetweenBeats", offBeatRegionCue, "Home Right*9 Down Right", "9.0"},
+        KeyRow{"LeftFromARegionBetweenBeats", offBeatRegionCue, "Home Right*9 Down Left", "8.0"},
         KeyRow{"EscapeClearsARegion", smoothCue, "Home Right*9 Down Esc", "none", Calls{"regionOff"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
