@@ -171,8 +171,10 @@ void TimelineCanvas::paintEvent(QPaintEvent* event) {
     if (const auto ring = hasFocus() ? keyboardBeatRect() : std::nullopt) {
         QStyleOptionFocusRect option;
         option.initFrom(this);
-        // Shown whenever the canvas has the keyboard, not only after a Tab: the arrows act on this beat.
-        option.state |= QStyle::State_KeyboardFocusChange;
+        // As focus frames go, for whoever works by keyboard: after a Tab, as the style has it, or once a key
+        // has moved the selection here (a mouse user does not see it).
+        if (keysUsed_)
+            option.state |= QStyle::State_KeyboardFocusChange;
         option.rect = *ring;
         option.backgroundColor = palette().color(QPalette::Base);
         style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
@@ -328,6 +330,7 @@ void TimelineCanvas::keyPressEvent(QKeyEvent* event) {
         QWidget::keyPressEvent(event);
         return;
     }
+    keysUsed_ = true;
     pointerChanged();
     showKeyboardBeat();
 }
@@ -369,6 +372,7 @@ bool TimelineCanvas::event(QEvent* event) {
     if (event->type() == QEvent::ContextMenu &&
         static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard) {
         // The Menu key or Shift+F10: the menu opens at the selection, not where Qt guesses a cursor.
+        keysUsed_ = true;
         showKeyboardBeat();
         const QPoint at = keyboardMenuPoint();
         QContextMenuEvent placed(QContextMenuEvent::Keyboard, at, mapToGlobal(at),

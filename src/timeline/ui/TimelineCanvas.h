@@ -5,7 +5,8 @@
 // at that moment; the row's gestures and every rule live in the core. The keys take the same handlers
 // (TimelineKeys): the arrows, Home and End select beats and scroll them into view, Down and Up take a
 // smooth region and leave it, Escape clears, and the Menu key or Shift+F10 opens the context menu at the
-// selection. While the canvas has the keyboard, a focus frame rings the beat the keyboard stands on.
+// selection. While the canvas has the keyboard, and once the keys have been used, a focus frame rings the
+// beat the keyboard stands on.
 
 #include <QPixmap>
 #include <QWidget>
@@ -89,6 +90,7 @@ private:
     PlayheadAutoScroller follower_;
     double pinchMagnification_ = 1.0;
     int rowsDrawn_ = 0;
+    bool keysUsed_ = false;
 };
 
 } // namespace tavrine::timeline

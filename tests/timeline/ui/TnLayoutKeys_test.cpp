@@ -60,6 +60,7 @@ protected:
         tNA.tnQ = 1;
     }
     void TearDown() override {
+        QApplication::setActiveWindow(nullptr); // the next test's windows open inactive, as they expect
         window.reset();
         TnWindowTest::TearDown();
     }
