@@ -12,9 +12,11 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <sstream>
 
+#include "temposearch/TempoSearchArrays.h"
 #include "timeline/RowGestures.h"
 #include "timeline/RowPainter.h"
 #include "timeline/TimelineKeys.h"
@@ -208,6 +210,24 @@ TEST_F(LayoutKeysTest, DownTakesTheRegionForTheSlopeCommands) {
     EXPECT_FALSE(item("Toggle Tempo/Beat Lock")->isEnabled());
     choose("Less Slope");
     EXPECT_EQ(view.undo.undoActionName(), "Less Slope");
+}
+
+// Checked hits at 4, 5 and 9 in the range from beat 3 to beat 9 that Shift and the arrows select.
+TEST_F(LayoutKeysTest, TempoSearchSearchesTheRangeTheKeysSelected) {
+    TnEventList rows{event(frameOf(1), "M", "", "1", "4/4", "120"), event(frameOf(3), "M", "", "3")};
+    for (double beat : {4.0, 5.0, 9.0}) {
+        rows.push_back(event(frameOf(beat), "T", "hit", text::shortest(beat)));
+        rows.back()[tn::Hit] = "1";
+    }
+    rows.push_back(event(frameOf(12), "T", "End", "12"));
+    open(rows);
+    press("Home Right Right S+Right S+Right S+Right S+Right S+Right S+Right");
+    EXPECT_EQ(hostSelection(), "3.0-9.0");
+    menuKey();
+    choose("Tempo Search...");
+    EXPECT_EQ(std::count(services.segues.begin(), services.segues.end(), "tmpoSrchSeg"), 1);
+    EXPECT_EQ(tSA.frmSrchStart, frameOf(3));
+    EXPECT_EQ(tSA.frmSrchEnd, frameOf(9));
 }
 
 TEST_F(LayoutKeysTest, TheSelectionScrollsIntoView) {
