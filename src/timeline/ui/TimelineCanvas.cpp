@@ -1,20 +1,25 @@
 #include "timeline/ui/TimelineCanvas.h"
 
+#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QPainter>
 #include <QPropertyAnimation>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyleOptionFocusRect>
 #include <QToolTip>
 #include <algorithm>
 #include <cmath>
 
+#include "platform/ui/ContextMenuKey.h"
 #include "platform/ui/KeyModifiers.h"
 #include "timeline/LabelLayout.h"
 #include "timeline/RowPainter.h"
+#include "timeline/TimelineKeys.h"
 #include "timeline/ui/PaintReplay.h"
 
 namespace tavrine::timeline {
@@ -24,6 +29,28 @@ constexpr int autoScrollMilliseconds = 300;
 constexpr int playheadSlack = 2;
 constexpr double rowSpacing = 40;
 constexpr double listInset = 16;
+constexpr int focusRingInset = 2;
+
+std::optional<TimelineKey> timelineKeyOf(int key) {
+    switch (key) {
+    case Qt::Key_Left:
+        return TimelineKey::Previous;
+    case Qt::Key_Right:
+        return TimelineKey::Next;
+    case Qt::Key_Home:
+        return TimelineKey::First;
+    case Qt::Key_End:
+        return TimelineKey::Last;
+    case Qt::Key_Down:
+        return TimelineKey::ToRegion;
+    case Qt::Key_Up:
+        return TimelineKey::ToBeats;
+    case Qt::Key_Escape:
+        return TimelineKey::Clear;
+    default:
+        return std::nullopt;
+    }
+}
 } // namespace
 
 TimelineCanvas::TimelineCanvas(TimelineInteraction& root, QWidget* parent) : QWidget(parent), root_(root) {
@@ -32,6 +59,7 @@ TimelineCanvas::TimelineCanvas(TimelineInteraction& root, QWidget* parent) : QWi
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent, true);
     setAutoFillBackground(false);
+    installContextMenuKey(*this);
     syncRows();
 }
 
@@ -140,6 +168,17 @@ void TimelineCanvas::paintEvent(QPaintEvent* event) {
         painter.drawPixmap(QPointF(0, rowTop(i)), caches_[i].pixmap);
     }
     paintPlayhead(painter, event->region());
+    if (const auto ring = hasFocus() ? keyboardBeatRect() : std::nullopt) {
+        QStyleOptionFocusRect option;
+        option.initFrom(this);
+        // As focus frames go, for whoever works by keyboard: after a Tab, as the style has it, or once a key
+        // has moved the selection here (a mouse user does not see it).
+        if (keysUsed_)
+            option.state |= QStyle::State_KeyboardFocusChange;
+        option.rect = *ring;
+        option.backgroundColor = palette().color(QPalette::Base);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+    }
 }
 
 void TimelineCanvas::paintPlayhead(QPainter& painter, const QRegion& exposed) {
@@ -255,6 +294,58 @@ void TimelineCanvas::mouseDoubleClickEvent(QMouseEvent* event) {
     pointerChanged();
 }
 
+std::optional<QRect> TimelineCanvas::keyboardBeatRect() const {
+    const auto beat = keyboardBeat(root_.state());
+    const auto place = beat ? placeOfBeat(root_, *beat) : std::nullopt;
+    if (!place)
+        return std::nullopt;
+    const double y = rowTop(place->row) + rowStackTop + beatLineTop + markerCentreY;
+    const double r = markerHitRadius + focusRingInset;
+    return QRectF(place->x - r, y - r, 2 * r, 2 * r).toAlignedRect();
+}
+
+QPoint TimelineCanvas::keyboardMenuPoint() const {
+    if (const auto ring = keyboardBeatRect())
+        return {ring->center().x(), ring->bottom()};
+    const QRect shown = visibleRegion().boundingRect();
+    return shown.isEmpty() ? rect().center() : shown.center();
+}
+
+void TimelineCanvas::showKeyboardBeat() {
+    const auto beat = keyboardBeat(root_.state());
+    const auto place = beat ? placeOfBeat(root_, *beat) : std::nullopt;
+    if (!place || !area_)
+        return;
+    // The whole row where the view is tall enough, so the beat's events and tempos show with it.
+    const double middle = rowTop(place->row) + rowFrameHeight / 2;
+    area_->ensureVisible(static_cast<int>(place->x), static_cast<int>(middle), static_cast<int>(beatSpacing),
+                         static_cast<int>(rowFrameHeight / 2));
+}
+
+void TimelineCanvas::keyPressEvent(QKeyEvent* event) {
+    const auto key = timelineKeyOf(event->key());
+    const auto mods = event->modifiers() & ~Qt::KeypadModifier;
+    // Keys with Ctrl, Alt or Meta, and keys the timeline leaves, go on (the scroll area scrolls).
+    if (!key || (mods & ~keys::kShift) || !timelineKey(root_, *key, mods == keys::kShift)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    keysUsed_ = true;
+    pointerChanged();
+    showKeyboardBeat();
+}
+
+// The focus ring comes and goes; the rows come from their caches.
+void TimelineCanvas::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void TimelineCanvas::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    update();
+}
+
 bool TimelineCanvas::showLabelTip(QHelpEvent* help) {
     const auto found = rowAt(help->pos().y());
     const RowPoint at = found ? rowPoint(*found, help->pos()) : RowPoint{};
@@ -278,6 +369,16 @@ bool TimelineCanvas::event(QEvent* event) {
     // gives the full text.
     if (event->type() == QEvent::ToolTip)
         return showLabelTip(static_cast<QHelpEvent*>(event));
+    if (event->type() == QEvent::ContextMenu &&
+        static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard) {
+        // The Menu key or Shift+F10: the menu opens at the selection, not where Qt guesses a cursor.
+        keysUsed_ = true;
+        showKeyboardBeat();
+        const QPoint at = keyboardMenuPoint();
+        QContextMenuEvent placed(QContextMenuEvent::Keyboard, at, mapToGlobal(at),
+                                 static_cast<QContextMenuEvent*>(event)->modifiers());
+        return QWidget::event(&placed);
+    }
     if (event->type() == QEvent::NativeGesture) {
         auto* gesture = static_cast<QNativeGestureEvent*>(event);
         const auto found = rowAt(gesture->position().y());

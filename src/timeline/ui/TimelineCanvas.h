@@ -2,7 +2,11 @@
 // The timeline's rows on one widget: each row is drawn from its draw commands into a cached pixmap, and
 // only the rows a paint exposes are touched. The playhead bar is drawn over the caches, so a playhead move
 // repaints two thin strips. Presses, moves and releases go to the row under the press with the keys held
-// at that moment; the row's gestures and every rule live in the core.
+// at that moment; the row's gestures and every rule live in the core. The keys take the same handlers
+// (TimelineKeys): the arrows, Home and End select beats and scroll them into view, Down and Up take a
+// smooth region and leave it, Escape clears, and the Menu key or Shift+F10 opens the context menu at the
+// selection. While the canvas has the keyboard, and once the keys have been used, a focus frame rings the
+// beat the keyboard stands on.
 
 #include <QPixmap>
 #include <QWidget>
@@ -42,6 +46,11 @@ public:
     // How many row pixmaps have been drawn since the canvas was made (a repaint that only moves the
     // playhead draws none).
     int rowsDrawn() const { return rowsDrawn_; }
+    // Where a context menu opened from the keyboard stands: on the beat the keyboard stands on, else in
+    // the middle of what the view shows.
+    QPoint keyboardMenuPoint() const;
+    // The ring around that beat's marker; none while nothing is selected.
+    std::optional<QRect> keyboardBeatRect() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -50,6 +59,9 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     bool event(QEvent* event) override;
 
 private:
@@ -65,6 +77,7 @@ private:
     RowPoint rowPoint(size_t row, QPointF at) const;
     template <typename Call> void withRow(size_t row, Call call);
     void pointerChanged();
+    void showKeyboardBeat();
     bool showLabelTip(QHelpEvent* help);
 
     TimelineInteraction& root_;
@@ -77,6 +90,7 @@ private:
     PlayheadAutoScroller follower_;
     double pinchMagnification_ = 1.0;
     int rowsDrawn_ = 0;
+    bool keysUsed_ = false;
 };
 
 } // namespace tavrine::timeline

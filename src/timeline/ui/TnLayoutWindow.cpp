@@ -69,12 +69,14 @@ TnLayoutWindow::TnLayoutWindow(DocumentWindows* document, TnLayoutHost::Links li
     scroll_->setObjectName("timelineScroll");
     scroll_->setWidgetResizable(true);
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    scroll_->setFocusPolicy(Qt::NoFocus); // Tab goes straight on to the canvas, which takes the keys
     canvas_ = new TimelineCanvas(host_->root());
     canvas_->setScrollArea(scroll_);
     canvas_->setContextMenuPolicy(Qt::CustomContextMenu);
     scroll_->setWidget(canvas_);
     layout->addWidget(scroll_, 1);
     setCentralWidget(central);
+    canvas_->setFocus(); // the window opens with the keyboard on the timeline
     resize(1200, 800);
     buildContextMenu();
     connect(canvas_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
@@ -96,6 +98,10 @@ TnLayoutWindow::TnLayoutWindow(DocumentWindows* document, TnLayoutHost::Links li
 
 TnLayoutWindow::~TnLayoutWindow() {
     qApp->removeEventFilter(this);
+    // The canvas works on the host's timeline: it goes first, before a closing window's last focus change
+    // reaches it.
+    delete takeCentralWidget();
+    canvas_ = nullptr;
 }
 
 void TnLayoutWindow::buildHeader(QWidget* central) {
