@@ -50,27 +50,45 @@ FrameOrder frameOrder(const std::vector<TnEventRow>& rows, size_t first) {
 
 // Puts rows [begin, end), which share a frame, in beat order, when each of them has a beat; ties keep
 // their order. A picture event and a quarter beat of a slope that round to one frame are told apart only
-// by their beats, and the table and the timeline show them in that order.
-void orderByBeat(std::vector<TnEventRow>& rows, size_t begin, size_t end) {
-    const auto first = rows.begin() + static_cast<std::ptrdiff_t>(begin);
-    const auto last = rows.begin() + static_cast<std::ptrdiff_t>(end);
-    const auto beatOf = [](const TnEventRow& row) { return text::parseDouble(cell(row, tn::Beat)); };
-    if (std::any_of(first, last, [&](const TnEventRow& row) { return !beatOf(row); }))
+// by their beats, and the table and the timeline show them in that order. A dense cue has a handful of
+// rows on most frames, nearly always in order already: each beat is read once, and only a group out of
+// order is moved.
+void orderByBeat(std::vector<TnEventRow>& rows, size_t begin, size_t end, std::vector<double>& beats) {
+    beats.clear();
+    for (size_t i = begin; i < end; ++i) {
+        const auto beat = text::parseDouble(cell(rows[i], tn::Beat));
+        if (!beat)
+            return;
+        beats.push_back(*beat);
+    }
+    if (std::is_sorted(beats.begin(), beats.end()))
         return;
-    // A frame holds a few rows at most: each comparison reads its two beats again.
-    std::stable_sort(first, last,
-                     [&](const TnEventRow& a, const TnEventRow& b) { return *beatOf(a) < *beatOf(b); });
+    std::vector<size_t> order(beats.size());
+    for (size_t k = 0; k < order.size(); ++k)
+        order[k] = k;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return beats[a] < beats[b]; });
+    std::vector<TnEventRow> moved;
+    moved.reserve(order.size());
+    for (size_t k : order)
+        moved.push_back(std::move(rows[begin + k]));
+    std::move(moved.begin(), moved.end(), rows.begin() + static_cast<std::ptrdiff_t>(begin));
 }
 
 void orderSharedFramesByBeat(std::vector<TnEventRow>& rows, size_t first) {
+    std::vector<double> beats;
+    std::optional<int64_t> frame = rowFrame(rows[first]);
     for (size_t i = first; i < rows.size();) {
-        const auto frame = rowFrame(rows[i]);
         size_t end = i + 1;
-        while (frame && end < rows.size() && rowFrame(rows[end]) == frame)
-            ++end;
+        std::optional<int64_t> next;
+        for (; end < rows.size(); ++end) {
+            next = rowFrame(rows[end]);
+            if (!frame || next != frame)
+                break;
+        }
         if (end - i > 1)
-            orderByBeat(rows, i, end);
+            orderByBeat(rows, i, end, beats);
         i = end;
+        frame = next;
     }
 }
 
