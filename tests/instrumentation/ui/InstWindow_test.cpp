@@ -283,6 +283,12 @@ TEST_F(InstWindowUiTest, TheSelectedRowIsTheChosenInstrumentWithoutAltClick) {
     QTableView* list = window.instTable();
     EXPECT_FALSE(instrumentsItem(window, "Edit Instrument or Section")->isEnabled());
 
+    // With nothing chosen, the first Down in the list chooses its first row.
+    list->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(list, Qt::Key_Down);
+    ASSERT_EQ(list->selectionModel()->selectedRows().value(0).row(), 0);
+    EXPECT_TRUE(instrumentsItem(window, "Edit Instrument or Section")->isEnabled());
+
     // A plain click chooses the row: the button, Edit and Remove follow it.
     clickRow(list, 1);
     EXPECT_EQ(window.addButton()->text(), "Edit Instrument or Section");
