@@ -3,6 +3,7 @@
 #include "platform/AlertPresenter.h"
 #include "platform/TextNumbers.h"
 #include "platform/ui/FormKeys.h"
+#include "platform/ui/WindowFrames.h"
 #include "timingwindows/TnInfoViewController.h"
 
 #include <QDialogButtonBox>
@@ -54,6 +55,7 @@ SmoothRegionDialog::SmoothRegionDialog(QWidget* parent) : QDialog(parent) {
                         [this, i] { return fields_[i]->text().trimmed().isEmpty() || number(i, false); });
     FormKeys::setCancelButton(*cancel);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    keepTitleWhole(*this); // the three short fields alone leave it narrower than its title
 }
 
 SmoothRegionDialog::~SmoothRegionDialog() {
