@@ -372,4 +372,33 @@ TEST_F(InstWindowUiTest, TabLeavesTheTablesAndSpaceTicksTheCurrentGridCell) {
     EXPECT_EQ(stateOf(), before);
 }
 
+// Alt with a box's underlined letter ticks it from the name field, as in any dialog.
+TEST_F(InstWindowUiTest, AltWithABoxsUnderlinedLetterTicksIt) {
+    Document* document = open(makeDocument("boxes.tavrine", 1));
+    ASSERT_NE(document, nullptr);
+    InstWindow& window = windowOf(*document);
+    std::vector<std::string> ticked;
+    window.runInstSheet = [&window, &ticked] {
+        InstSheetDialog sheet(&window);
+        QTimer::singleShot(0, &sheet, [&] {
+            sheet.activateWindow();
+            if (QTest::qWaitForWindowActive(&sheet)) {
+                sheet.nameField()->setFocus();
+                const std::pair<Qt::Key, QCheckBox*> boxes[] = {{Qt::Key_S, sheet.sectionBox()},
+                                                                {Qt::Key_Q, sheet.seqTrackBox()},
+                                                                {Qt::Key_U, sheet.audTrackBox()}};
+                for (const auto& [key, box] : boxes) {
+                    QTest::keyClick(QApplication::focusWidget(), key, Qt::AltModifier);
+                    if (QTest::qWaitFor([box = box] { return box->isChecked(); }))
+                        ticked.push_back(box->objectName().toStdString());
+                }
+            }
+            sheet.reject();
+        });
+        sheet.exec();
+    };
+    window.addButton()->click();
+    EXPECT_EQ(ticked, (std::vector<std::string>{"sectionChkBx", "seqTrkChkBx", "audTrksChkBx"}));
+}
+
 } // namespace
