@@ -138,8 +138,8 @@ TEST_F(SnWindowTest, WindowsOfTheSelectedCueClearTheSelectionAndTheNextKeyGoesOn
     const struct {
         const char* route;
         Qt::KeyboardModifiers modifiers;
-        Qt::Key key;         // Qt::Key_unknown: the item named below
-        const char* item;    // the Window menu item's object name
+        Qt::Key key;      // Qt::Key_unknown: the item named below
+        const char* item; // the Window menu item's object name
         bool clears;
         int cueAfterDown;
     } cases[] = {
