@@ -131,6 +131,61 @@ TEST_F(SnWindowTest, KeysInTheListSelectWholeCuesInViewAndTheCueCommandsFollow) 
     ASSERT_EQ(sNA.spNtArray.size(), 39u) << alerts.shown().size();
 }
 
+// The commands that open a window on the selected cue (Edit Cue, Timing Notes, Timing Notes and Timeline)
+// clear the list's selection once it is open; the windows of the whole list (the cue lists) leave it. A
+// keyboard user's next Down then goes on from the cue left, never from the top of the list.
+TEST_F(SnWindowTest, WindowsOfTheSelectedCueClearTheSelectionAndTheNextKeyGoesOnFromIt) {
+    const struct {
+        const char* route;
+        Qt::KeyboardModifiers modifiers;
+        Qt::Key key;      // Qt::Key_unknown: the item named below
+        const char* item; // the Window menu item's object name
+        bool clears;
+        int cueAfterDown;
+    } cases[] = {
+        {"Edit Cue", Qt::ControlModifier, Qt::Key_E, nullptr, true, 2},
+        {"Timing Notes", Qt::ControlModifier, Qt::Key_T, nullptr, true, 2},
+        {"Timing Notes and Timeline", Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_T, nullptr, true, 2},
+        {"Super Cue List", Qt::NoModifier, Qt::Key_unknown, "showSprQListItem", false, 3},
+        {"Master Cue List", Qt::NoModifier, Qt::Key_unknown, "showMqlSegItem", false, 3},
+    };
+    for (const auto& c : cases) {
+        Document* document = open(makeTimingNotesDocument("follow.tavrine", 6));
+        ASSERT_NE(document, nullptr) << c.route;
+        SnWindow* window = document->snViewCntrlrDoc();
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window)) << c.route;
+        QTableView* table = window->table();
+        table->setFocus(Qt::TabFocusReason);
+        for (int k = 0; k < 3; ++k)
+            QTest::keyClick(table, Qt::Key_Down);
+        ASSERT_EQ(window->controller().slctdArrRow, 2) << c.route;
+        ASSERT_TRUE(sOTO.slctnExsts) << c.route;
+
+        if (c.item) {
+            QAction* item = nullptr;
+            for (QAction* a : window->findChildren<QAction*>())
+                if (a->objectName() == c.item)
+                    item = a;
+            ASSERT_NE(item, nullptr) << c.route;
+            item->trigger();
+        } else {
+            QTest::keyClick(table, c.key, c.modifiers);
+        }
+        EXPECT_EQ(sOTO.slctnExsts, !c.clears) << c.route;
+        EXPECT_EQ(selectedRows(*table).empty(), c.clears) << c.route;
+
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window)) << c.route;
+        table->setFocus();
+        QTest::keyClick(table, Qt::Key_Down);
+        EXPECT_EQ(window->controller().slctdArrRow, c.cueAfterDown) << c.route;
+        EXPECT_TRUE(sOTO.slctnExsts) << c.route;
+        controller().closeThenContinue([] {}, true);
+    }
+}
+
 TEST_F(SnWindowTest, RowHeightsFollowTheDisplayLines) {
     Document* document = openSample();
     QTableView* table = document->snViewCntrlrDoc()->table();
