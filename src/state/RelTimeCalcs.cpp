@@ -43,41 +43,28 @@ std::string RelTimeCalcs::giveMeRelT(int64_t from, int64_t to) {
         return sOTO.doingTotMx ? "0:00:00" : "0:00.00";
     }
     rTotSec = std::round(static_cast<double>(rTotFr) / frPsec * 100.0) / 100.0;
-    // A time before the origin (a pickup bar ahead of Mx In) reads as one minus sign ahead of the
-    // fields of its magnitude, "-0:02.50", never a sign in every field. The rounding above is
-    // symmetric, so the magnitude's fields are the fields of the time itself.
-    const bool negative = rTotSec < 0.0;
-    const double magnitude = std::fabs(rTotSec);
-    const auto wholeSeconds = static_cast<int64_t>(magnitude);
+    const auto wholeSeconds = static_cast<int64_t>(rTotSec);
     rHr = wholeSeconds / 3600;
     rMin = (wholeSeconds % 3600) / 60;
-    std::string text = sOTO.doingTotMx ? totalForm(magnitude) : shortForm(magnitude);
-    // Less than half a second before the origin is a whole-second total of zero: no sign on "0:00:00".
-    if (negative && (rHr != 0 || rMin != 0 || rSec != 0.0)) {
-        rHr = -rHr;
-        rMin = -rMin;
-        rSec = rSec == 0.0 ? 0.0 : -rSec;
-        text.insert(0, 1, '-');
-    }
-    return text;
+    return sOTO.doingTotMx ? totalForm() : shortForm();
 }
 
-std::string RelTimeCalcs::shortForm(double seconds) {
+std::string RelTimeCalcs::shortForm() {
     // Minutes within the hour only: an hour and half a second reads 0:00.50.
-    rSec = std::round(100.0 * std::fmod(std::fmod(seconds, 3600.0), 60.0)) / 100.0;
+    rSec = std::round(100.0 * std::fmod(std::fmod(rTotSec, 3600.0), 60.0)) / 100.0;
     return text::integer(rMin) + ":" + zeroFilledFixed(rSec, 5, 2);
 }
 
-std::string RelTimeCalcs::totalForm(double seconds) {
-    rSec = std::round(std::fmod(std::fmod(seconds, 3600.0), 60.0));
+std::string RelTimeCalcs::totalForm() {
+    rSec = std::round(std::fmod(std::fmod(rTotSec, 3600.0), 60.0));
     // Rounding can reach a whole minute, and that minute a whole hour: carry both, so that the text
-    // never shows 60 seconds or 60 minutes.
-    if (rSec == 60.0) {
-        ++rMin;
+    // never shows 60 seconds or 60 minutes. Negative totals carry the same way.
+    if (std::fabs(rSec) == 60.0) {
+        rMin += rSec > 0 ? 1 : -1;
         rSec = 0.0;
     }
-    if (rMin == 60) {
-        ++rHr;
+    if (rMin == 60 || rMin == -60) {
+        rHr += rMin > 0 ? 1 : -1;
         rMin = 0;
     }
     return text::integer(rHr) + ":" + text::zeroPadded(rMin, 2) + ":" + zeroFilledFixed(rSec, 2, 0);

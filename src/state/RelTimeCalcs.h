@@ -4,7 +4,6 @@
 //   frPsec       real frames per second of the document's frame-rate code (23.976..., 29.97..., 25, 24, 30)
 //   short form   "m:ss.ss": minutes within the hour, seconds with two decimals ("0:51.42")
 //   total form   "h:mm:ss": hours, minutes, whole seconds ("1:02:33"), while `sOTO.doingTotMx` is set
-//   a time before the origin carries one minus sign in front: "-0:02.50", "-1:00:00"
 // Seconds are rounded to 1/100 first, halves away from zero, then split into hours, minutes, seconds.
 
 #include <cstdint>
@@ -36,9 +35,8 @@ public:
     std::string giveMeRelT(int64_t from, int64_t to);
 
 private:
-    // Both take the time's magnitude in seconds; the caller puts the sign in front.
-    std::string shortForm(double seconds);
-    std::string totalForm(double seconds);
+    std::string shortForm();
+    std::string totalForm();
 };
 
 TAVRINE_PROGRAM_WIDE(RelTimeCalcs, rtCl);

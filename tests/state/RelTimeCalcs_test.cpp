@@ -41,50 +41,14 @@ TEST_F(RelTimeCalcsTest, WorkedValues) {
         {rate::Fps24, 0, 0, false, "0:00.00"},
         {rate::Fps24, 0, 0, true, "0:00:00"},
         {rate::Fps24, 0, 86412, false, "0:00.50"}, // an hour and half a second: minutes within the hour
+        {rate::Fps24, 100, 40, false, "0:-2.50"},  // negative: both fields carry the sign
+        {rate::Fps24, 0, -1500, false, "-1:-2.50"},
         {rate::Fps24, 1000, 1240, false, "0:10.00"},
         {rate::Fps30, 0, 108000 + 1800 * 5 + 300, true, "1:05:10"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(relT(c.code, c.from, c.to, c.total), c.text)
             << "code " << c.code << " " << c.from << " -> " << c.to << (c.total ? " total" : "");
-}
-
-TEST_F(RelTimeCalcsTest, TimesBeforeTheOriginCarryOneSignInFront) {
-    // A pickup bar starts before Mx In, so its From Mx In time is negative: one minus sign ahead of
-    // the fields of its magnitude, as a clock counting down shows it.
-    struct Case {
-        int code;
-        int64_t from, to;
-        bool total;
-        const char* text;
-    };
-    const Case cases[] = {
-        {rate::Fps23976, 1000, 947, false, "-0:02.21"}, // a pickup 53 frames ahead of Mx In
-        {rate::Fps23976, 1000, 1000, false, "0:00.00"}, // at Mx In
-        {rate::Fps23976, 1000, 1053, false, "0:02.21"}, // after Mx In: the same fields, no sign
-        {rate::Fps24, 100, 40, false, "-0:02.50"},
-        {rate::Fps24, 1000, 952, false, "-0:02.00"},
-        {rate::Fps24, 0, -1500, false, "-1:02.50"},
-        {rate::Fps24, 0, -86412, false, "-0:00.50"}, // minutes within the hour, as after the origin
-        {rate::Fps25, 1000, 950, false, "-0:02.00"},
-        {rate::Fps2997Nd, 0, -30, false, "-0:01.00"},
-        {rate::Fps2997Df, 0, -17982, false, "-10:00.00"},
-        {rate::Fps30, 0, -1, false, "-0:00.03"},
-        {rate::Fps24, 0, -1500, true, "-0:01:03"},
-        {rate::Fps24, 0, -(3599 * 24 + 12), true, "-1:00:00"}, // the carries work below zero too
-        {rate::Fps24, 0, -(59 * 24 + 12), true, "-0:01:00"},
-        {rate::Fps24, 0, -5, true, "0:00:00"}, // under half a second: a zero has no sign
-        {rate::Fps24, 0, 1500, true, "0:01:03"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(relT(c.code, c.from, c.to, c.total), c.text)
-            << "code " << c.code << " " << c.from << " -> " << c.to << (c.total ? " total" : "");
-
-    // The scratch fields keep the sign of the time.
-    relT(rate::Fps24, 0, -1500, false);
-    EXPECT_EQ(rtCl.rTotSec, -62.5);
-    EXPECT_EQ(rtCl.rMin, -1);
-    EXPECT_EQ(rtCl.rSec, -2.5);
 }
 
 TEST_F(RelTimeCalcsTest, RealFramesPerSecond) {

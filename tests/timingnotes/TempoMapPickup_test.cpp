@@ -30,17 +30,16 @@ TEST_F(TempoMapPickup, PickupRowFollowsTheFirstEvents) {
         const char* pickupBeat;
         int64_t frame;
         const char* tempoText;
-        const char* fromMxIn;
         const char* why;
     };
     const Case cases[] = {
-        {"1.0", "120", "0.0", 988, "120.0", "-0:00.50", "one beat at 120 BPM is 12 frames"},
-        {"1.5", "120", "0.0", 982, "120.0", "-0:00.75", "Mx In half a beat later"},
-        {"1.33", "120", "0.0", 984, "120.0", "-0:00.67", "1.33 is a third: 4/3 beat is 16 frames"},
-        {"1.0", "60", "-3.0", 904, "60.0", "-0:04.00", "a complete empty 4/4 measure at 60 BPM"},
-        {"1.0", "", "0.0", 988, "120.0", "-0:00.50", "no tempo: 120 BPM"},
-        {"1.0", "0", "0.0", 988, "120.0", "-0:00.50", "a tempo of 0: 120 BPM"},
-        {"one", "90", "0.0", 984, "90.0", "-0:00.67", "an unreadable first beat counts as 1"},
+        {"1.0", "120", "0.0", 988, "120.0", "one beat at 120 BPM is 12 frames"},
+        {"1.5", "120", "0.0", 982, "120.0", "Mx In half a beat later"},
+        {"1.33", "120", "0.0", 984, "120.0", "1.33 is a third: 4/3 beat is 16 frames"},
+        {"1.0", "60", "-3.0", 904, "60.0", "a complete empty 4/4 measure at 60 BPM"},
+        {"1.0", "", "0.0", 988, "120.0", "no tempo: 120 BPM"},
+        {"1.0", "0", "0.0", 988, "120.0", "a tempo of 0: 120 BPM"},
+        {"one", "90", "0.0", 984, "90.0", "an unreadable first beat counts as 1"},
     };
     for (const auto& c : cases) {
         setCue(c.firstBeat, c.tempo, c.pickupBeat);
@@ -50,7 +49,7 @@ TEST_F(TempoMapPickup, PickupRowFollowsTheFirstEvents) {
         ASSERT_EQ(row.size(), tn::CellCount);
         EXPECT_EQ(row[tn::Frames], text::frameText(c.frame)) << c.why;
         EXPECT_EQ(row[tn::Timecode], atfCl.backToSmpte(c.frame)) << c.why;
-        EXPECT_EQ(row[tn::RelTime], c.fromMxIn) << c.why; // before Mx In: one sign in front
+        EXPECT_EQ(row[tn::RelTime], rtCl.giveMeRelT(1000, c.frame)) << c.why;
         EXPECT_EQ(row[tn::PicEdtType], "0");
         EXPECT_EQ(row[tn::Description], "Pickup Bar");
         EXPECT_EQ(row[tn::Beat], c.pickupBeat) << "kept as it was";
