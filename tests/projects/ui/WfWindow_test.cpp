@@ -574,13 +574,13 @@ TEST_F(WfWindowUiTest, TabFollowsTheReadingOrder) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         forward << QApplication::focusWidget()->objectName();
     }
-    EXPECT_EQ(forward, order);
+    EXPECT_EQ(forward.join(", ").toStdString(), order.join(", ").toStdString());
     QStringList backward{QApplication::focusWidget()->objectName()};
     for (int i = 1; i < order.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
         backward.prepend(QApplication::focusWidget()->objectName());
     }
-    EXPECT_EQ(backward, order);
+    EXPECT_EQ(backward.join(", ").toStdString(), order.join(", ").toStdString());
 }
 
 } // namespace
