@@ -28,26 +28,6 @@ struct FrameKey {
     }
 };
 
-// Whether [first, end) is already in frame order, reading each frame text once: most commits store rows
-// that are sorted, and need no key table for them. Also whether two rows share a frame.
-struct FrameOrder {
-    bool sorted = true;
-    bool shared = false;
-};
-
-FrameOrder frameOrder(const std::vector<TnEventRow>& rows, size_t first) {
-    FrameOrder order;
-    std::optional<int64_t> previous;
-    for (size_t i = first; i < rows.size(); ++i) {
-        const auto frame = rowFrame(rows[i]);
-        if (previous && (!frame || *frame < *previous))
-            return {false, false};
-        order.shared = order.shared || (previous && frame == previous);
-        previous = frame;
-    }
-    return order;
-}
-
 // Puts rows [begin, end), which share a frame, in beat order, when each of them has a beat; ties keep
 // their order. A picture event and a quarter beat of a slope that round to one frame are told apart only
 // by their beats, and the table and the timeline show them in that order. A dense cue has a handful of
@@ -92,6 +72,30 @@ void orderSharedFramesByBeat(std::vector<TnEventRow>& rows, size_t first) {
     }
 }
 
+// Whether [first, end) is already in frame order, reading each frame text once: most commits store rows
+// that are sorted, and need no key table for them. On the way each run of rows on one frame is put in beat
+// order, so a sorted cue is walked once. False at the first row whose frame comes before the frame of the
+// row above it; the runs passed by then may have been ordered, which the full sort keeps.
+bool inFrameOrderRunsByBeat(std::vector<TnEventRow>& rows, size_t first) {
+    std::vector<double> beats;
+    std::optional<int64_t> previous;
+    size_t run = first;
+    for (size_t i = first; i < rows.size(); ++i) {
+        const auto frame = rowFrame(rows[i]);
+        if (previous && (!frame || *frame < *previous))
+            return false;
+        if (!previous || frame != previous) {
+            if (i - run > 1)
+                orderByBeat(rows, run, i, beats);
+            run = i;
+        }
+        previous = frame;
+    }
+    if (rows.size() - run > 1)
+        orderByBeat(rows, run, rows.size(), beats);
+    return true;
+}
+
 // Sorts rows [first, end) by frame through a table of keys; true when two rows share a frame.
 bool sortByFrameKeys(std::vector<TnEventRow>& rows, size_t first) {
     // Each frame text is read once, not at every comparison; the index in the key keeps ties in order
@@ -126,12 +130,9 @@ bool sortByFrameKeys(std::vector<TnEventRow>& rows, size_t first) {
 } // namespace
 
 void sortRowsByFrame(std::vector<TnEventRow>& rows, size_t first) {
-    if (first >= rows.size())
+    if (first >= rows.size() || inFrameOrderRunsByBeat(rows, first))
         return;
-    FrameOrder order = frameOrder(rows, first);
-    if (!order.sorted)
-        order.shared = sortByFrameKeys(rows, first);
-    if (order.shared)
+    if (sortByFrameKeys(rows, first))
         orderSharedFramesByBeat(rows, first);
 }
 

@@ -21,7 +21,7 @@ InstSheetDialog::InstSheetDialog(QWidget* parent)
     instrmntFld_ = new QLineEdit(this);
     instrmntFld_->setObjectName("instrmntFld");
     form->addRow("Name:", instrmntFld_);
-    sectionChkBx_ = new QCheckBox("Section", this);
+    sectionChkBx_ = new QCheckBox("&Section", this);
     sectionChkBx_->setObjectName("sectionChkBx");
     plyrsNmbrFld_ = new QLineEdit(this);
     plyrsNmbrFld_->setObjectName("plyrsNmbrFld");
@@ -29,9 +29,9 @@ InstSheetDialog::InstSheetDialog(QWidget* parent)
     section->addWidget(sectionChkBx_);
     section->addWidget(plyrsNmbrFld_);
     form->addRow("Players:", section);
-    seqTrkChkBx_ = new QCheckBox("Sequencer track", this);
+    seqTrkChkBx_ = new QCheckBox("Se&quencer track", this);
     seqTrkChkBx_->setObjectName("seqTrkChkBx");
-    audTrksChkBx_ = new QCheckBox("Audio track", this);
+    audTrksChkBx_ = new QCheckBox("A&udio track", this);
     audTrksChkBx_->setObjectName("audTrksChkBx");
     form->addRow(seqTrkChkBx_);
     form->addRow(audTrksChkBx_);

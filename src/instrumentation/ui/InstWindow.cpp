@@ -99,6 +99,7 @@ void InstWindow::buildWindow() {
     instTableView_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     instTableView_->setContextMenuPolicy(Qt::CustomContextMenu);
     instTableView_->installEventFilter(this);
+    installListKeys(*instTableView_, {});
     connect(instTableView_, &QTableView::clicked, this,
             [this](const QModelIndex& index) { clickInstTable(index.row()); });
     connect(instTableView_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {

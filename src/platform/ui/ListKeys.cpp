@@ -57,8 +57,11 @@ public:
         // The keypad's keys count as the plain ones; any other modifier leaves the key to the list.
         if ((key.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
             return false;
-        if (const auto move = moveOf(key.key()); move && actions_.move) {
-            actions_.move(*move);
+        if (const auto move = moveOf(key.key()); move && (actions_.move || movesRowsItself())) {
+            if (actions_.move)
+                actions_.move(*move);
+            else
+                moveRow(*move);
             showSelection();
             return true;
         }
@@ -75,6 +78,45 @@ public:
     }
 
 private:
+    // Whole rows only: a list may show a selected column beside them.
+    QList<int> selectedRows() const {
+        QList<int> rows;
+        const QItemSelectionModel* selection = view_.selectionModel();
+        if (!selection)
+            return rows;
+        for (const QItemSelectionRange& range : selection->selection())
+            for (int row = range.top(); row <= range.bottom(); ++row)
+                if (selection->isRowSelected(row))
+                    rows.append(row);
+        return rows;
+    }
+
+    // A list of whole rows, one at a time, that has no move of its own.
+    bool movesRowsItself() const {
+        return !actions_.move && view_.model() && view_.selectionModel() &&
+               view_.selectionMode() == QAbstractItemView::SingleSelection &&
+               view_.selectionBehavior() == QAbstractItemView::SelectRows;
+    }
+
+    // Qt's own keys count from the current row, which Qt sets without selecting it when the list takes
+    // the keyboard (the first Down would pass the first row by), and take Home and End along the row.
+    // Here the list rules count from the selected row instead. A row reached afresh becomes current
+    // afresh, so a list that acts on its current row acts on the row it shows.
+    void moveRow(ListMove move) {
+        const QList<int> selected = selectedRows();
+        const std::optional<size_t> from =
+            selected.isEmpty() ? std::nullopt : std::optional<size_t>(static_cast<size_t>(selected.first()));
+        const auto row = listMoveTarget(move, from, static_cast<size_t>(view_.model()->rowCount()));
+        if (!row)
+            return;
+        QItemSelectionModel& selection = *view_.selectionModel();
+        const int column = shownColumn();
+        if (!from)
+            selection.clearCurrentIndex();
+        selection.setCurrentIndex(view_.model()->index(static_cast<int>(*row), column),
+                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+
     // The column the view shows now, so that scrolling to a row does not also scroll sideways.
     int shownColumn() const {
         const QModelIndex current = view_.currentIndex();
@@ -85,15 +127,7 @@ private:
     }
 
     void showSelection() {
-        QItemSelectionModel* selection = view_.selectionModel();
-        if (!selection)
-            return;
-        // Whole rows only: a list may show a selected column beside them.
-        QList<int> rows;
-        for (const QItemSelectionRange& range : selection->selection())
-            for (int row = range.top(); row <= range.bottom(); ++row)
-                if (selection->isRowSelected(row))
-                    rows.append(row);
+        const QList<int> rows = selectedRows();
         if (rows.isEmpty())
             return;
         const auto [first, last] = std::minmax_element(rows.begin(), rows.end());
@@ -101,7 +135,7 @@ private:
         const QModelIndex top = view_.model()->index(*first, column);
         view_.scrollTo(view_.model()->index(*last, column));
         view_.scrollTo(top); // a block taller than the view shows its first rows
-        selection->setCurrentIndex(top, QItemSelectionModel::NoUpdate);
+        view_.selectionModel()->setCurrentIndex(top, QItemSelectionModel::NoUpdate);
     }
 
     QAbstractItemView& view_;

@@ -18,7 +18,9 @@ class QModelIndex;
 namespace tavrine {
 
 struct ListKeyActions {
-    // Up, Down, Home and End; while unset, the list keeps its own handling of these keys.
+    // Up, Down, Home and End. While unset, a list that selects one whole row moves its selection by the
+    // list rules (ListMoves.h) from the selected row: with none selected, the first key selects the first
+    // row (End the last). Any other list keeps its own handling of these keys.
     std::function<void(ListMove)> move;
     // Space; while unset, the list keeps its own handling.
     std::function<void()> toggle;

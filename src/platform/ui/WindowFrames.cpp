@@ -1,11 +1,14 @@
 #include "platform/ui/WindowFrames.h"
 
+#include <QApplication>
 #include <QByteArray>
 #include <QDataStream>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
+#include <QStyle>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
@@ -174,6 +177,24 @@ void keepOnScreen(QWidget& window) {
         return;
     window.setProperty(installed, true);
     window.installEventFilter(new OnScreenKeeper(window));
+}
+
+namespace {
+// The title bar's icon and its minimize, maximize and close buttons.
+constexpr int kTitleBarButtons = 4;
+
+int wholeTitleWidth(const QWidget& window) {
+    QFont font = QApplication::font();
+    font.setBold(true);
+    const int text = QFontMetrics(font).horizontalAdvance(window.windowTitle());
+    const int button = window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window);
+    return text + kTitleBarButtons * button + button;
+}
+
+} // namespace
+
+void keepTitleWhole(QWidget& window) {
+    window.setMinimumWidth(std::max(window.minimumSizeHint().width(), wholeTitleWidth(window)));
 }
 
 } // namespace tavrine

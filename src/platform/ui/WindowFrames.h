@@ -1,7 +1,7 @@
 #pragma once
-// Windows stay on the screen. A frame saved on a larger screen or another monitor layout, a default size
-// larger than this screen, or a window manager that places a new window where it does not fit, would
-// leave part of a window (its title bar, its buttons) out of reach.
+// Windows stay on the screen, with their titles whole. A frame saved on a larger screen or another
+// monitor layout, a default size larger than this screen, or a window manager that places a new window
+// where it does not fit, would leave part of a window (its title bar, its buttons) out of reach.
 
 class QByteArray;
 class QWidget;
@@ -26,5 +26,12 @@ void restoreFrame(QWidget& window, const QByteArray& saved);
 // framed it: the frame's size is only known then, and until some window of the program has been framed
 // no frame is assumed.
 void keepOnScreen(QWidget& window);
+
+// A small window whose contents alone would make it too narrow for its title becomes wide enough for
+// the window manager to show the whole title: the title in the application's font, bold as title bars
+// mostly draw it (the title bar's own font is the window manager's, out of the program's reach), beside
+// the window's icon and its three buttons, each as wide as the style's title bar is high, with half of
+// that again at either end. Call it once the title and the contents are set.
+void keepTitleWhole(QWidget& window);
 
 } // namespace tavrine

@@ -70,11 +70,11 @@ QInfoWindow::QInfoWindow(QWidget* parent)
     usagePopup_ = new QComboBox;
     usagePopup_->setObjectName("usagePopup");
     usagePopup_->addItems(usageItems());
-    srcChkBox_ = new QCheckBox("Source");
+    srcChkBox_ = new QCheckBox("So&urce");
     srcChkBox_->setObjectName("srcChkBox");
-    trkdChkBox_ = new QCheckBox("Tracked");
+    trkdChkBox_ = new QCheckBox("Trac&ked");
     trkdChkBox_->setObjectName("trkdChkBox");
-    spChkBox_ = new QCheckBox("Sync point");
+    spChkBox_ = new QCheckBox("S&ync point");
     spChkBox_->setObjectName("spChkBox");
 
     form->addRow("Cue ID:", cueIdFld_);
@@ -97,9 +97,9 @@ QInfoWindow::QInfoWindow(QWidget* parent)
     typeRow->addStretch(1);
     form->addRow("Usage:", typeRow);
 
-    auto* cancel = new QPushButton("Cancel");
+    auto* cancel = new QPushButton("&Cancel");
     cancel->setObjectName("cancelBtn");
-    enterBtn_ = new QPushButton("Enter");
+    enterBtn_ = new QPushButton("&Enter");
     enterBtn_->setObjectName("enterBtn");
     enterBtn_->setEnabled(false);
     auto* buttons = new QHBoxLayout;

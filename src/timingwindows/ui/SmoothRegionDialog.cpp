@@ -3,6 +3,7 @@
 #include "platform/AlertPresenter.h"
 #include "platform/TextNumbers.h"
 #include "platform/ui/FormKeys.h"
+#include "platform/ui/WindowFrames.h"
 #include "timingwindows/TnInfoViewController.h"
 
 #include <QDialogButtonBox>
@@ -48,18 +49,16 @@ SmoothRegionDialog::SmoothRegionDialog(QWidget* parent) : QDialog(parent) {
     QPushButton* cancel = buttons->addButton("Cancel", QDialogButtonBox::RejectRole);
     cancel->setObjectName("cancelBttn");
     layout->addWidget(buttons);
-    keys_ = new FormKeys(*this, *make_, [this] { makeRegion(); });
+    auto* keys = new FormKeys(*this, *make_, [this] { makeRegion(); });
     for (int i = 0; i < kFieldCount; ++i)
-        keys_->addField(*fields_[i],
-                        [this, i] { return fields_[i]->text().trimmed().isEmpty() || number(i, false); });
+        keys->addField(*fields_[i],
+                       [this, i] { return fields_[i]->text().trimmed().isEmpty() || number(i, false); });
     FormKeys::setCancelButton(*cancel);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    keepTitleWhole(*this); // the three short fields alone leave it narrower than its title
 }
 
-SmoothRegionDialog::~SmoothRegionDialog() {
-    // The rules go before the fields they watch.
-    delete keys_;
-}
+SmoothRegionDialog::~SmoothRegionDialog() = default;
 
 std::optional<double> SmoothRegionDialog::number(int field, bool emptyRefused) {
     const std::string whole = fields_[field]->text().toStdString();

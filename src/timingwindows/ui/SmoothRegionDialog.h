@@ -11,8 +11,6 @@ class QPushButton;
 
 namespace tavrine {
 
-class FormKeys;
-
 struct SmoothRegionEntry {
     double startBeat = 0;
     double endBeat = 0;
@@ -41,7 +39,6 @@ private:
 
     QLineEdit* fields_[kFieldCount] = {};
     QPushButton* make_ = nullptr;
-    FormKeys* keys_ = nullptr;
     std::optional<SmoothRegionEntry> entry_;
 };
 

@@ -283,6 +283,12 @@ TEST_F(InstWindowUiTest, TheSelectedRowIsTheChosenInstrumentWithoutAltClick) {
     QTableView* list = window.instTable();
     EXPECT_FALSE(instrumentsItem(window, "Edit Instrument or Section")->isEnabled());
 
+    // With nothing chosen, the first Down in the list chooses its first row.
+    list->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(list, Qt::Key_Down);
+    ASSERT_EQ(list->selectionModel()->selectedRows().value(0).row(), 0);
+    EXPECT_TRUE(instrumentsItem(window, "Edit Instrument or Section")->isEnabled());
+
     // A plain click chooses the row: the button, Edit and Remove follow it.
     clickRow(list, 1);
     EXPECT_EQ(window.addButton()->text(), "Edit Instrument or Section");
@@ -364,6 +370,35 @@ TEST_F(InstWindowUiTest, TabLeavesTheTablesAndSpaceTicksTheCurrentGridCell) {
     EXPECT_EQ(window.addButton()->text(), "Add Instrument or Section");
     QTest::keyClick(grid, Qt::Key_Space);
     EXPECT_EQ(stateOf(), before);
+}
+
+// Alt with a box's underlined letter ticks it from the name field, as in any dialog.
+TEST_F(InstWindowUiTest, AltWithABoxsUnderlinedLetterTicksIt) {
+    Document* document = open(makeDocument("boxes.tavrine", 1));
+    ASSERT_NE(document, nullptr);
+    InstWindow& window = windowOf(*document);
+    std::vector<std::string> ticked;
+    window.runInstSheet = [&window, &ticked] {
+        InstSheetDialog sheet(&window);
+        QTimer::singleShot(0, &sheet, [&] {
+            sheet.activateWindow();
+            if (QTest::qWaitForWindowActive(&sheet)) {
+                sheet.nameField()->setFocus();
+                const std::pair<Qt::Key, QCheckBox*> boxes[] = {{Qt::Key_S, sheet.sectionBox()},
+                                                                {Qt::Key_Q, sheet.seqTrackBox()},
+                                                                {Qt::Key_U, sheet.audTrackBox()}};
+                for (const auto& [key, box] : boxes) {
+                    QTest::keyClick(QApplication::focusWidget(), key, Qt::AltModifier);
+                    if (QTest::qWaitFor([box = box] { return box->isChecked(); }))
+                        ticked.push_back(box->objectName().toStdString());
+                }
+            }
+            sheet.reject();
+        });
+        sheet.exec();
+    };
+    window.addButton()->click();
+    EXPECT_EQ(ticked, (std::vector<std::string>{"sectionChkBx", "seqTrkChkBx", "audTrksChkBx"}));
 }
 
 } // namespace

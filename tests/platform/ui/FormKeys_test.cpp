@@ -1,5 +1,5 @@
 // The widgets' side of the forms' rules on small forms of their own: the Tab order follows the layout
-// whatever order the controls were made in.
+// whatever order the controls were made in, and a form may be taken down in any order.
 
 #include "platform/ui/FormKeys.h"
 
@@ -9,10 +9,14 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
 
 using namespace tavrine;
 
@@ -118,5 +122,77 @@ const OrderCase kOrders[] = {
 
 INSTANTIATE_TEST_SUITE_P(Forms, TabOrder, ::testing::ValuesIn(kOrders),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A form whose checks reach state of its own, as a window's checks reach its controller: the state goes
+// with the form's own part, before Qt takes down the fields. Every check and press is written down,
+// and so is the state's end. Like some of the program's dialogs, it declares no meta-object of its own,
+// so only its fields can tell that it is being taken down.
+class FormWithState : public QWidget {
+public:
+    explicit FormWithState(std::vector<std::string>& log) : state_(std::make_unique<State>(log)) {
+        field_ = make<QLineEdit>(*this, "field");
+        auto* enter = make<QPushButton>(*this, "enter");
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(field_);
+        layout->addWidget(enter);
+        auto* keys = new FormKeys(*this, *enter, [&log] { log.emplace_back("press"); });
+        keys->addField(*field_, [&log] {
+            log.emplace_back("check");
+            return true;
+        });
+    }
+
+    QLineEdit* field() const { return field_; }
+
+private:
+    struct State {
+        explicit State(std::vector<std::string>& log) : log_(log) {}
+        ~State() { log_.emplace_back("state gone"); }
+        std::vector<std::string>& log_;
+    };
+    std::unique_ptr<State> state_;
+    QLineEdit* field_ = nullptr;
+};
+
+// The form taken down while its field has the keyboard and holds an edit must run no check: its state is
+// gone by then. A form that is a window of its own loses the keyboard with its window first, as an
+// inactive window; a form that is a part of a window that stays keeps it until Qt takes the field down,
+// whose last focus change then comes as if the user had left the field.
+TEST(FormLifetime, AFormTakenDownWithAnEditedFieldFocusedRunsNoCheck) {
+    enum class Goes { Window, WindowLater, WithItsWindow, PartOfAWindow, PartOfAWindowLater };
+    const std::pair<const char*, Goes> ways[] = {{"a window deleted", Goes::Window},
+                                                 {"a window deleted later", Goes::WindowLater},
+                                                 {"a part deleted with its window", Goes::WithItsWindow},
+                                                 {"a part deleted from its window", Goes::PartOfAWindow},
+                                                 {"a part deleted later", Goes::PartOfAWindowLater}};
+    for (const auto& [what, goes] : ways) {
+        std::vector<std::string> log;
+        auto window = std::make_unique<QWidget>();
+        auto* form = new FormWithState(log);
+        const bool part = goes != Goes::Window && goes != Goes::WindowLater;
+        if (part) {
+            auto* layout = new QVBoxLayout(window.get());
+            layout->addWidget(make<QLineEdit>(*window, "elsewhere"));
+            form->setParent(window.get());
+            layout->addWidget(form);
+        }
+        QWidget* top = part ? window.get() : form;
+        top->show();
+        top->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(top)) << what;
+        form->field()->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == form->field(); })) << what;
+        QTest::keyClicks(form->field(), "12");
+        QPointer<QWidget> gone(form);
+        if (goes == Goes::WithItsWindow)
+            window.reset();
+        else if (goes == Goes::WindowLater || goes == Goes::PartOfAWindowLater)
+            form->deleteLater();
+        else
+            delete form;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return gone.isNull(); })) << what;
+        EXPECT_EQ(log, std::vector<std::string>{"state gone"}) << what;
+    }
+}
 
 } // namespace

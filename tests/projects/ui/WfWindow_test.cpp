@@ -21,6 +21,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 
 using namespace tavrine;
 using namespace tavrine::testing;
@@ -468,11 +469,8 @@ TEST_F(WfKeysAloneTest, WindowKeysReachTheWindowFromEveryControl) {
     window.dueBox()->click(); // the due date shows
     ASSERT_TRUE(window.dueEdit()->isVisible());
     // Stand-ins for the items of the shared menus, which hold these keys in every window (the desktop's
-    // Quit key, Ctrl+Q, is spelled out: the offscreen platform binds none).
-    QAction* close = window.findChild<QAction*>("closeWindowItem");
-    ASSERT_NE(close, nullptr);
-    const QList<QKeySequence> closeKeys = close->shortcuts();
-    close->setShortcuts({});
+    // Quit key, Ctrl+Q, is spelled out: the offscreen platform binds none). The real items give up their
+    // keys meanwhile, so that each key has one owner, and take them back afterwards.
     int quit = 0, save = 0, closed = 0;
     const struct {
         QKeySequence keys;
@@ -480,6 +478,17 @@ TEST_F(WfKeysAloneTest, WindowKeysReachTheWindowFromEveryControl) {
     } items[] = {{QKeySequence(Qt::CTRL | Qt::Key_Q), &quit},
                  {QKeySequence(Qt::CTRL | Qt::Key_S), &save},
                  {QKeySequence(Qt::CTRL | Qt::Key_W), &closed}};
+    QList<std::pair<QAction*, QList<QKeySequence>>> heldKeys;
+    for (QAction* action : window.findChildren<QAction*>()) {
+        const QList<QKeySequence> keys = action->shortcuts();
+        const bool held = std::any_of(std::begin(items), std::end(items),
+                                      [&keys](const auto& item) { return keys.contains(item.keys); });
+        if (held) {
+            heldKeys.append({action, keys});
+            action->setShortcuts({});
+        }
+    }
+    ASSERT_FALSE(heldKeys.isEmpty()) << "the window's own Close Window item holds Ctrl+W";
     for (const auto& item : items) {
         auto* action = new QAction(&window);
         action->setShortcut(item.keys);
@@ -501,7 +510,8 @@ TEST_F(WfKeysAloneTest, WindowKeysReachTheWindowFromEveryControl) {
         QTest::keyClick(control, Qt::Key_S, Qt::ControlModifier);
         QTest::keyClick(control, Qt::Key_W, Qt::ControlModifier);
     }
-    close->setShortcuts(closeKeys);
+    for (const auto& [action, keys] : heldKeys)
+        action->setShortcuts(keys);
     const int expected = static_cast<int>(controls.size());
     EXPECT_EQ(quit, expected);
     EXPECT_EQ(save, expected);

@@ -6,8 +6,10 @@
 #include "spotting/ui/QInfoWindow.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -156,6 +158,47 @@ TEST_F(QInfoWindowTest, TheEmptyIdFieldShowsAnExampleForTheFirstCueOnly) {
         document->close();
         flushDeletes();
     }
+}
+
+// Alt with a button's underlined letter presses it from wherever the keyboard is: a box turns over and
+// takes the keyboard, as in any dialog; the enabled Enter enters the cue and Cancel closes the window.
+TEST_F(QInfoWindowTest, AltWithAnUnderlinedLetterPressesTheButton) {
+    QPointer<QInfoWindow> info = openCueInfo();
+    ASSERT_TRUE(info);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(info));
+    QLineEdit* title = info->field(QInfoField::Title);
+    title->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == title; }));
+    const std::pair<Qt::Key, const char*> boxes[] = {
+        {Qt::Key_U, "srcChkBox"}, {Qt::Key_K, "trkdChkBox"}, {Qt::Key_Y, "spChkBox"}};
+    for (const auto& [key, name] : boxes) {
+        auto* box = info->findChild<QCheckBox*>(name);
+        ASSERT_NE(box, nullptr) << name;
+        QTest::keyClick(title, key, Qt::AltModifier);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return box->isChecked(); })) << name;
+        EXPECT_EQ(QApplication::focusWidget(), box) << name;
+        box->click(); // off again: no sync point for this cue
+    }
+
+    const std::pair<QInfoField, QString> typed[] = {
+        {QInfoField::CueId, "1M2"}, {QInfoField::MxIn, "01000000"}, {QInfoField::MxOut, "01003000"}};
+    for (const auto& [which, keys] : typed) {
+        info->field(which)->setFocus();
+        QTest::keyClicks(info->field(which), keys);
+        QTest::keyClick(info->field(which), Qt::Key_Tab);
+    }
+    ASSERT_TRUE(info->enterButton()->isEnabled());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sNA.spNtArray.size() == 2u; })) << "Alt+E enters the cue";
+    EXPECT_EQ(sNA.spNtArray[1][cue::MxOutFrames], "0087120");
+
+    QPointer<QInfoWindow> next = controller().currentDocument()->snViewCntrlrDoc()->cueInfoWindow();
+    ASSERT_TRUE(next) << "the window opens again for the next cue";
+    QApplication::setActiveWindow(next);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(next));
+    QTest::keyClick(next->field(QInfoField::CueId), Qt::Key_C, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !next || !next->isVisible(); })) << "Alt+C cancels";
+    EXPECT_EQ(sNA.spNtArray.size(), 2u);
 }
 
 } // namespace

@@ -206,9 +206,13 @@ TEST_F(TempoSearchWindowUi, ATypedTempoEnablesSearchAsTypedAndWhenTabLeavesTheFi
     mostHits->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(mostHits->currentIndex().row(), 0) << "entering the list chooses its first row";
     EXPECT_EQ(tSA.slctdVersion, tSA.mostHitsArraysArray[0].texts());
-    QTest::keyClick(mostHits, Qt::Key_Down);
-    EXPECT_EQ(mostHits->currentIndex().row(), 1);
-    EXPECT_EQ(tSA.slctdVersion, tSA.mostHitsArraysArray[1].texts());
+    // Nothing is selected yet: the first Down selects the first row, the next one the second.
+    for (int row : {0, 1}) {
+        QTest::keyClick(mostHits, Qt::Key_Down);
+        EXPECT_EQ(mostHits->currentIndex().row(), row);
+        EXPECT_TRUE(mostHits->selectionModel()->isRowSelected(row)) << row;
+        EXPECT_EQ(tSA.slctdVersion, tSA.mostHitsArraysArray[static_cast<size_t>(row)].texts());
+    }
     EXPECT_GT(window->table(TsTable::Result)->model()->rowCount(), 0);
     EXPECT_TRUE(window->enterButton()->isEnabled());
 

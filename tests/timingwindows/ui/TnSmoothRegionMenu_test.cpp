@@ -15,8 +15,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QMenu>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 
@@ -180,6 +182,29 @@ TEST_F(TnSmoothRegionMenuTest, WhatIsRefusedChangesNothingAndLeavesNoStep) {
         ASSERT_FALSE(alerts.shown().empty());
         EXPECT_EQ(alerts.shown().front().messageText, c.alert);
     }
+}
+
+// The window manager draws the title beside the window's icon and three buttons; a dialog as narrow as
+// its three fields elided "Smooth Tempo Region". The room follows the title's font, whatever its size.
+TEST(SmoothRegionDialogTitle, TheDialogIsWideEnoughForItsWholeTitleInAnyApplicationFont) {
+    const QFont original = QApplication::font();
+    for (int points : {original.pointSize(), 14, 22}) {
+        QFont font = original;
+        font.setPointSize(points);
+        QApplication::setFont(font);
+        QWidget parent;
+        SmoothRegionDialog dialog(&parent);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog)) << points;
+        QFont titleFont = font;
+        titleFont.setBold(true);
+        const int text = QFontMetrics(titleFont).horizontalAdvance(dialog.windowTitle());
+        const int buttons = 4 * dialog.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &dialog);
+        EXPECT_GE(dialog.width(), text + buttons) << "at " << points << " points";
+        EXPECT_GE(dialog.width(), dialog.minimumSizeHint().width()) << "the fields keep their room";
+        dialog.hide();
+    }
+    QApplication::setFont(original);
 }
 
 } // namespace
