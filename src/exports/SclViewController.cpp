@@ -210,6 +210,35 @@ void SclViewController::clckdSCL(int selectedColumn) {
     view_.reloadTable();
 }
 
+void SclViewController::chooseNoteItemColumn(int direction) {
+    const int first = static_cast<int>(firstNoteItemColumn());
+    const int last = first + static_cast<int>(noteItemCount()) - 1;
+    int k = direction < 0 ? last : first;
+    if (sOTO.noteItmSlctd && isNoteItemColumn(lastClkdClmn_))
+        k = lastClkdClmn_ + (direction < 0 ? -1 : 1);
+    if (!isNoteItemColumn(k)) {
+        view_.beep();
+        return;
+    }
+    view_.selectColumn(k);
+    slctNoteItemClmn(k);
+}
+
+void SclViewController::toggleNoteItemColumn(int current) {
+    if (sOTO.noteItmSlctd) {
+        clckdSCL(noColumn);
+        view_.selectColumn(noColumn);
+        return;
+    }
+    const int k = isNoteItemColumn(current) ? current : static_cast<int>(firstNoteItemColumn());
+    if (!isNoteItemColumn(k)) {
+        view_.beep();
+        return;
+    }
+    view_.selectColumn(k);
+    slctNoteItemClmn(k);
+}
+
 void SclViewController::slctNoteItemClmn(int column) {
     if (lastClkdClmn_ >= 0)
         setHighlight(lastClkdClmn_, false);

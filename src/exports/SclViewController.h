@@ -49,7 +49,8 @@ public:
     // The columns changed (count, titles or widths): rebuild them from `SclViewController::columns`.
     virtual void rebuildColumns() = 0;
     virtual void reloadTable() = 0;
-    // Column `k` becomes the table's one selected column, scrolled into view.
+    // Column `k` becomes the table's one selected column, scrolled into view, and the current cell's
+    // column. `noColumn` lets go of the selected column; the selected cue's row stays selected.
     virtual void selectColumn(int k) = 0;
     // Row `row` becomes the table's one selected row; a selected note-item column stays selected.
     virtual void selectRow(int row) = 0;
@@ -102,6 +103,14 @@ public:
     bool shouldSelectColumn(int column) const { return isNoteItemColumn(column); }
     // The table's click: the column now selected, or `noColumn`.
     void clckdSCL(int selectedColumn);
+    // The keyboard's click on a note-item column (Ctrl+Left, Ctrl+Right): the selection goes to the
+    // previous or next note-item column; with none selected, to the first (right) or the last (left).
+    // Past either end, or without note items, it beeps and nothing changes.
+    void chooseNoteItemColumn(int direction);
+    // Space: a selected note-item column is let go, as by a click outside the note items, so that the
+    // commands it disables come back; with none selected, `current` (the column of the table's current
+    // cell) is selected when it is a note item, else the first note item.
+    void toggleNoteItemColumn(int current);
 
     // The keyboard in the table (Up, Down, Home, End): the row of the cue the move lands on becomes the
     // selected row. The blank, to-do and done rows are no cues and are passed over. The row only shows

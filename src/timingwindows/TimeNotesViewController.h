@@ -103,6 +103,9 @@ public:
 
     // ---- selection and row edits ----
     void selectEvent();
+    // A selection holds one event, or the two that bound a tempo search or a Find Tempo; a larger one
+    // is let go.
+    static constexpr int mostSelectedEvents = 2;
     // The keyboard in the table (Up, Down, Home, End): the event the move lands on becomes the one
     // selected event, as a click on it would make it. Up goes from the first selected event, Down from
     // the last; a pickup row is no event and is passed over.

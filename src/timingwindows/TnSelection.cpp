@@ -46,7 +46,7 @@ void TimeNotesViewController::selectEvent() {
     }
     tNA.outIndx = static_cast<int>(events->size()) - 1;
     tNA.mxOutFrm = tnstore::rowFrame(events->back()).value_or(0);
-    if (rows.size() >= 3) {
+    if (rows.size() > static_cast<size_t>(mostSelectedEvents)) {
         deselectTnEvnts();
         view_.setAddEditEnabled(true);
         return;

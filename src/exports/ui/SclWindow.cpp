@@ -237,10 +237,19 @@ void SclWindow::buildWindow() {
     connect(table_->horizontalHeader(), &QHeaderView::sectionClicked, this, &SclWindow::columnClicked);
     connect(table_, &QTableView::clicked, this,
             [this](const QModelIndex& index) { columnClicked(index.column()); });
-    // Up, Down, Home and End go from cue to cue; Left and Right stay with the note items.
+    // Up, Down, Home and End go from cue to cue; Left and Right move a selected note item, Ctrl+Left
+    // and Ctrl+Right choose one, and Space lets it go.
     installListKeys(*table_, {.move = [this](ListMove move) { controller_->moveCueSelection(move); },
-                              .toggle = {},
+                              .toggle =
+                                  [this] {
+                                      controller_->toggleNoteItemColumn(table_->currentIndex().column());
+                                      validate(*sclMenu_);
+                                  },
                               .activate = {}});
+    chooseColumnsByKeys(*table_, [this](int direction) {
+        controller_->chooseNoteItemColumn(direction);
+        validate(*sclMenu_);
+    });
     layout->addWidget(table_, 1);
     setCentralWidget(central);
     installEventFilter(this);
@@ -373,12 +382,25 @@ void SclWindow::reloadTable() {
 }
 
 void SclWindow::selectColumn(int k) {
+    QItemSelectionModel* selection = table_->selectionModel();
+    if (k == SclViewController::noColumn) {
+        const auto row = controller_->selectedCueRow();
+        if (row && static_cast<int>(*row) < model_->rowCount())
+            selectRow(static_cast<int>(*row));
+        else
+            selection->clearSelection();
+        return;
+    }
     if (k < 0 || k >= model_->columnCount())
         return;
-    table_->selectionModel()->select(model_->index(0, k),
-                                     QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Columns);
-    if (model_->rowCount() > 0)
-        table_->scrollTo(model_->index(0, k));
+    selection->select(model_->index(0, k),
+                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Columns);
+    if (model_->rowCount() == 0)
+        return;
+    // The current cell goes to the column too, so that Space finds it again.
+    const int row = std::max(table_->currentIndex().row(), 0);
+    selection->setCurrentIndex(model_->index(row, k), QItemSelectionModel::NoUpdate);
+    table_->scrollTo(model_->index(row, k));
 }
 
 void SclWindow::selectRow(int row) {

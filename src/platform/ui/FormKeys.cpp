@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSizePolicy>
+#include <QSplitter>
 #include <QWidget>
 #include <algorithm>
 #include <tuple>
@@ -49,20 +50,25 @@ QWidget* tabStopBefore(QWidget& field) {
 void readLayout(const QLayout& layout, std::vector<QWidget*>& stops);
 
 // A control that takes the keyboard is a stop; a container's own layout is read in its place.
-void readItem(QLayoutItem* item, std::vector<QWidget*>& stops) {
-    if (!item)
-        return;
-    if (QLayout* inner = item->layout()) {
-        readLayout(*inner, stops);
-        return;
-    }
-    QWidget* widget = item->widget();
+void readWidget(QWidget* widget, std::vector<QWidget*>& stops) {
     if (!widget)
         return;
     if (widget->focusPolicy() != Qt::NoFocus)
         stops.push_back(widget);
     if (widget->layout())
         readLayout(*widget->layout(), stops);
+    // A splitter holds its panes without a layout: they read in the order it shows them.
+    if (const auto* splitter = qobject_cast<const QSplitter*>(widget))
+        for (int i = 0; i < splitter->count(); ++i)
+            readWidget(splitter->widget(i), stops);
+}
+
+void readItem(QLayoutItem* item, std::vector<QWidget*>& stops) {
+    if (!item)
+        return;
+    if (QLayout* inner = item->layout())
+        return readLayout(*inner, stops);
+    readWidget(item->widget(), stops);
 }
 
 void readForm(const QFormLayout& form, std::vector<QWidget*>& stops) {

@@ -1,11 +1,16 @@
 #include "platform/ui/ListKeys.h"
 
+#include "platform/ui/KeyModifiers.h"
+
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QEvent>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QSignalBlocker>
 #include <algorithm>
 #include <optional>
+#include <set>
 
 namespace tavrine {
 
@@ -24,6 +29,20 @@ std::optional<ListMove> moveOf(int key) {
     default:
         return std::nullopt;
     }
+}
+
+std::set<int> selectedRowSet(const QItemSelectionModel& selection) {
+    std::set<int> rows;
+    for (const QModelIndex& index : selection.selectedRows())
+        rows.insert(index.row());
+    return rows;
+}
+
+// -1 for Ctrl+Left, +1 for Ctrl+Right, else 0.
+int columnDirection(const QKeyEvent& key) {
+    if ((key.modifiers() & ~Qt::KeypadModifier) != keys::kCommand)
+        return 0;
+    return key.key() == Qt::Key_Left ? -1 : key.key() == Qt::Key_Right ? 1 : 0;
 }
 
 class ListKeyFilter : public QObject {
@@ -123,6 +142,76 @@ private:
     ListKeyActions actions_;
 };
 
+// Lets the view take a key held with a modifier, and keeps what it selects to `most` rows.
+class RowLimit : public QObject {
+public:
+    RowLimit(QAbstractItemView& view, int most) : QObject(&view), view_(view), most_(most) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != &view_ || event->type() != QEvent::KeyPress)
+            return false;
+        const auto& key = *static_cast<QKeyEvent*>(event);
+        if ((key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier)
+            return false;
+        return withinLimit(*event);
+    }
+
+private:
+    // The list takes the key with its selection's notices held back; a selection it would leave too
+    // large is put back as it was, else the notices go out as if the list had not been watched. The
+    // selection the key extended is restored as an extension first, so that the next Shift with an
+    // arrow goes on from the same anchor.
+    bool withinLimit(QEvent& event) {
+        QItemSelectionModel* selection = view_.selectionModel();
+        if (!selection)
+            return false;
+        const QItemSelection before = selection->selection();
+        const QPersistentModelIndex current = selection->currentIndex();
+        const std::set<int> rowsBefore = selectedRowSet(*selection);
+        {
+            const QSignalBlocker quiet(selection);
+            static_cast<QObject&>(view_).event(&event);
+            if (static_cast<int>(selectedRowSet(*selection).size()) > most_) {
+                selection->select(before, QItemSelectionModel::SelectCurrent);
+                if (selectedRowSet(*selection) != rowsBefore)
+                    selection->select(before, QItemSelectionModel::ClearAndSelect);
+                selection->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+                view_.viewport()->update();
+                QApplication::beep();
+                return true;
+            }
+        }
+        if (selection->currentIndex() != current)
+            emit selection->currentChanged(selection->currentIndex(), current);
+        if (selectedRowSet(*selection) != rowsBefore)
+            emit selection->selectionChanged(selection->selection(), before);
+        return true;
+    }
+
+    QAbstractItemView& view_;
+    int most_;
+};
+
+class ColumnChooser : public QObject {
+public:
+    ColumnChooser(QAbstractItemView& view, std::function<void(int)> choose)
+        : QObject(&view), view_(view), choose_(std::move(choose)) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != &view_ || event->type() != QEvent::KeyPress)
+            return false;
+        const int direction = columnDirection(*static_cast<QKeyEvent*>(event));
+        if (direction == 0)
+            return false;
+        choose_(direction);
+        return true;
+    }
+
+private:
+    QAbstractItemView& view_;
+    std::function<void(int)> choose_;
+};
+
 bool isCellMove(const QKeyEvent& key) {
     if ((key.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
         return false;
@@ -174,6 +263,14 @@ void followKeyboardCell(QAbstractItemView& view, std::function<void(const QModel
 
 void installListKeys(QAbstractItemView& view, ListKeyActions actions) {
     view.installEventFilter(new ListKeyFilter(view, std::move(actions)));
+}
+
+void limitSelectedRowsByKeys(QAbstractItemView& view, int most) {
+    view.installEventFilter(new RowLimit(view, most));
+}
+
+void chooseColumnsByKeys(QAbstractItemView& view, std::function<void(int direction)> choose) {
+    view.installEventFilter(new ColumnChooser(view, std::move(choose)));
 }
 
 void tabLeavesTable(QAbstractItemView& view) {

@@ -3,8 +3,10 @@
 // Home and End to the first or last item, Space selects or clears the chosen item, and Return does the
 // list's default action. What an item is (a cue's block of rows, an event, a cue line) and what each
 // key selects is the list's logic's; this only hands it the keys and then scrolls the selection into
-// view. Keys held with a modifier go on to the list as usual (Shift with an arrow extends a selection
-// where the list allows one).
+// view. Keys held with a modifier go on to the list as usual: Shift with an arrow, Home or End extends
+// a selection where the list allows one, Ctrl with an arrow moves the current row alone and Ctrl+Space
+// selects or clears it. A list that holds at most a few rows refuses, with a beep, a key that would
+// select more, and keeps the selection it had.
 
 #include "platform/ListMoves.h"
 
@@ -30,6 +32,14 @@ struct ListKeyActions {
 // into view (a block taller than the view shows its first rows) and the first of them becomes the
 // list's current row.
 void installListKeys(QAbstractItemView& view, ListKeyActions actions);
+
+// A list that holds at most `most` selected rows: a key held with a modifier that would select more is
+// refused with a beep, and the selection stays as it was (a click is left to the list's own rule).
+void limitSelectedRowsByKeys(QAbstractItemView& view, int most);
+
+// A table whose columns the user chooses, as by a click on one: Ctrl+Left and Ctrl+Right run `choose`
+// with -1 or +1, for the previous or next column. Plain Left and Right are left to the table.
+void chooseColumnsByKeys(QAbstractItemView& view, std::function<void(int direction)> choose);
 
 // The keyboard's counterpart of a click on a table's cell, for a table whose cells load into an editor:
 // `moved` runs with the new current cell each time a plain arrow, Home, End, Page Up or Page Down

@@ -129,6 +129,7 @@ void WfWindow::buildWindow() {
     layout->addLayout(buttons);
     layout->addWidget(buildEditor());
     setCentralWidget(central);
+    orderTabsByReading(*central);
     installEventFilter(this);
     buildContextMenu();
     buildProjectMenu();

@@ -169,10 +169,12 @@ TnWindow::TnWindow(DocumentWindows& document)
         if (!quietSelection_)
             controller_->selectEvent();
     });
-    // Up and Down by event, Home and End to the first and last; Shift with an arrow still extends.
+    // Up and Down by event, Home and End to the first and last; Shift with an arrow still extends, and
+    // Ctrl with an arrow and Ctrl+Space pick two events apart, but never more than two.
     installListKeys(*table_, {.move = [this](ListMove move) { controller_->moveEventSelection(move); },
                               .toggle = {},
                               .activate = {}});
+    limitSelectedRowsByKeys(*table_, TimeNotesViewController::mostSelectedEvents);
     connect(tempoSearchBttn_, &QPushButton::clicked, this, [this] { controller_->showTempoSearch(); });
     connect(addEditBttn_, &QPushButton::clicked, this, [this] { controller_->addOrEditEvnt(); });
 

@@ -147,6 +147,87 @@ TEST_F(SclWindowTest, ArrowKeysInATextFieldAreTheFieldsOwn) {
     EXPECT_EQ(csvA.giveMeNoteHdrs(), (Texts{"A", "B", "C", tnVersionItemName}));
 }
 
+// The keyboard reaches the note items as a click does: Ctrl+Left and Ctrl+Right choose a note-item
+// column, plain Left and Right move the chosen item, Space lets it go (and takes it back), and Remove
+// Note Item then works by its shortcut.
+TEST_F(SclWindowTest, TheKeyboardChoosesMovesAndRemovesANoteItem) {
+    Document* document = newDocumentWithItems();
+    SclWindow* scl = showScl(*document);
+    ASSERT_NE(scl, nullptr);
+    scl->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(scl));
+    QTableView* table = scl->table();
+    table->setFocus(Qt::TabFocusReason);
+    QAction* remove = scl->sclMenu()->findChild<QAction*>("removeNoteItemItem");
+    QAction* addItem = scl->sclMenu()->findChild<QAction*>("addNoteItemItem");
+    ASSERT_NE(remove, nullptr);
+    ASSERT_NE(addItem, nullptr);
+    const Texts start{"A", "B", "C", tnVersionItemName};
+    struct Step {
+        const char* what;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int column; // the selected note-item column, or none
+        Texts items;
+        int beeps;
+    };
+    const int none = SclViewController::noColumn;
+    const Step steps[] = {
+        {"Down: the first cue", Qt::Key_Down, {}, none, start, 0},
+        {"Right with no note item chosen", Qt::Key_Right, {}, none, start, 0},
+        {"Ctrl+Right: the first note item", Qt::Key_Right, Qt::ControlModifier, 7, start, 0},
+        {"Ctrl+Right: the next", Qt::Key_Right, Qt::ControlModifier, 8, start, 0},
+        {"Right moves B", Qt::Key_Right, {}, 9, {"A", "C", "B", tnVersionItemName}, 0},
+        {"Ctrl+Left chooses C", Qt::Key_Left, Qt::ControlModifier, 8, {"A", "C", "B", tnVersionItemName}, 0},
+        {"Left moves C back", Qt::Key_Left, {}, 7, {"C", "A", "B", tnVersionItemName}, 0},
+        {"Ctrl+Left at the first",
+         Qt::Key_Left,
+         Qt::ControlModifier,
+         7,
+         {"C", "A", "B", tnVersionItemName},
+         1},
+        {"Space lets it go", Qt::Key_Space, {}, none, {"C", "A", "B", tnVersionItemName}, 1},
+        {"Left with none chosen", Qt::Key_Left, {}, none, {"C", "A", "B", tnVersionItemName}, 1},
+        {"Ctrl+Left: the last note item",
+         Qt::Key_Left,
+         Qt::ControlModifier,
+         10,
+         {"C", "A", "B", tnVersionItemName},
+         1},
+        {"Ctrl+Right at the last",
+         Qt::Key_Right,
+         Qt::ControlModifier,
+         10,
+         {"C", "A", "B", tnVersionItemName},
+         2},
+        {"Space lets it go", Qt::Key_Space, {}, none, {"C", "A", "B", tnVersionItemName}, 2},
+        {"Space takes the current column back", Qt::Key_Space, {}, 10, {"C", "A", "B", tnVersionItemName}, 2},
+        {"Ctrl+Left chooses B", Qt::Key_Left, Qt::ControlModifier, 9, {"C", "A", "B", tnVersionItemName}, 2},
+        {"Ctrl+Backspace removes B",
+         Qt::Key_Backspace,
+         Qt::ControlModifier,
+         none,
+         {"C", "A", tnVersionItemName},
+         2},
+    };
+    for (const Step& step : steps) {
+        QTest::keyClick(table, step.key, step.modifiers);
+        const bool chosen = step.column != none;
+        EXPECT_EQ(csvA.giveMeNoteHdrs(), step.items) << step.what;
+        EXPECT_EQ(sOTO.noteItmSlctd, chosen) << step.what;
+        if (chosen) {
+            EXPECT_EQ(scl->controller().lastClkdClmn(), step.column) << step.what << ": the click's yellow";
+            EXPECT_TRUE(table->selectionModel()->isColumnSelected(step.column, {})) << step.what;
+        }
+        EXPECT_EQ(scl->beepCount(), step.beeps) << step.what;
+        emit scl->sclMenu()->aboutToShow();
+        const bool tnVersion = chosen && step.column == 10;
+        EXPECT_EQ(remove->isEnabled(), chosen && !tnVersion) << step.what;
+        EXPECT_EQ(addItem->isEnabled(), !chosen) << step.what;
+    }
+    EXPECT_EQ(document->undoManager().undoActionName(), "Remove Note Item");
+}
+
 TEST_F(SclWindowTest, CloseHidesAndShowingAgainRebuilds) {
     Document* document = newDocumentWithItems();
     SclWindow* scl = showScl(*document);

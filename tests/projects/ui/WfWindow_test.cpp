@@ -565,4 +565,32 @@ TEST_F(WfWindowUiTest, TabTakesTheFocusOutOfEachTable) {
     }
 }
 
+// Tab goes through the window as it reads: the team and the global tasks side by side, the cue tasks
+// below them, then the buttons; Shift+Tab comes back the same way.
+TEST_F(WfWindowUiTest, TabFollowsTheReadingOrder) {
+    Document* document = open(makeDocument("taborder.tavrine", 2));
+    ASSERT_NE(document, nullptr);
+    WfWindow& window = windowOf(*document);
+    addMembers(window, {{"Ann", "Editor"}});
+    addTask(window, "Mix", false);
+    addTask(window, "Print", true);
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const QStringList order{"teamTableView", "glblTableView", "wfTableView",
+                            "addMmbrBttn",   "addEdtTskBttn", "tsksToCalendarBttn"};
+    window.table(WfTable::Team)->setFocus(Qt::TabFocusReason);
+    QStringList forward{QApplication::focusWidget()->objectName()};
+    for (int i = 1; i < order.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        forward << QApplication::focusWidget()->objectName();
+    }
+    EXPECT_EQ(forward.join(", ").toStdString(), order.join(", ").toStdString());
+    QStringList backward{QApplication::focusWidget()->objectName()};
+    for (int i = 1; i < order.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        backward.prepend(QApplication::focusWidget()->objectName());
+    }
+    EXPECT_EQ(backward.join(", ").toStdString(), order.join(", ").toStdString());
+}
+
 } // namespace

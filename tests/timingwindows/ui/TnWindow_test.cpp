@@ -212,6 +212,56 @@ TEST_F(TnWindowUiTest, KeysMoveTheSelectionByEvent) {
     }
 }
 
+// Two events at most are selected. A key that would select a third (Shift with an arrow past the pair,
+// Ctrl+Space on another event) is refused and the pair stays; Ctrl with an arrow moves the current
+// event alone, so that Ctrl+Space picks two events apart and lets either go again.
+TEST_F(TnWindowUiTest, KeysKeepTheSelectionToTwoEvents) {
+    Document* document = openThreeCues();
+    ASSERT_NE(document, nullptr);
+    TnWindow* tn = document->tnWindow();
+    SnWindow* sn = document->snViewCntrlrDoc();
+    sn->controller().slctTbleRows(5);
+    action(*sn, "showTimingNotesItem")->trigger();
+    ASSERT_TRUE(tn->isVisible());
+    tn->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(tn));
+    QTableView* table = tn->table();
+    table->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(table->model()->rowCount(), 3);
+    struct Step {
+        const char* what;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        std::vector<int> rows;
+        const char* button;
+    };
+    const Step steps[] = {
+        {"Down", Qt::Key_Down, {}, {0}, "Edit Event"},
+        {"Shift+Down", Qt::Key_Down, Qt::ShiftModifier, {0, 1}, "Find Tempo"},
+        {"a third Shift+Down", Qt::Key_Down, Qt::ShiftModifier, {0, 1}, "Find Tempo"},
+        {"Shift+End", Qt::Key_End, Qt::ShiftModifier, {0, 1}, "Find Tempo"},
+        {"Shift+Up gives the second back", Qt::Key_Up, Qt::ShiftModifier, {0}, "Edit Event"},
+        {"Ctrl+Down", Qt::Key_Down, Qt::ControlModifier, {0}, "Edit Event"},
+        {"Ctrl+Down", Qt::Key_Down, Qt::ControlModifier, {0}, "Edit Event"},
+        {"Ctrl+Space adds the last event", Qt::Key_Space, Qt::ControlModifier, {0, 2}, "Find Tempo"},
+        {"Ctrl+Up", Qt::Key_Up, Qt::ControlModifier, {0, 2}, "Find Tempo"},
+        {"Ctrl+Space on a third event", Qt::Key_Space, Qt::ControlModifier, {0, 2}, "Find Tempo"},
+        {"Ctrl+Home", Qt::Key_Home, Qt::ControlModifier, {0, 2}, "Find Tempo"},
+        {"Ctrl+Space lets the first go", Qt::Key_Space, Qt::ControlModifier, {2}, "Edit Event"},
+        {"Ctrl+End", Qt::Key_End, Qt::ControlModifier, {2}, "Edit Event"},
+        {"Ctrl+Space lets the last go", Qt::Key_Space, Qt::ControlModifier, {}, "Add Event"},
+    };
+    for (const Step& step : steps) {
+        QTest::keyClick(table, step.key, step.modifiers);
+        std::vector<int> rows;
+        for (const QModelIndex& index : table->selectionModel()->selectedRows())
+            rows.push_back(index.row());
+        std::sort(rows.begin(), rows.end());
+        EXPECT_EQ(rows, step.rows) << step.what;
+        EXPECT_EQ(tn->addEditButton()->text(), step.button) << step.what;
+    }
+}
+
 TEST_F(TnWindowUiTest, ContextMenuEndsWithThePickupItems) {
     Document* document = openThreeCues();
     QMenu* menu = document->tnWindow()->contextMenu();
