@@ -18,6 +18,7 @@
 #include "timingnotes/TimingNotesArrays.h"
 
 #include <cmath>
+#include <utility>
 
 namespace tavrine {
 
@@ -41,6 +42,7 @@ int64_t headerStartFrames() {
 void MvViewLogic::setFrameAddress() {
     if (sOTO.qsCount > 0 && !errCtch.cnfrmToMvStrtAlert())
         return;
+    openEntry();
     sOTO.settingFrmAddrs = true;
     sOTO.settingPrgrmStart = false;
     c_.prgStrtOrFrmTc = {"TC at Frame", "", true, true};
@@ -51,6 +53,7 @@ void MvViewLogic::setFrameAddress() {
 }
 
 void MvViewLogic::setPrgrmStrt() {
+    openEntry();
     sOTO.settingPrgrmStart = true;
     sOTO.settingFrmAddrs = false;
     c_.prgStrtOrFrmTc = {"Set Prg Strt:", "", true, true};
@@ -196,6 +199,7 @@ void MvViewLogic::showProgramStart() {
 }
 
 void MvViewLogic::setPreRoll() {
+    openEntry();
     c_.preRollSecsFld.enabled = true;
     c_.tcAdrsBtn.enabled = false;
     c_.focus = MvFocus::PreRoll;
@@ -237,6 +241,32 @@ void MvViewLogic::preRollReturned() {
     view_.orderFront();
     c_.focus = MvFocus::Player;
     changed();
+}
+
+void MvViewLogic::openEntry() {
+    beforeEntry_ = BeforeEntry{c_, sOTO.whichOfISO, selTcAdrsIdx};
+}
+
+bool MvViewLogic::entryOpen() const {
+    return c_.preRollSecsFld.enabled || sOTO.settingFrmAddrs || sOTO.settingPrgrmStart || edCl.chngingMvStrt;
+}
+
+bool MvViewLogic::cancelEntry() {
+    if (closing_ || !beforeEntry_ || !entryOpen())
+        return false;
+    const BeforeEntry before = *std::exchange(beforeEntry_, std::nullopt);
+    const MvField timecode = c_.tmcdFld; // the playhead's, which the entry never owned
+    c_ = before.controls;
+    c_.tmcdFld = timecode;
+    c_.focus = MvFocus::Player;
+    sOTO.whichOfISO = before.whichOfISO;
+    selTcAdrsIdx = before.selTcAdrsIdx;
+    sOTO.settingFrmAddrs = false;
+    sOTO.settingPrgrmStart = false;
+    edCl.chngingMvStrt = false;
+    edCl.cnfrmToMvStrt = false;
+    changed();
+    return true;
 }
 
 void MvViewLogic::startPlayHereWithPreRoll(int64_t preRoll) {

@@ -58,6 +58,7 @@ void MvViewLogic::registerUndo(const std::string& name) {
 void MvViewLogic::enterNewMvStart() {
     if (sOTO.qsCount > 0 && !errCtch.cnfrmToMvStrtAlert())
         return;
+    openEntry();
     edCl.chngingMvStrt = true;
     c_.tcAdrsBtn.title = "Movie Start";
     c_.tcAdrsBtn.enabled = false;

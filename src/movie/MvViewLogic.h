@@ -98,6 +98,10 @@ public:
     // Return in the pre-roll field once its check took the value: back to the movie.
     void preRollReturned();
     void startPlayHereWithPreRoll(int64_t preRoll) override;
+    // Escape in the movie start, frame or pre-roll field while it is open for an entry: the entry is
+    // abandoned, nothing is stored, the window is as it was before the entry opened and the keyboard is
+    // back on the movie. False when no entry is open.
+    bool cancelEntry();
 
     // ---- MovieLink ----
     double movieFrameRate() const override { return frmRt_; }
@@ -152,6 +156,9 @@ private:
     bool applyProgramStart(int64_t entered, const std::string& text);
     void endDefineEntry();
     void putTmcdIntoDefineField();
+    // An entry opens: the window as it is now is what its Escape returns to.
+    void openEntry();
+    bool entryOpen() const;
 
     MvView& view_;
     MoviePlayer& player_;
@@ -165,6 +172,12 @@ private:
     std::optional<int64_t> lastReported_;
     std::string loadedPath_;
     bool rateMismatchTold_ = false;
+    struct BeforeEntry {
+        MvControls controls;
+        int whichOfISO = 0;
+        int selTcAdrsIdx = 0;
+    };
+    std::optional<BeforeEntry> beforeEntry_;
     bool toggleAfterSeek_ = false; // an Option-click's seek toggles playback when it is over
     bool closing_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -387,13 +387,12 @@ void EditCueWindow::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
 }
 
-// Alt+Space brings the movie to the front from this window and its fields.
+// Alt+Space (or Ctrl+Alt+Space) brings the movie to the front from this window and its fields.
 bool EditCueWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         auto* widget = qobject_cast<QWidget*>(watched);
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (widget && widget->window() == this && key->key() == Qt::Key_Space &&
-            (key->modifiers() & keys::kOption)) {
+        if (widget && widget->window() == this && keys::isMovieToFrontKey(key->key(), key->modifiers())) {
             NotificationCenter::defaultCenter().post(notification::MovieToFront);
             return true;
         }

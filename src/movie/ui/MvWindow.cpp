@@ -252,15 +252,20 @@ QWidget* MvWindow::buildFields() {
             return ((*logic_).*entry)();
         };
     };
-    keys->addField(*mvStartFld_, check(mvStartFld_, &MvControls::mvStartFld, &MvViewLogic::mvStartEnter),
-                   [] {});
-    keys->addField(*defineFrFld_,
-                   check(defineFrFld_, &MvControls::defineFrFld, &MvViewLogic::setFrmAddrsEntry), [] {});
-    keys->addField(*preRollSecsFld_,
-                   check(preRollSecsFld_, &MvControls::preRollSecsFld, &MvViewLogic::preRollEntry), [this] {
-                       if (logic_)
-                           logic_->preRollReturned();
-                   });
+    // Escape abandons the entry a field was opened for, as it cancels any form.
+    const auto cancel = [this] { return logic_ && logic_->cancelEntry(); };
+    keys->addField(
+        *mvStartFld_, check(mvStartFld_, &MvControls::mvStartFld, &MvViewLogic::mvStartEnter), [] {}, cancel);
+    keys->addField(
+        *defineFrFld_, check(defineFrFld_, &MvControls::defineFrFld, &MvViewLogic::setFrmAddrsEntry), [] {},
+        cancel);
+    keys->addField(
+        *preRollSecsFld_, check(preRollSecsFld_, &MvControls::preRollSecsFld, &MvViewLogic::preRollEntry),
+        [this] {
+            if (logic_)
+                logic_->preRollReturned();
+        },
+        cancel);
     return box;
 }
 

@@ -32,6 +32,10 @@ bool isTab(const QKeyEvent& key) {
     return key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab;
 }
 
+bool isEscape(const QKeyEvent& key) {
+    return key.key() == Qt::Key_Escape && (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
 bool isBacktab(const QKeyEvent& key) {
     return key.key() == Qt::Key_Backtab || (key.modifiers() & Qt::ShiftModifier);
 }
@@ -143,13 +147,21 @@ void FormKeys::addField(QLineEdit& field, FormRules::Check check, std::function<
     add(field, &field, std::move(check), std::move(onReturn));
 }
 
+void FormKeys::addField(QLineEdit& field, FormRules::Check check, std::function<void()> onReturn,
+                        FormRules::Cancel onEscape) {
+    const auto index = add(field, &field, std::move(check), std::move(onReturn));
+    rules_.setCancel(index, std::move(onEscape));
+    cancellable_.push_back(&field);
+}
+
 // The box, not its line edit, has the keyboard (it is the line edit's focus proxy): the keys and focus
 // changes arrive at the box, which hands the keys on to the line edit itself.
 void FormKeys::addField(QComboBox& field, FormRules::Check check) {
     add(field, lineOf(field), std::move(check));
 }
 
-void FormKeys::add(QWidget& field, QLineEdit* line, FormRules::Check check, std::function<void()> onReturn) {
+FormRules::Field FormKeys::add(QWidget& field, QLineEdit* line, FormRules::Check check,
+                               std::function<void()> onReturn) {
     QPointer<QWidget> widget(&field);
     QPointer<QLineEdit> text(line);
     const auto blank = [widget, text] {
@@ -160,6 +172,7 @@ void FormKeys::add(QWidget& field, QLineEdit* line, FormRules::Check check, std:
         connect(line, &QLineEdit::textEdited, this, [this, index] { rules_.edited(index); });
     fields_.push_back({&field, field.metaObject()});
     field.installEventFilter(this);
+    return index;
 }
 
 void FormKeys::setCancelButton(QPushButton& cancel) {
@@ -212,8 +225,17 @@ bool FormKeys::formKey(const QKeyEvent& key) {
 
 bool FormKeys::fieldEvent(QWidget& field, FormRules::Field index, QEvent& event) {
     switch (event.type()) {
+    case QEvent::ShortcutOverride: {
+        // A window's own Escape shortcut must not take the key from a field that can be cancelled.
+        auto& key = static_cast<QKeyEvent&>(event);
+        if (isEscape(key) && cancellable(field))
+            key.accept();
+        return false;
+    }
     case QEvent::KeyPress: {
         const auto& key = static_cast<QKeyEvent&>(event);
+        if (isEscape(key))
+            return rules_.escapeKey(index);
         if (isTab(key))
             return tab(field, index, !isBacktab(key));
         if (!isReturn(key))
@@ -235,6 +257,10 @@ bool FormKeys::fieldEvent(QWidget& field, FormRules::Field index, QEvent& event)
     default:
         return false;
     }
+}
+
+bool FormKeys::cancellable(const QWidget& field) const {
+    return std::find(cancellable_.begin(), cancellable_.end(), &field) != cancellable_.end();
 }
 
 // Whether the Tab is taken here rather than left to Qt.

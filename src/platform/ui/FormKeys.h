@@ -12,6 +12,9 @@
 // - Return anywhere in the form is the form's Return: in a one-line field, on a check box, a pop-up or
 //   a date. A multi-line text keeps Return for its new lines, and a button that has the keyboard is
 //   pressed by it, as in a Qt dialog. Every button is reached by Tab and pressed with Space.
+// - Escape in a field that can be cancelled is the field's cancel: what was typed is abandoned
+//   unchecked. Elsewhere, and where the cancel has nothing to abandon, Escape goes on to the form's
+//   window (a dialog's Escape rejects it).
 // - The form may be deleted in any order: once its own part or a field's is being taken down, its keys
 //   and focus changes reach no check.
 
@@ -44,6 +47,10 @@ public:
     void addField(QLineEdit& field, FormRules::Check check = {});
     // A field that acts by itself: an accepted Return in it runs `onReturn`, not the default button.
     void addField(QLineEdit& field, FormRules::Check check, std::function<void()> onReturn);
+    // A field that acts by itself and can be cancelled: Escape in it runs `onEscape`, which returns
+    // whether it abandoned an entry.
+    void addField(QLineEdit& field, FormRules::Check check, std::function<void()> onReturn,
+                  FormRules::Cancel onEscape);
     // An editable combo box: its line of text is a one-line field of the form.
     void addField(QComboBox& field, FormRules::Check check = {});
     // The form's Cancel: it abandons what is typed, so a click on it leaves no field and runs no check
@@ -55,12 +62,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void add(QWidget& field, QLineEdit* line, FormRules::Check check, std::function<void()> onReturn = {});
+    FormRules::Field add(QWidget& field, QLineEdit* line, FormRules::Check check,
+                         std::function<void()> onReturn = {});
     std::optional<FormRules::Field> fieldOf(const QObject* object) const;
     bool intact(const QObject* object, const QMetaObject* built) const;
     bool fieldEvent(QWidget& field, FormRules::Field index, QEvent& event);
     bool formKey(const QKeyEvent& key);
     bool tab(QWidget& field, FormRules::Field index, bool forward);
+    bool cancellable(const QWidget& field) const;
 
     QPointer<QWidget> form_;
     const QMetaObject* formClass_ = nullptr; // what the form was built as
@@ -70,6 +79,7 @@ private:
         const QMetaObject* built;
     };
     std::vector<Entry> fields_; // by FormRules::Field
+    std::vector<const QWidget*> cancellable_;
     FormRules rules_;
 };
 

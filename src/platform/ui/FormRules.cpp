@@ -26,8 +26,25 @@ void FormRules::setDefaultButton(std::function<bool()> enabled, std::function<vo
 }
 
 FormRules::Field FormRules::addField(Check check, Blank blank, std::function<void()> onReturn) {
-    fields_.push_back({std::move(check), std::move(blank), std::move(onReturn)});
+    fields_.push_back({std::move(check), std::move(blank), std::move(onReturn), {}});
     return fields_.size() - 1;
+}
+
+void FormRules::setCancel(Field field, Cancel cancel) {
+    if (field < fields_.size())
+        fields_[field].cancel = std::move(cancel);
+}
+
+bool FormRules::escapeKey(Field field) {
+    if (busy_ || field >= fields_.size() || !fields_[field].cancel)
+        return false;
+    const Busy busy(busy_);
+    const Cancel cancel = fields_[field].cancel; // whole whatever the cancel does to the form
+    if (!cancel())
+        return false;
+    fields_[field].edited = false;
+    fields_[field].tabbedOut = false;
+    return true;
 }
 
 void FormRules::edited(Field field) {

@@ -19,6 +19,9 @@
 // - A check or the default button may close the form, but must not delete it (and these rules with it)
 //   before control is back in the event loop: close it, or delete it later. The rules go on using their
 //   own state once a check or the button has returned.
+// - Escape in a field that can be cancelled abandons what it holds: no check runs, what was typed is
+//   forgotten, and the cancel puts the form back as it was before the field opened. The focus changes
+//   the cancel causes leave no field.
 
 #include <cstddef>
 #include <functional>
@@ -43,6 +46,11 @@ public:
     // for the form to enter: every leave checks it. With `onReturn`, an accepted Return in the field
     // runs it rather than the default button: a field that is a form of its own.
     Field addField(Check check = {}, Blank blank = {}, std::function<void()> onReturn = {});
+    // What Escape in `field` does: true when it abandoned an entry and took the key.
+    using Cancel = std::function<bool()>;
+    void setCancel(Field field, Cancel cancel);
+    // Escape in `field`: its cancel, if it has one. True when the key was used.
+    bool escapeKey(Field field);
     // The user typed into `field`: from now on every leave checks it, blank or not.
     void edited(Field field);
 
@@ -73,6 +81,7 @@ private:
         Check check;
         Blank blank;
         std::function<void()> onReturn;
+        Cancel cancel;
         bool edited = false;
         bool tabbedOut = false; // a Tab already judged this leave
     };

@@ -1,5 +1,6 @@
 #include "platform/ui/QtAlertPresenter.h"
 #include "platform/Log.h"
+#include "platform/ui/ActingWindow.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -7,7 +8,9 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -145,13 +148,15 @@ int QtAlertPresenter::run(const Alert& alert, std::string* typed) {
         logLine(logcat::alert, alert.messageText + " " + alert.informativeText);
         return dismissedAnswer(alert);
     }
-    QWidget* parent = alert.windowModal ? QApplication::activeWindow() : nullptr;
-    AlertBox box(parent);
+    // Over the window the user acted in, sheet or not, so that it hands the keyboard back to that window.
+    // That window may go while the alert is up (its document closing): the alert goes with it.
+    QPointer<AlertBox> owner = new AlertBox(actingWindow());
+    AlertBox& box = *owner;
+    const auto cleanUp = qScopeGuard([&owner] { delete owner.data(); });
     box.setIcon(alert.warning ? QMessageBox::Warning : QMessageBox::Information);
     box.setText(withUnbrokenPaths(QString::fromStdString(alert.messageText)));
     box.setInformativeText(withUnbrokenPaths(QString::fromStdString(alert.informativeText)));
-    if (parent)
-        box.setWindowModality(Qt::WindowModal);
+    box.setWindowModality(alert.windowModal && box.parentWidget() ? Qt::WindowModal : Qt::ApplicationModal);
     std::vector<QAbstractButton*> buttons;
     std::vector<std::string> titles = alert.buttons.empty() ? std::vector<std::string>{"OK"} : alert.buttons;
     const int cancel = cancelButtonOf(alert);
@@ -173,9 +178,12 @@ int QtAlertPresenter::run(const Alert& alert, std::string* typed) {
     if (field)
         QTimer::singleShot(0, field, [field] { field->setFocus(Qt::OtherFocusReason); });
     {
+        const BackToWindow back(box.parentWidget());
         ModalScope scope;
         box.exec();
     }
+    if (!owner)
+        return dismissedAnswer(alert);
     if (field && typed)
         *typed = field->text().toStdString();
     for (size_t i = 0; i < buttons.size(); ++i)

@@ -1,8 +1,8 @@
 #pragma once
-// Shows the models' alerts as message boxes: window-modal on the active window where the question
-// belongs to a window, application-modal otherwise. Escape answers with the cancelling button where
-// there is one and does nothing where there is none: a question is never answered by a key that
-// names no answer.
+// Shows the models' alerts as message boxes over the window the user acted in (see ActingWindow.h):
+// window-modal where the question belongs to that window, application-modal otherwise. Escape answers with
+// the cancelling button where there is one and does nothing where there is none: a question is never answered
+// by a key that names no answer.
 
 #include "platform/AlertPresenter.h"
 

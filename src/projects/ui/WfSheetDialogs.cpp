@@ -1,6 +1,7 @@
 #include "projects/ui/WfSheetDialogs.h"
 
 #include "platform/NotificationCenter.h"
+#include "platform/ui/ActingWindow.h"
 #include "platform/ui/AttributedText.h"
 #include "platform/ui/FormKeys.h"
 #include "projects/WfSheets.h"
@@ -160,6 +161,7 @@ void AddMmbrDialog::done(int result) {
 
 namespace {
 template <class Dialog> void runSheet(QWidget* parent) {
+    const BackToWindow back(parent);
     Dialog dialog(parent);
     // The document closing closes the sheet.
     ObserverToken closing = NotificationCenter::defaultCenter().addObserver(

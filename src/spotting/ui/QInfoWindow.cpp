@@ -257,7 +257,7 @@ void QInfoWindow::closeEvent(QCloseEvent* event) {
 bool QInfoWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Space && (key->modifiers() & keys::kOption)) {
+        if (keys::isMovieToFrontKey(key->key(), key->modifiers())) {
             NotificationCenter::defaultCenter().post(notification::MovieToFront);
             return true;
         }

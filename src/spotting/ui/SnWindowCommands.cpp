@@ -3,6 +3,7 @@
 // add-note-item sheet they open. Every tagged item is enabled by the controller's menu validation before
 // its menu shows; the exports are always offered and say themselves why a document gives no file.
 
+#include "platform/ui/ActingWindow.h"
 #include "spotting/SnMenuTags.h"
 #include "spotting/ui/AddNoteItemSheet.h"
 #include "spotting/ui/QInfoWindow.h"
@@ -25,6 +26,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QTableView>
 #include <functional>
 
@@ -172,9 +174,15 @@ void SnWindow::openCueInfo() {
     window->showForNewCue();
 }
 
+// From the Super Cue List the sheet is that window's: the spotting notes stay where they are.
 void SnWindow::openAddNoteItem() {
-    AddNoteItemSheet sheet(this);
-    sheet.exec();
+    QWidget* owner = actingWindow(this);
+    {
+        const BackToWindow back(owner);
+        QPointer<AddNoteItemSheet> sheet = new AddNoteItemSheet(owner);
+        sheet->exec();
+        delete sheet.data(); // gone already if its window went while it was up
+    }
     updateTitle();
 }
 

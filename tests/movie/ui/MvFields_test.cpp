@@ -169,3 +169,73 @@ INSTANTIATE_TEST_SUITE_P(Movie, MvFields, ::testing::ValuesIn(kFields),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
+
+// Escape in a field opened for an entry abandons it: nothing typed is stored, the field closes as it
+// was, the keyboard goes back to the movie, and leaving afterwards stores nothing either.
+struct EscapeCase {
+    const char* name;
+    const char* command; // the context menu's item that opens the field
+    const char* field;
+    const char* typed;
+    std::string (*held)(); // what an entry would have changed
+};
+
+void PrintTo(const EscapeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class MvFieldEscape : public MvFields {};
+
+std::string movieStart() {
+    return sOTO.mvSmpteStrt;
+}
+
+std::string programStart() {
+    return sOTO.mvPrgrmStrt;
+}
+
+std::string preRoll() {
+    return text::integer(sOTO.preRollSecs);
+}
+
+TEST_F(MvFieldEscape, EscapeAbandonsTheEntry) {
+    // clang-format off
+    const EscapeCase cases[] = {
+        {"PreRoll", "cntxtSetPreRoll", "preRollSecsFld", "5", preRoll},
+        {"FrameAddress", "cntxtSetFrameAddress", "defineFrFld", "00:00:20:00", movieStart},
+        {"ProgramStart", "cntxtSetPrgrmStrt", "defineFrFld", "00:00:20:00", programStart},
+        {"ChangeMovieStart", "cntxtMvStart", "mvStartFld", "00:00:20:00", movieStart},
+    };
+    // clang-format on
+    MvWindow* w = showMovie();
+    ASSERT_NE(w, nullptr);
+    reach(*w, Field::Start);
+    QLineEdit* start = line(*w, "mvStartFld");
+    start->setFocus();
+    QTest::keyClicks(start, "00:00:10:00");
+    QTest::keyClick(start, Qt::Key_Return);
+    w->findChild<QPushButton*>("tcAdrsBtn")->click();
+    for (const EscapeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string before = c.held();
+        const QString shownBefore = line(*w, c.field)->text();
+        const bool enabledBefore = line(*w, c.field)->isEnabled();
+        alerts.clear();
+        alerts.answer(1); // Stay, where the cues are asked about
+        trigger(*w, c.command);
+        QLineEdit* field = line(*w, c.field);
+        ASSERT_TRUE(field->isEnabled());
+        ASSERT_EQ(QApplication::focusWidget(), field);
+        field->selectAll();
+        QTest::keyClicks(field, c.typed);
+        QTest::keyClick(field, Qt::Key_Escape);
+        EXPECT_EQ(field->isEnabled(), enabledBefore);
+        EXPECT_EQ(field->text(), shownBefore);
+        QWidget* focus = QApplication::focusWidget();
+        EXPECT_EQ(focus ? focus->objectName().toStdString() : "(none)", "moviePicture");
+        if (focus)
+            QTest::keyClick(focus, Qt::Key_Tab);
+        EXPECT_EQ(c.held(), before);
+        EXPECT_TRUE(w->findChild<QPushButton*>("tcAdrsBtn")->isEnabled());
+    }
+}

@@ -162,3 +162,44 @@ INSTANTIATE_TEST_SUITE_P(Forms, FormRulesTable, ::testing::ValuesIn(kRules),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
+
+namespace {
+
+// Escape in a field that can be cancelled: the cancel runs and no check, not even for the leave the
+// cancel itself causes; typed text is forgotten, so a blank field waits again. A cancel with nothing to
+// abandon leaves the key to the window, and a field without a cancel never takes it.
+TEST(FormRulesEscape, CancelsWithoutChecking) {
+    struct Case {
+        const char* name;
+        bool cancelAbandons;
+        bool hasCancel;
+        bool taken;
+        int cancels;
+    };
+    const Case cases[] = {
+        {"Abandons", true, true, true, 1},
+        {"NothingOpen", false, true, false, 1},
+        {"NoCancel", true, false, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FormRules rules;
+        int checks = 0, cancels = 0;
+        bool blank = true;
+        const auto field = rules.addField([&] { return ++checks, true; }, [&] { return blank; });
+        if (c.hasCancel)
+            rules.setCancel(field, [&] {
+                ++cancels;
+                rules.left(field); // the field closes and loses the keyboard
+                return c.cancelAbandons;
+            });
+        rules.edited(field);
+        EXPECT_EQ(rules.escapeKey(field), c.taken);
+        EXPECT_EQ(cancels, c.cancels);
+        EXPECT_EQ(checks, 0);
+        rules.left(field); // blank again: waits if the typing was abandoned
+        EXPECT_EQ(checks, c.taken ? 0 : 1);
+    }
+}
+
+} // namespace

@@ -13,6 +13,7 @@
 
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QProcess>
@@ -203,22 +204,30 @@ TEST_F(SpottingNotesEndToEnd, OptionSpaceBringsTheMovieForwardFromTheCueInfoWind
     int toFront = 0;
     auto token = NotificationCenter::defaultCenter().addObserver(notification::MovieToFront,
                                                                  [&](const Notification&) { ++toFront; });
-    const auto optionSpace = [](QWidget* target) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::AltModifier, " ");
-        QCoreApplication::sendEvent(target, &press);
+    const auto press = [](QWidget* target, Qt::KeyboardModifiers modifiers) {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_Space, modifiers, " ");
+        QCoreApplication::sendEvent(target, &key);
     };
-    for (int i = 0; i < 3; ++i) { // each opening has its own filter, gone with its window
+    // Alt+Space as the manual gives it, and Ctrl+Alt+Space for the desktops that keep Alt+Space for
+    // their window menu.
+    const Qt::KeyboardModifiers movieKeys[] = {Qt::AltModifier, Qt::AltModifier | Qt::ShiftModifier,
+                                               Qt::ControlModifier | Qt::AltModifier};
+    for (const Qt::KeyboardModifiers modifiers : movieKeys) { // each opening has its own filter
+        SCOPED_TRACE(QKeySequence(int(modifiers) | Qt::Key_Space).toString().toStdString());
+        toFront = 0;
         window->controller().showView();
         QInfoWindow* info = window->cueInfoWindow();
         ASSERT_NE(info, nullptr);
-        optionSpace(info->field(QInfoField::Title));
+        press(info->field(QInfoField::Title), modifiers);
         EXPECT_TRUE(info->field(QInfoField::Title)->text().isEmpty()) << "no space typed";
+        EXPECT_EQ(toFront, 1);
+        press(info->field(QInfoField::Title), Qt::ControlModifier);
+        EXPECT_EQ(toFront, 1) << "Ctrl+Space without Alt is not the movie's key";
         info->controller().closeQinfWnd();
         flushDeletes();
+        press(window->table(), modifiers);
+        EXPECT_EQ(toFront, 1) << "other windows keep the key";
     }
-    EXPECT_EQ(toFront, 3);
-    optionSpace(window->table());
-    EXPECT_EQ(toFront, 3) << "other windows keep Option+Space";
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <chrono>
 #include <cmath>
 
 using namespace tavrine;
@@ -296,6 +297,46 @@ TEST_F(TnInfoSheetUiTest, SheetClosesWhenTheTimingNotesWindowHides) {
     flushDeletes();
     EXPECT_FALSE(sheet);
     EXPECT_FALSE(sOTO.tnInfoVisible);
+}
+
+// The tap pad by keyboard alone: Tab reaches it after the tempo, each Space is a tap, and leaving it
+// (by Tab) or the form's Return hands the taps' tempo to the tempo field; Return then enters the event.
+TEST_F(TnInfoSheetUiTest, TapPadTakesTheKeyboard) {
+    openCue();
+    ASSERT_NE(openSheet(), nullptr);
+    QApplication::setActiveWindow(sheet);
+    TempoTapPad* pad = sheet->tapPad();
+    std::chrono::steady_clock::time_point now{};
+    const auto onTap = pad->tap().onTap;
+    pad->tap() = TempoTap([&now] { return now; });
+    pad->tap().onTap = onTap;
+    const auto tapEvery = [&](std::chrono::milliseconds interval, int taps) {
+        for (int k = 0; k < taps; ++k) {
+            now += interval;
+            QTest::keyClick(pad, Qt::Key_Space);
+        }
+    };
+    QLineEdit* beat = sheet->field(tnctl::Beat);
+    QLineEdit* tempo = sheet->field(tnctl::Tempo);
+    beat->setFocus();
+    QTest::keyClicks(beat, "9");
+    QTest::keyClick(beat, Qt::Key_Tab);
+    tempo->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(tempo, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), pad) << "the pad follows the tempo in the Tab order";
+
+    tapEvery(std::chrono::milliseconds(500), 4);
+    QTest::keyClick(pad, Qt::Key_Tab);
+    EXPECT_EQ(tempo->text(), "120.00");
+    EXPECT_NE(QApplication::focusWidget(), pad);
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    ASSERT_EQ(QApplication::focusWidget(), pad);
+    tapEvery(std::chrono::milliseconds(1000), 3);
+    QTest::keyClick(pad, Qt::Key_Return);
+    ASSERT_NE(mAtBeat(9.0), nullptr) << "Return on the pad is the form's Return";
+    EXPECT_EQ((*mAtBeat(9.0))[tn::Tempo], "60.00");
+    closeSheet();
 }
 
 TEST_F(TnInfoSheetUiTest, TapPadArmsOnlyInAnActiveWindow) {
