@@ -38,7 +38,7 @@ struct Place {
     std::function<QWidget*()> show;
 };
 
-QMenu* menuTitled(QMenuBar& bar, const QString& title) {
+QMenu* sharedMenuTitled(QMenuBar& bar, const QString& title) {
     for (QAction* top : bar.actions())
         if (top->menu() && top->text().remove('&') == title)
             return top->menu();
@@ -47,7 +47,7 @@ QMenu* menuTitled(QMenuBar& bar, const QString& title) {
 
 // The item as its menu shows it now: validated first, as the menu is when it opens.
 QAction* windowItem(QMainWindow& window, const QString& title) {
-    QMenu* menu = menuTitled(*window.menuBar(), "Window");
+    QMenu* menu = sharedMenuTitled(*window.menuBar(), "Window");
     if (!menu)
         return nullptr;
     emit menu->aboutToShow();
@@ -222,7 +222,7 @@ TEST_F(SharedMenusTest, EachWindowMenuBringsTheChosenWindowForward) {
         if (!window || window == sn)
             continue;
         QStringList titles;
-        for (QAction* item : menuTitled(*window->menuBar(), "Window")->actions())
+        for (QAction* item : sharedMenuTitled(*window->menuBar(), "Window")->actions())
             if (!item->isSeparator())
                 titles << item->text().remove('&');
         EXPECT_EQ(titles.join(", ").toStdString(), items.join(", ").toStdString()) << place.name;

@@ -168,8 +168,6 @@ const FieldCase kFields[] = {
 INSTANTIATE_TEST_SUITE_P(Movie, MvFields, ::testing::ValuesIn(kFields),
                          [](const auto& info) { return std::string(info.param.name); });
 
-} // namespace
-
 // Escape in a field opened for an entry abandons it: nothing typed is stored, the field closes as it
 // was, the keyboard goes back to the movie, and leaving afterwards stores nothing either.
 struct EscapeCase {
@@ -239,3 +237,5 @@ TEST_F(MvFieldEscape, EscapeAbandonsTheEntry) {
         EXPECT_TRUE(w->findChild<QPushButton*>("tcAdrsBtn")->isEnabled());
     }
 }
+
+} // namespace

@@ -31,24 +31,25 @@ namespace {
 using namespace tnwtest;
 using tntest::event;
 
-int64_t frameOf(double beat) {
+int64_t keyFrameOf(double beat) {
     return 1000 + static_cast<int64_t>(std::llround((beat - 1) * 12));
 }
 
 // 4/4 at 120, 110 from beat 5 (an M event whose tempo can be locked), a door at 9, the end at `end`.
-TnEventList plainCue(double end = 24) {
-    return {event(frameOf(1), "M", "Start", "1", "4/4", "120"), event(frameOf(5), "M", "", "5", "", "110"),
-            event(frameOf(9), "T", "Door", "9"), event(frameOf(end), "T", "End", text::shortest(end))};
+TnEventList keyPlainCue(double end = 24) {
+    return {event(keyFrameOf(1), "M", "Start", "1", "4/4", "120"),
+            event(keyFrameOf(5), "M", "", "5", "", "110"), event(keyFrameOf(9), "T", "Door", "9"),
+            event(keyFrameOf(end), "T", "End", text::shortest(end))};
 }
 
 // A ritardando over beats 4 to 8 onto the hit at beat 8.
-TnEventList smoothCue() {
-    TnEventList rows{event(frameOf(1), "M", "", "1", "4/4", "120")};
+TnEventList keySmoothCue() {
+    TnEventList rows{event(keyFrameOf(1), "M", "", "1", "4/4", "120")};
     for (double b = 4; b <= 8; b += 0.25)
-        rows.push_back(event(frameOf(b), "M", "tmpoBt " + text::shortest(b), text::shortest(b), "",
+        rows.push_back(event(keyFrameOf(b), "M", "tmpoBt " + text::shortest(b), text::shortest(b), "",
                              text::shortest(120 - 2 * (b - 4))));
-    rows.push_back(event(frameOf(8), "T", "Hit", "8"));
-    rows.push_back(event(frameOf(20), "T", "End", "20"));
+    rows.push_back(event(keyFrameOf(8), "T", "Hit", "8"));
+    rows.push_back(event(keyFrameOf(20), "T", "End", "20"));
     return rows;
 }
 
@@ -144,14 +145,14 @@ TEST_F(LayoutKeysTest, KeysSelectBeatsAndRegionsThroughTheHost) {
         {"Home Right Right Right Right Down Up", "4.0"},
     };
     for (const KeyCase& c : cases) {
-        open(std::string(c.keys).find("Down") != std::string::npos ? smoothCue() : plainCue());
+        open(std::string(c.keys).find("Down") != std::string::npos ? keySmoothCue() : keyPlainCue());
         press(c.keys);
         EXPECT_EQ(hostSelection(), c.selected) << c.keys;
     }
 }
 
 TEST_F(LayoutKeysTest, TabReachesTheCanvasWhichHasTheKeyboardFirst) {
-    open(plainCue());
+    open(keyPlainCue());
     EXPECT_EQ(QApplication::focusWidget(), &canvas()) << "the window opens with the keyboard on the timeline";
     auto* triplets = window->findChild<QCheckBox*>("showTripletHits");
     triplets->setFocus();
@@ -160,7 +161,7 @@ TEST_F(LayoutKeysTest, TabReachesTheCanvasWhichHasTheKeyboardFirst) {
 }
 
 TEST_F(LayoutKeysTest, MenuKeyAndShiftF10OpenTheMenuAtTheSelectionAndItsCommandsAct) {
-    open(plainCue());
+    open(keyPlainCue());
     press("Home Right Right Right Right"); // beat 5, the M event at 110
     const auto ring = canvas().keyboardBeatRect();
     ASSERT_TRUE(ring);
@@ -189,7 +190,7 @@ TEST_F(LayoutKeysTest, MenuKeyAndShiftF10OpenTheMenuAtTheSelectionAndItsCommands
 // The commands that need no selection are reached as well: the menu then opens in the middle of what the
 // view shows, however far the timeline is scrolled.
 TEST_F(LayoutKeysTest, WithNothingSelectedTheMenuKeyOpensTheMenuInTheView) {
-    open(plainCue(200), {1200, 500});
+    open(keyPlainCue(200), {1200, 500});
     QScrollArea* area = window->findChild<QScrollArea*>("timelineScroll");
     area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
     QSignalSpy asked(&canvas(), &QWidget::customContextMenuRequested);
@@ -203,7 +204,7 @@ TEST_F(LayoutKeysTest, WithNothingSelectedTheMenuKeyOpensTheMenuInTheView) {
 }
 
 TEST_F(LayoutKeysTest, DownTakesTheRegionForTheSlopeCommands) {
-    open(smoothCue());
+    open(keySmoothCue());
     press("Home Right Right Right Right Right Down"); // beat 6, inside the ritardando
     menuKey();
     EXPECT_TRUE(item("Remove Sloped Tempo Region")->isEnabled());
@@ -214,24 +215,24 @@ TEST_F(LayoutKeysTest, DownTakesTheRegionForTheSlopeCommands) {
 
 // Checked hits at 4, 5 and 9 in the range from beat 3 to beat 9 that Shift and the arrows select.
 TEST_F(LayoutKeysTest, TempoSearchSearchesTheRangeTheKeysSelected) {
-    TnEventList rows{event(frameOf(1), "M", "", "1", "4/4", "120"), event(frameOf(3), "M", "", "3")};
+    TnEventList rows{event(keyFrameOf(1), "M", "", "1", "4/4", "120"), event(keyFrameOf(3), "M", "", "3")};
     for (double beat : {4.0, 5.0, 9.0}) {
-        rows.push_back(event(frameOf(beat), "T", "hit", text::shortest(beat)));
+        rows.push_back(event(keyFrameOf(beat), "T", "hit", text::shortest(beat)));
         rows.back()[tn::Hit] = "1";
     }
-    rows.push_back(event(frameOf(12), "T", "End", "12"));
+    rows.push_back(event(keyFrameOf(12), "T", "End", "12"));
     open(rows);
     press("Home Right Right S+Right S+Right S+Right S+Right S+Right S+Right");
     EXPECT_EQ(hostSelection(), "3.0-9.0");
     menuKey();
     choose("Tempo Search...");
     EXPECT_EQ(std::count(services.segues.begin(), services.segues.end(), "tmpoSrchSeg"), 1);
-    EXPECT_EQ(tSA.frmSrchStart, frameOf(3));
-    EXPECT_EQ(tSA.frmSrchEnd, frameOf(9));
+    EXPECT_EQ(tSA.frmSrchStart, keyFrameOf(3));
+    EXPECT_EQ(tSA.frmSrchEnd, keyFrameOf(9));
 }
 
 TEST_F(LayoutKeysTest, TheSelectionScrollsIntoView) {
-    open(plainCue(200), {1200, 500});
+    open(keyPlainCue(200), {1200, 500});
     QScrollArea* area = window->findChild<QScrollArea*>("timelineScroll");
     const auto shown = [&] {
         const QRect ring = *canvas().keyboardBeatRect();
