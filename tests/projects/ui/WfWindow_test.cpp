@@ -74,6 +74,18 @@ protected:
         QKeyEvent press(QEvent::KeyPress, key, Qt::AltModifier);
         QCoreApplication::sendEvent(window.table(WfTable::Tasks), &press);
     }
+    // The window with a member, a cue task and a global task, active; null when it does not open.
+    WfWindow* activeWindowWithARowInEachTable(const char* file) {
+        Document* document = open(makeDocument(file, 2));
+        if (!document)
+            return nullptr;
+        WfWindow& window = windowOf(*document);
+        addMembers(window, {{"Ann", "Editor"}});
+        addTask(window, "Mix", false);
+        addTask(window, "Print", true);
+        window.activateWindow();
+        return QTest::qWaitForWindowActive(&window) ? &window : nullptr;
+    }
 };
 
 TEST_F(WfWindowUiTest, SheetsEditorGroupMovesRemovalsUndoSessionsAndSave) {
@@ -540,14 +552,9 @@ TEST_F(WfWindowUiTest, ASessionsGlobalTaskRemovedWithTheWindowNeverShown) {
 }
 
 TEST_F(WfWindowUiTest, TabTakesTheFocusOutOfEachTable) {
-    Document* document = open(makeDocument("tabout.tavrine", 2));
-    ASSERT_NE(document, nullptr);
-    WfWindow& window = windowOf(*document);
-    addMembers(window, {{"Ann", "Editor"}});
-    addTask(window, "Mix", false);
-    addTask(window, "Print", true);
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    WfWindow* active = activeWindowWithARowInEachTable("tabout.tavrine");
+    ASSERT_NE(active, nullptr);
+    WfWindow& window = *active;
     for (const WfTable which : {WfTable::Team, WfTable::Tasks, WfTable::Globals}) {
         QTableView* view = window.table(which);
         for (const int key : {Qt::Key_Tab, Qt::Key_Backtab}) {
@@ -568,14 +575,9 @@ TEST_F(WfWindowUiTest, TabTakesTheFocusOutOfEachTable) {
 // Tab goes through the window as it reads: the team and the global tasks side by side, the cue tasks
 // below them, then the buttons; Shift+Tab comes back the same way.
 TEST_F(WfWindowUiTest, TabFollowsTheReadingOrder) {
-    Document* document = open(makeDocument("taborder.tavrine", 2));
-    ASSERT_NE(document, nullptr);
-    WfWindow& window = windowOf(*document);
-    addMembers(window, {{"Ann", "Editor"}});
-    addTask(window, "Mix", false);
-    addTask(window, "Print", true);
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    WfWindow* active = activeWindowWithARowInEachTable("taborder.tavrine");
+    ASSERT_NE(active, nullptr);
+    WfWindow& window = *active;
     const QStringList order{"teamTableView", "glblTableView", "wfTableView",
                             "addMmbrBttn",   "addEdtTskBttn", "tsksToCalendarBttn"};
     window.table(WfTable::Team)->setFocus(Qt::TabFocusReason);

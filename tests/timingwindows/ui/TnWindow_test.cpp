@@ -57,6 +57,44 @@ protected:
     }
 
     static QAction* action(QWidget& window, const char* name) { return window.findChild<QAction*>(name); }
+
+    // The Timing Notes window of the second cue, active, its table of three events with the keyboard;
+    // null when any of that fails.
+    TnWindow* timingNotesOfTheSecondCueWithTheKeyboard() {
+        Document* document = openThreeCues();
+        if (!document)
+            return nullptr;
+        TnWindow* tn = document->tnWindow();
+        SnWindow* sn = document->snViewCntrlrDoc();
+        sn->controller().slctTbleRows(5);
+        action(*sn, "showTimingNotesItem")->trigger();
+        tn->activateWindow();
+        if (!tn->isVisible() || !QTest::qWaitForWindowActive(tn))
+            return nullptr;
+        tn->table()->setFocus(Qt::TabFocusReason);
+        return tn->table()->model()->rowCount() == 3 ? tn : nullptr;
+    }
+
+    // A key on the table, the rows selected after it and what the Add/Edit button then reads.
+    struct KeyStep {
+        const char* what;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        std::vector<int> rows;
+        const char* button;
+    };
+    template <size_t N> static void runKeySteps(TnWindow& tn, const KeyStep (&steps)[N]) {
+        QTableView* table = tn.table();
+        for (const KeyStep& step : steps) {
+            QTest::keyClick(table, step.key, step.modifiers);
+            std::vector<int> rows;
+            for (const QModelIndex& index : table->selectionModel()->selectedRows())
+                rows.push_back(index.row());
+            std::sort(rows.begin(), rows.end());
+            EXPECT_EQ(rows, step.rows) << step.what;
+            EXPECT_EQ(tn.addEditButton()->text(), step.button) << step.what;
+        }
+    }
     static void selectRows(QTableView& table, std::vector<int> rows) {
         table.clearSelection();
         for (int r : rows)
@@ -172,26 +210,9 @@ TEST_F(TnWindowUiTest, OpenSelectEditSwitchUndoRedoAndClose) {
 // Up and Down move the selection by event, Home and End to the first and last; Shift with an arrow
 // extends it from there, as in any list.
 TEST_F(TnWindowUiTest, KeysMoveTheSelectionByEvent) {
-    Document* document = openThreeCues();
-    ASSERT_NE(document, nullptr);
-    TnWindow* tn = document->tnWindow();
-    SnWindow* sn = document->snViewCntrlrDoc();
-    sn->controller().slctTbleRows(5);
-    action(*sn, "showTimingNotesItem")->trigger();
-    ASSERT_TRUE(tn->isVisible());
-    tn->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(tn));
-    QTableView* table = tn->table();
-    table->setFocus(Qt::TabFocusReason);
-    ASSERT_EQ(table->model()->rowCount(), 3);
-    struct Step {
-        const char* what;
-        Qt::Key key;
-        Qt::KeyboardModifiers modifiers;
-        std::vector<int> rows;
-        const char* button;
-    };
-    const Step steps[] = {
+    TnWindow* tn = timingNotesOfTheSecondCueWithTheKeyboard();
+    ASSERT_NE(tn, nullptr);
+    const KeyStep steps[] = {
         {"Down", Qt::Key_Down, {}, {0}, "Edit Event"},
         {"Down", Qt::Key_Down, {}, {1}, "Edit Event"},
         {"End", Qt::Key_End, {}, {2}, "Edit Event"},
@@ -201,41 +222,16 @@ TEST_F(TnWindowUiTest, KeysMoveTheSelectionByEvent) {
         {"Shift+Down", Qt::Key_Down, Qt::ShiftModifier, {0, 1}, "Find Tempo"},
         {"Down from the pair", Qt::Key_Down, {}, {2}, "Edit Event"},
     };
-    for (const Step& step : steps) {
-        QTest::keyClick(table, step.key, step.modifiers);
-        std::vector<int> rows;
-        for (const QModelIndex& index : table->selectionModel()->selectedRows())
-            rows.push_back(index.row());
-        std::sort(rows.begin(), rows.end());
-        EXPECT_EQ(rows, step.rows) << step.what;
-        EXPECT_EQ(tn->addEditButton()->text(), step.button) << step.what;
-    }
+    runKeySteps(*tn, steps);
 }
 
 // Two events at most are selected. A key that would select a third (Shift with an arrow past the pair,
 // Ctrl+Space on another event) is refused and the pair stays; Ctrl with an arrow moves the current
 // event alone, so that Ctrl+Space picks two events apart and lets either go again.
 TEST_F(TnWindowUiTest, KeysKeepTheSelectionToTwoEvents) {
-    Document* document = openThreeCues();
-    ASSERT_NE(document, nullptr);
-    TnWindow* tn = document->tnWindow();
-    SnWindow* sn = document->snViewCntrlrDoc();
-    sn->controller().slctTbleRows(5);
-    action(*sn, "showTimingNotesItem")->trigger();
-    ASSERT_TRUE(tn->isVisible());
-    tn->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(tn));
-    QTableView* table = tn->table();
-    table->setFocus(Qt::TabFocusReason);
-    ASSERT_EQ(table->model()->rowCount(), 3);
-    struct Step {
-        const char* what;
-        Qt::Key key;
-        Qt::KeyboardModifiers modifiers;
-        std::vector<int> rows;
-        const char* button;
-    };
-    const Step steps[] = {
+    TnWindow* tn = timingNotesOfTheSecondCueWithTheKeyboard();
+    ASSERT_NE(tn, nullptr);
+    const KeyStep steps[] = {
         {"Down", Qt::Key_Down, {}, {0}, "Edit Event"},
         {"Shift+Down", Qt::Key_Down, Qt::ShiftModifier, {0, 1}, "Find Tempo"},
         {"a third Shift+Down", Qt::Key_Down, Qt::ShiftModifier, {0, 1}, "Find Tempo"},
@@ -251,15 +247,7 @@ TEST_F(TnWindowUiTest, KeysKeepTheSelectionToTwoEvents) {
         {"Ctrl+End", Qt::Key_End, Qt::ControlModifier, {2}, "Edit Event"},
         {"Ctrl+Space lets the last go", Qt::Key_Space, Qt::ControlModifier, {}, "Add Event"},
     };
-    for (const Step& step : steps) {
-        QTest::keyClick(table, step.key, step.modifiers);
-        std::vector<int> rows;
-        for (const QModelIndex& index : table->selectionModel()->selectedRows())
-            rows.push_back(index.row());
-        std::sort(rows.begin(), rows.end());
-        EXPECT_EQ(rows, step.rows) << step.what;
-        EXPECT_EQ(tn->addEditButton()->text(), step.button) << step.what;
-    }
+    runKeySteps(*tn, steps);
 }
 
 TEST_F(TnWindowUiTest, ContextMenuEndsWithThePickupItems) {
