@@ -115,8 +115,8 @@ void InstrmntViewController::viewDidDisappear() {
 void InstrmntViewController::updateInstVc() {
     if (!view_.isVisible())
         return;
-    instOrderOut();
-    view_.showAgain();
+    sOTO.instDsplyLoaded = false;
+    view_.reloadInPlace();
 }
 
 void InstrmntViewController::instOrderOut() {

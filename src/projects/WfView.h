@@ -44,6 +44,12 @@ public:
     virtual void orderOut() = 0;
     // Shows the window again (as the spotting-notes window's "showWrkFloSeg" does).
     virtual void showAgain() = 0;
+    // Shows the window's models again where it stands, as hiding and showing it would, but without bringing
+    // it over the window the user works in or taking the keyboard from it.
+    virtual void reloadInPlace() {
+        orderOut();
+        showAgain();
+    }
     virtual void closeWindow() = 0;
     virtual void saveFrame() = 0;
     // The document's display name, which stands for the production when its text is empty.

@@ -98,8 +98,8 @@ void WrkFloViewController::updateWfVc() {
     deselectAllTbls();
     blankEditor();
     if (view_.isVisible()) {
-        wfOrderOut();
-        view_.showAgain();
+        sOTO.wfDsplysLoaded = false;
+        view_.reloadInPlace();
     }
 }
 

@@ -294,6 +294,14 @@ void InstWindow::instantiate() {
     controller_->viewDidAppear();
 }
 
+void InstWindow::reloadInPlace() {
+    controller_->viewWillDisappear();
+    controller_->viewDidDisappear();
+    setWindowTitle(shownText(InstrmntViewController::windowTitle(document_.displayName().toStdString())));
+    controller_->viewWillAppear();
+    controller_->viewDidAppear();
+}
+
 void InstWindow::showForSpottingNotes() {
     setWindowTitle(shownText(InstrmntViewController::windowTitle(document_.displayName().toStdString())));
     controller_->viewWillAppear();

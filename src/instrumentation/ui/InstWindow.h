@@ -77,6 +77,7 @@ public:
     bool isVisible() const override { return QMainWindow::isVisible(); }
     void orderOut() override;
     void showAgain() override;
+    void reloadInPlace() override;
     void closeWindow() override;
     void saveFrame() override;
     void beep() override;

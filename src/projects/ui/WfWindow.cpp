@@ -375,6 +375,14 @@ void WfWindow::instantiate() {
     controller_->viewDidAppear();
 }
 
+void WfWindow::reloadInPlace() {
+    controller_->viewWillDisappear();
+    controller_->viewDidDisappear();
+    setWindowTitle(shownText(WrkFloViewController::windowTitle(document_.displayName().toStdString())));
+    controller_->viewWillAppear();
+    controller_->viewDidAppear();
+}
+
 void WfWindow::showForSpottingNotes() {
     setWindowTitle(shownText(WrkFloViewController::windowTitle(document_.displayName().toStdString())));
     controller_->viewWillAppear();

@@ -5,11 +5,15 @@
 #include "app/ui/ShellFixture.h"
 
 #include "instrumentation/InstrumentationArrays.h"
+#include "instrumentation/ui/InstWindow.h"
+#include "platform/NotificationCenter.h"
 #include "platform/ui/KeyModifiers.h"
 #include "projects/WfCommands.h"
 #include "projects/WorkFlowArrays.h"
 #include "projects/ui/WfSheetDialogs.h"
 #include "projects/ui/WfWindow.h"
+#include "spotting/ui/SnWindow.h"
+#include "state/NotificationNames.h"
 
 #include <QCheckBox>
 #include <QDateTimeEdit>
@@ -593,6 +597,51 @@ TEST_F(WfWindowUiTest, TabFollowsTheReadingOrder) {
         backward.prepend(QApplication::focusWidget()->objectName());
     }
     EXPECT_EQ(backward.join(", ").toStdString(), order.join(", ").toStdString());
+}
+
+// Counts the times a window is shown.
+class WfRefreshShows : public QObject {
+public:
+    WfRefreshShows(QWidget& window, int& count) : window_(window), count_(count) {
+        window_.installEventFilter(this);
+    }
+    ~WfRefreshShows() override { window_.removeEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        count_ += event->type() == QEvent::Show ? 1 : 0;
+        return false;
+    }
+
+private:
+    QWidget& window_;
+    int& count_;
+};
+
+// A change to the cues (a cue entered in Cue Info, an edit in the cue editor) refreshes project
+// management and instrumentation where they stand: the window the user works in stays in front with the
+// keyboard, and the refreshed windows show the new state.
+TEST_F(WfWindowUiTest, ARefreshLeavesTheWindowTheUserWorksInActive) {
+    Document* opened = open(makeDocument("refresh.tavrine", 2));
+    ASSERT_NE(opened, nullptr);
+    Document& document = *opened;
+    WfWindow& window = windowOf(document);
+    addTask(window, "Mix", false);
+    document.showInstWindow();
+    InstWindow* inst = document.instWindow();
+    ASSERT_NE(inst, nullptr);
+    SnWindow* sn = document.snViewCntrlrDoc();
+    sn->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sn));
+    const int cueTasks = window.table(WfTable::Tasks)->model()->rowCount();
+    int shown = 0;
+    WfRefreshShows shows(window, shown);
+    NotificationCenter::defaultCenter().post(notification::updateMe);
+    // A window shown again would take the front once the window system has answered; none is.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown, 0);
+    EXPECT_EQ(QApplication::activeWindow(), sn);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(inst->isVisible());
+    EXPECT_EQ(window.table(WfTable::Tasks)->model()->rowCount(), cueTasks);
 }
 
 } // namespace
