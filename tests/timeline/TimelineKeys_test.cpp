@@ -38,22 +38,23 @@ Cue plainCue() {
     return {{mRow(1, "4/4", "120"), mRow(5, "", "110"), tRow(9), tRow(12)}, std::nullopt};
 }
 
-// A ritardando over beats 8 to 12 onto the hit at beat 12.
-Cue smoothCue() {
+// A ritardando generated from `startBeat` onto the hit at beat 12, after 120 BPM from beat 1.
+Cue ritardandoFrom(double startBeat) {
     Rows rows{mRow(1, "4/4", "120")};
-    addGenerated(rows, 8, 11.75);
+    addGenerated(rows, startBeat, 11.75);
     rows.push_back(tRow(12, 1200));
     rows.push_back(tRow(16));
     return {rows, std::nullopt};
 }
 
+// The ritardando over beats 8 to 12.
+Cue smoothCue() {
+    return ritardandoFrom(8);
+}
+
 // The same ritardando from the second half of beat 8.
 Cue offBeatRegionCue() {
-    Rows rows{mRow(1, "4/4", "120")};
-    addGenerated(rows, 8.5, 11.75);
-    rows.push_back(tRow(12, 1200));
-    rows.push_back(tRow(16));
-    return {rows, std::nullopt};
+    return ritardandoFrom(8.5);
 }
 
 // A pickup bar from beat -1, Mx In on beat 1.

@@ -8,6 +8,7 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSizePolicy>
@@ -121,7 +122,8 @@ void orderTabsByReading(QWidget& form) {
 }
 
 FormKeys::FormKeys(QWidget& form, QPushButton& defaultButton, std::function<void()> press)
-    : QObject(&form), form_(&form), formClass_(form.metaObject()), hasDefault_(true) {
+    : QObject(&form), form_(&form), default_(&defaultButton), formClass_(form.metaObject()),
+      hasDefault_(true) {
     QPointer<QPushButton> button(&defaultButton);
     rules_.setDefaultButton([button] { return button && button->isEnabled() && button->isVisible(); },
                             std::move(press));
@@ -207,11 +209,25 @@ bool FormKeys::eventFilter(QObject* watched, QEvent* event) {
     return fieldEvent(*static_cast<QWidget*>(watched), *field, *event);
 }
 
+// The default button's underlined letter with Alt is a click on it. Qt presses an enabled button by its
+// letter; the letter arrives here as a key only while the button is off, which is how it stays while
+// the field with the keyboard waits for its check.
+bool FormKeys::isDefaultMnemonic(const QKeyEvent& key) const {
+    if (!default_ || !default_->isVisible() || (key.modifiers() & ~Qt::KeypadModifier) != Qt::AltModifier)
+        return false;
+    const QKeySequence mnemonic = QKeySequence::mnemonic(default_->text());
+    return !mnemonic.isEmpty() && mnemonic[0] == QKeyCombination(Qt::AltModifier, Qt::Key(key.key()));
+}
+
 // A Return that no control of the form took: from a check box, a pop-up, a date or a button.
 bool FormKeys::formKey(const QKeyEvent& key) {
+    QWidget* focus = form_->focusWidget();
+    if (isDefaultMnemonic(key)) {
+        rules_.clickDefault(fieldOf(focus)); // the form may have closed
+        return true;
+    }
     if (!hasDefault_ || !isReturn(key))
         return false; // a form without a default button leaves it to the window
-    QWidget* focus = form_->focusWidget();
     if (auto* button = qobject_cast<QPushButton*>(focus); button && form_->isAncestorOf(button)) {
         button->click();
         return true;
@@ -238,6 +254,10 @@ bool FormKeys::fieldEvent(QWidget& field, FormRules::Field index, QEvent& event)
             return rules_.escapeKey(index);
         if (isTab(key))
             return tab(field, index, !isBacktab(key));
+        if (isDefaultMnemonic(key)) {
+            rules_.clickDefault(index); // the form may have closed
+            return true;
+        }
         if (!isReturn(key))
             return false;
         rules_.returnKey(index); // the form may have closed

@@ -37,7 +37,8 @@ namespace tavrine {
 class FormKeys : public QObject {
 public:
     // `press` is what the default button does, and it runs only through the rules. A click on the
-    // button, or its mnemonic, leaves the keyboard where it is and is Return there; Tab reaches the
+    // button, or Alt with its underlined letter, leaves the keyboard where it is and checks the field
+    // there first; so the letter works while the button is off until that check. Tab reaches the
     // button, and Space or Return on it presses it.
     FormKeys(QWidget& form, QPushButton& defaultButton, std::function<void()> press);
     // A form with no default button, whose fields act on Return each by itself.
@@ -68,10 +69,12 @@ private:
     bool intact(const QObject* object, const QMetaObject* built) const;
     bool fieldEvent(QWidget& field, FormRules::Field index, QEvent& event);
     bool formKey(const QKeyEvent& key);
+    bool isDefaultMnemonic(const QKeyEvent& key) const;
     bool tab(QWidget& field, FormRules::Field index, bool forward);
     bool cancellable(const QWidget& field) const;
 
     QPointer<QWidget> form_;
+    QPointer<QPushButton> default_;
     const QMetaObject* formClass_ = nullptr; // what the form was built as
     bool hasDefault_ = false;
     struct Entry {

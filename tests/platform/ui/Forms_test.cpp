@@ -49,7 +49,8 @@ enum class Form {
 };
 
 struct Step {
-    enum Kind { Click, SelectAll, Keys, Tab, Backtab, Return, Space, ClickDefault } kind;
+    // Letter: Alt with the default button's underlined letter, pressed where the keyboard is.
+    enum Kind { Click, SelectAll, Keys, Tab, Backtab, Return, Space, ClickDefault, Letter } kind;
     const char* arg = ""; // Click: the control's name; Keys: the text typed where the keyboard is
 };
 Step click(const char* name) {
@@ -64,6 +65,7 @@ const Step kBacktab{Step::Backtab};
 const Step kReturn{Step::Return};
 const Step kSpace{Step::Space};
 const Step kClickDefault{Step::ClickDefault};
+const Step kLetterOfDefault{Step::Letter};
 
 struct FormCase {
     const char* name;
@@ -327,6 +329,18 @@ protected:
             ASSERT_NE(button, nullptr);
             QTest::mouseClick(button, Qt::LeftButton);
             break;
+        case Step::Letter: {
+            ASSERT_NE(focus, nullptr);
+            ASSERT_NE(button, nullptr);
+            const QKeySequence letter = QKeySequence::mnemonic(button->text());
+            ASSERT_FALSE(letter.isEmpty()) << button->text().toStdString();
+            // Sent to the window, as the platform sends keys: Qt's shortcuts see it before the focus. An
+            // enabled button takes its letter as a shortcut and shows itself pressed for a moment first.
+            QTest::keyClick(&window, letter[0].key(), Qt::AltModifier);
+            const QPointer<QPushButton> pressed(button);
+            EXPECT_TRUE(QTest::qWaitFor([&pressed] { return !pressed || !pressed->isDown(); }));
+            break;
+        }
         }
         QApplication::processEvents();
     }
@@ -415,6 +429,16 @@ const FormCase kForms[] = {
      {keys("1M2"), click("inSmpteFld"), keys("01010000"), click("outSmpteFld"), keys("01011000"), kTab, kTab,
       kTab, kReturn},
      nullptr, false, "1M1 1M2", 0},
+    {"CueInfoLetterOfEnterChecksTheFieldStillTypedIn", CueInfo,
+     {keys("1M2"), click("inSmpteFld"), keys("01010000"), click("outSmpteFld"), keys("01011000"),
+      kLetterOfDefault},
+     nullptr, false, "1M1 1M2", 0},
+    {"CueInfoLetterOfEnterWithARefusedFieldKeepsTheKeyboardThere", CueInfo,
+     {click("inSmpteFld"), keys("99999999"), kLetterOfDefault}, "inSmpteFld", false, "1M1", 1},
+    {"CueInfoLetterOfEnterFromABoxEnters", CueInfo,
+     {keys("1M2"), click("inSmpteFld"), keys("01010000"), click("outSmpteFld"), keys("01011000"),
+      click("srcChkBox"), kLetterOfDefault},
+     nullptr, false, "1M1 1M2", 0},
     {"CueInfoRefusedTimecodeKeepsTheTab", CueInfo,
      {click("inSmpteFld"), keys("99999999"), kTab}, "inSmpteFld", false, "1M1", 1},
     {"CueInfoRefusedTimecodeKeepsTheClick", CueInfo,
@@ -454,6 +478,9 @@ const FormCase kForms[] = {
     {"CueEditorEnterClickedFromAnUnchangedTimecodeKeepsTheScope", CueEditorTimes,
      {click("tc1"), kSelectAll, keys("00004200"), kTab, click("restOfQbtn"), click("tc3"), kClickDefault},
      nullptr, false, "00:00:42:00-00:01:02:20", 0},
+    {"CueEditorLetterOfEnterChecksTheTimecodeStillTypedIn", CueEditorTimes,
+     {click("tc1"), kSelectAll, keys("00004200"), kLetterOfDefault}, nullptr, false, "00:00:42:00-00:01:02:12",
+     0},
     {"CueEditorReturnOnTheSourceBoxEnters", CueEditor,
      {click("titleFld"), keys("Q"), click("srcChkBox"), kReturn}, nullptr, false, "Cue 1Q/in", 0},
     {"CueEditorReturnInTheUsageBoxEnters", CueEditor,
@@ -464,6 +491,8 @@ const FormCase kForms[] = {
      {click("beatFld"), keys("9"), kReturn}, "smpteFld", false, "4 events", 0},
     {"EventSheetReturnInTimecodeEntersTheEvent", EventSheet,
      {click("smpteFld"), keys("00:00:42:00"), kReturn}, "smpteFld", false, "4 events", 0},
+    {"EventSheetLetterOfEnterChecksTheTimecodeStillTypedIn", EventSheet,
+     {click("smpteFld"), keys("00:00:42:00"), kLetterOfDefault}, "smpteFld", false, "4 events", 0},
     {"EventSheetBeatLeftByTabOffersMeterThenBarsWithoutMovingAField", EventSheet,
      {click("beatFld"), keys("9"), kTab, keys("3/4"), kTab}, "mtrDuratnFld", true, "3 events", 0},
     {"EventSheetReturnInBarsEntersTheMeter", EventSheet,
