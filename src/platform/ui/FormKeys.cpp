@@ -124,8 +124,7 @@ void orderTabsByReading(QWidget& form) {
 FormKeys::FormKeys(QWidget& form, QPushButton& defaultButton, std::function<void()> press)
     : QObject(&form), form_(&form), default_(&defaultButton), formClass_(form.metaObject()),
       hasDefault_(true) {
-    QPointer<QPushButton> button(&defaultButton);
-    rules_.setDefaultButton([button] { return button && button->isEnabled() && button->isVisible(); },
+    rules_.setDefaultButton([this] { return default_ && default_->isEnabled() && default_->isVisible(); },
                             std::move(press));
     defaultButton.setDefault(true);
     // Reached by Tab like any button; a click leaves the keyboard in the field, whose check runs first.
