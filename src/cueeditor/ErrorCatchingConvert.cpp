@@ -49,7 +49,6 @@ void ErrorCatching::cnvrtTmngsToNewTcFrmt(int oldCode) {
     // The grids and the document body are rebuilt once for the whole list, not after every row.
     sNA.sizeGrids();
     sNA.loadSnDsplyArray();
-    sNA.loadMqlArray();
     sOTO.fileArray = sOTO.buildFileArray(sNA.spNtArray);
     if (sNA.snDelegate)
         sNA.snDelegate->loadList();

@@ -110,12 +110,12 @@ void MasterCueListViewController::moveLineSelection(ListMove move) {
 }
 
 size_t MasterCueListViewController::numberOfRows() const {
-    return sNA.mqlArray.size();
+    return sNA.masterCueList().size();
 }
 
 const AttributedString& MasterCueListViewController::cellText(size_t row, size_t column) const {
     static const AttributedString empty;
-    const auto& grid = sNA.mqlArray;
+    const auto& grid = sNA.masterCueList();
     if (row >= grid.size() || column >= grid[row].size())
         return empty;
     return grid[row][column];

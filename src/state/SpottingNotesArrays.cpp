@@ -118,7 +118,6 @@ std::vector<size_t> SpottingNotesArrays::sortSpNtArray(std::vector<CueRow> rows)
     sOTO.qsCount = static_cast<int>(spNtArray.size());
     sizeGrids();
     loadSnDsplyArray();
-    loadMqlArray();
     sOTO.buildFileArray(spNtArray);
     sOTO.slctnExsts = false;
     sOTO.tempQhasSp = false;
@@ -130,7 +129,9 @@ std::vector<size_t> SpottingNotesArrays::sortSpNtArray(std::vector<CueRow> rows)
 void SpottingNotesArrays::sizeGrids() {
     newCount = snGrid::LinesPerCue * spNtArray.size();
     snDsplyArray.assign(newCount, StyledLine(snGrid::CellsPerLine, noS));
-    mqlArray.assign(spNtArray.size(), StyledLine(mqlGrid::CellsPerLine, noS));
+    // Cleared and shrunk, not rebuilt: the next read builds it, and until then its texts hold no memory.
+    StyledGrid().swap(mqlArray);
+    mqlArrayStale_ = true;
 }
 
 } // namespace tavrine
