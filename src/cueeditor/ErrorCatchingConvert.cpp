@@ -49,6 +49,7 @@ void ErrorCatching::cnvrtTmngsToNewTcFrmt(int oldCode) {
     // The grids and the document body are rebuilt once for the whole list, not after every row.
     sNA.sizeGrids();
     sNA.loadSnDsplyArray();
+    sNA.loadMqlArray();
     sOTO.fileArray = sOTO.buildFileArray(sNA.spNtArray);
     if (sNA.snDelegate)
         sNA.snDelegate->loadList();

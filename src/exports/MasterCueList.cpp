@@ -110,12 +110,12 @@ void MasterCueListViewController::moveLineSelection(ListMove move) {
 }
 
 size_t MasterCueListViewController::numberOfRows() const {
-    return sNA.masterCueList().size();
+    return sNA.mqlArray.size();
 }
 
 const AttributedString& MasterCueListViewController::cellText(size_t row, size_t column) const {
     static const AttributedString empty;
-    const auto& grid = sNA.masterCueList();
+    const auto& grid = sNA.mqlArray;
     if (row >= grid.size() || column >= grid[row].size())
         return empty;
     return grid[row][column];

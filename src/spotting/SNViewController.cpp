@@ -127,6 +127,7 @@ void SNViewController::parseAllData() {
     sNA.newCount = cues.size() * snGrid::LinesPerCue;
     sNA.sizeGrids();
     sNA.loadSnDsplyArray();
+    sNA.loadMqlArray();
     // While a file opens, the first cue's number tells whether numbers are written with two digits.
     if (!cues.empty())
         cueid::giveMeQNum(cueCell(cues.front(), cue::CueId));

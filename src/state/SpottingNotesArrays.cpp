@@ -118,6 +118,7 @@ std::vector<size_t> SpottingNotesArrays::sortSpNtArray(std::vector<CueRow> rows)
     sOTO.qsCount = static_cast<int>(spNtArray.size());
     sizeGrids();
     loadSnDsplyArray();
+    loadMqlArray();
     sOTO.buildFileArray(spNtArray);
     sOTO.slctnExsts = false;
     sOTO.tempQhasSp = false;
@@ -129,9 +130,7 @@ std::vector<size_t> SpottingNotesArrays::sortSpNtArray(std::vector<CueRow> rows)
 void SpottingNotesArrays::sizeGrids() {
     newCount = snGrid::LinesPerCue * spNtArray.size();
     snDsplyArray.assign(newCount, StyledLine(snGrid::CellsPerLine, noS));
-    // Cleared and shrunk, not rebuilt: the next read builds it, and until then its texts hold no memory.
-    StyledGrid().swap(mqlArray);
-    mqlArrayStale_ = true;
+    mqlArray.assign(spNtArray.size(), StyledLine(mqlGrid::CellsPerLine, noS));
 }
 
 } // namespace tavrine

@@ -66,7 +66,7 @@ public:
 
     size_t newCount = 0;     // lines of snDsplyArray: 5 per cue
     StyledGrid snDsplyArray; // spotting-notes grid
-    StyledGrid mqlArray;     // master cue list grid, as last built; read it through masterCueList()
+    StyledGrid mqlArray;     // master cue list grid
 
     // Cues and total frames (Mx Out - Mx In) per music type, and the totals as "h:mm:ss".
     int mUcQs = 0, mUtQs = 0, mScQs = 0, mStQs = 0;
@@ -108,28 +108,20 @@ public:
     // seven digits. A text that is not a whole number is left as it is.
     void padTfStrs();
 
-    // Stores `rows` sorted by Mx In (stable), has the timing notes follow the new order, rebuilds the
-    // spotting-notes grid, the tallies and `sOTO.fileArray`, leaves the master cue list's grid to be
-    // built when next read, and has the spotting-notes window reload. Returns the
+    // Stores `rows` sorted by Mx In (stable), has the timing notes follow the new order, rebuilds both
+    // grids, the tallies and `sOTO.fileArray`, and has the spotting-notes window reload. Returns the
     // order: the cue now at k was at order[k] of `rows`, so a caller can follow a cue through the sort.
     std::vector<size_t> sortSpNtArray(std::vector<CueRow> rows);
 
-    // Sizes the spotting-notes grid for the current rows with every cell blank, and drops the master
-    // cue list's grid until it is next read.
+    // Sizes both grids for the current rows with every cell blank.
     void sizeGrids();
-    // Fills the spotting-notes grid from `spNtArray` and stores the tallies (SpottingNotesGrids.cpp). A
-    // grid not sized for the rows is sized first.
+    // Fill the grids from `spNtArray` (SpottingNotesGrids.cpp); the spotting-notes builder also stores
+    // the tallies. A grid not sized for the rows is sized first.
     void loadSnDsplyArray();
-    // The master cue list's grid for the current rows. Most sessions never show that list, and a long
-    // title would otherwise be copied into it twice on every open and sort, so it is built here, on the
-    // first read after the rows were sized again.
-    const StyledGrid& masterCueList();
+    void loadMqlArray();
 
 private:
     void fillSnLines(size_t i);
-    void loadMqlArray();
-
-    bool mqlArrayStale_ = false;
 };
 
 TAVRINE_PROGRAM_WIDE(SpottingNotesArrays, sNA);

@@ -86,14 +86,6 @@ void SpottingNotesArrays::loadSnDsplyArray() {
     sOTO.doingTotMx = false;
 }
 
-const StyledGrid& SpottingNotesArrays::masterCueList() {
-    if (mqlArrayStale_) {
-        loadMqlArray();
-        mqlArrayStale_ = false;
-    }
-    return mqlArray;
-}
-
 void SpottingNotesArrays::loadMqlArray() {
     using namespace mqlGrid;
     size_t n = spNtArray.size();

@@ -77,8 +77,8 @@ TEST_F(CueListModel, AddCueRowToEmptyListSizesEverything) {
     ASSERT_EQ(sNA.snDsplyArray.size(), 5u);
     for (const auto& line : sNA.snDsplyArray)
         EXPECT_EQ(line.size(), 4u);
-    ASSERT_EQ(sNA.masterCueList().size(), 1u);
-    EXPECT_EQ(sNA.masterCueList()[0].size(), 5u);
+    ASSERT_EQ(sNA.mqlArray.size(), 1u);
+    EXPECT_EQ(sNA.mqlArray[0].size(), 5u);
 }
 
 TEST_F(CueListModel, SortsByFrameCountStablyIncludingNegativeAndEightDigitCounts) {
@@ -98,7 +98,7 @@ TEST_F(CueListModel, SortRebuildsGridsFileArrayAndFlags) {
     EXPECT_EQ(sOTO.qsCount, 3);
     EXPECT_EQ(sNA.newCount, 15u);
     EXPECT_EQ(sNA.snDsplyArray.size(), 15u);
-    EXPECT_EQ(sNA.masterCueList().size(), 3u);
+    EXPECT_EQ(sNA.mqlArray.size(), 3u);
     EXPECT_FALSE(sOTO.doingTotMx);
     EXPECT_FALSE(sOTO.slctnExsts);
     EXPECT_FALSE(sOTO.tempQhasSp);
@@ -131,7 +131,7 @@ TEST_F(CueListModel, EmptySortStillReloadsTheWindow) {
     EXPECT_EQ(window.reloads, 1);
     EXPECT_TRUE(sNA.spNtArray.empty());
     EXPECT_TRUE(sNA.snDsplyArray.empty());
-    EXPECT_TRUE(sNA.masterCueList().empty());
+    EXPECT_TRUE(sNA.mqlArray.empty());
     EXPECT_EQ(sNA.mUcQs + sNA.mUtQs + sNA.mScQs + sNA.mStQs, 0);
     EXPECT_EQ(sOTO.qsCount, 0);
     EXPECT_EQ(sOTO.fileArray.size(), 1u); // the header row alone
@@ -184,7 +184,7 @@ TEST_F(CueListModel, ResetEmptiesGridsAndTalliesOfThePreviousDocument) {
     resetProgramWide();
     EXPECT_TRUE(sNA.spNtArray.empty());
     EXPECT_TRUE(sNA.snDsplyArray.empty());
-    EXPECT_TRUE(sNA.masterCueList().empty());
+    EXPECT_TRUE(sNA.mqlArray.empty());
     EXPECT_EQ(sNA.mUtQs, 0);
     EXPECT_EQ(sNA.mScQs, 0);
     EXPECT_EQ(sNA.mTuTotFrms, 0);

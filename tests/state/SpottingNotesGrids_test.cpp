@@ -92,7 +92,7 @@ TEST_F(CueGrids, AnchorShowsUnlessTheFlagIsExactlyNoSp) {
 
 TEST_F(CueGrids, MasterCueListLineHoldsIdTitleInTimecodeUsageAndLength) {
     sNA.sortSpNtArray({fullRow(1000, "1M01", "cU", false)});
-    const StyledLine& line = sNA.masterCueList()[0];
+    const StyledLine& line = sNA.mqlArray[0];
     const CueRow& r = sNA.spNtArray[0];
     EXPECT_EQ(line[mqlGrid::CueId].string(), "1M01");
     EXPECT_EQ(line[mqlGrid::Title].string(), "Title 1M01");
@@ -114,7 +114,7 @@ TEST_F(CueGrids, EveryCellOfACueTakesItsTypeColour) {
                 if (!sn(i, line, cell).empty())
                     EXPECT_EQ(sn(i, line, cell).attributesAt(0).color, want[i])
                         << i << " " << line << " " << cell;
-        for (const auto& cell : sNA.masterCueList()[i])
+        for (const auto& cell : sNA.mqlArray[i])
             EXPECT_EQ(cell.attributesAt(0).color, want[i]) << i;
     }
     EXPECT_TRUE(sNA.noS.empty());
@@ -123,30 +123,11 @@ TEST_F(CueGrids, EveryCellOfACueTakesItsTypeColour) {
 TEST_F(CueGrids, ColouringTwiceGivesTheSameGrid) {
     sNA.sortSpNtArray({fullRow(1000, "a", "tU", true), fullRow(2000, "b", "cS", false)});
     StyledGrid once = sNA.snDsplyArray;
-    StyledGrid mqlOnce = sNA.masterCueList();
+    StyledGrid mqlOnce = sNA.mqlArray;
     mSw.colorSnDsply();
     mSw.colorMql();
     EXPECT_EQ(sNA.snDsplyArray, once);
     EXPECT_EQ(sNA.mqlArray, mqlOnce);
-}
-
-// The master cue list is seldom shown, so its grid holds nothing until it is read, and a sort drops a grid
-// already built: the next read shows the rows as they are then.
-TEST_F(CueGrids, MasterCueListGridIsBuiltWhenReadAndFollowsLaterSorts) {
-    sNA.sortSpNtArray({fullRow(2000, "1M02", "cU", false), fullRow(1000, "1M01", "cU", false)});
-    EXPECT_TRUE(sNA.mqlArray.empty());
-    ASSERT_EQ(sNA.masterCueList().size(), 2u);
-    EXPECT_EQ(sNA.masterCueList()[0][mqlGrid::CueId].string(), "1M01");
-
-    sNA.sortSpNtArray({fullRow(3000, "1M03", "tU", false), fullRow(500, "1M00", "cU", false),
-                       fullRow(1000, "1M01", "cU", false)});
-    EXPECT_TRUE(sNA.mqlArray.empty());
-    EXPECT_EQ(sNA.mqlArray.capacity(), 0u);
-    const StyledGrid& grid = sNA.masterCueList();
-    ASSERT_EQ(grid.size(), 3u);
-    EXPECT_EQ(grid[0][mqlGrid::CueId].string(), "1M00");
-    EXPECT_EQ(grid[2][mqlGrid::Title].string(), "Title 1M03");
-    EXPECT_EQ(grid[2][mqlGrid::Title].attributesAt(0).color, ColorRole::Red);
 }
 
 TEST_F(CueGrids, TalliesAndTotalsPerType) {
