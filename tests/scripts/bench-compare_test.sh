@@ -54,13 +54,14 @@ stand_in_build() {
     ln -s "$work/stand-in" "$build/tavrine_bench"
 }
 
+# shellcheck source=case-verdict.sh
+source "$(dirname "${BASH_SOURCE[0]}")/case-verdict.sh"
 cases=0 failures=0
 # name | new build's table | old build's table | exit status | lines the output holds (; between them)
 while IFS='|' read -r name new old want_status want; do
     case_dir="$work/${name// /_}"
     stand_in_build "$case_dir/new" "$new"
     stand_in_build "$case_dir/old" "$old"
-    cases=$((cases + 1))
     # Columns are padded to the longest name; the lines below are matched with single spaces.
     output=$(cd "$case_dir" && python3 "$script" --rounds 3 new old 2>&1)
     status=$?
@@ -71,12 +72,7 @@ while IFS='|' read -r name new old want_status want; do
     for line in "${lines[@]}"; do
         grep -qF -- "$line" <<<"$output" || problems+="  no line holding \"$line\""$'\n'
     done
-    if [ -n "$problems" ]; then
-        failures=$((failures + 1))
-        printf 'FAILED: %s\n%s  its output:\n%s\n' "$name" "$problems" "$output"
-    else
-        echo "ok: $name"
-    fi
+    verdict "$name" "$problems" "$output"
 done <<'CASES'
 equal times pass|BM_A 2.0,BM_B/1/iterations:10 5|BM_A 2.0,BM_B/1/iterations:10 5|0|BM_A 1.00 against @/old;2 of 2 at or under 1.1 against @/old
 a slower benchmark is named and fails the run|BM_A 2.3,BM_B<x>/3 5|BM_A 2.0,BM_B<x>/3 5|1|BM_A 1.15 against @/old;OVER;1 of 2 at or under 1.1 against @/old: over: BM_A

@@ -30,6 +30,8 @@ stand_in() {
     chmod +x "$path"
 }
 
+# shellcheck source=case-verdict.sh
+source "$(dirname "${BASH_SOURCE[0]}")/case-verdict.sh"
 cases=0 failures=0
 # name | core program's mode | UI program (fixture or empty) | shards | exit status | lines the output holds
 while IFS='|' read -r name core_mode ui shards want_status want; do
@@ -42,7 +44,6 @@ while IFS='|' read -r name core_mode ui shards want_status want; do
     else
         stand_in "$build/tavrine_ui_tests" "$fixture" pass
     fi
-    cases=$((cases + 1))
     output=$("$script" "$build" "$shards" 2>&1)
     status=$?
     problems=""
@@ -53,12 +54,7 @@ while IFS='|' read -r name core_mode ui shards want_status want; do
     for line in "${lines[@]}"; do
         grep -qxF -- "$line" <<<"$output" || problems+="  no line \"$line\""$'\n'
     done
-    if [ -n "$problems" ]; then
-        failures=$((failures + 1))
-        printf 'FAILED: %s\n%s  its output:\n%s\n' "$name" "$problems" "$output"
-    else
-        echo "ok: $name"
-    fi
+    verdict "$name" "$problems" "$output"
 done <<'CASES'
 every test passes|pass|fixture|3|0|sharded: $both passed, 0 failed, 0 skipped
 a crash is named and the rest of its shard runs|crash|fixture|3|1|crashed in Fixture.Crashes (the process ended with 134 during it);sharded: $((both - 1)) passed, 1 failed, 0 skipped
