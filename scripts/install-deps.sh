@@ -34,4 +34,6 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 export DEBIAN_FRONTEND=noninteractive
 "${sudo_cmd[@]}" apt-get update -qq
-"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# The package files this downloads are deleted once installed: the disk is wanted for the builds after.
+"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends -o APT::Keep-Downloaded-Packages=false \
+    "${missing[@]}"
