@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -265,6 +266,34 @@ TEST_F(SharedMenusTest, EachWindowMenuBringsTheChosenWindowForward) {
         hide->trigger();
         EXPECT_FALSE(movie->isVisible()) << place.name;
         EXPECT_NE(windowItem(*window, "Show Movie"), nullptr) << place.name;
+    }
+}
+
+// The manual's "Windows and menus" names every item of every Window menu, as the menu reads it, in bold.
+TEST_F(SharedMenusTest, TheManualNamesEveryItemOfEachWindowMenu) {
+    QFile file(QStringLiteral(TAVRINE_TEST_DATA "/../../resources/Tavrine User Manual.md"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QString manual = QString::fromUtf8(file.readAll());
+    const qsizetype from = manual.indexOf("### Windows and menus");
+    ASSERT_GE(from, 0);
+    // A name may run over a line's end.
+    const QString section = manual.mid(from, manual.indexOf("\n## ", from) - from).simplified();
+    // The movie item reads Hide Movie while the movie shows.
+    QWidget* movie = document->window(DocumentWindow::Movie);
+    for (bool movieShown : {false, true}) {
+        movie->setVisible(movieShown);
+        for (const Place& place : places()) {
+            auto* window = qobject_cast<QMainWindow*>(place.show());
+            if (!window)
+                continue;
+            QMenu* menu = sharedMenuTitled(*window->menuBar(), "Window");
+            ASSERT_NE(menu, nullptr) << place.name;
+            emit menu->aboutToShow();
+            for (QAction* item : menu->actions())
+                if (!item->isSeparator() && item->isVisible())
+                    EXPECT_TRUE(section.contains("**" + item->text().remove('&') + "**"))
+                        << place.name << ": " << item->text().toStdString();
+        }
     }
 }
 
