@@ -267,18 +267,18 @@ void SclWindow::buildMenus() {
         std::function<void()> run;
     };
     const Item items[] = {
-        {"Remove Note Item", sclmenu::RemoveNoteItem, sclmenu::CntxtRemoveNoteItem, "removeNoteItem",
+        {"&Remove Note Item", sclmenu::RemoveNoteItem, sclmenu::CntxtRemoveNoteItem, "removeNoteItem",
          [this] { controller_->dltSlctdNteItm(); }},
-        {"Add Note Item\u2026", sclmenu::AddNoteItem, sclmenu::AddNoteItem, "addNoteItem",
+        {"&Add Note Item\u2026", sclmenu::AddNoteItem, sclmenu::AddNoteItem, "addNoteItem",
          [this] { controller_->addNoteItem(); }},
-        {"New Cue\u2026", sclmenu::NewCue, sclmenu::NewCue, "newCue", [this] { controller_->newCue(); }},
-        {"Master Cue List", sclmenu::MasterCueList, sclmenu::MasterCueList, "mstrQList",
+        {"&New Cue\u2026", sclmenu::NewCue, sclmenu::NewCue, "newCue", [this] { controller_->newCue(); }},
+        {"&Master Cue List", sclmenu::MasterCueList, sclmenu::MasterCueList, "mstrQList",
          [this] { controller_->mstrQList(); }},
-        {"Project Management", sclmenu::ProjectManagement, sclmenu::ProjectManagement, "prjctMngmnt",
+        {"&Project Management", sclmenu::ProjectManagement, sclmenu::ProjectManagement, "prjctMngmnt",
          [this] { controller_->prjctMngmnt(); }},
-        {"Instrumentation", sclmenu::Instrumentation, sclmenu::Instrumentation, "instrmnt",
+        {"&Instrumentation", sclmenu::Instrumentation, sclmenu::Instrumentation, "instrmnt",
          [this] { controller_->instrmnt(); }},
-        {"Export Super Cue List CSV\u2026", sclmenu::ExportCsv, sclmenu::ExportCsv, "makeSclCsv",
+        {"&Export Super Cue List CSV\u2026", sclmenu::ExportCsv, sclmenu::ExportCsv, "makeSclCsv",
          [] { csvA.makeSclCsv(); }},
     };
     for (const Item& item : items) {

@@ -16,14 +16,14 @@ void installMovieMenu(QMenuBar& bar, DocumentWindows& document) {
         void (MvViewLogic::*action)();
     };
     static const Item items[] = {
-        {"Change Movie Start\u2026", "menuMvStart", mvtag::MenuChangeMovieStart,
+        {"&Change Movie Start\u2026", "menuMvStart", mvtag::MenuChangeMovieStart,
          &MvViewLogic::enterNewMvStart},
-        {"Set Frame Address\u2026", "menuSetFrameAddress", mvtag::MenuSetFrameAddress,
+        {"Set &Frame Address\u2026", "menuSetFrameAddress", mvtag::MenuSetFrameAddress,
          &MvViewLogic::setFrameAddress},
-        {"Set Program Start\u2026", "menuSetPrgrmStrt", mvtag::MenuSetProgramStart,
+        {"Set &Program Start\u2026", "menuSetPrgrmStrt", mvtag::MenuSetProgramStart,
          &MvViewLogic::setPrgrmStrt},
-        {"Set Pre-Roll\u2026", "menuSetPreRoll", mvtag::MenuSetPreRoll, &MvViewLogic::setPreRoll},
-        {"Remove Movie", "menuLoseMv", mvtag::MenuRemoveMovie, &MvViewLogic::cntxtLoseMv},
+        {"Set Pre-&Roll\u2026", "menuSetPreRoll", mvtag::MenuSetPreRoll, &MvViewLogic::setPreRoll},
+        {"Remove &Movie", "menuLoseMv", mvtag::MenuRemoveMovie, &MvViewLogic::cntxtLoseMv},
     };
     auto* menu = new QMenu(QObject::tr("&Movie"), &bar);
     menu->setObjectName("movieMenu");

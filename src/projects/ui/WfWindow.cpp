@@ -244,7 +244,7 @@ void WfWindow::buildContextMenu() {
             clickCell(contextTable_, contextIndex_.row(), contextIndex_.column(), keys::kOption);
     });
     pick->setObjectName("pickRowItem");
-    QAction* group = wfCntxtMenu_->addAction("Add Cell to &Group", this, [this] {
+    QAction* group = wfCntxtMenu_->addAction("&Add Cell to Group", this, [this] {
         if (contextIndex_.isValid())
             clickCell(WfTable::Tasks, contextIndex_.row(), contextIndex_.column(), keys::kShift);
     });
@@ -281,7 +281,7 @@ void WfWindow::buildProjectMenu() {
         Qt::KeyboardModifier modifier;
     } items[] = {
         {"&Pick Row", "pickKeyboardRow", QKeySequence(Qt::ALT | Qt::Key_Return), keys::kOption},
-        {"Add Cell to &Group", "addKeyboardCellToGroup", QKeySequence(Qt::SHIFT | Qt::Key_Return),
+        {"&Add Cell to Group", "addKeyboardCellToGroup", QKeySequence(Qt::SHIFT | Qt::Key_Return),
          keys::kShift},
     };
     for (const auto& item : items) {
