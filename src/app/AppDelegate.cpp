@@ -7,6 +7,7 @@
 #include "app/ShellServices.h"
 #include "platform/AlertPresenter.h"
 #include "platform/ui/BringForward.h"
+#include "platform/ui/MenuLetters.h"
 #include "platform/ui/MenuShortcuts.h"
 #include "platform/ui/QtAlertPresenter.h"
 #include "platform/ui/SavePanelFolders.h"
@@ -145,45 +146,45 @@ AppDelegate::MainMenus AppDelegate::makeMainMenus(QWidget& window, QWidget& owne
     fillEditMenu(*menus.edit, document);
     fillWindowMenu(*menus.window, window, document);
     // F1 on every desktop, as the manual says (not every platform theme gives the help key one).
-    menus.help->addAction("Tavrine User Manual", QKeySequence(Qt::Key_F1), this,
+    menus.help->addAction("Tavrine User &Manual", QKeySequence(Qt::Key_F1), this,
                           &AppDelegate::openUserManual);
     return menus;
 }
 
 void AppDelegate::fillFileMenu(QMenu& menu, Document& document) {
-    menu.addAction("New", QKeySequence::New, &document, &Document::preNew);
-    menu.addAction("Open\u2026", QKeySequence::Open, &document, &Document::preOpen);
-    QMenu* recent = menu.addMenu("Open Recent");
+    menu.addAction("&New", QKeySequence::New, &document, &Document::preNew);
+    menu.addAction("&Open\u2026", QKeySequence::Open, &document, &Document::preOpen);
+    QMenu* recent = menu.addMenu("Open &Recent");
     connect(recent, &QMenu::aboutToShow, this, [this, recent] { fillRecentMenu(*recent); });
     fillRecentMenu(*recent);
     menu.addSeparator();
-    menu.addAction("Save", QKeySequence::Save, &document, &Document::save);
+    menu.addAction("&Save", QKeySequence::Save, &document, &Document::save);
     // Ctrl+Shift+S everywhere: some platform themes give Save As no key at all.
-    menu.addAction("Save As\u2026", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), &document,
+    menu.addAction("Save &As\u2026", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), &document,
                    &Document::saveAs);
-    menu.addAction("Duplicate", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D), &document,
+    menu.addAction("&Duplicate", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D), &document,
                    &Document::duplicateDocument);
     menu.addSeparator();
-    menu.addAction("Send by Email\u2026", &document, &Document::shareByMail);
-    menu.addAction("Show in File Manager", &document, &Document::showInFileManager);
+    menu.addAction("Send by &Email\u2026", &document, &Document::shareByMail);
+    menu.addAction("Show in &File Manager", &document, &Document::showInFileManager);
     menu.addSeparator();
     // Ctrl+Q everywhere, as the manual says: not every platform theme gives Quit a key.
     QAction* quit =
-        menu.addAction("Quit Tavrine", QKeySequence(Qt::CTRL | Qt::Key_Q), this, &AppDelegate::quitPlease);
+        menu.addAction("&Quit Tavrine", QKeySequence(Qt::CTRL | Qt::Key_Q), this, &AppDelegate::quitPlease);
     quit->setMenuRole(QAction::QuitRole);
 }
 
 void AppDelegate::fillEditMenu(QMenu& menu, Document& document) {
-    QAction* undo =
-        menu.addAction("Undo", QKeySequence::Undo, &document, [&document] { document.undoManager().undo(); });
+    QAction* undo = menu.addAction("&Undo", QKeySequence::Undo, &document,
+                                   [&document] { document.undoManager().undo(); });
     undo->setObjectName("undoItem");
-    QAction* redo =
-        menu.addAction("Redo", QKeySequence::Redo, &document, [&document] { document.undoManager().redo(); });
+    QAction* redo = menu.addAction("&Redo", QKeySequence::Redo, &document,
+                                   [&document] { document.undoManager().redo(); });
     redo->setObjectName("redoItem");
 }
 
 void AppDelegate::fillWindowMenu(QMenu& menu, QWidget& window, Document& document) {
-    QAction* minimize = menu.addAction("Minimize", &window, &QWidget::showMinimized);
+    QAction* minimize = menu.addAction("Mi&nimize", &window, &QWidget::showMinimized);
     minimize->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
     // The spotting notes add their own items to their own menu.
     SnWindow* spotting = document.snViewCntrlrDoc();
@@ -209,15 +210,17 @@ void AppDelegate::fillWindowMenu(QMenu& menu, QWidget& window, Document& documen
 void AppDelegate::fillRecentMenu(QMenu& menu) {
     menu.clear();
     const QStringList paths = controller_ ? controller_->recentDocumentPaths() : QStringList();
-    for (const QString& path : paths) {
-        menu.addAction(QFileInfo(path).fileName(), this, [this, path] {
+    // Numbered: the number is the letter of a file's item, whatever its name.
+    for (int i = 0; i < paths.size(); ++i) {
+        const QString& path = paths[i];
+        menu.addAction(numberedTitle(i, QFileInfo(path).fileName()), this, [this, path] {
             if (!controller_->openDocument(path) && !QFileInfo::exists(path))
                 controller_->forgetRecentDocument(path);
         });
     }
     if (!paths.isEmpty())
         menu.addSeparator();
-    QAction* clear = menu.addAction("Clear Menu", this, [this] { controller_->clearRecentDocuments(); });
+    QAction* clear = menu.addAction("&Clear Menu", this, [this] { controller_->clearRecentDocuments(); });
     clear->setEnabled(!paths.isEmpty());
 }
 
@@ -230,7 +233,7 @@ void AppDelegate::addTnVersionMenuItem(QMenuBar& bar) {
         return;
     const QList<QAction*> items = window->actions();
     const qsizetype at = items.indexOf(anchor) + 1;
-    auto* submenu = new QMenu("TN Version", window);
+    auto* submenu = new QMenu("TN &Version", window);
     QAction* item = submenu->menuAction();
     item->setData(menutag::TnVersion);
     window->insertAction(at < items.size() ? items[at] : nullptr, item);
@@ -267,7 +270,7 @@ void AppDelegate::refreshTnVersionMenu(QMenuBar& bar, Document* document) {
     tnVersionMenuFingerprint = fingerprint;
     submenu->clear();
     for (const auto& version : items) {
-        QAction* choice = submenu->addAction(QString::fromStdString(version.title));
+        QAction* choice = submenu->addAction(titleOfText(QString::fromStdString(version.title)));
         choice->setData(version.tag);
         choice->setCheckable(true);
         choice->setChecked(version.on);
@@ -299,10 +302,10 @@ void AppDelegate::applicationWillUpdate(QMenuBar& bar, Document* document) {
         for (QAction* action : edit->actions()) {
             if (action->objectName() == "undoItem") {
                 action->setEnabled(undo.canUndo());
-                action->setText(QString::fromStdString(undo.undoMenuItemTitle()));
+                retitleKeepingLetter(*action, QString::fromStdString(undo.undoMenuItemTitle()));
             } else if (action->objectName() == "redoItem") {
                 action->setEnabled(undo.canRedo());
-                action->setText(QString::fromStdString(undo.redoMenuItemTitle()));
+                retitleKeepingLetter(*action, QString::fromStdString(undo.redoMenuItemTitle()));
             }
         }
     }

@@ -119,10 +119,10 @@ MqlWindow::MqlWindow(DocumentWindows& document)
     mqlCntxtMenu_ = new QMenu(this);
     mqlCntxtMenu_->setObjectName("mqlCntxtMenu");
     for (QMenu* m : {menu, mqlCntxtMenu_}) {
-        QAction* print = m->addAction("Print Master Cue List\u2026", this, &MqlWindow::printMQL);
+        QAction* print = m->addAction("&Print Master Cue List\u2026", this, &MqlWindow::printMQL);
         print->setObjectName(m == menu ? "printMQLItem" : "cntxtPrintMQLItem");
         QAction* pdf =
-            m->addAction("Export Master Cue List as PDF\u2026", this, &MqlWindow::exportPdfWithPanel);
+            m->addAction("&Export Master Cue List as PDF\u2026", this, &MqlWindow::exportPdfWithPanel);
         pdf->setObjectName(m == menu ? "exportPdfItem" : "cntxtExportPdfItem");
         if (m == menu) {
             print->setShortcut(QKeySequence::Print);

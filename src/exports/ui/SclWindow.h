@@ -116,6 +116,7 @@ protected:
 
 private:
     void buildWindow();
+    // The menu and the context menu (SclWindowCommands.cpp).
     void buildMenus();
     void validate(QMenu& menu);
     void columnClicked(int column);

@@ -6,7 +6,6 @@
 #include "platform/ui/BringForward.h"
 #include "platform/ui/DocumentWindows.h"
 #include "platform/ui/FilePanels.h"
-#include "platform/ui/KeyModifiers.h"
 #include "platform/ui/ListKeys.h"
 #include "platform/ui/SavePanelFolders.h"
 #include "platform/ui/WindowCommands.h"
@@ -18,7 +17,6 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -98,7 +96,6 @@ void InstWindow::buildWindow() {
     instTableView_->horizontalHeader()->setStretchLastSection(true);
     instTableView_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     instTableView_->setContextMenuPolicy(Qt::CustomContextMenu);
-    instTableView_->installEventFilter(this);
     installListKeys(*instTableView_, {});
     connect(instTableView_, &QTableView::clicked, this,
             [this](const QModelIndex& index) { clickInstTable(index.row()); });
@@ -152,7 +149,9 @@ void InstWindow::buildWindow() {
     central->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(central, &QWidget::customContextMenuRequested, this,
             [this, central](const QPoint& pos) { showContextMenu(central->mapToGlobal(pos)); });
-    installEventFilter(this);
+    // Alt+Up and Alt+Down move the chosen instrument.
+    moveChosenRowByAltArrows(*this, {instTableView_},
+                             [this](bool up) { return controller_->instKeyDown(up, !up, true); });
     buildMenus();
 }
 
@@ -205,24 +204,19 @@ QWidget* InstWindow::buildSession(int s, QWidget* parent) {
     connect(table, &QTableView::clicked, this, [this] { controller_->inQsTblVuClkd(); });
     // Space on the current cell does what a click there does: its box turns over and the grid's click
     // handler runs. The keyboard's place stays on the cell when the grid reloads.
-    installListKeys(*table,
-                    {.move = {},
-                     .toggle =
-                         [this, table] {
-                             const QModelIndex index = table->currentIndex();
-                             if (!index.isValid())
-                                 return;
-                             const int row = index.row();
-                             const int column = index.column();
-                             if (index.flags().testFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable)) {
-                                 const bool on = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
-                                 table->model()->setData(index, on ? Qt::Unchecked : Qt::Checked,
-                                                         Qt::CheckStateRole);
-                             }
-                             controller_->inQsTblVuClkd();
-                             table->setCurrentIndex(table->model()->index(row, column));
-                         },
-                     .activate = {}});
+    const auto click = [this, table] {
+        const QModelIndex index = table->currentIndex();
+        if (!index.isValid())
+            return;
+        reloadKeepingCurrentCell(*table, [this, table, index] {
+            if (index.flags().testFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable)) {
+                const bool on = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+                table->model()->setData(index, on ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+            }
+            controller_->inQsTblVuClkd();
+        });
+    };
+    installListKeys(*table, {.move = {}, .toggle = click, .activate = {}});
     connect(table, &QTableView::customContextMenuRequested, this,
             [this, table](const QPoint& pos) { showContextMenu(table->viewport()->mapToGlobal(pos)); });
     connect(table->horizontalScrollBar(), &QScrollBar::rangeChanged, this,
@@ -311,19 +305,6 @@ void InstWindow::showForSpottingNotes() {
 
 void InstWindow::clickInstTable(int row) {
     controller_->instTableClkd(row);
-}
-
-bool InstWindow::eventFilter(QObject* watched, QEvent* event) {
-    // Alt+Up / Alt+Down move the chosen instrument while this window has the keyboard; any other key, or
-    // one that moves nothing, goes on.
-    if (event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        const bool alt = key->modifiers().testFlag(keys::kOption);
-        if (alt && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) &&
-            controller_->instKeyDown(key->key() == Qt::Key_Up, key->key() == Qt::Key_Down, alt))
-            return true;
-    }
-    return QMainWindow::eventFilter(watched, event);
 }
 
 void InstWindow::closeEvent(QCloseEvent* event) {

@@ -22,7 +22,7 @@ void InstWindow::buildMenus() {
         return action;
     };
     QMenu* instruments = menuBar()->addMenu("&Instruments");
-    instruments->addAction(QString::fromStdString(addInstTitle), this,
+    instruments->addAction("&" + QString::fromStdString(addInstTitle), this,
                            [this] { controller_->showAddInstSheet(); });
     tagged(instruments, "&Edit Instrument or Section", instmenu::EditInstrument,
            [this] { controller_->showInstBttn(); });

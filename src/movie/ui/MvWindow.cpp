@@ -18,7 +18,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QContextMenuEvent>
 #include <QDialog>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -26,7 +25,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -267,53 +265,6 @@ QWidget* MvWindow::buildFields() {
         },
         cancel);
     return box;
-}
-
-void MvWindow::buildContextMenu() {
-    contextMenu_ = new QMenu(this);
-    contextMenu_->setObjectName("mvContextMenu");
-    struct Item {
-        const char* title;
-        const char* name;
-        int tag;
-        void (MvViewLogic::*action)();
-    };
-    const Item items[] = {
-        {"Change Movie Start\u2026", "cntxtMvStart", mvtag::ChangeMovieStart, &MvViewLogic::enterNewMvStart},
-        {"Set Frame Address\u2026", "cntxtSetFrameAddress", mvtag::SetFrameAddress,
-         &MvViewLogic::setFrameAddress},
-        {"Set Program Start\u2026", "cntxtSetPrgrmStrt", mvtag::SetProgramStart, &MvViewLogic::setPrgrmStrt},
-        {"Show Program Start", "ShowProgramStart", mvtag::ShowProgramStart, &MvViewLogic::showProgramStart},
-        {"Hide Program Start", "hideProgramStart", mvtag::HideProgramStart, &MvViewLogic::hidePrgrmStuff},
-        {"Set Pre-Roll\u2026", "cntxtSetPreRoll", mvtag::SetPreRoll, &MvViewLogic::setPreRoll},
-        {"Remove Movie", "cntxtLoseMv", mvtag::RemoveMovie, &MvViewLogic::cntxtLoseMv},
-    };
-    for (const Item& item : items) {
-        if (item.tag == mvtag::RemoveMovie)
-            contextMenu_->addSeparator();
-        QAction* action = contextMenu_->addAction(tr(item.title));
-        action->setObjectName(item.name);
-        action->setData(item.tag);
-        const auto fn = item.action;
-        connect(action, &QAction::triggered, this, [this, fn] { (logic_.get()->*fn)(); });
-        // Reachable from the keyboard too: the window's own actions carry the same commands.
-        addAction(action);
-    }
-    connect(contextMenu_, &QMenu::aboutToShow, this, &MvWindow::validateContextMenu);
-    // Shift+F10 and the Menu key open the context menu from the keyboard.
-    setContextMenuPolicy(Qt::DefaultContextMenu);
-}
-
-void MvWindow::validateContextMenu() {
-    for (QAction* action : contextMenu_->actions())
-        if (!action->isSeparator())
-            action->setEnabled(logic_->validateMenuItem(action->data().toInt()));
-}
-
-void MvWindow::contextMenuEvent(QContextMenuEvent* event) {
-    validateContextMenu();
-    contextMenu_->popup(event->globalPos());
-    event->accept();
 }
 
 void MvWindow::layoutPicture() {

@@ -78,6 +78,7 @@ private:
     QWidget* buildPictureArea();
     QWidget* buildTransport();
     QWidget* buildFields();
+    // The context menu, from the commands of the Movie menu (MvMenu.cpp).
     void buildContextMenu();
     void validateContextMenu();
     void layoutPicture();

@@ -212,6 +212,22 @@ private:
     std::function<void(int)> choose_;
 };
 
+class AltArrows : public QObject {
+public:
+    AltArrows(QWidget& window, std::function<bool(bool)> move) : QObject(&window), move_(std::move(move)) {}
+
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto& key = *static_cast<QKeyEvent*>(event);
+        return key.modifiers().testFlag(keys::kOption) &&
+               (key.key() == Qt::Key_Up || key.key() == Qt::Key_Down) && move_(key.key() == Qt::Key_Up);
+    }
+
+private:
+    std::function<bool(bool)> move_;
+};
+
 bool isCellMove(const QKeyEvent& key) {
     if ((key.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
         return false;
@@ -275,6 +291,23 @@ void chooseColumnsByKeys(QAbstractItemView& view, std::function<void(int directi
 
 void tabLeavesTable(QAbstractItemView& view) {
     view.setTabKeyNavigation(false);
+}
+
+void reloadKeepingCurrentCell(QAbstractItemView& view, const std::function<void()>& reload) {
+    const QModelIndex current = view.currentIndex();
+    const int row = current.row(), column = current.column();
+    reload();
+    const QModelIndex again = view.model() ? view.model()->index(row, column) : QModelIndex();
+    if (again.isValid())
+        view.selectionModel()->setCurrentIndex(again, QItemSelectionModel::NoUpdate);
+}
+
+void moveChosenRowByAltArrows(QWidget& window, std::initializer_list<QWidget*> lists,
+                              std::function<bool(bool up)> move) {
+    auto* filter = new AltArrows(window, std::move(move));
+    window.installEventFilter(filter);
+    for (QWidget* list : lists)
+        list->installEventFilter(filter);
 }
 
 } // namespace tavrine

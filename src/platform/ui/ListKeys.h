@@ -11,9 +11,11 @@
 #include "platform/ListMoves.h"
 
 #include <functional>
+#include <initializer_list>
 
 class QAbstractItemView;
 class QModelIndex;
+class QWidget;
 
 namespace tavrine {
 
@@ -51,5 +53,16 @@ void followKeyboardCell(QAbstractItemView& view, std::function<void(const QModel
 // Tab and Shift+Tab take the focus out of `view` to the window's next or previous control, as in any
 // desktop application; the arrows move within it. Every table of the program goes through this.
 void tabLeavesTable(QAbstractItemView& view);
+
+// Reloads the model of `view` through `reload` and puts the keyboard's cell back where it was (when the
+// model still has it): a reset model drops it, and the arrows would start again from the top.
+void reloadKeepingCurrentCell(QAbstractItemView& view, const std::function<void()>& reload);
+
+// Alt+Up and Alt+Down move a window's chosen row one place up or down its list (the instrument list, the
+// picked task), wherever the keyboard is in `window`: pressed there or in one of `lists` (which would
+// otherwise take them as plain arrows), they run `move` with whether the key is Up. A key `move` does
+// not act on (it answers false) goes on as usual.
+void moveChosenRowByAltArrows(QWidget& window, std::initializer_list<QWidget*> lists,
+                              std::function<bool(bool up)> move);
 
 } // namespace tavrine

@@ -16,7 +16,7 @@ const char* const closeCommandProperty = "tavrineCloseWindowCommand";
 QAction* addCloseWindowCommand(QWidget& window) {
     auto* action = window.property(closeCommandProperty).value<QAction*>();
     if (!action) {
-        action = new QAction("Close Window", &window);
+        action = new QAction("&Close Window", &window);
         action->setObjectName("closeWindowItem");
         // Ctrl+W first, so the menu shows it whatever the platform lists first (some list Ctrl+F4);
         // the platform's other Close keys still work.

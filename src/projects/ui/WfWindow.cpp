@@ -6,10 +6,8 @@
 #include "platform/ui/FormKeys.h"
 #include "platform/ui/KeyModifiers.h"
 #include "platform/ui/ListKeys.h"
-#include "platform/ui/MenuShortcuts.h"
 #include "platform/ui/WindowCommands.h"
 #include "platform/ui/WindowFrames.h"
-#include "projects/WfMenuTags.h"
 #include "projects/ui/WfSheetDialogs.h"
 #include "state/StateOfTheOnion.h"
 
@@ -21,17 +19,13 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QMenu>
-#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
 #include <QSplitter>
 #include <QTableView>
 #include <QVBoxLayout>
-#include <algorithm>
 
 namespace tavrine {
 
@@ -130,7 +124,9 @@ void WfWindow::buildWindow() {
     layout->addWidget(buildEditor());
     setCentralWidget(central);
     orderTabsByReading(*central);
-    installEventFilter(this);
+    // Alt+Up and Alt+Down move the picked task row.
+    moveChosenRowByAltArrows(*this, {tables_[0], tables_[1], tables_[2]},
+                             [this](bool up) { return controller_->wfKeyDown(up, !up, true); });
     buildContextMenu();
     buildProjectMenu();
 }
@@ -148,7 +144,6 @@ void WfWindow::buildTables(QWidget* parent) {
         view->setSelectionBehavior(QAbstractItemView::SelectRows);
         view->setEditTriggers(QAbstractItemView::NoEditTriggers);
         view->setContextMenuPolicy(Qt::CustomContextMenu);
-        view->installEventFilter(this);
         tables_[i] = view;
         const auto which = static_cast<WfTable>(i);
         connect(view, &QTableView::clicked, this, [this, which](const QModelIndex& index) {
@@ -235,79 +230,6 @@ QWidget* WfWindow::buildEditor() {
     return box;
 }
 
-void WfWindow::buildContextMenu() {
-    wfCntxtMenu_ = new QMenu(this);
-    wfCntxtMenu_->setObjectName("wfCntxtMenu");
-    // What Alt-click and Shift-click do, for desktops that keep those clicks for themselves.
-    QAction* pick = wfCntxtMenu_->addAction("&Pick Row", this, [this] {
-        if (contextIndex_.isValid())
-            clickCell(contextTable_, contextIndex_.row(), contextIndex_.column(), keys::kOption);
-    });
-    pick->setObjectName("pickRowItem");
-    QAction* group = wfCntxtMenu_->addAction("Add Cell to &Group", this, [this] {
-        if (contextIndex_.isValid())
-            clickCell(WfTable::Tasks, contextIndex_.row(), contextIndex_.column(), keys::kShift);
-    });
-    group->setObjectName("addToGroupItem");
-    wfCntxtMenu_->addSeparator();
-    struct Item {
-        const char* title;
-        int tag;
-        std::function<void()> run;
-    };
-    const Item items[] = {
-        {"&Edit Task…", wftag::EditTask, [this] { controller_->cntxtEditTask(); }},
-        {"Edit Team &Member…", wftag::CntxtEditMember, [this] { controller_->addTeamBttn(); }},
-        {"Remove Team Mem&ber", wftag::CntxtRemoveMember, [this] { controller_->dltSlctdMmbr(); }},
-        {"&Remove Task", wftag::CntxtRemoveTask, [this] { controller_->dltSlctdTsk(); }},
-        {"Remove &Global Task", wftag::CntxtRemoveGlobal, [this] { controller_->dltSlctdGlbl(); }},
-    };
-    for (const Item& item : items) {
-        QAction* action = wfCntxtMenu_->addAction(item.title, this, item.run);
-        action->setData(item.tag);
-    }
-    connect(wfCntxtMenu_, &QMenu::aboutToShow, this, [this] { validateContextMenu(); });
-}
-
-void WfWindow::buildProjectMenu() {
-    projectMenu_ = menuBar()->addMenu("&Project");
-    projectMenu_->setObjectName("projectMenu");
-    // Alt-click and Shift-click from the keyboard, on the current cell of the table that has it: window
-    // managers often keep those clicks for themselves. Alt+Return and Shift+Return mirror the clicks.
-    const struct {
-        const char* title;
-        const char* name;
-        QKeySequence keys;
-        Qt::KeyboardModifier modifier;
-    } items[] = {
-        {"&Pick Row", "pickKeyboardRow", QKeySequence(Qt::ALT | Qt::Key_Return), keys::kOption},
-        {"Add Cell to &Group", "addKeyboardCellToGroup", QKeySequence(Qt::SHIFT | Qt::Key_Return),
-         keys::kShift},
-    };
-    for (const auto& item : items) {
-        QAction* action = projectMenu_->addAction(item.title);
-        action->setObjectName(item.name);
-        action->setShortcut(item.keys);
-        // Only while a table has the keyboard: the keys stay the editor's elsewhere.
-        action->setShortcutContext(Qt::WidgetShortcut);
-        for (QTableView* view : tables_)
-            view->addAction(action);
-        // The click with the modifier held, whatever it does in that table.
-        connect(action, &QAction::triggered, this, [this, modifier = item.modifier] {
-            if (const auto cell = keyboardCell())
-                clickCell(cell->first, cell->second.row(), cell->second.column(), modifier);
-        });
-    }
-    // Enabled while a table has the keyboard; an empty table's cell picks nothing.
-    connect(projectMenu_, &QMenu::aboutToShow, this, [this] {
-        const QWidget* focused = focusWidget();
-        const bool inTable = std::find(std::begin(tables_), std::end(tables_), focused) != std::end(tables_);
-        for (QAction* action : projectMenu_->actions())
-            action->setEnabled(inTable);
-    });
-    validateMenusBeforeShortcuts(*this);
-}
-
 void WfWindow::installTeamKeys() {
     // The member boxes from the keyboard: Space on a member's row ticks its box, Return enters.
     QTableView* team = table(WfTable::Team);
@@ -322,37 +244,6 @@ void WfWindow::installTeamKeys() {
             controller_->teamTableReturn(row());
     };
     installListKeys(*team, std::move(actions));
-}
-
-std::optional<std::pair<WfTable, QModelIndex>> WfWindow::keyboardCell() const {
-    // The window's focus widget stays the table while its menu is open.
-    const QWidget* focused = focusWidget();
-    for (int i = 0; i < 3; ++i) {
-        if (tables_[i] != focused)
-            continue;
-        const QModelIndex index = tables_[i]->currentIndex();
-        if (!index.isValid())
-            return std::nullopt;
-        return std::make_pair(static_cast<WfTable>(i), index);
-    }
-    return std::nullopt;
-}
-
-void WfWindow::validateContextMenu() {
-    for (QAction* action : wfCntxtMenu_->actions()) {
-        bool ok = false;
-        const int tag = action->data().toInt(&ok);
-        if (ok && tag != 0)
-            action->setEnabled(controller_->validateMenuItem(tag));
-    }
-    wfCntxtMenu_->actions().at(0)->setEnabled(contextIndex_.isValid());
-    wfCntxtMenu_->actions().at(1)->setEnabled(contextIndex_.isValid() && contextTable_ == WfTable::Tasks);
-}
-
-void WfWindow::contextAt(WfTable which, const QPoint& pos) {
-    contextTable_ = which;
-    contextIndex_ = table(which)->indexAt(pos);
-    wfCntxtMenu_->popup(table(which)->viewport()->mapToGlobal(pos));
 }
 
 void WfWindow::clickCell(WfTable which, int row, int column, Qt::KeyboardModifiers modifiers) {
@@ -390,19 +281,6 @@ void WfWindow::showForSpottingNotes() {
     controller_->viewDidAppear();
 }
 
-bool WfWindow::eventFilter(QObject* watched, QEvent* event) {
-    // Alt+Up / Alt+Down move the picked task row while this window has the keyboard; any other key, or
-    // one that moves nothing, goes on.
-    if (event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        const bool alt = key->modifiers().testFlag(keys::kOption);
-        if (alt && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) &&
-            controller_->wfKeyDown(key->key() == Qt::Key_Up, key->key() == Qt::Key_Down, alt))
-            return true;
-    }
-    return QMainWindow::eventFilter(watched, event);
-}
-
 void WfWindow::closeEvent(QCloseEvent* event) {
     // Closing only hides: the window lives as long as its document.
     event->ignore();
@@ -418,24 +296,15 @@ void WfWindow::hideEvent(QHideEvent* event) {
 // ---- WfView -------------------------------------------------------------------------------------------
 
 void WfWindow::reloadTable(WfTable which) {
-    reloadKeepingCurrentCell(which);
+    reloadKeepingCurrentCell(*table(which), [this, which] { models_[static_cast<int>(which)]->reload(); });
     // A reset model leaves columns at their default width: every cell and header is shown whole.
     if (which != WfTable::Globals)
         table(which)->resizeColumnsToContents();
 }
 
-void WfWindow::reloadKeepingCurrentCell(WfTable which) {
-    // A reset model drops the keyboard's cell: the arrows go on from where they were, not from the top.
-    QTableView* view = table(which);
-    const int row = view->currentIndex().row(), column = view->currentIndex().column();
-    models_[static_cast<int>(which)]->reload();
-    const QModelIndex again = view->model()->index(row, column);
-    if (again.isValid())
-        view->selectionModel()->setCurrentIndex(again, QItemSelectionModel::NoUpdate);
-}
-
 void WfWindow::rebuildCueColumns() {
-    reloadKeepingCurrentCell(WfTable::Tasks);
+    reloadKeepingCurrentCell(*table(WfTable::Tasks),
+                             [this] { models_[static_cast<int>(WfTable::Tasks)]->reload(); });
     // Each column wide enough for its widest cell and its header.
     table(WfTable::Tasks)->resizeColumnsToContents();
 }

@@ -76,7 +76,6 @@ public:
     std::string documentName() const override;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
@@ -84,10 +83,10 @@ private:
     void buildWindow();
     void buildTables(QWidget* parent);
     QWidget* buildEditor();
+    void installTeamKeys();
+    // The menus and the context menu (WfWindowCommands.cpp).
     void buildContextMenu();
     void buildProjectMenu();
-    void installTeamKeys();
-    void reloadKeepingCurrentCell(WfTable which);
     // The table that has the keyboard and its current cell; none when no table has it.
     std::optional<std::pair<WfTable, QModelIndex>> keyboardCell() const;
     void validateContextMenu();

@@ -366,16 +366,16 @@ void NoteTextEdit::inputMethodEvent(QInputMethodEvent* event) {
 void NoteTextEdit::contextMenuEvent(QContextMenuEvent* event) {
     QMenu menu(this);
     const auto [location, length] = selectionRange();
-    menu.addAction("Undo", this, &NoteTextEdit::undoNote)->setEnabled(canUndoNote());
-    menu.addAction("Redo", this, &NoteTextEdit::redoNote)->setEnabled(canRedoNote());
+    menu.addAction("&Undo", this, &NoteTextEdit::undoNote)->setEnabled(canUndoNote());
+    menu.addAction("&Redo", this, &NoteTextEdit::redoNote)->setEnabled(canRedoNote());
     menu.addSeparator();
-    menu.addAction("Cut", this, &NoteTextEdit::cutSelection)->setEnabled(length > 0);
-    menu.addAction("Copy", this, &QTextEdit::copy)->setEnabled(length > 0);
-    menu.addAction("Paste", this, [this] {
+    menu.addAction("Cu&t", this, &NoteTextEdit::cutSelection)->setEnabled(length > 0);
+    menu.addAction("&Copy", this, &QTextEdit::copy)->setEnabled(length > 0);
+    menu.addAction("&Paste", this, [this] {
         const auto [at, n] = selectionRange();
         pastePlain(QApplication::clipboard()->text(), at, n);
     });
-    menu.addAction("Delete", this,
+    menu.addAction("&Delete", this,
                    [this] {
                        const auto [at, n] = selectionRange();
                        if (n > 0)
@@ -383,7 +383,7 @@ void NoteTextEdit::contextMenuEvent(QContextMenuEvent* event) {
                    })
         ->setEnabled(length > 0);
     menu.addSeparator();
-    menu.addAction("Select All", this, &QTextEdit::selectAll);
+    menu.addAction("Select &All", this, &QTextEdit::selectAll);
     menu.exec(event->globalPos());
 }
 

@@ -62,7 +62,7 @@ SnWindow::SnWindow(DocumentWindows& document)
     updateTitle();
     controller_->viewDidLoad();
 
-    auto* editCue = new QAction("Edit Cue\u2026", this);
+    auto* editCue = new QAction("&Edit Cue\u2026", this);
     editCue->setObjectName("showEditViewItem");
     editCue->setData(snmenu::EditCue);
     editCue->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
@@ -325,12 +325,12 @@ void SnWindow::addTimingNotesCommands() {
     // The disabled Timing Notes items say what they wait for.
     windowMenu->setToolTipsVisible(true);
     snContextMenu_->setToolTipsVisible(true);
-    QAction* notes = windowMenu->addAction("Timing Notes");
+    QAction* notes = windowMenu->addAction("&Timing Notes");
     notes->setObjectName("showTimingNotesItem");
     notes->setData(snmenu::TimingNotes);
     notes->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
     guardByValidation(notes, [this] { controller_->showTimingNotes(); });
-    QAction* both = windowMenu->addAction("Timing Notes and Timeline");
+    QAction* both = windowMenu->addAction("Timing Notes and Time&line");
     both->setObjectName("showTimingNotesAndTimelineItem");
     both->setData(snmenu::TimingNotesAndTimeline);
     both->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T));
@@ -345,14 +345,14 @@ void SnWindow::addTimingNotesCommands() {
     QAction* instrumentation =
         windowMenu->addAction("&Instrumentation", this, [this] { controller_->showInstrmntView(); });
     instrumentation->setObjectName("showInstrmtSegItem");
-    QAction* movie = windowMenu->addAction("Show Movie", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_M), this,
+    QAction* movie = windowMenu->addAction("Show &Movie", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_M), this,
                                            [this] { controller_->showOrHideMovie(); });
     movie->setObjectName("showMvView");
     installMovieMenu(*menuBar(), document_);
     // "showSprQList:" and "showMqlSeg"; the table's context menu has both too.
-    QAction* scl = windowMenu->addAction("Super Cue List", this, [this] { controller_->showSprQList(); });
+    QAction* scl = windowMenu->addAction("S&uper Cue List", this, [this] { controller_->showSprQList(); });
     scl->setObjectName("showSprQListItem");
-    QAction* mql = windowMenu->addAction("Master Cue List", this, [this] { controller_->showMqlView(); });
+    QAction* mql = windowMenu->addAction("M&aster Cue List", this, [this] { controller_->showMqlView(); });
     mql->setObjectName("showMqlSegItem");
     windowCommands_ = {notes, both, projects, instrumentation, movie, scl, mql};
     connect(windowMenu, &QMenu::aboutToShow, this, &SnWindow::validateWindowCommands);
@@ -362,10 +362,10 @@ void SnWindow::addTimingNotesCommands() {
     for (QAction* action : {notes, projects, instrumentation, movie})
         snContextMenu_->addAction(action);
     QAction* cntxtScl =
-        snContextMenu_->addAction("Show Super Cue List", this, [this] { controller_->showSprQList(); });
+        snContextMenu_->addAction("Show S&uper Cue List", this, [this] { controller_->showSprQList(); });
     cntxtScl->setObjectName("cntxtShowSclItem");
     QAction* cntxtMql =
-        snContextMenu_->addAction("Show Master Cue List", this, [this] { controller_->showMqlView(); });
+        snContextMenu_->addAction("Show Master Cue &List", this, [this] { controller_->showMqlView(); });
     cntxtMql->setObjectName("cntxtShowMqlItem");
     connect(snContextMenu_, &QMenu::aboutToShow, this,
             [cntxtMql] { cntxtMql->setEnabled(!sNA.spNtArray.empty()); });

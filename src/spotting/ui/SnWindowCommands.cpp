@@ -4,6 +4,7 @@
 // its menu shows; the exports are always offered and say themselves why a document gives no file.
 
 #include "platform/ui/ActingWindow.h"
+#include "platform/ui/MenuLetters.h"
 #include "spotting/SnMenuTags.h"
 #include "spotting/ui/AddNoteItemSheet.h"
 #include "spotting/ui/QInfoWindow.h"
@@ -47,14 +48,14 @@ void SnWindow::installSnCommands() {
         QKeySequence shortcut;
         std::function<void()> run;
     } commands[] = {
-        {"New Cue\u2026", snmenu::CueInfo, QKeySequence(Qt::CTRL | Qt::Key_I),
+        {"&New Cue\u2026", snmenu::CueInfo, QKeySequence(Qt::CTRL | Qt::Key_I),
          [this] { controller_->showView(); }},
-        {"Delete Cue", snmenu::DeleteCue, QKeySequence(Qt::CTRL | Qt::Key_Backspace),
+        {"&Delete Cue", snmenu::DeleteCue, QKeySequence(Qt::CTRL | Qt::Key_Backspace),
          [this] { controller_->deleteSlctdCue(); }},
-        {"Add Note Item\u2026", snmenu::AddNoteItem, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I),
+        {"&Add Note Item\u2026", snmenu::AddNoteItem, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I),
          [this] { controller_->showAddNoteItem(); }},
-        {"Print Spotting Notes\u2026", snmenu::Print, QKeySequence::Print, [this] { printSpottingNotes(); }},
-        {"Export Spotting Notes as PDF\u2026", snmenu::ExportPdf,
+        {"P&rint Spotting Notes\u2026", snmenu::Print, QKeySequence::Print, [this] { printSpottingNotes(); }},
+        {"E&xport Spotting Notes as PDF\u2026", snmenu::ExportPdf,
          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P), [this] { exportPdfWithPanel(); }},
     };
     for (const auto& command : commands) {
@@ -67,7 +68,7 @@ void SnWindow::installSnCommands() {
             cueMenu->addSeparator();
     }
     // Alt with a click in the list moves the movie to the cue; window managers often take Alt-clicks.
-    QAction* cueMovie = cueMenu->addAction("Show Selected Cue in Movie");
+    QAction* cueMovie = cueMenu->addAction("Show &Selected Cue in Movie");
     cueMovie->setObjectName(kCueMovieItem);
     connect(cueMovie, &QAction::triggered, this, [this] {
         if (controller_->canCueMovieToSelectedCue())
@@ -99,9 +100,9 @@ void SnWindow::addExportCommands(QMenu& cueMenu) {
         const char* title;
         std::function<void()> run;
     } exports[] = {
-        {"exportSmf", "Export All Cues as MIDI Markers\u2026", [] { sMF.exportAllMid(); }},
-        {"exportTnSmfs", "Export Tempo Maps as MIDI Files\u2026", [] { tnSMF.exportAllTnSmfs(); }},
-        {"exportQSheetCsv", "Export Cue Sheet as CSV\u2026", [] { cSEA.exportCueSheet(); }},
+        {"exportSmf", "Export All Cues as MIDI Mar&kers\u2026", [] { sMF.exportAllMid(); }},
+        {"exportTnSmfs", "Export Tempo Maps as MIDI &Files\u2026", [] { tnSMF.exportAllTnSmfs(); }},
+        {"exportQSheetCsv", "Export &Cue Sheet as CSV\u2026", [] { cSEA.exportCueSheet(); }},
     };
     for (const auto& command : exports) {
         QAction* action = cueMenu.addAction(command.title);
@@ -133,7 +134,7 @@ void SnWindow::validateSnMenu(QMenu& menu) {
         if (action->objectName() == kCueMovieItem)
             action->setEnabled(controller_->canCueMovieToSelectedCue());
         if (action->objectName() == "showMvView")
-            action->setText(QString::fromStdString(controller_->showOrHideMovieTitle()));
+            retitleKeepingLetter(*action, QString::fromStdString(controller_->showOrHideMovieTitle()));
         // Submenus (the TN versions) are enabled by what they list.
         if (!action->data().isValid() || action->menu())
             continue;
@@ -144,7 +145,7 @@ void SnWindow::validateSnMenu(QMenu& menu) {
             const QString why = !sOTO.hasTimingNotes ? kAddTimingNotesFirst
                                 : !sOTO.slctnExsts   ? QString("Select a cue in the list first")
                                                      : QString();
-            action->setToolTip(why.isEmpty() ? action->text() : why);
+            action->setToolTip(why.isEmpty() ? shownTitle(action->text()) : why);
             action->setStatusTip(why);
         }
     }

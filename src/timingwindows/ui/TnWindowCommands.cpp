@@ -107,7 +107,7 @@ void TnWindow::installTnCommands() {
          "showTnLayout",
          {QKeySequence(Qt::CTRL | Qt::Key_L)},
          [](C& c) { c.showTnLayout(); }},
-        {"&Export Tempo Map as MIDI\u2026", kNoTag, "cntxtExportSMF", {}, [](C& c) { c.cntxtExportSMF(); }},
+        {"E&xport Tempo Map as MIDI\u2026", kNoTag, "cntxtExportSMF", {}, [](C& c) { c.cntxtExportSMF(); }},
     };
     for (const auto& command : commands) {
         if (!command.title) {

@@ -220,7 +220,7 @@ TEST_F(AppDelegateTest, TnVersionItemGoesOnceAfterTheTimingNotesItem) {
     app->addTnVersionMenuItem(*window.menuBar());
     const auto items = windowMenu->actions();
     ASSERT_EQ(items.size(), 4);
-    EXPECT_EQ(items[2]->text(), "TN Version");
+    EXPECT_EQ(items[2]->text().remove('&'), "TN Version");
     EXPECT_EQ(items[2]->data().toInt(), menutag::TnVersion);
     ASSERT_NE(items[2]->menu(), nullptr);
 

@@ -1,29 +1,40 @@
 // Every window of the document answers the application's commands: the File, Edit, Window and Help menus
 // where it has a menu bar, their keys where it has none. Ctrl+S saves, Ctrl+Q asks to quit and F1 opens
 // the manual from each of them, the Window menu of each leads to the document's other windows, and no
-// window has two commands on one key (Qt would then run neither).
+// window has two commands on one key (Qt would then run neither). Every item of every menu has a letter of
+// its own within its menu, and typing it in the open menu runs the item.
 
 #include "ShellFixture.h"
 
+#include "app/MenuTags.h"
 #include "exports/ui/MqlWindow.h"
 #include "exports/ui/SclWindow.h"
 #include "instrumentation/ui/InstWindow.h"
 #include "movie/ui/MvWindow.h"
 #include "platform/ui/DocumentWindows.h"
+#include "platform/ui/MenuLetters.h"
 #include "projects/ui/WfWindow.h"
+#include "spotting/ui/NoteTextEdit.h"
+#include "spotting/ui/QInfoWindow.h"
 #include "temposearch/ui/TempoSearchWindow.h"
 #include "timeline/ui/TnLayoutWindow.h"
 #include "timingwindows/ui/TnWindow.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QDialog>
 #include <QFile>
+#include <QItemSelectionModel>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 #include <QShortcut>
+#include <QTableView>
 #include <QTest>
+#include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <set>
@@ -342,6 +353,199 @@ TEST_F(SharedMenusTest, NoWindowHasTwoCommandsOnOneKey) {
             EXPECT_EQ(commands.size(), 1u)
                 << name << ": " << key.first.toStdString() << " is on " << titles.join(", ").toStdString();
         }
+    }
+}
+
+// ---- letters ------------------------------------------------------------------------------------------
+
+// The letter an open menu answers for `item` (Qt reads it from the title's "&"), upper case; none when
+// the title has none.
+QChar letterOf(const QAction& item) {
+    const QKeySequence mnemonic = QKeySequence::mnemonic(item.text());
+    return mnemonic.isEmpty() ? QChar() : QChar(static_cast<char16_t>(mnemonic[0].key())).toUpper();
+}
+
+// Adds to `faults` what is wrong with the letters of the items `items` of the menu at `path` and of the
+// submenus they lead to, each opened as the user opens it; `walked` gets every menu looked at.
+void checkLetters(const QString& path, const QList<QAction*>& items, std::set<QMenu*>& walked,
+                  QStringList& faults) {
+    std::map<QChar, QStringList> byLetter;
+    for (QAction* item : items) {
+        if (item->isSeparator() || !item->isVisible())
+            continue;
+        const QString title = shownTitle(item->text());
+        const QChar letter = letterOf(*item);
+        if (letter.isNull())
+            faults << path + " \u203A " + title + ": no letter";
+        else
+            byLetter[letter] << title;
+        QMenu* submenu = item->menu();
+        if (!submenu || !walked.insert(submenu).second)
+            continue;
+        emit submenu->aboutToShow();
+        // A cue's versions are the user's names, listed as they are.
+        if (item->data() != menutag::TnVersion)
+            checkLetters(path + " \u203A " + title, submenu->actions(), walked, faults);
+    }
+    for (const auto& [letter, titles] : byLetter)
+        if (titles.size() > 1)
+            faults << path + ": " + titles.join(" and ") + " share the letter " + letter;
+}
+
+// Whether `widget` is `ancestor` or lies inside it, a menu inside the widget it pops up from.
+bool inside(const QWidget* widget, const QWidget* ancestor) {
+    for (; widget; widget = widget->parentWidget())
+        if (widget == ancestor)
+            return true;
+    return false;
+}
+
+// What is wrong with the letters of the menus `window` shows: its menu bar and every menu reached from it,
+// and each other menu of its own (a context menu) whose items show letters.
+QStringList letterFaults(QWidget& window, const QString& name) {
+    QStringList faults;
+    std::set<QMenu*> walked;
+    QMenuBar* bar = nullptr;
+    if (auto* main = qobject_cast<QMainWindow*>(&window)) {
+        bar = main->menuBar();
+        const QList<QAction*> tops = bar->actions();
+        for (QAction* top : tops)
+            if (top->menu())
+                walked.insert(top->menu());
+        checkLetters(name + " menu bar", tops, walked, faults);
+        for (QAction* top : tops)
+            if (QMenu* menu = top->menu()) {
+                emit menu->aboutToShow();
+                checkLetters(name + " \u203A " + shownTitle(top->text()), menu->actions(), walked, faults);
+            }
+    }
+    for (QMenu* menu : window.findChildren<QMenu*>()) {
+        // The bar's own overflow menu repeats the bar.
+        if (walked.count(menu) || owningWindow(menu) != &window || inside(menu, bar))
+            continue;
+        emit menu->aboutToShow();
+        const QList<QAction*> items = menu->actions();
+        if (std::any_of(items.begin(), items.end(), [](QAction* item) { return !letterOf(*item).isNull(); }))
+            checkLetters(name + " menu " + menu->objectName(), items, walked, faults);
+    }
+    return faults;
+}
+
+// The note field's own context menu, made as it opens: opened from the keyboard, looked at and closed.
+QStringList noteMenuFaults(NoteTextEdit& note, const QString& name) {
+    QStringList faults{name + ": the note's context menu did not open"};
+    QTimer look; // gone with this function: it looks only while the menu runs
+    look.setSingleShot(true);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        std::set<QMenu*> walked{menu};
+        faults.clear();
+        checkLetters(name + " note menu", menu->actions(), walked, faults);
+        menu->close();
+    });
+    look.start(0);
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(4, 4), note.mapToGlobal(QPoint(4, 4)));
+    QApplication::sendEvent(&note, &event);
+    return faults;
+}
+
+// Every visible item of every menu of every window of the document has a letter, and no two items of a
+// menu share one; the menus are walked as they show in two states of the document, for the titles that
+// change with it (Undo, the movie item, Edit Event and Find Tempo, the recent documents).
+TEST_F(SharedMenusTest, EveryMenuItemHasALetterOfItsOwnWithinItsMenu) {
+    const struct {
+        const char* name;
+        std::function<void()> enter;
+    } states[] = {
+        {"as opened", [] {}},
+        {"with steps to undo and redo, the movie shown, two events chosen and recent documents",
+         [this] {
+             enterComposer(*document, "Ada");
+             enterComposer(*document, "Bea");
+             document->undoManager().undo();
+             document->window(DocumentWindow::Movie)->show();
+             tn->show();
+             QItemSelectionModel* events = tn->table()->selectionModel();
+             for (int row : {0, 1})
+                 events->select(tn->table()->model()->index(row, 0),
+                                QItemSelectionModel::Select | QItemSelectionModel::Rows);
+             // One more than the list keeps (the first goes), one of them with an "&" in its name.
+             for (const char* file : {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "Tom & Jerry"})
+                 controller().noteRecentDocument(path(QString(file) + ".tavrine"));
+         }},
+    };
+    std::vector<Place> windows = places();
+    windows.push_back({"Cue Info", [this] {
+                           sn->controller().showView();
+                           return static_cast<QWidget*>(sn->cueInfoWindow());
+                       }});
+    for (const auto& state : states) {
+        state.enter();
+        for (const Place& place : windows) {
+            QWidget* window = place.show();
+            ASSERT_NE(window, nullptr) << place.name;
+            const QString name = QString("%1 (%2)").arg(place.name, state.name);
+            QStringList faults = letterFaults(*window, name);
+            for (NoteTextEdit* note : window->findChildren<NoteTextEdit*>())
+                faults << noteMenuFaults(*note, name);
+            EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+        }
+    }
+}
+
+// An open menu runs the item whose letter is typed: Window › Timing Notes brings the window forward, and
+// Alt+T, E in the Timing Notes window edits the chosen event (it exported the tempo map).
+TEST_F(SharedMenusTest, TheLetterTypedInAnOpenMenuRunsItsItem) {
+    // A dialog an item opens is noted and turned down, so that a wrong item shows without waiting.
+    QStringList dialogs;
+    QTimer closer;
+    closer.setInterval(20);
+    QObject::connect(&closer, &QTimer::timeout, [&dialogs] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            dialogs << dialog->windowTitle();
+            dialog->reject();
+        }
+    });
+    closer.start();
+    const struct {
+        const char* item;
+        std::function<QWidget*()> window;
+        char menuLetter, itemLetter;
+        std::function<bool()> ran;
+    } cases[] = {
+        {"Window \u203A Timing Notes from Project Management",
+         [this] {
+             // The item waits for a cue chosen in the spotting notes.
+             const int cue = tn->controller().mSR();
+             tn->hide();
+             sn->controller().slctTbleRows(cue * static_cast<int>(snGrid::LinesPerCue));
+             document->showWfWindow();
+             return static_cast<QWidget*>(document->wfWindow());
+         },
+         'w', 't', [this] { return tn->isVisible() && QTest::qWaitForWindowActive(tn); }},
+        {"Timing Notes \u203A Edit Event",
+         [this] {
+             tn->show();
+             tn->table()->selectionModel()->select(tn->table()->model()->index(1, 0),
+                                                   QItemSelectionModel::ClearAndSelect |
+                                                       QItemSelectionModel::Rows);
+             return static_cast<QWidget*>(tn);
+         },
+         't', 'e', [] { return sOTO.tnInfoVisible; }},
+    };
+    for (const auto& c : cases) {
+        QWidget* window = c.window();
+        activate(*window);
+        QTest::keyClick(window, c.menuLetter, Qt::AltModifier);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr) << c.item << ": Alt+" << c.menuLetter << " opened no menu";
+        QTest::keyClick(menu, c.itemLetter);
+        EXPECT_TRUE(c.ran()) << c.item << ": typing " << c.itemLetter << " did not run it";
+        EXPECT_TRUE(dialogs.isEmpty()) << c.item << ": opened " << dialogs.join(", ").toStdString();
+        if (QWidget* open = QApplication::activePopupWidget())
+            open->close();
     }
 }
 

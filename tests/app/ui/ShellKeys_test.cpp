@@ -31,7 +31,7 @@ protected:
         for (QAction* top : window.menuBar()->actions())
             if (top->menu() && top->text().remove('&') == menuTitle)
                 for (QAction* item : top->menu()->actions())
-                    if (item->text() == itemTitle)
+                    if (item->text().remove('&') == itemTitle)
                         return item;
         return nullptr;
     }
@@ -203,7 +203,7 @@ TEST_F(ShellKeysTest, TheMovieItemHidesAShownMovieAndSaysSo) {
         for (QMenu* menu : sn.findChildren<QMenu*>()) // as the menus open
             if (menu->actions().contains(item))
                 emit menu->aboutToShow();
-        return item->text();
+        return item->text().remove('&');
     };
     EXPECT_EQ(shownTitle(), "Show Movie");
     movie->show();

@@ -87,7 +87,7 @@ protected:
             if (menu->title() != "&Edit" || menu->actions().size() < 2)
                 continue;
             emit menu->aboutToShow();
-            return {menu->actions()[0]->text(), menu->actions()[1]->text()};
+            return {menu->actions()[0]->text().remove('&'), menu->actions()[1]->text().remove('&')};
         }
         ADD_FAILURE() << "no Edit menu";
         return {};

@@ -353,7 +353,7 @@ TEST_F(SnWindowTest, TheTimingNotesItemsSayWhatTheyWaitFor) {
                 emit menu->aboutToShow();
         for (QAction* item : {notes, both}) {
             EXPECT_EQ(item->isEnabled(), c.enabled) << item->text().toStdString();
-            EXPECT_EQ(item->toolTip(), c.tip ? QString(c.tip) : item->text());
+            EXPECT_EQ(item->toolTip(), c.tip ? QString(c.tip) : item->text().remove('&'));
             EXPECT_EQ(item->statusTip(), c.tip ? QString(c.tip) : QString());
         }
         EXPECT_TRUE(window->snContextMenu()->actions().contains(notes)) << "the cue's context menu has it";

@@ -105,8 +105,9 @@ protected:
         for (QAction* top : window.menuBar()->actions())
             if (top->menu() && top->text().remove('&') == "Edit") {
                 emit top->menu()->aboutToShow();
-                return top->menu()->findChild<QAction*>(item) ? top->menu()->findChild<QAction*>(item)->text()
-                                                              : QString();
+                return top->menu()->findChild<QAction*>(item)
+                           ? top->menu()->findChild<QAction*>(item)->text().remove('&')
+                           : QString();
             }
         return {};
     }
