@@ -61,7 +61,7 @@ public:
     // (a property, or a line that begins or ends a component), whatever the line holds, and a little
     // for every byte of a long one. Tavrine writes some hundreds of events of nine lines each; the
     // limits hold more than ten thousand such events, or merged calendars of long notes, and keep every
-    // read within about a second and 100 MB. A file past either limit is refused before any of it is
+    // read within about a second and 110 MB. A file past either limit is refused before any of it is
     // built.
     static constexpr uint64_t kMaxFileBytes = 8'000'000;
     static constexpr uint64_t kMaxContentLines = 100'000;
