@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "document/ArchiveCodec.h"
 #include "platform/RegularFileOpen.h"
@@ -115,9 +116,13 @@ std::optional<std::string> readDocumentFile(const std::string& path, std::string
 
 std::optional<std::string> writeDocumentFile(const std::string& path, std::string_view bytes,
                                              const FileWriteCalls& calls) {
-    const int error = replaceFileAtomically(savedPath(path), bytes, calls);
+    const std::string saved = savedPath(path);
+    const int error = replaceFileAtomically(saved, bytes, calls);
     if (error == EISDIR)
         return std::string("It is a folder, not a document.");
+    // The kernel's own answer there ("No such file or directory" for a folder that exists) misleads.
+    if (error != 0 && isSystemFolder(std::filesystem::path(saved).parent_path().string()))
+        return std::string(systemFolderReason);
     if (error != 0)
         return systemReason(error);
     return std::nullopt;

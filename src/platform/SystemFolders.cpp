@@ -27,11 +27,18 @@ bool onSystemFileSystem(int fd) {
     return ::fstatfs(fd, &system) == 0 && isSystemFileSystem(system);
 }
 
-std::string fileMakingReason(const std::string& folder, int error) {
+const char* const systemFolderReason =
+    "It is a folder of the system (as /proc and /sys are), whose files the system makes itself: no file can "
+    "be made in it.";
+
+bool isSystemFolder(const std::string& folder) {
     struct statfs system {};
-    if (::statfs(folder.empty() ? "." : folder.c_str(), &system) == 0 && isSystemFileSystem(system))
-        return "It is a folder of the system (as /proc and /sys are), whose files the system makes itself: "
-               "no file can be made in it.";
+    return ::statfs(folder.empty() ? "." : folder.c_str(), &system) == 0 && isSystemFileSystem(system);
+}
+
+std::string fileMakingReason(const std::string& folder, int error) {
+    if (isSystemFolder(folder))
+        return systemFolderReason;
     return std::string(std::strerror(error)) + ".";
 }
 

@@ -11,6 +11,12 @@ namespace tavrine {
 // Whether the file or folder open as `fd` lies on such a file system.
 bool onSystemFileSystem(int fd);
 
+// Whether `folder` (the working folder when empty) lies on such a file system.
+bool isSystemFolder(const std::string& folder);
+
+// Why no file can be made in such a folder, as one sentence.
+extern const char* const systemFolderReason;
+
 // Why no file could be made in `folder` when the system answered `error`: the system's reason, or that
 // the folder is such a folder, as one sentence ending in a full stop.
 std::string fileMakingReason(const std::string& folder, int error);
