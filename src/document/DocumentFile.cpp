@@ -1,20 +1,18 @@
 #include "document/DocumentFile.h"
 
 #include <fcntl.h>
-#include <linux/magic.h>
 #include <sys/stat.h>
-#include <sys/vfs.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <iterator>
+#include <filesystem>
 
 #include "document/ArchiveCodec.h"
 #include "platform/RegularFileOpen.h"
+#include "platform/SystemFolders.h"
 
 namespace tavrine {
 
@@ -47,21 +45,6 @@ std::string savedPath(const std::string& path) {
 
 constexpr const char* SystemFile =
     "It is a system file whose size cannot be known (as under /proc or /sys), not a document.";
-
-// The file systems whose files the kernel makes as they are read (/proc, /sys and what is mounted
-// under it): their sizes say nothing of what a read gives (0 under /proc, 4,096 under /sys), so such a
-// file would seem to change while it is read, every time.
-bool madeAsRead(int fd) {
-    static constexpr unsigned long KernelFileSystems[] = {
-        PROC_SUPER_MAGIC, SYSFS_MAGIC,   CGROUP_SUPER_MAGIC, CGROUP2_SUPER_MAGIC,
-        DEBUGFS_MAGIC,    TRACEFS_MAGIC, SECURITYFS_MAGIC,   BPF_FS_MAGIC,
-    };
-    struct statfs system {};
-    if (::fstatfs(fd, &system) != 0)
-        return false;
-    return std::find(std::begin(KernelFileSystems), std::end(KernelFileSystems),
-                     static_cast<unsigned long>(system.f_type)) != std::end(KernelFileSystems);
-}
 
 // A file that said it was empty and then gave bytes is, in practice, one the system makes as it is
 // read on a file system not known above: reading it again would fail alike.
@@ -122,7 +105,9 @@ std::optional<std::string> readDocumentFile(const std::string& path, std::string
         return refusalOfKind(opened.info.st_mode);
     const Descriptor file{opened.fd};
     // Opened before its size is judged: a system file's size is no size (/proc/kcore's is terabytes).
-    if (madeAsRead(file.fd))
+    // The sizes of the files the kernel makes as they are read say nothing of what a read gives (0 under
+    // /proc, 4,096 under /sys), so such a file would seem to change while it is read, every time.
+    if (onSystemFileSystem(file.fd))
         return std::string(SystemFile);
     if (auto refusal = documentSizeRefusal(static_cast<uint64_t>(opened.info.st_size), maxBytes))
         return refusal;
@@ -131,9 +116,13 @@ std::optional<std::string> readDocumentFile(const std::string& path, std::string
 
 std::optional<std::string> writeDocumentFile(const std::string& path, std::string_view bytes,
                                              const FileWriteCalls& calls) {
-    const int error = replaceFileAtomically(savedPath(path), bytes, calls);
+    const std::string saved = savedPath(path);
+    const int error = replaceFileAtomically(saved, bytes, calls);
     if (error == EISDIR)
         return std::string("It is a folder, not a document.");
+    // The kernel's own answer there ("No such file or directory" for a folder that exists) misleads.
+    if (error != 0 && isSystemFolder(std::filesystem::path(saved).parent_path().string()))
+        return std::string(systemFolderReason);
     if (error != 0)
         return systemReason(error);
     return std::nullopt;

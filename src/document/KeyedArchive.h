@@ -272,6 +272,7 @@ private:
     struct ClassInfo {
         Kind kind = Kind::Other;
         std::string name;
+        std::string shown; // the name as a refusal quotes it: the stored bytes that are not UTF-8 escaped
     };
     // What one scan of an archived object's keys finds, kept so that no object's keys are scanned
     // twice however often it is referenced: its class, and where its members (a list) or its text (a

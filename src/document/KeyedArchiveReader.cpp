@@ -5,6 +5,7 @@
 #include "document/KeyedArchive.h"
 #include "document/SizeTexts.h"
 #include "document/XmlPlistConversion.h"
+#include "platform/Utf8.h"
 
 namespace tavrine {
 
@@ -131,7 +132,7 @@ std::optional<std::string> KeyedArchiveReader::checkRoot(std::string_view rootCl
     const std::string& name = info->name;
     const size_t dot = name.rfind('.');
     if (dot == std::string::npos || dot == 0 || std::string_view(name).substr(dot + 1) != rootClass)
-        return "The keyed archive holds an object of class \"" + name + "\", not a Tavrine document.";
+        return "The keyed archive holds an object of class \"" + info->shown + "\", not a Tavrine document.";
     root_ = plist_->object(objects_[*uid]);
     return std::nullopt;
 }
@@ -165,8 +166,9 @@ DecodeStatus KeyedArchiveReader::object(Uid uid, Object& node) {
 }
 
 DecodeStatus KeyedArchiveReader::classOf(Uid uid, const Object& node, const ClassInfo*& info) {
-    static const ClassInfo text{Kind::String, "NSString"}, number{Kind::Number, "NSNumber"},
-        data{Kind::Other, "NSData"}, date{Kind::Other, "NSDate"};
+    static const ClassInfo text{Kind::String, "NSString", "NSString"},
+        number{Kind::Number, "NSNumber", "NSNumber"}, data{Kind::Other, "NSData", "NSData"},
+        date{Kind::Other, "NSDate", "NSDate"};
     switch (node.type) {
     case Type::String:
         info = &text;
@@ -241,6 +243,8 @@ DecodeStatus KeyedArchiveReader::classSlotOf(Uid object, Uid classUid, uint32_t&
         return damaged("it names more than " + countText(MaxClasses) + " classes");
     ClassInfo entry;
     plist_->text(name, entry.name);
+    std::string_view stored;
+    entry.shown = escapedUtf8(plist_->asciiText(name, stored) ? stored : std::string_view(entry.name));
     entry.kind = isListClass(entry.name) ? Kind::Array : isTextClass(entry.name) ? Kind::String : Kind::Other;
     slot = static_cast<uint32_t>(classList_.size());
     classList_.push_back(std::move(entry));
@@ -263,7 +267,7 @@ DecodeStatus KeyedArchiveReader::notA(Uid uid, const Object& node, const ClassIn
                                  ? "a number"
                              : info.kind == Kind::Array  ? "a list"
                              : info.kind == Kind::String ? "a text"
-                                                         : "an object of class " + info.name;
+                                                         : "an object of class " + info.shown;
     return wrongShape("is " + what + " where " + expected + " belongs");
 }
 

@@ -1,21 +1,12 @@
 #pragma once
-// Sizes and counts in the reasons shown to the user. A megabyte is 1,000,000 bytes, as desktop file
-// managers count them.
+// What the refusals of a document's readers say of its size and of the values it holds.
 
 #include <cstdint>
 #include <string>
-#include <utility>
+
+#include "platform/SizeTexts.h"
 
 namespace tavrine {
-
-// "1,234,567": digits grouped by three.
-std::string countText(uint64_t n);
-
-// "2,000 bytes" below a megabyte, else "1.5 MB".
-std::string sizeText(uint64_t bytes);
-
-// The two sizes as `sizeText` gives them, or both in bytes when those would read the same.
-std::pair<std::string, std::string> distinctSizeTexts(uint64_t a, uint64_t b);
 
 // What the refusals call the values a document holds, and how they are counted.
 inline constexpr const char* ItemsCounted = "items (texts, numbers and lists, counted wherever they repeat)";
@@ -26,10 +17,5 @@ std::string moreItemsThanText(uint64_t limit);
 
 // "The file nests more than 512 levels deep."
 std::string nestsTooDeepText(uint64_t depth);
-
-// "<what> is <size>; <limitWhat> can be at most <limit>.", both sizes in bytes when the shorter texts
-// would read the same ("64.0 MB" against "64.0 MB").
-std::string sizeOverLimitText(const std::string& what, uint64_t bytes, const std::string& limitWhat,
-                              uint64_t limit);
 
 } // namespace tavrine

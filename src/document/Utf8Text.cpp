@@ -8,34 +8,9 @@ namespace {
 
 constexpr std::string_view Replacement = "\xEF\xBF\xBD";
 
-bool isContinuation(unsigned char c) {
-    return (c & 0xC0) == 0x80;
-}
-
-// Length of the well-formed sequence starting at `p` (at most `left` bytes), or 0.
+// Length of the well-formed non-ASCII sequence starting at `p` (at most `left` bytes), or 0.
 size_t sequenceLength(const unsigned char* p, size_t left) {
-    const unsigned char lead = p[0];
-    size_t length;
-    unsigned char low = 0x80, high = 0xBF; // allowed range of the second byte
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        low = lead == 0xE0 ? 0xA0 : 0x80;  // no overlong forms
-        high = lead == 0xED ? 0x9F : 0xBF; // no surrogates
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        low = lead == 0xF0 ? 0x90 : 0x80;
-        high = lead == 0xF4 ? 0x8F : 0xBF; // nothing above U+10FFFF
-    } else {
-        return 0;
-    }
-    if (left < length || p[1] < low || p[1] > high)
-        return 0;
-    for (size_t i = 2; i < length; ++i)
-        if (!isContinuation(p[i]))
-            return 0;
-    return length;
+    return p[0] < 0x80 ? 0 : utf8SequenceLength(std::string_view(reinterpret_cast<const char*>(p), left));
 }
 
 char32_t codePointOf(const unsigned char* p, size_t length) {

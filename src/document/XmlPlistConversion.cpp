@@ -188,14 +188,14 @@ bool XmlPlistReader::entity(std::string& out) {
         }
     // An entity of the file's own (such as one a document type declares) is never expanded.
     if (name.empty() || name[0] != '#')
-        return unreadable("the entity reference \"&" + std::string(name) + ";\" is refused");
+        return unreadable("the entity reference \"&" + escapedUtf8(name) + ";\" is refused");
     uint32_t cp = 0;
     const bool hex = name.size() > 1 && (name[1] == 'x' || name[1] == 'X');
     const std::string_view digits = name.substr(hex ? 2 : 1);
     const auto parsed = std::from_chars(digits.data(), digits.data() + digits.size(), cp, hex ? 16 : 10);
     if (digits.empty() || parsed.ec != std::errc() || parsed.ptr != digits.data() + digits.size() ||
         cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-        return unreadable("the character reference \"&" + std::string(name) + ";\" is not known");
+        return unreadable("the character reference \"&" + escapedUtf8(name) + ";\" is not known");
     appendUtf8(out, cp);
     return true;
 }
@@ -214,7 +214,7 @@ bool XmlPlistReader::text(const Tag& open, std::string& out) {
         out.append(from, next - pos_);
         pos_ = next;
         if (pos_ >= s_.size())
-            return unreadable("<" + std::string(open.name) + "> is not closed");
+            return unreadable("<" + escapedUtf8(open.name) + "> is not closed");
         if (s_[pos_] == '&') {
             if (!entity(out))
                 return false;
@@ -234,7 +234,7 @@ bool XmlPlistReader::text(const Tag& open, std::string& out) {
             if (!tag(close))
                 return false;
             if (!close.closing || close.name != open.name)
-                return unreadable("<" + std::string(open.name) + "> holds an element");
+                return unreadable("<" + escapedUtf8(open.name) + "> holds an element");
             return true;
         }
     }
@@ -281,7 +281,7 @@ bool XmlPlistReader::scalar(const Tag& t, Ref& made) {
         if (!text(t, text_))
             return false;
         if (!text::trimmed(text_, xmlplist::space).empty())
-            return unreadable("<" + std::string(t.name) + "> holds text");
+            return unreadable("<" + escapedUtf8(t.name) + "> holds text");
         made = out_.boolean(t.name == "true");
     } else if (t.name == "date") {
         if (!text(t, text_))
@@ -298,7 +298,7 @@ bool XmlPlistReader::scalar(const Tag& t, Ref& made) {
             return unreadable("a <data> is not in base 64");
         made = out_.data(bytes);
     } else {
-        return unreadable("<" + std::string(t.name) + "> is not an element of a property list");
+        return unreadable("<" + escapedUtf8(t.name) + "> is not an element of a property list");
     }
     return counted();
 }
@@ -387,7 +387,7 @@ bool XmlPlistReader::openTag(const Tag& t, Ref& made, bool& have) {
 
 bool XmlPlistReader::closeTag(const Tag& t, Ref& made) {
     if (stack_.empty() || t.name != (stack_.back().dict ? "dict" : "array"))
-        return unreadable("</" + std::string(t.name) + "> closes no element of its name");
+        return unreadable("</" + escapedUtf8(t.name) + "> closes no element of its name");
     Container& c = stack_.back();
     if (!c.dict) {
         made = out_.array(c.members);

@@ -1,10 +1,10 @@
 #include "platform/ExportFiles.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/SystemFolders.h"
 
 #include <cctype>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
@@ -15,8 +15,10 @@ namespace tavrine {
 namespace {
 
 ExportProblem writeProblem(const std::string& path, int error) {
-    return {"The file “" + std::filesystem::path(path).filename().string() + "” could not be written.",
-            std::string(std::strerror(error)) + ". Any file of that name was left as it was."};
+    const std::filesystem::path file(path);
+    return {"The file “" + file.filename().string() + "” could not be written.",
+            fileMakingReason(file.parent_path().string(), error) +
+                " Any file of that name was left as it was."};
 }
 
 } // namespace
@@ -46,8 +48,8 @@ std::optional<ExportProblem> folderProblem(const std::string& folder) {
         name = std::filesystem::path(name).filename().string();
         return ExportProblem{"The folder \u201C" + (name.empty() ? folder : name) +
                                  "\u201D can\u2019t be written to.",
-                             std::string(std::strerror(error)) +
-                                 ". Nothing was exported; the files already there were left as they were."};
+                             fileMakingReason(dir.string(), error) +
+                                 " Nothing was exported; the files already there were left as they were."};
     }
     ::close(fd);
     ::unlink(probe.c_str());

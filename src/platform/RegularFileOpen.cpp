@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace tavrine {
@@ -27,6 +28,22 @@ OpenedFile openRegularFile(const std::string& path) {
     }
     ::close(fd);
     return opened;
+}
+
+int readAtMost(int fd, uint64_t limit, std::string& out) {
+    char buffer[65536];
+    while (out.size() <= limit) {
+        const uint64_t room = limit + 1 - out.size();
+        const ssize_t n = ::read(fd, buffer, static_cast<size_t>(std::min<uint64_t>(sizeof buffer, room)));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno;
+        if (n == 0)
+            break;
+        out.append(buffer, static_cast<size_t>(n));
+    }
+    return 0;
 }
 
 } // namespace tavrine

@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <string>
 
 namespace tavrine {
@@ -20,5 +21,10 @@ struct OpenedFile {
 
 // Opens `path` read-only and close-on-exec; anything but a regular file is closed again at once.
 OpenedFile openRegularFile(const std::string& path);
+
+// Appends what `fd` gives to `out` up to its end, or until `out` holds more than `limit` bytes: a file
+// that grew after its size was judged is read no further than one byte past the limit, and the caller
+// refuses it by the size of `out`. 0, or the errno of a failed read.
+int readAtMost(int fd, uint64_t limit, std::string& out);
 
 } // namespace tavrine

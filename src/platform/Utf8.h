@@ -1,11 +1,15 @@
 #pragma once
-// One Unicode code point written as UTF-8: where every conversion of the program's texts (from UTF-16,
-// from a character reference) ends. The caller has made sure `cp` is a scalar value (below 0x110000, no
-// surrogate).
+// UTF-8 at the byte level. One Unicode code point written as UTF-8: where every conversion of the
+// program's texts (from UTF-16, from a character reference) ends. The length of a well-formed sequence:
+// what every reading of outside bytes as UTF-8 is judged by.
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace tavrine {
+
+// `cp` as UTF-8; the caller has made sure it is a scalar value (below 0x110000, no surrogate).
 
 inline void appendUtf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {
@@ -24,5 +28,43 @@ inline void appendUtf8(std::string& out, char32_t cp) {
         out += static_cast<char>(0x80 | (cp & 0x3F));
     }
 }
+
+// The length (1 to 4) of the well-formed UTF-8 sequence that begins `bytes`, or 0 when none does: a
+// continuation byte, a lead byte that no scalar value has (0xC0, 0xC1, 0xF5 and above), an overlong
+// form, a surrogate, a value above U+10FFFF, or a sequence cut short.
+inline size_t utf8SequenceLength(std::string_view bytes) {
+    if (bytes.empty())
+        return 0;
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    const unsigned char lead = byte(0);
+    if (lead < 0x80)
+        return 1;
+    size_t length;
+    unsigned char low = 0x80, high = 0xBF; // allowed range of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : 0x80;  // no overlong forms
+        high = lead == 0xED ? 0x9F : 0xBF; // no surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF; // nothing above U+10FFFF
+    } else {
+        return 0;
+    }
+    if (bytes.size() < length || byte(1) < low || byte(1) > high)
+        return 0;
+    for (size_t i = 2; i < length; ++i)
+        if ((byte(i) & 0xC0) != 0x80)
+            return 0;
+    return length;
+}
+
+// Bytes of an outside file as a message quotes them: well-formed UTF-8 as it stands; every byte outside
+// it, and every ASCII control character (which no one could see), as "\xFF" and "\x00". A byte that is not
+// UTF-8 would otherwise show as a replacement glyph, the same for every value, and tell the reader nothing.
+std::string escapedUtf8(std::string_view bytes);
 
 } // namespace tavrine

@@ -12,7 +12,9 @@
 #include <unistd.h>
 
 #include "platform/ExportFiles.h"
+#include "platform/FreeMemory.h"
 #include "platform/RegularFileOpen.h"
+#include "platform/SizeTexts.h"
 
 namespace tavrine {
 
@@ -179,6 +181,18 @@ std::string errnoText(int error) {
     return std::string(std::strerror(error)) + ".";
 }
 
+constexpr const char* LeftAsItWas = " Tavrine left it as it was.";
+
+// The content lines of `text`, a folded line counted once, counted no further than `limit` + 1.
+uint64_t contentLines(std::string_view text, uint64_t limit) {
+    uint64_t lines = text.empty() ? 0 : 1;
+    for (size_t at = text.find('\n'); at != std::string_view::npos && lines <= limit;
+         at = text.find('\n', at + 1))
+        if (at + 1 < text.size() && text[at + 1] != ' ' && text[at + 1] != '\t')
+            ++lines;
+    return lines;
+}
+
 } // namespace
 
 // A top-level component as read (raw), or calendar properties found between components (raw, no
@@ -219,28 +233,35 @@ std::optional<std::string> CalendarStore::load(const std::string& path) {
         return opened.error == ENOENT ? loadText("") : std::optional<std::string>(errnoText(opened.error));
     if (!opened.regular())
         return std::string("It is not a regular file.");
-    const int fd = opened.fd;
-    std::string text;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            const int error = errno;
-            ::close(fd);
-            return errnoText(error);
-        }
-        if (n == 0)
-            break;
-        text.append(buffer, static_cast<size_t>(n));
+    const uint64_t size = static_cast<uint64_t>(opened.info.st_size);
+    if (size > kMaxFileBytes) {
+        ::close(opened.fd);
+        return sizeOverLimitText("The file", size, "a calendar", kMaxFileBytes) + LeftAsItWas;
     }
-    ::close(fd);
-    return loadText(text);
+    // The size was a look: a file that grew since is read no further than one byte past the limit.
+    std::string text;
+    text.reserve(static_cast<size_t>(size + 1));
+    const int error = readAtMost(opened.fd, kMaxFileBytes, text);
+    ::close(opened.fd);
+    if (error != 0)
+        return errnoText(error);
+    if (text.size() > kMaxFileBytes)
+        return "The file is larger than " + sizeText(kMaxFileBytes) + ", the most a calendar can be." +
+               LeftAsItWas;
+    std::optional<std::string> refusal = loadText(text);
+    if (refusal) {
+        // What the refused file built goes back to the system: nothing will use it soon.
+        std::string().swap(text);
+        giveFreeMemoryBack();
+    }
+    return refusal;
 }
 
 std::optional<std::string> CalendarStore::loadText(const std::string& text) {
     clear();
+    if (contentLines(text, kMaxContentLines) > kMaxContentLines)
+        return "The file holds more than " + countText(kMaxContentLines) +
+               " lines; a calendar can hold at most " + countText(kMaxContentLines) + "." + LeftAsItWas;
     // An empty file holds nothing to keep: it becomes a new calendar.
     const bool fresh = text.find_first_not_of(" \t\r\n") == std::string::npos;
     const std::string content = fresh ? newCalendarText() : text;

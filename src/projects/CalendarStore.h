@@ -15,6 +15,7 @@
 // is kept as its raw text cut into top-level components, and libical parses the whole text to check it
 // and to read Tavrine's events; only Tavrine's new or changed events are written by libical.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <set>
@@ -56,9 +57,19 @@ public:
     CalendarStore(const CalendarStore&) = delete;
     CalendarStore& operator=(const CalendarStore&) = delete;
 
+    // What a calendar may be. Reading one takes about 7 microseconds and 0.8 KB for every content line
+    // (a property, or a line that begins or ends a component), whatever the line holds, and a little
+    // for every byte of a long one. Tavrine writes some hundreds of events of nine lines each; the
+    // limits hold more than ten thousand such events, or merged calendars of long notes, and keep every
+    // read within about a second and 110 MB. A file past either limit is refused before any of it is
+    // built.
+    static constexpr uint64_t kMaxFileBytes = 8'000'000;
+    static constexpr uint64_t kMaxContentLines = 100'000;
+
     // Reads the file at `path`; a missing or empty file is an empty calendar. On failure the store is
-    // left empty and the reason is returned (a file that cannot be read, or that is not an iCalendar
-    // file Tavrine can keep unchanged).
+    // left empty and the reason is returned (a file that cannot be read, one past the limits above, or
+    // one that is not an iCalendar file Tavrine can keep unchanged). A file larger than kMaxFileBytes is
+    // not read.
     std::optional<std::string> load(const std::string& path);
     // Takes `text` as the file's content; as `load`.
     std::optional<std::string> loadText(const std::string& text);

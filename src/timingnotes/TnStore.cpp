@@ -73,11 +73,12 @@ void orderSharedFramesByBeat(std::vector<TnEventRow>& rows, size_t first) {
 }
 
 // Whether [first, end) is already in frame order, reading each frame text once: most commits store rows
-// that are sorted, and need no key table for them. On the way each run of rows on one frame is put in beat
-// order, so a sorted cue is walked once. False at the first row whose frame comes before the frame of the
-// row above it; the runs passed by then may have been ordered, which the full sort keeps.
+// that are sorted, and need no key table for them. When they are, each run of rows on one frame is then
+// put in beat order, so a sorted cue's frames are read once. Nothing is moved before the whole walk has
+// found the rows in order: a row further down may share the frame of a run passed by, and a run ordered
+// by then would stay half in beat order when that row's beat does not read.
 bool inFrameOrderRunsByBeat(std::vector<TnEventRow>& rows, size_t first) {
-    std::vector<double> beats;
+    std::vector<std::pair<size_t, size_t>> runs; // [begin, end) of each frame held by two rows or more
     std::optional<int64_t> previous;
     size_t run = first;
     for (size_t i = first; i < rows.size(); ++i) {
@@ -86,13 +87,16 @@ bool inFrameOrderRunsByBeat(std::vector<TnEventRow>& rows, size_t first) {
             return false;
         if (!previous || frame != previous) {
             if (i - run > 1)
-                orderByBeat(rows, run, i, beats);
+                runs.emplace_back(run, i);
             run = i;
         }
         previous = frame;
     }
     if (rows.size() - run > 1)
-        orderByBeat(rows, run, rows.size(), beats);
+        runs.emplace_back(run, rows.size());
+    std::vector<double> beats;
+    for (const auto& [begin, end] : runs)
+        orderByBeat(rows, begin, end, beats);
     return true;
 }
 

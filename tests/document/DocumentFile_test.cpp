@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "document/DocumentFile.h"
+#include "platform/SystemFolders.h"
 #include "support/FifoSwapLoop.h"
 #include "support/TestFolder.h"
 
@@ -181,6 +182,8 @@ TEST_F(DocumentFileTest, AFailedWriteSaysTheSystemsReasonAndLeavesTheOldFileAsIt
     }
     EXPECT_EQ(writeDocumentFile(path("no folder/doc.tavrine"), "x").value_or("(written)"),
               "No such file or directory");
+    // The kernel answers "No such file or directory" for /proc, a folder that exists.
+    EXPECT_EQ(writeDocumentFile("/proc/doc.tavrine", "x").value_or("(written)"), systemFolderReason);
 }
 
 } // namespace

@@ -68,6 +68,18 @@ std::string withTableOffset(std::string bytes, uint64_t offset) {
     return bytes;
 }
 
+// `bytes` with every `placeholder` (an ASCII text of the same length) replaced by `stored`: texts that
+// are not UTF-8, which the writers of the tests would not store.
+std::string withStoredBytes(std::string bytes, std::string_view placeholder, std::string_view stored) {
+    size_t replaced = 0;
+    for (size_t at = bytes.find(placeholder); at != std::string::npos; at = bytes.find(placeholder, at)) {
+        bytes.replace(at, placeholder.size(), stored);
+        ++replaced;
+    }
+    EXPECT_GT(replaced, 0u) << placeholder;
+    return bytes;
+}
+
 std::string arrayObject(const std::vector<uint32_t>& refs) {
     std::string o(1, char(0xA0 | refs.size()));
     for (uint32_t r : refs)
@@ -200,6 +212,9 @@ TEST(KeyedArchiveReader, RefusesFilesThatAreNotTavrineArchives) {
         {"other class", otherClass.binary(),
          "holds an object of class \"Tavrine.SomethingElse\", not a Tavrine document"},
         {"class without module", noModule.binary(), "class \"ArraysToSaveLoad\", not a Tavrine document"},
+        {"class whose name is not UTF-8",
+         withStoredBytes(RawArchive("Tavrine.Cue~~~List").binary(), "~~~", "\xFF\xC3\x80"),
+         "class \"Tavrine.Cue\\xFF\xC3\x80List\", not a Tavrine document"},
         {"root out of range", rootOutOfRange.binary(), "The keyed archive has no root object."},
         {"truncated", good.substr(0, good.size() / 2), "damaged binary property list"},
         // Damage, not size, however far away the table is said to lie, or where its end wraps around.
@@ -262,13 +277,15 @@ TEST(KeyedArchiveReader, ChecksReferencesCyclesShapesAndClasses) {
     a.set("secondRowWrong", a.array({a.array({a.str("1"), a.str("2")}), a.array({a.str("3"), a.num(4)})}));
     a.set("textForFlag", a.array({a.num(1), a.str("yes")}));
     a.set("dictionary", a.array({a.array({}, "NSDictionary")}));
+    a.set("notUtf8Class", a.array({a.array({}, "NS~~Set")}));
     a.set("absentMember", a.array({a.array({0})}));
     a.set("numbers", a.array({a.num(1)}));
     a.set("halfNumber", a.array({a.real(1.5)}));
     a.set("twoAsFlag", a.array({a.num(2)}));
     a.set("nothing", 0);
     std::string reason;
-    auto r = KeyedArchiveReader::open(a.binary(), "ArraysToSaveLoad", reason);
+    auto r =
+        KeyedArchiveReader::open(withStoredBytes(a.binary(), "~~", "\xE2\x80"), "ArraysToSaveLoad", reason);
     ASSERT_TRUE(r) << reason;
 
     using Rows = std::vector<std::vector<std::string>>;
@@ -285,6 +302,8 @@ TEST(KeyedArchiveReader, ChecksReferencesCyclesShapesAndClasses) {
         {"secondRowWrong", DecodeStatus::WrongShape, "item [1][1] is a number where a text belongs"},
         {"dictionary", DecodeStatus::WrongShape,
          "item [0] is an object of class NSDictionary where a list belongs"},
+        {"notUtf8Class", DecodeStatus::WrongShape,
+         "item [0] is an object of class NS\\xE2\\x80Set where a list belongs"},
         {"absentMember", DecodeStatus::WrongShape, "item [0][0] is absent"},
         {"nothing", DecodeStatus::Missing, ""},
     };

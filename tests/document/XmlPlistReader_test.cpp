@@ -125,6 +125,12 @@ TEST(XmlPlistReader, TextThatIsNotAPropertyListIsRefusedWithWhereItWentWrong) {
         {"<date>yesterday</date>", "a <date> is not a date"},
         {"<data>*</data>", "a <data> is not in base 64"},
         {"<set/>", "<set> is not an element of a property list"},
+        // Bytes that are not UTF-8 are shown escaped, not as replacement glyphs; UTF-8 as it stands.
+        {"<keyU\xFF\xFE\x80/>", "<keyU\\xFF\\xFE\\x80> is not an element of a property list"},
+        {"<cl\xC3\xA9/>", "<cl\xC3\xA9> is not an element of a property list"},
+        {"<array></dict\xE2\x80>", "</dict\\xE2\\x80> closes no element of its name"},
+        {"<string>&n\xE9;</string>", "the entity reference \"&n\\xE9;\" is refused"},
+        {"<string>&#\xFF;</string>", "the character reference \"&#\\xFF;\" is not known"},
         {"<string>a</string><string>b</string>", "<plist> holds more than one value"},
         {"", "</plist> closes no element of its name"},
     };

@@ -283,6 +283,21 @@ TEST_F(TnSmfExport, AReadOnlyFolderGivesOneAlertAndKeepsTheOldFile) {
     EXPECT_EQ(exporttest::slurp(in("Film_1M1.mid")), "old");
 }
 
+// /proc exists and takes no file, from root either; the kernel's answer to a new name there, "No such
+// file or directory", is no reason the user can act on.
+TEST_F(TnSmfExport, AFolderOfTheSystemIsNamedAsSuch) {
+    if (!fs::is_directory("/proc/self"))
+        GTEST_SKIP() << "no /proc here";
+    dialogs.answerFolder(FolderPanelAnswer{"/proc", "Film", false});
+    tnSMF.exportAllTnSmfs();
+    ASSERT_EQ(alerts.shown().size(), 1u);
+    EXPECT_EQ(alerts.shown()[0].messageText, "The folder \u201Cproc\u201D can\u2019t be written to.");
+    EXPECT_EQ(
+        alerts.shown()[0].informativeText,
+        "It is a folder of the system (as /proc and /sys are), whose files the system makes itself: no "
+        "file can be made in it. Nothing was exported; the files already there were left as they were.");
+}
+
 TEST_F(TnSmfExport, AFailedWriteIsNamedAndTheOtherCuesAreWritten) {
     fs::create_directories(folder / "Film_1M1.mid"); // a folder where the file would go
     alerts.answer(0);

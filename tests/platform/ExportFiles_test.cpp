@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -59,4 +61,39 @@ TEST(ExportFiles, AFailedWriteSaysSoAndLeavesTheOldFile) {
     fs::create_directories(dir);
     EXPECT_TRUE(writeFileAtomically(dir, std::string("x")));
     EXPECT_TRUE(fs::is_directory(dir));
+}
+
+// Folders of the system take no file; what the kernel answers for them is no reason, so the alert says what
+// the folder is. Any other folder keeps the system's reason.
+TEST(ExportFiles, AFolderOfTheSystemIsNamedAsSuch) {
+    const std::string systemFolder =
+        "It is a folder of the system (as /proc and /sys are), whose files the system makes itself: no file "
+        "can be made in it.";
+    const exporttest::TestFolder own;
+    ASSERT_TRUE(own.ok());
+    const std::string plainFile = own.file("plain");
+    { std::ofstream(plainFile) << "a file"; }
+    struct Case {
+        std::string folder;
+        std::string mounted; // what is there only when the system's folder is mounted
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"/proc", "/proc/self", systemFolder},
+        {"/proc/self", "/proc/self", systemFolder},
+        {"/sys", "/sys/kernel", systemFolder},
+        {plainFile, plainFile, std::string(std::strerror(ENOTDIR)) + "."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        if (!fs::exists(c.mounted))
+            continue;
+        const auto folder = folderProblem(c.folder);
+        ASSERT_TRUE(folder);
+        EXPECT_EQ(folder->informative.rfind(c.reason + " Nothing was exported", 0), 0u)
+            << folder->informative;
+        const auto write = writeFileAtomically(c.folder + "/out.mid", std::string("x"));
+        ASSERT_TRUE(write);
+        EXPECT_EQ(write->informative, c.reason + " Any file of that name was left as it was.");
+    }
 }

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+#include <random>
+
 #include "platform/NotificationCenter.h"
 #include "timingnotes/TnTestCues.h"
 
@@ -120,6 +124,136 @@ TEST_F(TnStoreCommit, RowsWhoseFrameDoesNotReadGoFirstButNeverBeforeMxIn) {
             order.push_back(row[tn::Description]);
         EXPECT_EQ(order, c.order);
     }
+}
+
+// One generated row: its frame and beat as numbers when their texts read, and the texts themselves.
+struct GeneratedRow {
+    std::optional<int64_t> frame;
+    std::optional<double> beat;
+    TnEventRow row;
+};
+
+// The order a commit gives, written the plain way: Mx In (an M event first) stays; the other rows go by
+// frame, a frame that does not read before all, ties in list order; then the rows of each frame go in beat
+// order, ties in list order, when every one of them has a beat.
+std::vector<std::string> referenceOrder(const std::vector<GeneratedRow>& rows) {
+    const size_t first = !rows.empty() && rows.front().row[tn::Type] == "M" ? 1 : 0;
+    std::vector<const GeneratedRow*> sorted;
+    for (const GeneratedRow& r : rows)
+        sorted.push_back(&r);
+    std::stable_sort(sorted.begin() + static_cast<std::ptrdiff_t>(first), sorted.end(),
+                     [](const GeneratedRow* a, const GeneratedRow* b) {
+                         if (!a->frame || !b->frame)
+                             return !a->frame && b->frame;
+                         return *a->frame < *b->frame;
+                     });
+    for (size_t begin = first; begin < sorted.size();) {
+        size_t end = begin + 1;
+        while (sorted[begin]->frame && end < sorted.size() && sorted[end]->frame == sorted[begin]->frame)
+            ++end;
+        const bool allHaveBeats = std::all_of(sorted.begin() + static_cast<std::ptrdiff_t>(begin),
+                                              sorted.begin() + static_cast<std::ptrdiff_t>(end),
+                                              [](const GeneratedRow* r) { return r->beat.has_value(); });
+        if (allHaveBeats)
+            std::stable_sort(
+                sorted.begin() + static_cast<std::ptrdiff_t>(begin),
+                sorted.begin() + static_cast<std::ptrdiff_t>(end),
+                [](const GeneratedRow* a, const GeneratedRow* b) { return *a->beat < *b->beat; });
+        begin = end;
+    }
+    std::vector<std::string> order;
+    for (const GeneratedRow* r : sorted)
+        order.push_back(r->row[tn::Description]);
+    return order;
+}
+
+std::vector<std::string> committedOrder(const std::vector<GeneratedRow>& generated) {
+    TnEventList rows;
+    for (const GeneratedRow& r : generated)
+        rows.push_back(r.row);
+    tNA.qsEvntsArraysArray = {{}};
+    tNA.refreshTnCue(0, rows);
+    std::vector<std::string> order;
+    for (const auto& row : tNA.qsEvntsArraysArray[0])
+        order.push_back(row[tn::Description]);
+    return order;
+}
+
+// Rows are (frame text, beat text, description); a frame or beat of nullopt does not read.
+TEST_F(TnStoreCommit, RowsOnOneFrameGoInBeatOrderOnlyWhenEachOfThemHasABeat) {
+    struct Row {
+        std::string frame, beat, description;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Row> rows;
+        std::vector<std::string> order;
+    };
+    const Case cases[] = {
+        {"a frame out of beat order",
+         {{"5", "2", "b2"}, {"5", "1.5", "b1"}, {"6", "1", "late"}},
+         {"b1", "b2", "late"}},
+        {"an unreadable beat keeps its frame's order",
+         {{"5", "2", "b2"}, {"5", "1.5", "b1"}, {"5", "x", "bad"}},
+         {"b2", "b1", "bad"}},
+        // The first frame's rows are passed by, and a later frame begun, before the row out of frame order
+        // is met; a later row on the first frame has no beat, so none of its rows is put in beat order.
+        {"a later row of the frame, without a beat, after a row out of frame order",
+         {{"5", "2", "b2"}, {"5", "1.5", "b1"}, {"6", "1", "late"}, {"4", "9", "early"}, {"5", "", "none"}},
+         {"early", "b2", "b1", "none", "late"}},
+        {"the same with every beat readable",
+         {{"5", "2", "b2"}, {"5", "1.5", "b1"}, {"6", "1", "late"}, {"4", "9", "early"}, {"5", "1", "one"}},
+         {"early", "one", "b1", "b2", "late"}},
+        {"equal beats keep their order",
+         {{"7", "3.0", "p"}, {"7", "3", "q"}, {"7", "2", "r"}},
+         {"r", "p", "q"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<GeneratedRow> rows;
+        for (const Row& r : c.rows) {
+            rows.push_back(
+                {text::parseInt(r.frame), text::parseDouble(r.beat), event(0, "T", r.description)});
+            rows.back().row[tn::Frames] = r.frame;
+            rows.back().row[tn::Beat] = r.beat;
+        }
+        EXPECT_EQ(committedOrder(rows), c.order);
+        EXPECT_EQ(referenceOrder(rows), c.order);
+    }
+}
+
+// Seeded random row sets, dense on a few frames, with frames and beats that do not read, against the
+// plain order above.
+TEST_F(TnStoreCommit, GeneratedRowSetsCommitInTheReferenceOrder) {
+    std::mt19937 rng(64);
+    const std::pair<const char*, std::optional<int64_t>> frames[] = {
+        {"0000003", 3},  {"3", 3},           {"0000004", 4},     {"-1", -1},
+        {"0000010", 10}, {"", std::nullopt}, {"x", std::nullopt}};
+    const std::pair<const char*, std::optional<double>> beats[] = {
+        {"1", 1.0},     {"1.0", 1.0},       {"1.25", 1.25},     {"2.5", 2.5},
+        {"0.75", 0.75}, {"", std::nullopt}, {"?", std::nullopt}};
+    int differing = 0;
+    for (int set = 0; set < 20'000; ++set) {
+        const size_t count = 2 + rng() % 9;
+        std::vector<GeneratedRow> rows;
+        for (size_t k = 0; k < count; ++k) {
+            const auto& [frameText, frame] = frames[rng() % std::size(frames)];
+            // Unreadable beats are rarer than readable ones, as in a cue.
+            const auto& [beatText, beat] = beats[rng() % 4 == 0 ? 5 + rng() % 2 : rng() % 5];
+            GeneratedRow r{frame, beat, event(0, rng() % 5 == 0 ? "M" : "T", "row " + std::to_string(k))};
+            r.row[tn::Frames] = frameText;
+            r.row[tn::Beat] = beatText;
+            rows.push_back(std::move(r));
+        }
+        const std::vector<std::string> want = referenceOrder(rows);
+        if (committedOrder(rows) != want && ++differing <= 5) {
+            std::string shown;
+            for (const GeneratedRow& r : rows)
+                shown += " [" + r.row[tn::Frames] + " " + r.row[tn::Beat] + " " + r.row[tn::Type] + "]";
+            ADD_FAILURE() << "set " << set << ":" << shown;
+        }
+    }
+    EXPECT_EQ(differing, 0) << "row sets committed out of the reference order";
 }
 
 TEST_F(TnStoreCommit, AnEmptyListIsStoredAndStillAnnounced) {
