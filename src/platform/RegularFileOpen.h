@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include <functional>
 #include <string>
 
 namespace tavrine {
@@ -20,5 +21,11 @@ struct OpenedFile {
 
 // Opens `path` read-only and close-on-exec; anything but a regular file is closed again at once.
 OpenedFile openRegularFile(const std::string& path);
+
+// The open(2) that openRegularFile makes, replaceable so that a test can change what a path names at the
+// very moment between a caller's look at it and its opening, which a swap made from outside meets only
+// by chance. An empty call puts the system's own back.
+using OpenCall = std::function<int(const char* path, int flags)>;
+void setOpenCall(OpenCall call);
 
 } // namespace tavrine
