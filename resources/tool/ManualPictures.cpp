@@ -111,8 +111,12 @@ int run(const QString& folder, const QTemporaryDir& home) {
 } // namespace
 
 int main(int argc, char** argv) {
-    // The build log gets the tool's own messages only: the windows' diagnostic lines and the offscreen
-    // platform's notices about what it cannot do (raise a window, size hints) say nothing here.
+    // The build log gets the tool's own messages only. The windows' diagnostic lines say nothing here:
+    // they go through the program's log, straight to the standard error, so it is turned off before
+    // anything is made (the log reads its setting at its first line). Qt's messages come to the handler
+    // below instead, which keeps the critical ones: the offscreen platform's notices about what it cannot
+    // do (raise a window, size hints) say nothing here either.
+    qputenv("TAVRINE_LOG", "off");
     std::freopen("/dev/null", "w", stdout);
     qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
         if (type == QtCriticalMsg || type == QtFatalMsg)

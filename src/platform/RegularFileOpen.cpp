@@ -5,12 +5,28 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <utility>
 
 namespace tavrine {
 
+namespace {
+
+OpenCall& installedOpen() {
+    static OpenCall call;
+    return call;
+}
+
+} // namespace
+
+void setOpenCall(OpenCall call) {
+    installedOpen() = std::move(call);
+}
+
 OpenedFile openRegularFile(const std::string& path) {
     OpenedFile opened;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    constexpr int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    const OpenCall& open = installedOpen();
+    const int fd = open ? open(path.c_str(), flags) : ::open(path.c_str(), flags);
     if (fd < 0) {
         opened.error = errno;
         return opened;

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace tavrine {
@@ -26,5 +27,11 @@ OpenedFile openRegularFile(const std::string& path);
 // that grew after its size was judged is read no further than one byte past the limit, and the caller
 // refuses it by the size of `out`. 0, or the errno of a failed read.
 int readAtMost(int fd, uint64_t limit, std::string& out);
+
+// The open(2) that openRegularFile makes, replaceable so that a test can change what a path names at the
+// very moment between a caller's look at it and its opening, which a swap made from outside meets only
+// by chance. An empty call puts the system's own back.
+using OpenCall = std::function<int(const char* path, int flags)>;
+void setOpenCall(OpenCall call);
 
 } // namespace tavrine

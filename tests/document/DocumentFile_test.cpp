@@ -108,8 +108,9 @@ TEST_F(DocumentFileTest, WhatCannotBeADocumentIsRefusedBeforeItIsRead) {
 TEST_F(DocumentFileTest, AFileSwappedForAFifoIsReadOrRefusedAndNoReadWaits) {
     const std::string document(4'000, 'd');
     std::map<std::string, int> wrongBytes;
+    constexpr int reads = 1'000;
     const testing::SwapLoopResult loop =
-        testing::swapWithFifoWhileReading(dir, document, 20'000, [&](const std::string& file) {
+        testing::swapForFifoAtOpening(dir, document, reads, [&](const std::string& file) {
             std::string read;
             std::optional<std::string> refusal = readDocumentFile(file, read, 1'000'000);
             if (!refusal && read != document)
@@ -117,9 +118,9 @@ TEST_F(DocumentFileTest, AFileSwappedForAFifoIsReadOrRefusedAndNoReadWaits) {
             return refusal;
         });
     EXPECT_FALSE(loop.hung) << "a read waited on the FIFO";
-    for (const auto& [outcome, count] : loop.outcomes)
-        EXPECT_TRUE(outcome == "(read)" || outcome == "It is not a regular file.")
-            << outcome << " x" << count;
+    EXPECT_EQ(loop.swapped, reads / 2) << "reads that met the FIFO at their opening";
+    EXPECT_EQ(loop.swappedOutcomes, (std::map<std::string, int>{{"It is not a regular file.", reads / 2}}));
+    EXPECT_EQ(loop.outcomes, (std::map<std::string, int>{{"(read)", reads / 2}}));
     EXPECT_TRUE(wrongBytes.empty()) << "a read gave " << wrongBytes.begin()->first;
 }
 

@@ -41,13 +41,15 @@ TEST(MovieFile, OnlyAReadableRegularFileIsAMovie) {
 TEST(MovieFile, AFileSwappedForAFifoIsTakenOrRefusedAndNoCheckWaits) {
     const testing::TestFolder own;
     ASSERT_TRUE(own.ok());
+    constexpr int checks = 1'000;
     const testing::SwapLoopResult loop =
-        testing::swapWithFifoWhileReading(own.path(), "a movie", 20'000, [](const std::string& file) {
+        testing::swapForFifoAtOpening(own.path(), "a movie", checks, [](const std::string& file) {
             return moviefile::checkedPath(file) ? std::nullopt : std::optional<std::string>("(refused)");
         });
     EXPECT_FALSE(loop.hung) << "a check waited on the FIFO";
-    for (const auto& [outcome, count] : loop.outcomes)
-        EXPECT_TRUE(outcome == "(read)" || outcome == "(refused)") << outcome << " x" << count;
+    EXPECT_EQ(loop.swapped, checks / 2) << "checks that met the FIFO at their opening";
+    EXPECT_EQ(loop.swappedOutcomes, (std::map<std::string, int>{{"(refused)", checks / 2}}));
+    EXPECT_EQ(loop.outcomes, (std::map<std::string, int>{{"(read)", checks / 2}}));
 }
 
 TEST(MovieFile, FileUrlsOnlyOfLocalFiles) {

@@ -23,8 +23,9 @@ const std::string Calendar = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Exampl
 TEST(CalendarStoreFile, AFileSwappedForAFifoIsLoadedOrRefusedAndNoLoadWaits) {
     const testing::TestFolder own;
     ASSERT_TRUE(own.ok());
+    constexpr int loads = 1'000;
     const testing::SwapLoopResult loop =
-        testing::swapWithFifoWhileReading(own.path(), Calendar, 20'000, [](const std::string& file) {
+        testing::swapForFifoAtOpening(own.path(), Calendar, loads, [](const std::string& file) {
             CalendarStore store;
             std::optional<std::string> refusal = store.load(file);
             if (!refusal && store.text().find("SUMMARY:Orchestra Day") == std::string::npos)
@@ -32,9 +33,9 @@ TEST(CalendarStoreFile, AFileSwappedForAFifoIsLoadedOrRefusedAndNoLoadWaits) {
             return refusal;
         });
     EXPECT_FALSE(loop.hung) << "a load waited on the FIFO";
-    for (const auto& [outcome, count] : loop.outcomes)
-        EXPECT_TRUE(outcome == "(read)" || outcome == "It is not a regular file.")
-            << outcome << " x" << count;
+    EXPECT_EQ(loop.swapped, loads / 2) << "loads that met the FIFO at their opening";
+    EXPECT_EQ(loop.swappedOutcomes, (std::map<std::string, int>{{"It is not a regular file.", loads / 2}}));
+    EXPECT_EQ(loop.outcomes, (std::map<std::string, int>{{"(read)", loads / 2}}));
 }
 
 // `text` followed by NUL bytes up to `size`, which take no disk: a file system keeps the hole unwritten.

@@ -1,11 +1,13 @@
 #pragma once
-// A regular file and a FIFO put in turn at one path, as fast as renames go, while another thread reads
-// that path over and over: whatever checks the path before opening it is raced by the swap. A read that
-// waits on the FIFO would wait for ever, so when no read has ended for a while the FIFO is opened for
-// writing and closed again, as often as needed, which lets a waiting open or read go on (it sees an end
-// of file), and the loop says that a read hung.
+// A regular file swapped for a FIFO at the one moment a check of its path misses: after the reader looked
+// at the path and before it opened it. The swap is made from inside the reader's open (the open call of
+// RegularFileOpen.h, replaced for the loop), so every read it is meant for meets it, and the loop counts
+// the reads that did. A read that waits on the FIFO would wait for ever: when a read has not ended
+// within a bound, the FIFO is opened for writing and closed again, as often as needed, which lets the
+// waiting open go on, and the loop says that a read hung.
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -19,38 +21,64 @@
 #include <string>
 #include <thread>
 
+#include "platform/RegularFileOpen.h"
+
 namespace tavrine::testing {
 
 struct SwapLoopResult {
-    bool hung = false;                   // some read still waited when the bound was reached
-    std::map<std::string, int> outcomes; // each read's refusal, or "(read)", counted
+    bool hung = false;                          // some read still waited when the bound was reached
+    int swapped = 0;                            // reads that found the FIFO at their opening
+    std::map<std::string, int> swappedOutcomes; // their refusals, or "(read)", counted
+    std::map<std::string, int> outcomes;        // the same, of the reads that found the file
 };
 
-// Runs `reads` calls of `read` on the path `folder`/"swapped" while that path is a copy of `contents`
-// or a FIFO in turn. `read` returns nullopt when it read the file, else its refusal. A read that has not
-// ended `bound` after the one before it hung.
+// Runs `reads` calls of `read` on the path `folder`/"swapped", a copy of `contents` when each read starts.
+// In every other read, the path becomes a FIFO when the read opens it. `read` returns nullopt when it
+// read the file, else its refusal. A read that has not ended `bound` after the one before it hung.
 inline SwapLoopResult
-swapWithFifoWhileReading(const std::filesystem::path& folder, const std::string& contents, int reads,
-                         const std::function<std::optional<std::string>(const std::string& path)>& read,
-                         std::chrono::seconds bound = std::chrono::seconds(10)) {
+swapForFifoAtOpening(const std::filesystem::path& folder, const std::string& contents, int reads,
+                     const std::function<std::optional<std::string>(const std::string& path)>& read,
+                     std::chrono::seconds bound = std::chrono::seconds(10)) {
     const std::string swapped = (folder / "swapped").string(), good = (folder / "good").string(),
                       fifo = (folder / "fifo").string(), next = (folder / "next").string();
     std::ofstream(good, std::ios::binary) << contents;
     SwapLoopResult result;
-    if (::mkfifo(fifo.c_str(), 0600) != 0 || ::link(good.c_str(), swapped.c_str()) != 0) {
-        result.outcomes["(the files could not be made)"] = 1;
+    if (::mkfifo(fifo.c_str(), 0600) != 0) {
+        result.outcomes["(the FIFO could not be made)"] = 1;
         return result;
     }
-    std::atomic<bool> finished{false}, stop{false};
+    // Both names stay: each swap puts a new link to one of them in place.
+    const auto putInPlace = [&](const std::string& file) {
+        ::unlink(next.c_str());
+        return ::link(file.c_str(), next.c_str()) == 0 && std::rename(next.c_str(), swapped.c_str()) == 0;
+    };
+    std::atomic<bool> armed{false}, met{false}, finished{false}, stop{false};
     std::atomic<int> ended{0};
+    setOpenCall([&](const char* path, int flags) {
+        if (armed.exchange(false))
+            met = putInPlace(fifo);
+        return ::open(path, flags);
+    });
     std::thread reader([&] {
-        for (int i = 0; i < reads && !stop.load(); ++i, ++ended)
-            ++result.outcomes[read(swapped).value_or("(read)")];
+        for (int i = 0; i < reads && !stop.load(); ++i, ++ended) {
+            if (!putInPlace(good)) {
+                ++result.outcomes["(the file could not be put in place)"];
+                continue;
+            }
+            met = false;
+            armed = i % 2 == 0;
+            const std::string outcome = read(swapped).value_or("(read)");
+            armed = false;
+            if (met.load())
+                ++result.swapped, ++result.swappedOutcomes[outcome];
+            else
+                ++result.outcomes[outcome];
+        }
         finished = true;
     });
     int endedBefore = 0;
     auto deadline = std::chrono::steady_clock::now() + bound;
-    for (bool toFifo = true; !finished.load(); toFifo = !toFifo) {
+    while (!finished.load()) {
         if (const int now = ended.load(); now != endedBefore && !stop.load()) {
             endedBefore = now;
             deadline = std::chrono::steady_clock::now() + bound;
@@ -58,18 +86,14 @@ swapWithFifoWhileReading(const std::filesystem::path& folder, const std::string&
         if (stop.load() || std::chrono::steady_clock::now() > deadline) {
             result.hung = true;
             stop = true;
-            // Lets the waiting read go on; the path may still be the FIFO for the read after it.
+            // Lets the waiting open go on.
             if (const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC); writer >= 0)
                 ::close(writer);
-            std::this_thread::yield();
-            continue;
         }
-        // Both names stay: each swap puts a new link to one of them in place.
-        ::unlink(next.c_str());
-        if (::link(toFifo ? fifo.c_str() : good.c_str(), next.c_str()) == 0)
-            std::rename(next.c_str(), swapped.c_str());
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     reader.join();
+    setOpenCall(nullptr);
     return result;
 }
 

@@ -11,9 +11,14 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
+#include <map>
+#include <set>
+#include <string>
 
 namespace {
 
@@ -96,6 +101,86 @@ TEST(FilePanels, ListAFolderOfFilesThatWouldBlockAReadAndClose) {
         EXPECT_TRUE(run.passed()) << c.name << "\n" << run.output;
         EXPECT_NE(run.output.find("[  PASSED  ] 1 test."), std::string::npos) << c.name << "\n" << run.output;
     }
+}
+
+// The files of the watched folders that were opened or read since the watch began, by anyone.
+class OpenedFiles {
+public:
+    OpenedFiles() : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {}
+    ~OpenedFiles() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    OpenedFiles(const OpenedFiles&) = delete;
+    OpenedFiles& operator=(const OpenedFiles&) = delete;
+
+    bool watch(const std::string& folder) {
+        const int watch = ::inotify_add_watch(fd_, folder.c_str(), IN_OPEN | IN_ACCESS | IN_ONLYDIR);
+        if (watch >= 0)
+            folders_[watch] = folder;
+        return watch >= 0;
+    }
+
+    // The events that came since the last call, as paths; a folder's own listing is left out.
+    std::set<std::string> take() {
+        std::set<std::string> files;
+        alignas(inotify_event) char buffer[16384];
+        for (ssize_t n; (n = ::read(fd_, buffer, sizeof buffer)) > 0;) {
+            for (ssize_t at = 0; at < n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (event->len > 0 && !(event->mask & IN_ISDIR))
+                    files.insert(folders_[event->wd] + "/" + event->name);
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+        return files;
+    }
+
+private:
+    int fd_;
+    std::map<int, std::string> folders_;
+};
+
+// A panel listing a folder of regular files whose names say nothing of their kinds, and told a path
+// into a folder it has not listed: a panel that told a kind from a file's contents would open it (and
+// wait on it for ever, were it a FIFO or /proc/kmsg). No listed file is opened at all. What the test
+// itself does reads no file, until it opens one to show that the watch sees it.
+TEST(FilePanels, ListingAndTypingOpenNoFile) {
+    const tavrine::testing::TestFolder own;
+    ASSERT_TRUE(own.ok());
+    const std::string folder = own.path().string(), reels = own.file("Reels");
+    ASSERT_EQ(::mkdir(reels.c_str(), 0700), 0);
+    for (const std::string& file : {own.file("notes"), own.file("cue sheet.q7x"), own.file("Temp Love Theme"),
+                                    reels + "/take 2", reels + "/1M1 mix.zz9"})
+        std::ofstream(file) << "%PDF-1.4\nwords whose kind a reader would tell";
+    OpenedFiles opened;
+    ASSERT_TRUE(opened.watch(folder) && opened.watch(reels));
+
+    QFileDialog dialog;
+    filepanel::prepare(dialog);
+    auto* model = dialog.findChild<QFileSystemModel*>();
+    ASSERT_NE(model, nullptr);
+    std::set<QString> loaded;
+    QObject::connect(model, &QFileSystemModel::directoryLoaded, model,
+                     [&](const QString& path) { loaded.insert(QDir(path).absolutePath()); });
+    const QString listed = QString::fromStdString(folder), typedInto = QString::fromStdString(reels);
+    dialog.setDirectory(listed);
+    dialog.show();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return listedWithKinds(*model, listed, loaded.contains(listed)); }, 30'000))
+        << "the panel did not list the folder";
+    auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
+    ASSERT_NE(name, nullptr);
+    QTest::keyClicks(name, typedInto + "/take 2");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return listedWithKinds(*model, typedInto, loaded.contains(typedInto)); }, 30'000))
+        << "the panel did not list the folder typed into";
+    dialog.reject();
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(opened.take(), std::set<std::string>{}) << "files the panel opened";
+    std::ifstream(reels + "/take 2").get();
+    EXPECT_EQ(opened.take(), std::set<std::string>{reels + "/take 2"}) << "the watch sees an open";
 }
 
 TEST(FilePanels, KindsComeFromNamesAlone) {

@@ -166,7 +166,9 @@ TEST(ManualPictures, AColumnHiddenFromViewCountsAsCut) {
 }
 
 // The tool as the build runs it, twice at once beside busy loops: each run draws every picture at its
-// scene's size, and the two runs draw the same pixels.
+// scene's size, the two runs draw the same pixels, and neither puts a line into the build log: a
+// run that draws every picture has nothing to say (its own messages are of what went wrong), and the
+// windows' diagnostic lines are not for the build log.
 TEST(ManualPictures, TwoRunsOnABusyMachineDrawTheSamePicturesAtTheScenesSizes) {
     QTemporaryDir first, second;
     ASSERT_TRUE(first.isValid() && second.isValid());
@@ -184,7 +186,6 @@ TEST(ManualPictures, TwoRunsOnABusyMachineDrawTheSamePicturesAtTheScenesSizes) {
     QProcess runs[2];
     const QString folders[2] = {first.path(), second.path()};
     for (int i = 0; i < 2; ++i) {
-        runs[i].setProcessChannelMode(QProcess::ForwardedErrorChannel);
         runs[i].start(TAVRINE_MANUAL_PICTURES_TOOL, {folders[i]});
     }
     bool finished = true;
@@ -197,6 +198,7 @@ TEST(ManualPictures, TwoRunsOnABusyMachineDrawTheSamePicturesAtTheScenesSizes) {
     for (QProcess& run : runs) {
         EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(run.exitCode(), 0);
+        EXPECT_EQ(run.readAllStandardError().toStdString(), "") << "the tool's build log";
     }
     ASSERT_FALSE(scenes().empty());
     for (const Scene& scene : scenes()) {
