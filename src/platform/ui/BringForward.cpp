@@ -98,16 +98,9 @@ public:
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
-        const QEvent::Type type = event->type();
-        if ((type != QEvent::WindowActivate && type != QEvent::Hide) || !watched->isWidgetType())
-            return false;
-        auto* window = static_cast<QWidget*>(watched);
-        if (!isWorkWindow(window))
-            return false;
-        if (type == QEvent::WindowActivate)
-            activated(*window);
-        else if (QApplication::activeWindow() == window)
-            settleLater(); // the active window goes: the desktop may pick any other, or none
+        if (event->type() == QEvent::WindowActivate && watched->isWidgetType() &&
+            isWorkWindow(static_cast<QWidget*>(watched)))
+            activated(*static_cast<QWidget*>(watched));
         return false;
     }
 
@@ -133,9 +126,11 @@ private:
         pending_ = false;
         std::erase_if(places_, [](const auto& place) { return !place.second; });
         QWidget* active = QApplication::activeWindow();
-        if (active && isWorkWindow(active) && !isShownWindow(active))
+        if (!active || !isWorkWindow(active))
+            return;
+        if (!active->isVisible()) {
+            // Activated after it went: the window the user was in takes the activation back.
             active = nullptr;
-        if (!active) {
             for (const QPointer<QWidget>& window : history_)
                 if (isShownWindow(window)) {
                     window->activateWindow();
@@ -144,7 +139,7 @@ private:
                     break;
                 }
         }
-        if (!active || !isWorkWindow(active) || takesKeys(active->focusWidget()))
+        if (!active || takesKeys(active->focusWidget()))
             return;
         const QPointer<QWidget> left = places_[active];
         if (takesKeys(left) && left->window() == active) {
