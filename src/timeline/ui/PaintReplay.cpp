@@ -86,7 +86,7 @@ void drawPadlock(QPainter& painter, double left, double right, double baseline, 
 }
 
 // One line of text from `origin` on its baseline; its padlocks drawn as shapes, the rest as text.
-void drawLine(QPainter& painter, const QFontMetricsF& metrics, const QString& text, QPointF origin) {
+void drawTextLine(QPainter& painter, const QFontMetricsF& metrics, const QString& text, QPointF origin) {
     static const QString padlock =
         QString::fromUtf8(tempoLockMarker.data(), static_cast<qsizetype>(tempoLockMarker.size()));
     qsizetype at = text.indexOf(padlock);
@@ -124,7 +124,7 @@ void drawText(QPainter& painter, const PaintCommand& c, const QFont& base, const
         painter.drawRoundedRect(back, c.radius, c.radius);
     }
     painter.setPen(colourOf(c.paint, palette));
-    drawLine(painter, metrics, text, QPointF(box.left(), box.top() + metrics.ascent()));
+    drawTextLine(painter, metrics, text, QPointF(box.left(), box.top() + metrics.ascent()));
     painter.restore();
 }
 

@@ -31,7 +31,7 @@ using namespace tavrine::testing;
 
 namespace {
 
-struct OneMovie : MovieFileChooser {
+struct ReelChooser : MovieFileChooser {
     std::string file;
     std::optional<std::string> chooseMovie(const std::string&) override { return file; }
 };
@@ -113,7 +113,7 @@ protected:
                (widget->isVisible() ? "" : " (hidden)");
     }
 
-    OneMovie chooser;
+    ReelChooser chooser;
 };
 
 TEST_F(KeyboardPlaceTest, EveryWayAWindowComesForwardLeavesTheKeyboardWhereTheUserLeftIt) {
