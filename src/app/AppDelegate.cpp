@@ -81,6 +81,7 @@ AppDelegate* AppDelegate::current() {
 void AppDelegate::applicationWillFinishLaunching() {
     if (!controller_)
         controller_ = std::make_unique<MxDocumentController>();
+    keepKeyboardInShownWindows();
     // Save panels open beside the open document.
     savepanel::setDocumentFile([this] {
         const Document* document = controller_ ? controller_->currentDocument() : nullptr;

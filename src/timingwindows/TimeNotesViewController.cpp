@@ -47,7 +47,10 @@ void TimeNotesViewController::viewDidLoad() {
 }
 
 void TimeNotesViewController::viewWillAppear() {
-    view_.setAddEditTitle("Add Event");
+    // The button says what it does for the selection the table shows: a window that was hidden let its
+    // selection go ("Add Event"), one brought forward on screen keeps its selection and its title.
+    view_.setAddEditTitle(addEditTitle_);
+    view_.setAddEditEnabled(addEditEnabled_);
     if (!sOTO.instantiateTmNt)
         NotificationCenter::defaultCenter().post(notification::closeExTn);
     if (sOTO.doingTimngNotes && cueIsShown())
@@ -89,6 +92,7 @@ void TimeNotesViewController::viewDidAppear() {
 
 void TimeNotesViewController::viewWillDisappear() {
     view_.deselectAllRows();
+    followShownSelection();
     view_.saveFrame();
 }
 
@@ -142,6 +146,7 @@ void TimeNotesViewController::loadTnData() {
     loadTnVersionBttn();
     if (view_.selectedRows().empty())
         view_.setTempoSearchEnabled(tSA.tmpoSrchAllowed(mSR_, true, std::nullopt, false));
+    followShownSelection();
 }
 
 void TimeNotesViewController::updateTnVc() {
@@ -169,7 +174,7 @@ void TimeNotesViewController::clearSelectionForNewCue() {
     // another event of the new cue, for the buttons, the menus and the movie alike. The tempo search was
     // closed with the old cue, so there is nothing to keep in step.
     dropSelection();
-    view_.setAddEditEnabled(true);
+    enableAddEdit(true);
 }
 
 void TimeNotesViewController::followShownCue() {

@@ -189,6 +189,25 @@ private:
     // and the "Add Event" title.
     void dropSelection();
     void clearSelectionForNewCue();
+    // The selection as the table shows it: the cue, its pickup row and the selected rows.
+    struct TakenSelection {
+        int cue = -1;
+        int pickupOffset = 0;
+        std::vector<int> rows;
+        bool operator==(const TakenSelection&) const = default;
+    };
+    TakenSelection shownSelection() const;
+    // What a choice of rows leaves: the store's selection, the flags, the buttons and the search limits.
+    void takeShownSelection();
+    // After the table reloaded, hid or switched cue: when it shows another selection than the one taken
+    // last (a row dropped, or the same row now naming another event), that one is taken, without the
+    // tempo search or the movie following; else the button gets back the title that selection gave it.
+    void followShownSelection();
+    // Keeps an open tempo search in step with a selection the user made; not with one a reload left.
+    void settleTempoSearch(bool allowed);
+    // The Add/Edit Event button, remembered so that it can be put back as the selection left it.
+    void titleAddEdit(const std::string& title);
+    void enableAddEdit(bool enabled);
     void setOffsetsAllowed(bool allowed);
     // Re-finds the shown cue by its ID after the cue list changed order underneath the window.
     void followShownCue();
@@ -216,6 +235,10 @@ private:
     std::vector<TnDisplayRow> tnRows_;
     int tnRowsPickupOffset_ = 0;
     std::string shownCueId_;
+    TakenSelection taken_;
+    std::string addEditTitle_ = "Add Event";
+    bool addEditEnabled_ = true;
+    bool followingTable_ = false;       // taking a selection that a reload left, not one the user made
     UndoManager* owningUndo_ = nullptr; // the owning document's; it outlives the window
     std::vector<ObserverToken> observers_;
     LeewayRequest leewayRequest_;

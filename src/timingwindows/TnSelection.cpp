@@ -28,10 +28,49 @@ void TimeNotesViewController::setOffsetsAllowed(bool allowed) {
 }
 
 void TimeNotesViewController::changeAddEdtBttnBackToAdd() {
-    view_.setAddEditTitle("Add Event");
+    titleAddEdit("Add Event");
+}
+
+void TimeNotesViewController::titleAddEdit(const std::string& title) {
+    addEditTitle_ = title;
+    view_.setAddEditTitle(title);
+}
+
+void TimeNotesViewController::enableAddEdit(bool enabled) {
+    addEditEnabled_ = enabled;
+    view_.setAddEditEnabled(enabled);
+}
+
+TimeNotesViewController::TakenSelection TimeNotesViewController::shownSelection() const {
+    return {mSR_, pickupRowOffset(), view_.selectedRows()};
 }
 
 void TimeNotesViewController::selectEvent() {
+    takeShownSelection();
+    taken_ = shownSelection();
+}
+
+void TimeNotesViewController::followShownSelection() {
+    // The table keeps or drops rows as it reloads or hides without telling anyone; the selection it shows
+    // is the one the buttons, the menus and the commands act on. Taken again as a choice of the user would
+    // take it, but an open tempo search and the movie stay where they are: the user moved neither.
+    if (shownSelection() == taken_) {
+        view_.setAddEditTitle(addEditTitle_);
+        view_.setAddEditEnabled(addEditEnabled_);
+        return;
+    }
+    followingTable_ = true;
+    takeShownSelection();
+    followingTable_ = false;
+    taken_ = shownSelection();
+}
+
+void TimeNotesViewController::settleTempoSearch(bool allowed) {
+    if (!followingTable_)
+        syncTmpSrchToSlctn(allowed);
+}
+
+void TimeNotesViewController::takeShownSelection() {
     std::vector<int> rows = view_.selectedRows();
     std::sort(rows.begin(), rows.end());
     tNA.tnSlctdArray.clear();
@@ -41,14 +80,14 @@ void TimeNotesViewController::selectEvent() {
     const TnEventList* events = shownEvents();
     if (!events || events->empty()) {
         deselectTnEvnts();
-        view_.setAddEditEnabled(true);
+        enableAddEdit(true);
         return;
     }
     tNA.outIndx = static_cast<int>(events->size()) - 1;
     tNA.mxOutFrm = tnstore::rowFrame(events->back()).value_or(0);
     if (rows.size() > static_cast<size_t>(mostSelectedEvents)) {
         deselectTnEvnts();
-        view_.setAddEditEnabled(true);
+        enableAddEdit(true);
         return;
     }
     tNA.nmbrTnSlctRows = static_cast<int>(rows.size());
@@ -80,22 +119,22 @@ void TimeNotesViewController::moveEventSelection(ListMove move) {
 
 void TimeNotesViewController::selectOneEvent(int row) {
     if (pickupRowOffset() == 1 && row == 0) {
-        view_.setAddEditTitle("Add Event");
-        view_.setAddEditEnabled(false);
+        titleAddEdit("Add Event");
+        enableAddEdit(false);
         view_.setTempoSearchEnabled(false);
         setOffsetsAllowed(false);
         sOTO.tnSlctnExsts = false;
-        syncTmpSrchToSlctn(false);
+        settleTempoSearch(false);
         return;
     }
     const TnEventRow* e = eventAtRow(row);
     if (!e) {
         deselectTnEvnts();
-        view_.setAddEditEnabled(true);
+        enableAddEdit(true);
         return;
     }
-    view_.setAddEditTitle("Edit Event");
-    view_.setAddEditEnabled(true);
+    titleAddEdit("Edit Event");
+    enableAddEdit(true);
     tNA.slctdEvent = row - pickupRowOffset();
     tNA.firstslctdEvent = tNA.slctdEvent;
     sOTO.tnSlctnExsts = true;
@@ -104,8 +143,8 @@ void TimeNotesViewController::selectOneEvent(int row) {
     setOffsetsAllowed(tSA.ofstSrchAllowed(mSR_, false, tNA.slctdEvent == 0));
     const bool ok = tSA.tmpoSrchAllowed(mSR_, false, b, cell(*e, tn::Type) == "M");
     view_.setTempoSearchEnabled(ok);
-    syncTmpSrchToSlctn(ok);
-    if (view_.optionHeld())
+    settleTempoSearch(ok);
+    if (!followingTable_ && view_.optionHeld())
         showSelectedEventInMovie();
 }
 
@@ -144,8 +183,8 @@ void TimeNotesViewController::selectTwoEvents(const std::vector<int>& rows) {
         tSA.srchStrtBt = *b1;
     if (!b1 || cell(*e1, tn::Type) != "M" || !tNA.isWholeOrHalfBt(mSR_, *b1)) {
         deselectTnEvnts();
-        view_.setAddEditTitle("Add Event");
-        view_.setAddEditEnabled(true);
+        titleAddEdit("Add Event");
+        enableAddEdit(true);
         return;
     }
     setOffsetsAllowed(tSA.ofstSrchAllowed(mSR_, false, a == 0));
@@ -153,24 +192,25 @@ void TimeNotesViewController::selectTwoEvents(const std::vector<int>& rows) {
     view_.setTempoSearchEnabled(ok);
     tNA.findTempoAllowed = cell(*e2, tn::Type) == "T";
     if (tNA.findTempoAllowed)
-        view_.setAddEditTitle("Find Tempo");
-    view_.setAddEditEnabled(tNA.findTempoAllowed);
+        titleAddEdit("Find Tempo");
+    enableAddEdit(tNA.findTempoAllowed);
     sOTO.tnSlctnExsts = true;
-    syncTmpSrchToSlctn(ok);
+    settleTempoSearch(ok);
 }
 
 void TimeNotesViewController::selectNothing() {
     changeAddEdtBttnBackToAdd();
-    view_.setAddEditEnabled(true);
+    enableAddEdit(true);
     const bool ok = tSA.tmpoSrchAllowed(mSR_, true, std::nullopt, false);
     view_.setTempoSearchEnabled(ok);
     setOffsetsAllowed(tSA.ofstSrchAllowed(mSR_, true, true));
     sOTO.tnSlctnExsts = false;
-    syncTmpSrchToSlctn(ok);
+    settleTempoSearch(ok);
 }
 
 void TimeNotesViewController::dropSelection() {
     view_.deselectAllRows();
+    taken_ = shownSelection();
     sOTO.tnSlctnExsts = false;
     sOTO.editingEvent = false;
     tSA.limitSearch = false;
@@ -182,7 +222,7 @@ void TimeNotesViewController::deselectTnEvnts() {
     dropSelection();
     const bool ok = tSA.tmpoSrchAllowed(mSR_, true, std::nullopt, false);
     view_.setTempoSearchEnabled(ok);
-    syncTmpSrchToSlctn(ok);
+    settleTempoSearch(ok);
 }
 
 void TimeNotesViewController::syncTmpSrchToSlctn(bool allowed) {

@@ -1,6 +1,7 @@
 // The Timing Notes window's table, its life and the buttons a selection leaves.
 
 #include "state/NotificationNames.h"
+#include "timingwindows/TnMenuTags.h"
 #include "timingwindows/TnWindowTestSupport.h"
 
 using namespace tavrine;
@@ -173,6 +174,84 @@ TEST_F(TnTableTest, DisappearingDeselectsAndPutsTheMovieBackInCueMode) {
     EXPECT_TRUE(view.selected.empty());
     EXPECT_EQ(services.movieResets, 1);
     EXPECT_FALSE(sOTO.doingTimngNotes);
+}
+
+// Whatever reloads the table, hides it or moves it to another cue, the selection it then shows is the
+// one the button and the menu act on: no row, "Add Event" and Add Event; one event, "Edit Event" and Edit
+// Event on that very event. A selection that stays where it was keeps its title.
+TEST_F(TnTableTest, EveryReloadLeavesTheSelectionTheButtonAndTheMenuAgreeing) {
+    auto withPickup = [] {
+        tNA.pickupEvents[1] = tntest::event(988, "M", "Pickup Bar", "0.5", "4/4", "120.0");
+        tNA.qsEvntsArraysArray[1][0][tn::Beat] = "1.5";
+    };
+    struct Case {
+        const char* what;
+        bool pickup;
+        std::vector<int> before; // rows of the cue's four events (M, T added, T sync, T Mx Out)
+        std::function<void()> route;
+        std::vector<int> after;
+        int event; // the selected event after the route; -1 for none
+    };
+    const auto hideAndShow = [this](int q) {
+        vc->viewWillDisappear();
+        vc->viewDidDisappear();
+        show(q);
+    };
+    const auto reloadAfter = [this](std::function<void()> change) {
+        change();
+        vc->loadTnData();
+    };
+    const Case cases[] = {
+        {"hidden and shown again for its cue", false, {1}, [&] { hideAndShow(1); }, {}, -1},
+        {"hidden and shown for another cue", false, {1}, [&] { hideAndShow(2); }, {}, -1},
+        {"brought forward on screen for its cue", false, {1}, [this] { show(1); }, {1}, 1},
+        {"switched to another cue", false, {1}, [this] { vc->chngTnCue(2); }, {}, -1},
+        {"reloaded with its row gone",
+         false,
+         {3},
+         [&] { reloadAfter([] { tNA.qsEvntsArraysArray[1].erase(tNA.qsEvntsArraysArray[1].begin() + 1); }); },
+         {},
+         -1},
+        {"reloaded after a pickup bar came above its row",
+         false,
+         {1},
+         [&] { reloadAfter(withPickup); },
+         {1},
+         0},
+        {"the pickup row reloaded after its bar went",
+         true,
+         {0},
+         [&] { reloadAfter([] { tNA.pickupEvents.clear(); }); },
+         {0},
+         0},
+        {"undone with its row gone", false, {3}, [this] { view.undo.undo(); }, {}, -1},
+        {"reloaded as it was", false, {1}, [this] { vc->loadTnData(); }, {1}, 1},
+    };
+    for (const Case& c : cases) {
+        tNA.pickupEvents.clear();
+        tNA.qsEvntsArraysArray[1] = threeEvents();
+        if (c.pickup)
+            withPickup();
+        openFor(1);
+        // An undoable event added under the selection, for the route that takes it back.
+        sOTO.undoRedoType = "Add Event";
+        vc->callUndo();
+        auto& rows = tNA.qsEvntsArraysArray[1];
+        rows.insert(rows.begin() + 1, tntest::event(1024, "T", "added", "3.0"));
+        vc->loadTnData();
+        select(c.before);
+        c.route();
+        const bool one = c.event >= 0;
+        EXPECT_EQ(view.selected, c.after) << c.what;
+        EXPECT_EQ(view.addEditTitle, one ? "Edit Event" : "Add Event") << c.what;
+        EXPECT_TRUE(view.addEditEnabled) << c.what;
+        EXPECT_EQ(sOTO.tnSlctnExsts, one) << c.what;
+        EXPECT_EQ(vc->validateMenuItem("", tnmenu::AddEvent).enabled, !one) << c.what;
+        EXPECT_EQ(vc->validateMenuItem("", tnmenu::EditEvent).enabled, one) << c.what;
+        if (one)
+            EXPECT_EQ(tNA.slctdEvent, c.event) << c.what;
+        vc.reset();
+    }
 }
 
 TEST_F(TnTableTest, DestructionClearsTheDelegate) {

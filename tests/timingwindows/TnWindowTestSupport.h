@@ -53,7 +53,13 @@ struct FakeTnView : TnView {
         cueId = id;
         cueTitle = t;
     }
-    void reloadTable() override { ++reloads; }
+    // As the Qt table does: a reload keeps the selected rows that are still there, without a word.
+    std::function<size_t()> rowCount;
+    void reloadTable() override {
+        ++reloads;
+        if (rowCount)
+            std::erase_if(selected, [n = rowCount()](int r) { return r < 0 || static_cast<size_t>(r) >= n; });
+    }
     std::vector<int> selectedRows() const override { return selected; }
     void deselectAllRows() override { selected.clear(); }
     void selectOnlyRow(int row) override { selected = {row}; }
@@ -118,6 +124,7 @@ protected:
         tNA.qsEvntsArraysArray[1] = threeEvents();
     }
     void TearDown() override {
+        view.rowCount = nullptr;
         vc.reset();
         AlertPresenter::setCurrent(nullptr);
         MainQueue::setMain(nullptr);
@@ -126,6 +133,7 @@ protected:
     // Creates the window as the document does, then shows it for cue q as the spotting notes do.
     void openFor(int q) {
         vc = std::make_unique<TimeNotesViewController>(view, &services);
+        view.rowCount = [this] { return vc->numberOfRows(); };
         vc->viewDidLoad();
         sOTO.instantiateTmNt = true;
         vc->viewWillAppear();

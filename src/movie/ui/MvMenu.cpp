@@ -68,7 +68,10 @@ void installMovieMenu(QMenuBar& bar, DocumentWindows& document) {
             if (!enabled(tag))
                 return;
             MvWindow* window = movieWindow();
-            window->orderFront();
+            // The commands ask over the movie, which comes forward for them; the movie that goes is not
+            // brought forward on its way out, or the desktop would hand it the keyboard as it hides.
+            if (tag != mvtag::MenuRemoveMovie)
+                window->orderFront();
             (window->logic().*fn)();
         };
         QObject::connect(action, &QAction::triggered, menu, run);

@@ -18,4 +18,11 @@ void bringForward(QWidget& window);
 // forward in the meantime (a timeline asked for with the window) keeps the front.
 void bringForwardOver(QWidget& window, QWidget& companion);
 
+// The keyboard stays where the user can use it. Whichever window becomes active, by a command, a key or
+// the desktop, has the keyboard in a visible control of its own: the one the user left it in, else its
+// first control. A window that the desktop activates after it was hidden again (its activation request
+// and its hiding crossed on the way to the window manager) hands the activation back to the window the
+// user was in before. Installed once for the program; later calls do nothing.
+void keepKeyboardInShownWindows();
+
 } // namespace tavrine

@@ -2,6 +2,7 @@
 
 #include "platform/ui/AttributedText.h"
 #include "platform/ui/SymbolFont.h"
+#include "timingnotes/TempoMapHelpers.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -56,6 +57,55 @@ QRectF boxOf(const PaintCommand& c) {
     return QRectF(QPointF(c.x1, c.y1), QPointF(c.x2, c.y2));
 }
 
+// The padlock of a locked tempo, drawn in the advance the symbol font gives it (the layout measures with
+// that font): standing on the line as tall as the capitals, its body solid in the pen's colour. The symbol
+// font's own padlock is a thin outline taller than the capitals, which at a label's 8 pixels reads as a
+// pale mark above the text.
+void drawPadlock(QPainter& painter, double left, double right, double baseline, double capHeight) {
+    const double centre = (left + right) / 2;
+    const double width = capHeight * 0.8;
+    const double bodyHeight = capHeight * 0.58;
+    const double stroke = std::max(1.0, capHeight * 0.17);
+    const QColor colour = painter.pen().color();
+    painter.save();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    painter.drawRect(QRectF(centre - width / 2, baseline - bodyHeight, width, bodyHeight));
+    // The shackle: an arch over the body, its outer edge at the capitals' height.
+    const double radius = (width * 0.66 - stroke) / 2;
+    const double top = baseline - capHeight + stroke / 2;
+    QPainterPath shackle;
+    shackle.moveTo(centre - radius, baseline - bodyHeight);
+    shackle.lineTo(centre - radius, top + radius);
+    shackle.arcTo(QRectF(centre - radius, top, 2 * radius, 2 * radius), 180, -180);
+    shackle.lineTo(centre + radius, baseline - bodyHeight);
+    painter.setPen(QPen(colour, stroke, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(shackle);
+    painter.restore();
+}
+
+// One line of text from `origin` on its baseline; its padlocks drawn as shapes, the rest as text.
+void drawTextLine(QPainter& painter, const QFontMetricsF& metrics, const QString& text, QPointF origin) {
+    static const QString padlock =
+        QString::fromUtf8(tempoLockMarker.data(), static_cast<qsizetype>(tempoLockMarker.size()));
+    qsizetype at = text.indexOf(padlock);
+    if (at < 0) {
+        painter.drawText(origin, text);
+        return;
+    }
+    qsizetype from = 0;
+    for (; at >= 0; from = at + padlock.size(), at = text.indexOf(padlock, from)) {
+        const double x = origin.x() + metrics.horizontalAdvance(text.left(from));
+        painter.drawText(QPointF(x, origin.y()), text.mid(from, at - from));
+        drawPadlock(painter, origin.x() + metrics.horizontalAdvance(text.left(at)),
+                    origin.x() + metrics.horizontalAdvance(text.left(at + padlock.size())), origin.y(),
+                    metrics.capHeight());
+    }
+    painter.drawText(QPointF(origin.x() + metrics.horizontalAdvance(text.left(from)), origin.y()),
+                     text.mid(from));
+}
+
 void drawText(QPainter& painter, const PaintCommand& c, const QFont& base, const QPalette& palette) {
     const QFont font = fontFor(c, base);
     const QFontMetricsF metrics(font);
@@ -74,7 +124,7 @@ void drawText(QPainter& painter, const PaintCommand& c, const QFont& base, const
         painter.drawRoundedRect(back, c.radius, c.radius);
     }
     painter.setPen(colourOf(c.paint, palette));
-    painter.drawText(QPointF(box.left(), box.top() + metrics.ascent()), text);
+    drawTextLine(painter, metrics, text, QPointF(box.left(), box.top() + metrics.ascent()));
     painter.restore();
 }
 

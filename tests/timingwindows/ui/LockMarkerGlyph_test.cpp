@@ -14,7 +14,9 @@
 
 #include <QAction>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QGlyphRun>
+#include <QImage>
 #include <QPainter>
 #include <QPixmap>
 #include <QRawFont>
@@ -48,6 +50,28 @@ DrawnGlyph padlockGlyph(const QString& text, const QFont& font) {
             drawn.family = run.rawFont().familyName();
         }
     return drawn;
+}
+
+// The box of the pixels inked in columns [from, to) of `image` (white where nothing is drawn), and the
+// darkest of them.
+struct Ink {
+    int top = -1, bottom = -1; // rows, bottom inclusive
+    int darkest = 255;         // the lowest grey level
+    int height() const { return top < 0 ? 0 : bottom - top + 1; }
+};
+
+Ink inkIn(const QImage& image, int from, int to) {
+    Ink ink;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = std::max(0, from); x < std::min(to, image.width()); ++x) {
+            const int grey = qGray(image.pixel(x, y));
+            if (grey > 245)
+                continue;
+            ink.top = ink.top < 0 ? y : ink.top;
+            ink.bottom = y;
+            ink.darkest = std::min(ink.darkest, grey);
+        }
+    return ink;
 }
 
 class LockMarkerGlyphTest : public ShellTest {
@@ -122,6 +146,67 @@ TEST_F(LockMarkerGlyphTest, TheTableAndTheTimelineDrawThePadlock) {
         if (c.symbolFont) {
             EXPECT_EQ(drawn.family.toStdString(), symbolFamily) << c.where;
         }
+    }
+}
+
+// On the timeline the padlock reads as part of its label: as tall as the label's capitals and as dark as
+// its letters, in every look a label takes, not a pale outline taller than the text.
+TEST_F(LockMarkerGlyphTest, TheTimelineDrawsThePadlockAtTheLabelsSizeAndColour) {
+    const std::string padlock(tempoLockMarker);
+    const std::string text = "Fade in " + padlock;
+    QImage image(160, 40, QImage::Format_ARGB32);
+    QPainter probe(&image);
+    const QFont painterFont = probe.font();
+    probe.end();
+    struct Case {
+        const char* look;
+        timeline::Paint paint;
+        timeline::FontWeight weight;
+        double size;
+    };
+    const Case cases[] = {
+        {"a label's second line",
+         {timeline::PaintColour::Gray},
+         timeline::FontWeight::Regular,
+         timeline::labelSecondLineSize},
+        {"a selected label",
+         {timeline::PaintColour::Gray},
+         timeline::FontWeight::Bold,
+         timeline::labelSecondLineSize},
+        {"a hovered label",
+         {timeline::PaintColour::Green},
+         timeline::FontWeight::Regular,
+         timeline::labelSecondLineSize},
+        {"a label's first line",
+         {timeline::PaintColour::Purple},
+         timeline::FontWeight::Bold,
+         timeline::labelFirstLineSize},
+    };
+    for (const Case& c : cases) {
+        timeline::PaintList list;
+        list.text(text, 80, 20, c.size, c.paint, c.weight);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setFont(painterFont);
+        timeline::replay(painter, list, QPalette());
+        painter.end();
+
+        const QFontMetricsF metrics(timeline::textFont(c.size, c.weight, painterFont));
+        const QString shown = QString::fromStdString(text);
+        const double left = 80 - metrics.horizontalAdvance(shown) / 2;
+        const auto column = [&](qsizetype characters) {
+            return static_cast<int>(std::lround(left + metrics.horizontalAdvance(shown.left(characters))));
+        };
+        const Ink capital = inkIn(image, column(0), column(1)); // the F
+        const Ink lock = inkIn(image, column(shown.size() - 2) + 1, column(shown.size()) + 1);
+        ASSERT_GT(capital.height(), 0) << c.look;
+        ASSERT_GT(lock.height(), 0) << c.look << ": no padlock drawn";
+        EXPECT_LE(std::abs(lock.height() - capital.height()), 1)
+            << c.look << ": the padlock is " << lock.height() << " pixels tall, the capitals "
+            << capital.height();
+        EXPECT_LE(std::abs(lock.bottom - capital.bottom), 1) << c.look << ": the padlock stands on the line";
+        EXPECT_LE(lock.darkest, capital.darkest + 12) << c.look << ": the padlock's darkest grey is "
+                                                      << lock.darkest << ", the letters' " << capital.darkest;
     }
 }
 

@@ -53,6 +53,7 @@ enum class MovieAfter { Off, OnScreen, StillMinimized };
 constexpr int kOther = 0;    // 1M01, the cue the window shows first
 constexpr int kSelected = 2; // 1M03, the cue the step selects
 constexpr int kHidden = -1;
+constexpr int kEventRow = 1; // the event the user selects in an open Timing Notes window before the step
 
 struct Case {
     Notes notes;
@@ -62,6 +63,7 @@ struct Case {
     Front active;
     MovieAfter movieAfter;
     bool timeline;
+    bool keepsEvent; // the window still shows the event selected before the step, else no selection
 };
 
 std::string describe(const Case& c) {
@@ -125,9 +127,25 @@ protected:
         flushDeletes();
     }
 
-    static void openNotesOn(SnWindow& sn, int cue) {
+    // Opens the Timing Notes window on the cue and selects one of its events, as the user does.
+    static void openNotesOn(SnWindow& sn, TnWindow& tn, int cue) {
         clickCue(sn, cue);
         item(sn, "showTimingNotesItem")->trigger();
+        QTableView* table = tn.table();
+        const QModelIndex index = table->model()->index(kEventRow, TnTableModel::TimeCode);
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(index).center());
+    }
+
+    // The selection the window shows is the one its button and its menu act on.
+    static void expectSelection(TnWindow& tn, bool keepsEvent, const std::string& where) {
+        std::vector<int> rows;
+        for (const QModelIndex& index : tn.table()->selectionModel()->selectedRows())
+            rows.push_back(index.row());
+        EXPECT_EQ(rows, keepsEvent ? std::vector<int>{kEventRow} : std::vector<int>{}) << where;
+        EXPECT_EQ(tn.addEditButton()->text().toStdString(), keepsEvent ? "Edit Event" : "Add Event") << where;
+        emit tn.tnMenu()->aboutToShow();
+        EXPECT_EQ(item(tn, "addTnEvent")->isEnabled(), !keepsEvent) << where << ": Add Event";
+        EXPECT_EQ(item(tn, "editTnEvent")->isEnabled(), keepsEvent) << where << ": Edit Event";
     }
 
     static void windowMenuItem(SnWindow& sn, const char* name) {
@@ -185,7 +203,7 @@ protected:
         if (c.movie != Movie::None)
             linkMovie(doc);
         if (c.notes != Notes::Closed)
-            openNotesOn(sn, c.notes == Notes::OnSelected ? kSelected : kOther);
+            openNotesOn(sn, *doc.tnWindow(), c.notes == Notes::OnSelected ? kSelected : kOther);
         if (c.movie == Movie::Hidden)
             doc.mvWindow()->close();
         if (c.movie == Movie::Minimized)
@@ -240,10 +258,12 @@ protected:
         if (c.shows == kHidden)
             return;
         expectShows(tn, c.shows, where);
+        expectSelection(tn, c.keepsEvent, where);
         // An event entered, or any other change, reloads the window: it stays on screen with its cue.
         NotificationCenter::defaultCenter().post(notification::updateMe);
         EXPECT_TRUE(tn.isVisible()) << where << ", after a reload";
         expectShows(tn, c.shows, where + ", after a reload");
+        expectSelection(tn, c.keepsEvent, where + ", after a reload");
     }
 
     OneMovie chooser;
@@ -255,39 +275,67 @@ constexpr auto None = Movie::None, Vis = Movie::Visible, Hid = Movie::Hidden, Mi
 constexpr auto SN = Front::SpottingNotes, TN = Front::TimingNotes, TL = Front::Timeline;
 constexpr auto Off = MovieAfter::Off, On = MovieAfter::OnScreen, Mini = MovieAfter::StillMinimized;
 constexpr int Sel = kSelected, Oth = kOther, Hide = kHidden;
+constexpr bool Kept = true, Gone = false;
 
 // Ctrl+T and its menu item show the window for the selected cue, in front and active, whatever it
 // showed before; a hidden linked movie comes back beside it, a minimized one stays so. Ctrl+Shift+T
 // does the same and opens the timeline on that cue last. A selection change moves the window to the
 // cue only beside a movie that is open (shown or minimized), and leaves the spotting notes active.
+// An event selected in an open window stays selected, for its button and its menu, while the window
+// stays on screen on its cue; a window that was hidden, or went to another cue, has nothing selected and
+// its button and menu add an event.
 const Case kCases[] = {
-    {N, None, Route::CtrlT, Sel, TN, Off, false},      {N, Vis, Route::CtrlT, Sel, TN, On, false},
-    {N, Hid, Route::CtrlT, Sel, TN, On, false},        {N, Min, Route::CtrlT, Sel, TN, Mini, false},
-    {S, None, Route::CtrlT, Sel, TN, Off, false},      {S, Vis, Route::CtrlT, Sel, TN, On, false},
-    {S, Hid, Route::CtrlT, Sel, TN, On, false},        {S, Min, Route::CtrlT, Sel, TN, Mini, false},
-    {O, None, Route::CtrlT, Sel, TN, Off, false},      {O, Vis, Route::CtrlT, Sel, TN, On, false},
-    {O, Hid, Route::CtrlT, Sel, TN, On, false},        {O, Min, Route::CtrlT, Sel, TN, Mini, false},
+    {N, None, Route::CtrlT, Sel, TN, Off, false, Gone},
+    {N, Vis, Route::CtrlT, Sel, TN, On, false, Gone},
+    {N, Hid, Route::CtrlT, Sel, TN, On, false, Gone},
+    {N, Min, Route::CtrlT, Sel, TN, Mini, false, Gone},
+    {S, None, Route::CtrlT, Sel, TN, Off, false, Kept},
+    {S, Vis, Route::CtrlT, Sel, TN, On, false, Kept},
+    {S, Hid, Route::CtrlT, Sel, TN, On, false, Kept},
+    {S, Min, Route::CtrlT, Sel, TN, Mini, false, Kept},
+    {O, None, Route::CtrlT, Sel, TN, Off, false, Gone},
+    {O, Vis, Route::CtrlT, Sel, TN, On, false, Gone},
+    {O, Hid, Route::CtrlT, Sel, TN, On, false, Gone},
+    {O, Min, Route::CtrlT, Sel, TN, Mini, false, Gone},
 
-    {N, None, Route::WindowMenu, Sel, TN, Off, false}, {N, Vis, Route::WindowMenu, Sel, TN, On, false},
-    {N, Hid, Route::WindowMenu, Sel, TN, On, false},   {N, Min, Route::WindowMenu, Sel, TN, Mini, false},
-    {S, None, Route::WindowMenu, Sel, TN, Off, false}, {S, Vis, Route::WindowMenu, Sel, TN, On, false},
-    {S, Hid, Route::WindowMenu, Sel, TN, On, false},   {S, Min, Route::WindowMenu, Sel, TN, Mini, false},
-    {O, None, Route::WindowMenu, Sel, TN, Off, false}, {O, Vis, Route::WindowMenu, Sel, TN, On, false},
-    {O, Hid, Route::WindowMenu, Sel, TN, On, false},   {O, Min, Route::WindowMenu, Sel, TN, Mini, false},
+    {N, None, Route::WindowMenu, Sel, TN, Off, false, Gone},
+    {N, Vis, Route::WindowMenu, Sel, TN, On, false, Gone},
+    {N, Hid, Route::WindowMenu, Sel, TN, On, false, Gone},
+    {N, Min, Route::WindowMenu, Sel, TN, Mini, false, Gone},
+    {S, None, Route::WindowMenu, Sel, TN, Off, false, Kept},
+    {S, Vis, Route::WindowMenu, Sel, TN, On, false, Kept},
+    {S, Hid, Route::WindowMenu, Sel, TN, On, false, Kept},
+    {S, Min, Route::WindowMenu, Sel, TN, Mini, false, Kept},
+    {O, None, Route::WindowMenu, Sel, TN, Off, false, Gone},
+    {O, Vis, Route::WindowMenu, Sel, TN, On, false, Gone},
+    {O, Hid, Route::WindowMenu, Sel, TN, On, false, Gone},
+    {O, Min, Route::WindowMenu, Sel, TN, Mini, false, Gone},
 
-    {N, None, Route::CtrlShiftT, Sel, TL, Off, true},  {N, Vis, Route::CtrlShiftT, Sel, TL, On, true},
-    {N, Hid, Route::CtrlShiftT, Sel, TL, On, true},    {N, Min, Route::CtrlShiftT, Sel, TL, Mini, true},
-    {S, None, Route::CtrlShiftT, Sel, TL, Off, true},  {S, Vis, Route::CtrlShiftT, Sel, TL, On, true},
-    {S, Hid, Route::CtrlShiftT, Sel, TL, On, true},    {S, Min, Route::CtrlShiftT, Sel, TL, Mini, true},
-    {O, None, Route::CtrlShiftT, Sel, TL, Off, true},  {O, Vis, Route::CtrlShiftT, Sel, TL, On, true},
-    {O, Hid, Route::CtrlShiftT, Sel, TL, On, true},    {O, Min, Route::CtrlShiftT, Sel, TL, Mini, true},
+    {N, None, Route::CtrlShiftT, Sel, TL, Off, true, Gone},
+    {N, Vis, Route::CtrlShiftT, Sel, TL, On, true, Gone},
+    {N, Hid, Route::CtrlShiftT, Sel, TL, On, true, Gone},
+    {N, Min, Route::CtrlShiftT, Sel, TL, Mini, true, Gone},
+    {S, None, Route::CtrlShiftT, Sel, TL, Off, true, Kept},
+    {S, Vis, Route::CtrlShiftT, Sel, TL, On, true, Kept},
+    {S, Hid, Route::CtrlShiftT, Sel, TL, On, true, Kept},
+    {S, Min, Route::CtrlShiftT, Sel, TL, Mini, true, Kept},
+    {O, None, Route::CtrlShiftT, Sel, TL, Off, true, Gone},
+    {O, Vis, Route::CtrlShiftT, Sel, TL, On, true, Gone},
+    {O, Hid, Route::CtrlShiftT, Sel, TL, On, true, Gone},
+    {O, Min, Route::CtrlShiftT, Sel, TL, Mini, true, Gone},
 
-    {N, None, Route::Selection, Hide, SN, Off, false}, {N, Vis, Route::Selection, Hide, SN, On, false},
-    {N, Hid, Route::Selection, Hide, SN, Off, false},  {N, Min, Route::Selection, Hide, SN, Mini, false},
-    {S, None, Route::Selection, Sel, SN, Off, false},  {S, Vis, Route::Selection, Sel, SN, On, false},
-    {S, Hid, Route::Selection, Sel, SN, Off, false},   {S, Min, Route::Selection, Sel, SN, Mini, false},
-    {O, None, Route::Selection, Oth, SN, Off, false},  {O, Vis, Route::Selection, Sel, SN, On, false},
-    {O, Hid, Route::Selection, Oth, SN, Off, false},   {O, Min, Route::Selection, Sel, SN, Mini, false},
+    {N, None, Route::Selection, Hide, SN, Off, false, Gone},
+    {N, Vis, Route::Selection, Hide, SN, On, false, Gone},
+    {N, Hid, Route::Selection, Hide, SN, Off, false, Gone},
+    {N, Min, Route::Selection, Hide, SN, Mini, false, Gone},
+    {S, None, Route::Selection, Sel, SN, Off, false, Kept},
+    {S, Vis, Route::Selection, Sel, SN, On, false, Kept},
+    {S, Hid, Route::Selection, Sel, SN, Off, false, Kept},
+    {S, Min, Route::Selection, Sel, SN, Mini, false, Kept},
+    {O, None, Route::Selection, Oth, SN, Off, false, Kept},
+    {O, Vis, Route::Selection, Sel, SN, On, false, Gone},
+    {O, Hid, Route::Selection, Oth, SN, Off, false, Kept},
+    {O, Min, Route::Selection, Sel, SN, Mini, false, Gone},
 };
 
 TEST_F(TnWindowSwitchTest, EveryStateAndRouteShowsTheRightCueInTheRightWindow) {
@@ -313,7 +361,7 @@ TEST_F(TnWindowSwitchTest, RemovingTheMovieLeavesTheTimingNotesAsTheyWere) {
     const RemoveCase cases[] = {{false, Vis}, {false, Hid}, {false, Min},
                                 {true, Vis},  {true, Hid},  {true, Min}};
     for (const RemoveCase& r : cases) {
-        const Case c{r.switched ? O : S, r.movie, Route::CtrlT, Sel, SN, Off, false};
+        const Case c{r.switched ? O : S, r.movie, Route::CtrlT, Sel, SN, Off, false, !r.switched};
         const std::string where = describe(c);
         Document* doc = openDocument();
         ASSERT_NE(doc, nullptr);

@@ -1,0 +1,217 @@
+// Whichever way a window comes forward, by a menu item, a key, the removal of the movie or the close of
+// the window in front of it, the keyboard is in a visible control of the window that is then active: the
+// one the user left it in. Real windows, a fake movie player, the shell's menus and keys.
+
+#include "ShellFixture.h"
+#include "movie/FakePlayer.h"
+
+#include "movie/MovieFindAndOpen.h"
+#include "movie/ui/MvWindow.h"
+#include "platform/ui/DocumentWindows.h"
+#include "projects/ui/WfWindow.h"
+#include "spotting/ui/QInfoWindow.h"
+#include "spotting/ui/SnWindow.h"
+#include "timeline/ui/TimelineCanvas.h"
+#include "timeline/ui/TnLayoutWindow.h"
+#include "timingwindows/ui/TnWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <functional>
+
+using namespace tavrine;
+using namespace tavrine::testing;
+
+namespace {
+
+struct ReelChooser : MovieFileChooser {
+    std::string file;
+    std::optional<std::string> chooseMovie(const std::string&) override { return file; }
+};
+
+class KeyboardPlaceTest : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        MvWindow::setPlayerFactory([](QWidget*) {
+            return MoviePlayerParts{std::make_unique<movietest::FakePlayer>(), nullptr};
+        });
+        QFile movie(path("reel.mov"));
+        ASSERT_TRUE(movie.open(QIODevice::WriteOnly));
+        movie.write("movie");
+        chooser.file = path("reel.mov").toStdString();
+    }
+    void TearDown() override {
+        mFAO.chooser = nullptr;
+        MvWindow::setPlayerFactory(nullptr);
+        ShellTest::TearDown();
+    }
+
+    static QAction* item(QWidget& window, const char* name) { return window.findChild<QAction*>(name); }
+
+    // The item of the window's menu bar, validated as its menu opens, then chosen.
+    static void chooseMenuItem(QMainWindow& window, const char* menuTitle, const char* name) {
+        for (QAction* top : window.menuBar()->actions())
+            if (top->menu() && top->text().remove('&') == menuTitle) {
+                emit top->menu()->aboutToShow();
+                QAction* action = item(*top->menu(), name);
+                ASSERT_TRUE(action && action->isEnabled()) << menuTitle << " > " << name;
+                action->trigger();
+                return;
+            }
+        FAIL() << "no menu " << menuTitle;
+    }
+
+    // `window` active, with the keyboard put in `control` as the user puts it there.
+    static void leaveKeyboardIn(QWidget& window, QWidget& control) {
+        window.raise();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        control.setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), &control);
+    }
+
+    static void linkMovie(Document& doc) {
+        SnWindow& sn = *doc.snViewCntrlrDoc();
+        item(sn, "showMvView")->trigger();
+        MvWindow& movie = *doc.mvWindow();
+        auto* start = movie.findChild<QLineEdit*>("mvStartFld");
+        start->setFocus();
+        start->selectAll();
+        QTest::keyClicks(start, "00:00:05:00");
+        QTest::keyClick(start, Qt::Key_Return);
+        movie.findChild<QPushButton*>("tcAdrsBtn")->click();
+        if (QInfoWindow* form = sn.cueInfoWindow())
+            form->close();
+        flushDeletes();
+    }
+
+    // The Timing Notes window open on the first cue, the keyboard left in its table; the spotting notes
+    // active again with the keyboard in the cue list and the first cue selected.
+    static void openNotesAndComeBack(Document& doc) {
+        SnWindow& sn = *doc.snViewCntrlrDoc();
+        sn.controller().slctTbleRows(0);
+        item(sn, "showTimingNotesItem")->trigger();
+        TnWindow& tn = *doc.tnWindow();
+        leaveKeyboardIn(tn, *tn.table());
+        leaveKeyboardIn(sn, *sn.table());
+        sn.controller().slctTbleRows(0);
+    }
+
+    static std::string describe(QWidget* widget) {
+        if (!widget)
+            return "none";
+        return widget->metaObject()->className() + std::string(" ") + widget->objectName().toStdString() +
+               " of " + widget->window()->metaObject()->className() +
+               (widget->isVisible() ? "" : " (hidden)");
+    }
+
+    ReelChooser chooser;
+};
+
+TEST_F(KeyboardPlaceTest, EveryWayAWindowComesForwardLeavesTheKeyboardWhereTheUserLeftIt) {
+    struct Case {
+        const char* way;
+        bool movie;
+        // Brings the document to the moment before, and answers the window that must come forward and the
+        // control the user left the keyboard in there.
+        std::function<std::pair<QWidget*, QWidget*>(Document&)> prepare;
+        std::function<void(Document&)> bringForward;
+    };
+    const Case cases[] = {
+        {"Window > Spotting Notes from Project Management", false,
+         [](Document& doc) {
+             SnWindow& sn = *doc.snViewCntrlrDoc();
+             leaveKeyboardIn(sn, *sn.table());
+             doc.showWfWindow();
+             EXPECT_TRUE(QTest::qWaitForWindowActive(doc.wfWindow()));
+             return std::pair<QWidget*, QWidget*>{&sn, sn.table()};
+         },
+         [](Document& doc) { chooseMenuItem(*doc.wfWindow(), "Window", "showSpottingNotesItem"); }},
+        {"Window > Timing Notes", false,
+         [](Document& doc) {
+             openNotesAndComeBack(doc);
+             return std::pair<QWidget*, QWidget*>{doc.tnWindow(), doc.tnWindow()->table()};
+         },
+         [](Document& doc) { chooseMenuItem(*doc.snViewCntrlrDoc(), "Window", "showTimingNotesItem"); }},
+        {"Ctrl+T", false,
+         [](Document& doc) {
+             openNotesAndComeBack(doc);
+             return std::pair<QWidget*, QWidget*>{doc.tnWindow(), doc.tnWindow()->table()};
+         },
+         [](Document& doc) {
+             QTest::keyClick(doc.snViewCntrlrDoc()->table(), Qt::Key_T, Qt::ControlModifier);
+         }},
+        {"Ctrl+Shift+T", false,
+         [](Document& doc) {
+             openNotesAndComeBack(doc);
+             return std::pair<QWidget*, QWidget*>{nullptr, nullptr}; // the timeline, made by the step
+         },
+         [](Document& doc) {
+             QTest::keyClick(doc.snViewCntrlrDoc()->table(), Qt::Key_T,
+                             Qt::ControlModifier | Qt::ShiftModifier);
+         }},
+        // The desktop may hand the keyboard to the movie as it goes, when an activation asked for before
+        // it hid reaches the window manager after: the window the user was in takes it back.
+        {"Movie > Remove Movie beside the Timing Notes", true,
+         [](Document& doc) {
+             openNotesAndComeBack(doc);
+             return std::pair<QWidget*, QWidget*>{doc.snViewCntrlrDoc(), doc.snViewCntrlrDoc()->table()};
+         },
+         [](Document& doc) {
+             SnWindow& sn = *doc.snViewCntrlrDoc();
+             chooseMenuItem(sn, "Movie", "menuLoseMv");
+             ASSERT_FALSE(doc.mvWindow()->isVisible());
+             QApplication::setActiveWindow(doc.mvWindow());
+         }},
+        // The desktop passes the activation to the window behind, which has the keyboard where it was.
+        {"Ctrl+W in the Timing Notes in front of the spotting notes", false,
+         [](Document& doc) {
+             openNotesAndComeBack(doc);
+             TnWindow& tn = *doc.tnWindow();
+             leaveKeyboardIn(tn, *tn.table());
+             return std::pair<QWidget*, QWidget*>{doc.snViewCntrlrDoc(), doc.snViewCntrlrDoc()->table()};
+         },
+         [](Document& doc) {
+             QTest::keyClick(doc.tnWindow()->table(), Qt::Key_W, Qt::ControlModifier);
+             ASSERT_FALSE(doc.tnWindow()->isVisible());
+             doc.snViewCntrlrDoc()
+                 ->activateWindow(); // as the window manager does; the offscreen one does not
+         }},
+    };
+    for (const Case& c : cases) {
+        Document* doc = open(makeTimingNotesDocument("keys.tavrine", 3));
+        ASSERT_NE(doc, nullptr) << c.way;
+        mFAO.chooser = &chooser; // opening a document starts the program-wide models afresh
+        if (c.movie)
+            linkMovie(*doc);
+        auto [window, control] = c.prepare(*doc);
+        c.bringForward(*doc);
+        queue.drain();
+        if (!window) {
+            timeline::TnLayoutWindow* timeline = doc->tnWindow()->layoutWindow();
+            ASSERT_NE(timeline, nullptr) << c.way;
+            window = timeline;
+            control = &timeline->canvas();
+        }
+        const bool placed = QTest::qWaitFor(
+            [&] { return QApplication::activeWindow() == window && QApplication::focusWidget() == control; });
+        EXPECT_TRUE(placed) << c.way << ": active " << describe(QApplication::activeWindow())
+                            << ", keyboard in " << describe(QApplication::focusWidget()) << ", expected "
+                            << describe(control);
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr) << c.way;
+        EXPECT_TRUE(focus->isVisible() && focus->window() == QApplication::activeWindow()) << c.way;
+        doc->close();
+        flushDeletes();
+    }
+}
+
+} // namespace
