@@ -247,6 +247,12 @@ std::string TimingNotesArrays::populateSmoothSectionTempos(int q, int startIdx, 
         if (!beat || isTempoLocked(std::string(cell(row, tn::Description))))
             continue;
         const double k = std::round((roundToQuarterBt(*beat) - startQ) * 4.0);
+        // Rows stand in the order of their old frames until the commit sorts them: an M event after the
+        // region whose old frame lies before the end frame stands between the two indices, yet is none
+        // of the region's. Given a quarter of the progression past its end, it moved, and its tempo went
+        // on to the rest of the cue.
+        if (k < 0 || k > n)
+            continue;
         const int64_t frame = std::llround(anchor + k / 2.0 * (2.0 * a + (k - 1.0) * d) / 1e6 * frPsec);
         row[tn::Frames] = text::frameText(frame);
         row[tn::Timecode] = atfCl.backToSmpte(frame);

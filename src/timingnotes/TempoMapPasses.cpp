@@ -185,6 +185,15 @@ private:
     std::optional<smftiming::TempoReplay> replay_;
 };
 
+constexpr double halfFrame = 0.5;
+
+// True when the cue's MIDI file plays `beat`, as a beat cell writes it, within half a frame of `frame`.
+bool playsOn(const smftiming::TempoReplay& file, double beat, int64_t frame) {
+    const auto written = text::parseDouble(text::fixed2(beat));
+    const auto played = written ? file.frameOfBeat(*written) : std::nullopt;
+    return played && std::fabs(*played - static_cast<double>(frame)) <= halfFrame;
+}
+
 size_t firstIndex(int start) {
     return start > 0 ? static_cast<size_t>(start) : 0;
 }
@@ -285,6 +294,8 @@ std::string TimingNotesArrays::giveMeAllBtSyncsFromFrame(int q, bool tempoSearch
     const std::vector<char> inRegion = regionRows(rows);
     const std::vector<char> ends = regionEnds(rows, inRegion);
     const References<int64_t> references(rows, inRegion, ends, frameOf);
+    const bool smoothCue = std::any_of(inRegion.begin(), inRegion.end(), [](char c) { return c != 0; }) ||
+                           std::any_of(rows.begin(), rows.end(), isGeneratedBeat);
     LazyReplay replay;
 
     PassProblems problems;
@@ -296,12 +307,6 @@ std::string TimingNotesArrays::giveMeAllBtSyncsFromFrame(int q, bool tempoSearch
             consoleLine("Warning: the frame of Time event at index " + text::integer(int64_t(i)) +
                         " cannot be read");
             problems.unreadable = true;
-            continue;
-        }
-        const auto ownBeat = beatOf(rows[i]);
-        if (ownBeat && *ownBeat > 0 && quartered.isQuartered(std::floor(*ownBeat) - 1)) {
-            consoleLine("giveMeAllBtSyncsFromFrame: skipping smooth-terminal T event at index " +
-                        text::integer(int64_t(i)));
             continue;
         }
         const size_t refIdx = references.before(*frame);
@@ -329,6 +334,25 @@ std::string TimingNotesArrays::giveMeAllBtSyncsFromFrame(int q, bool tempoSearch
         if (!std::isfinite(beat)) {
             problems.unreadable = true;
             continue;
+        }
+        // The beat a region's operation gave the event that closes it stays, and so does any beat just
+        // after a region's quarter beats: but only while it still lies on the event's frame. Whether it
+        // does is a question for the frame, never for the beat alone: a beat from before the region was
+        // made or changed lies just as near the quarter beats, and kept, it played the hit seconds away.
+        const auto own = beatOf(rows[i]);
+        const bool afterQuarters = own && *own > 0 && quartered.isQuartered(std::floor(*own) - 1);
+        if (tempoSearch) {
+            if (afterQuarters && std::fabs(*own - beat) * 60.0 / ref->tempo * frPsec <= halfFrame)
+                continue;
+        } else if (smoothCue) {
+            // Judged as the cue's MIDI file plays it. The pass measures from its reference's whole frame;
+            // after a region's last events that can land a hit over half a frame off, and then the beat at
+            // which the file plays the frame is taken.
+            const smftiming::TempoReplay& file = replay.of(q);
+            if (afterQuarters && playsOn(file, *own, *frame))
+                continue;
+            if (!playsOn(file, beat, *frame))
+                beat = file.beatOfFrame(static_cast<double>(*frame)).value_or(beat);
         }
         rows[i][tn::Beat] = text::fixed2(beat);
     }

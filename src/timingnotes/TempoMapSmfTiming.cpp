@@ -157,6 +157,22 @@ std::optional<double> TempoReplay::frameOfBeat(double beat) const {
     return smfStartFrame(q_) + (seconds + rest) * rtCl.frPsecOr24();
 }
 
+std::optional<double> TempoReplay::beatOfFrame(double frame) const {
+    if (ticks_.empty())
+        return std::nullopt;
+    const double seconds = (frame - smfStartFrame(q_)) / rtCl.frPsecOr24();
+    // The last event played by then sets the tempo from its tick on; before the first the first tempo holds.
+    const auto played = std::partition_point(seconds_.begin(), seconds_.end(),
+                                             [seconds](double at) { return at <= seconds; });
+    const size_t k = static_cast<size_t>(played - seconds_.begin());
+    const double from = k == 0 ? 0.0 : seconds_[k - 1];
+    const int64_t lastTick = k == 0 ? 0 : ticks_[k - 1];
+    const int64_t current = k == 0 ? us_.front() : us_[k - 1];
+    const double ticks = static_cast<double>(lastTick) +
+                         (seconds - from) * 1e6 / static_cast<double>(current) * ticksPerQuarter;
+    return base_ + ticks / ticksPerQuarter / factor_;
+}
+
 } // namespace smftiming
 
 } // namespace tavrine

@@ -61,6 +61,8 @@ class TempoReplay {
 public:
     explicit TempoReplay(int q);
     std::optional<double> frameOfBeat(double beat) const;
+    // The beat the file plays at `frame`, with its fraction: the inverse of frameOfBeat from the start on.
+    std::optional<double> beatOfFrame(double frame) const;
 
 private:
     int q_;

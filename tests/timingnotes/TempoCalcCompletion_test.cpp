@@ -195,6 +195,10 @@ TEST_F(TempoCalcCompletion, SmoothRefusalsRestoreTheRows) {
         {smoothCue(1003), 1.25, 1, 0,
          "Cannot calculate tempo: a smooth tempo change needs at least two quarter beats between its start "
          "and its end."},
+        // 13 frames leave the accelerando room for its quarter beats, but the last lasts 10,417 us.
+        {smoothCue(1013), 3, 8, 0,
+         "Cannot calculate tempo: the smooth tempo change would reach 1440.00 BPM at beat 2.75, and a "
+         "tempo must lie from 4 to 999 BPM. Nothing was changed."},
     };
     for (const auto& c : cases) {
         TnEventList rows = c.rows;
