@@ -76,8 +76,9 @@ std::string offGridRefusal(double startBt, double endBt) {
         if (std::fabs(TimingNotesArrays::roundToQuarterBt(beat) - beat) < onTheGrid || !std::isfinite(beat))
             continue;
         const double below = std::floor(beat * 4.0) / 4.0;
-        return std::string("The ") + which + " beat " + text::fixed2(beat) + " lies between the quarter beats " +
-               text::fixed2(below) + " and " + text::fixed2(below + 0.25) +
+        return std::string("The ") + which + " beat " + text::fixed2(beat) +
+               " lies between the quarter beats " + text::fixed2(below) + " and " +
+               text::fixed2(below + 0.25) +
                ". A smooth tempo change starts and ends on a quarter beat. Nothing was changed.";
     }
     return {};

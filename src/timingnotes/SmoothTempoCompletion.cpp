@@ -133,6 +133,7 @@ void TimingNotesArrays::placeEndingTempo(int q, double startBt, double endBt, in
         endingTempo = secs > 0 && beats > 0 ? text::fixed2(beats * 60.0 / secs) : tempoText;
     }
     const EndingPlaced placed = putEndingTempo(q, endIdx, ending, frame, endFrameNow, endingTempo);
+    const TnEventRow endEvent = rows[static_cast<size_t>(placed.tIdx)];
     const int from = std::max(placed.endingIdx, placed.tIdx) + 1;
     if (static_cast<size_t>(from) < rows.size())
         giveMeAllFrmSyncsFromBt(q, false, from);
@@ -147,14 +148,12 @@ void TimingNotesArrays::placeEndingTempo(int q, double startBt, double endBt, in
             }
         }
     }
-    // Every T event from the region's start on takes the beat of its frame on the new tempo map: on the
-    // slope, in its last quarter beat (which no slope point follows), at its end and after it.
-    giveMeAllBtSyncsFromFrame(q, false, strtIdx + 1);
+    rebeatRegion(q, strtIdx, endEvent, !leewayUsed);
 }
 
 TimingNotesArrays::EndingPlaced TimingNotesArrays::putEndingTempo(int q, int endIdx,
-                                                                  const smooth::Ending& ending,
-                                                                  int64_t frame, int64_t endFrameNow,
+                                                                  const smooth::Ending& ending, int64_t frame,
+                                                                  int64_t endFrameNow,
                                                                   const std::string& endingTempo) {
     auto& rows = qsEvntsArraysArray[q];
     const std::string endingText = text::fixed2(ending.beat);
@@ -196,6 +195,24 @@ TimingNotesArrays::EndingPlaced TimingNotesArrays::putEndingTempo(int q, int end
             placed.endingIdx = static_cast<int>(i);
     }
     return placed;
+}
+
+void TimingNotesArrays::rebeatRegion(int q, int startIdx, const TnEventRow& endEvent, bool keepEndBeat) {
+    // The passes after a region start after its end, and the slope's own resynchronisation stops at its
+    // last quarter beat: a T event in that last quarter beat, or one the list's order of old frames puts
+    // before the end event, kept the beat it had before the region changed.
+    giveMeAllBtSyncsFromFrame(q, false, startIdx + 1);
+    if (!keepEndBeat)
+        return;
+    // The end event keeps the end beat the region was made to end on.
+    for (auto& row : qsEvntsArraysArray[q]) {
+        TnEventRow same = row;
+        same[tn::Beat] = endEvent[tn::Beat];
+        if (same == endEvent) {
+            row = endEvent;
+            return;
+        }
+    }
 }
 
 } // namespace tavrine

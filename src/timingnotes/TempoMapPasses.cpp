@@ -190,8 +190,24 @@ constexpr double halfFrame = 0.5;
 // True when the cue's MIDI file plays `beat`, as a beat cell writes it, within half a frame of `frame`.
 bool playsOn(const smftiming::TempoReplay& file, double beat, int64_t frame) {
     const auto written = text::parseDouble(text::fixed2(beat));
-    const auto played = written ? file.frameOfBeat(*written) : std::nullopt;
+    const auto played = written ? file.frameOfWrittenBeat(*written) : std::nullopt;
     return played && std::fabs(*played - static_cast<double>(frame)) <= halfFrame;
+}
+
+// The beat a smooth cue's T event at `frame` is given, judged as the cue's MIDI file plays it; none when
+// it keeps the beat it has. A beat just after a region's quarter beats (`kept`) stays, as the region's
+// operations wrote the beat that closes a region, but only while it still lies on the event's frame: a
+// beat from before the region was made or changed lies just as near the quarter beats, and kept, it
+// played the hit seconds away. The pass's own beat (`passBeat`) is measured from its reference's whole
+// frame; after a region's last events that can put a hit over half a frame off, and then the beat at
+// which the file plays the frame is taken.
+std::optional<double> judgedBeat(const smftiming::TempoReplay& file, std::optional<double> kept,
+                                 double passBeat, int64_t frame) {
+    if (kept && playsOn(file, *kept, frame))
+        return std::nullopt;
+    if (playsOn(file, passBeat, frame))
+        return passBeat;
+    return file.beatOfFrame(static_cast<double>(frame)).value_or(passBeat);
 }
 
 size_t firstIndex(int start) {
@@ -335,26 +351,17 @@ std::string TimingNotesArrays::giveMeAllBtSyncsFromFrame(int q, bool tempoSearch
             problems.unreadable = true;
             continue;
         }
-        // The beat a region's operation gave the event that closes it stays, and so does any beat just
-        // after a region's quarter beats: but only while it still lies on the event's frame. Whether it
-        // does is a question for the frame, never for the beat alone: a beat from before the region was
-        // made or changed lies just as near the quarter beats, and kept, it played the hit seconds away.
         const auto own = beatOf(rows[i]);
         const bool afterQuarters = own && *own > 0 && quartered.isQuartered(std::floor(*own) - 1);
+        std::optional<double> written = beat;
         if (tempoSearch) {
             if (afterQuarters && std::fabs(*own - beat) * 60.0 / ref->tempo * frPsec <= halfFrame)
-                continue;
+                written.reset();
         } else if (smoothCue) {
-            // Judged as the cue's MIDI file plays it. The pass measures from its reference's whole frame;
-            // after a region's last events that can land a hit over half a frame off, and then the beat at
-            // which the file plays the frame is taken.
-            const smftiming::TempoReplay& file = replay.of(q);
-            if (afterQuarters && playsOn(file, *own, *frame))
-                continue;
-            if (!playsOn(file, beat, *frame))
-                beat = file.beatOfFrame(static_cast<double>(*frame)).value_or(beat);
+            written = judgedBeat(replay.of(q), afterQuarters ? own : std::nullopt, beat, *frame);
         }
-        rows[i][tn::Beat] = text::fixed2(beat);
+        if (written)
+            rows[i][tn::Beat] = text::fixed2(*written);
     }
     // The pass measures T events inside a slope from before the slope (a slope's inner quarter events are
     // no references, so a slope from Mx In falls back to row 0 and its tempo); every one of them, hits

@@ -140,10 +140,17 @@ TempoReplay::TempoReplay(int q) : q_(q) {
 }
 
 std::optional<double> TempoReplay::frameOfBeat(double beat) const {
+    return frameAtTicks(
+        std::max(0.0, (TimingNotesArrays::snapToThirds(beat) - base_) * factor_ * ticksPerQuarter));
+}
+
+std::optional<double> TempoReplay::frameOfWrittenBeat(double beat) const {
+    return frameAtTicks(static_cast<double>(ticksOfBeat(beat, base_, factor_)));
+}
+
+std::optional<double> TempoReplay::frameAtTicks(double target) const {
     if (ticks_.empty())
         return std::nullopt;
-    const double target =
-        std::max(0.0, (TimingNotesArrays::snapToThirds(beat) - base_) * factor_ * ticksPerQuarter);
     // The events before the target have played; the last of them sets the tempo up to it. Before the
     // first event the first tempo holds from tick 0.
     const auto played = std::partition_point(ticks_.begin(), ticks_.end(),

@@ -545,6 +545,8 @@ private:
     };
     EndingPlaced putEndingTempo(int q, int endIdx, const smooth::Ending& ending, int64_t frame,
                                 int64_t endFrameNow, const std::string& endingTempo);
+    // The beat pass from the region's start on, the end event given back its beat when `keepEndBeat`.
+    void rebeatRegion(int q, int startIdx, const TnEventRow& endEvent, bool keepEndBeat);
     // Prepares the range of a beat drag in the cue's live rows; a refusal text, or the completion's
     // arguments.
     struct DragPrepared {

@@ -254,8 +254,8 @@ GeneratedCue generate(Dice& dice) {
     // events after it measured from its whole frame, as they are in any cue, region or not.
     if (dice.chance(0.4)) {
         const int64_t at = dice.between(static_cast<int64_t>(startBt) + 1, wholeBeats + 1);
-        rows.push_back(mEvent(text::integer(at), text::fixed2(double(dice.between(5000, 20000)) / 100.0), 0, "",
-                              "Tempo " + text::integer(at)));
+        rows.push_back(mEvent(text::integer(at), text::fixed2(double(dice.between(5000, 20000)) / 100.0), 0,
+                              "", "Tempo " + text::integer(at)));
     }
     if (dice.chance(0.3))
         rows.push_back(mEvent(text::integer(dice.between(2, wholeBeats)), "", 0, "3/4"));
@@ -532,14 +532,6 @@ TEST_F(SmoothRegionTable, EveryHitPlaysOnItsFrameByBothRoutes) {
         for (Route route : {Route::Menu, Route::Drag}) {
             const std::string what = describe(route, index, g);
             const Verdict v = makeRegion(route, g, alerts);
-            if (const char* dump = std::getenv("DUMPCASE"); dump && std::stoi(dump) == int(index)) {
-                std::printf("== %s\n", what.c_str());
-                for (const auto& row : requestOf(route, g).rows)
-                    std::printf("  before %s | %s | %s | %s | %s | %s\n", row[0].c_str(), row[9].c_str(), row[5].c_str(), row[7].c_str(), row[6].c_str(), row[4].c_str());
-                for (const auto& row : tNA.qsEvntsArraysArray[0])
-                    std::printf("  after  %s | %s | %s | %s | %s | %s\n", row[0].c_str(), row[9].c_str(), row[5].c_str(), row[7].c_str(), row[6].c_str(), row[4].c_str());
-                for (const auto& f : v.faults) std::printf("  fault %s\n", f.c_str());
-            }
             Figures& f = figures[route == Route::Menu ? 0 : 1];
             if (!v.committed) {
                 ++f.refused;

@@ -116,8 +116,9 @@ TEST_F(TempoFromDraggedBeats, RefusalsNameWhatStopsTheDrag) {
         "Cannot calculate tempo: unable to create start beat. Make sure the selection "
         "starts with a musical event or valid beat number.";
     const std::string startLost = "Cannot calculate tempo: start beat was lost during processing.";
-    const std::string offGrid = "The end beat 8.10 lies between the quarter beats 8.00 and 8.25. A smooth tempo "
-                                "change starts and ends on a quarter beat. Nothing was changed.";
+    const std::string offGrid =
+        "The end beat 8.10 lies between the quarter beats 8.00 and 8.25. A smooth tempo "
+        "change starts and ends on a quarter beat. Nothing was changed.";
     struct Case {
         const char* name;
         TnEventList rows;
