@@ -123,6 +123,9 @@ TEST_F(SmoothRegionByTempo, RefusesAsTheDragDoesAndChangesNothing) {
         {4, 8.1, 100,
          "The end beat 8.10 lies between the quarter beats 8.00 and 8.25. A smooth tempo change starts "
          "and ends on a quarter beat. Nothing was changed."},
+        {4, 4.3, 100,
+         "The end beat 4.30 lies between the quarter beats 4.25 and 4.50. A smooth tempo change starts "
+         "and ends on a quarter beat. Nothing was changed."},
         {3.9, 8, 100,
          "The start beat 3.90 lies between the quarter beats 3.75 and 4.00. A smooth tempo change starts "
          "and ends on a quarter beat. Nothing was changed."},

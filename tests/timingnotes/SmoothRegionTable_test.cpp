@@ -522,6 +522,25 @@ TEST_F(SmoothRegionTable, HitsThatTheRegionPassesTakeTheBeatsOfTheirFrames) {
     EXPECT_EQ(tNA.qsEvntsArraysArray[0], made1) << "the passes of a later edit";
 }
 
+// 24 fps, 109 BPM from beat 1; a region from beat 1 to beat 1.5 dragged onto the hit 13 frames in. Its
+// ending tempo goes on an M event at beat 2, on the whole frame nearest where beat 2 falls, and Mx Out 52
+// frames in was measured from that frame: at beat 2.52 it played 0.56 frame early. It takes the beat at
+// which the file plays its frame.
+TEST_F(SmoothRegionTable, AHitAfterAShortRegionPlaysOnItsFrame) {
+    GeneratedCue g;
+    g.code = code24;
+    g.mxIn = 1000;
+    useCue(g.code, g.mxIn,
+           {mEvent("1", "109", g.mxIn, "4/4", "Mx In"), picture(g.mxIn + 13, true, "Hit"),
+            picture(g.mxIn + 52, false, "Mx Out")});
+    settle();
+    g.drag = {tNA.qsEvntsArraysArray[0], 1, 1.5, 0, 1};
+    const Verdict made = makeRegion(Route::Drag, g, alerts);
+    ASSERT_TRUE(made.committed) << (alerts.texts.empty() ? "" : alerts.texts.front());
+    for (const auto& text : made.faults)
+        ADD_FAILURE() << text;
+}
+
 // The table: 240 generated cues, each given its region by the menu command and by the drag.
 TEST_F(SmoothRegionTable, EveryHitPlaysOnItsFrameByBothRoutes) {
     const bool report = std::getenv("TAVRINE_REGION_TABLE_REPORT") != nullptr;

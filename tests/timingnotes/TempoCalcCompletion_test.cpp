@@ -224,7 +224,7 @@ TEST_F(TempoCalcCompletion, SmoothEndingOverRowsInTheOrderOfTheirOldFrames) {
              EXPECT_EQ(bar[tn::Frames], text::frameText(1034)) << "half a beat at 72 after the end, 1024";
          }},
         {"a tempo after the region among its quarter beats",
-         withRow(smoothCue(1030), 7, mEvent("4", "70", 1020, "3/4", "Meno mosso")), 1, 3, 1000,
+         withRow(smoothCue(1030), 8, mEvent("4", "70", 1020, "3/4", "Meno mosso")), 1, 3, 1000,
          [this] { EXPECT_EQ(rowAtBeat("3.00")[tn::Tempo], "80.00") << "the tempo of the quarter at 2.75"; }},
         {"a T event in the last quarter beat", withRow(smoothCue(1030), 8, door), 1, 3, 1000,
          [this] {
