@@ -150,7 +150,9 @@ TimingNotesArrays::applySmoothRegionCurveDrag(int q, int fallbackIdx, double sta
     smoothCurvePins[key] = kept;
     resyncTEventBeatsInsideSlopes(q);
     placeFinalAnchor(q, span->startIdx, span->endIdx, selEndBeat);
+    const TnEventRow endEvent = rows[static_cast<size_t>(span->endIdx)];
     resyncAfterSlopeEnd(q, span->endIdx, selEndBeat);
+    rebeatRegion(q, span->startIdx, endEvent, true);
     refreshTnCue(q, qsEvntsArraysArray[q]);
     if (tnDelegate)
         tnDelegate->loadTnData();

@@ -26,11 +26,10 @@ using namespace tmap;
 
 namespace {
 
-constexpr double slowestRegionTempo = 4.0;   // a Standard MIDI File holds no slower tempo
-constexpr double fastestRegionTempo = 999.0; // as the event sheet's tempo field
 constexpr double sameRegionBeat = 0.01;
+constexpr double onTheGrid = 0.005; // a beat this near a quarter beat is written as that quarter beat
 constexpr const char* noSuchCueRefusal = "There is no such cue. Nothing was changed.";
-constexpr const char* tempoRangeRefusal = "The tempo must be a number from 4 to 999.";
+constexpr const char* typedTempoRefusal = "The tempo must be a number from 4 to 999.";
 constexpr const char* tooShortRefusal = "A smooth tempo change needs at least two quarter beats between its "
                                         "start and its end. Nothing was changed.";
 constexpr const char* pastMxOutRefusal = "Because of the projected tempo change, one or more of your beat "
@@ -69,6 +68,43 @@ void recountEvents(int q, size_t count) {
 }
 
 } // namespace
+
+namespace smooth {
+
+std::string offGridRefusal(double startBt, double endBt) {
+    for (const auto& [which, beat] : {std::pair{"start", startBt}, std::pair{"end", endBt}}) {
+        if (std::fabs(TimingNotesArrays::roundToQuarterBt(beat) - beat) < onTheGrid || !std::isfinite(beat))
+            continue;
+        const double below = std::floor(beat * 4.0) / 4.0;
+        return std::string("The ") + which + " beat " + text::fixed2(beat) +
+               " lies between the quarter beats " + text::fixed2(below) + " and " +
+               text::fixed2(below + 0.25) +
+               ". A smooth tempo change starts and ends on a quarter beat. Nothing was changed.";
+    }
+    return {};
+}
+
+std::string tempoRangeRefusal(const TnEventList& rows, double startBt, double endBt) {
+    std::optional<std::pair<double, double>> worst; // beat and tempo, the furthest outside
+    double furthest = 0;
+    for (const auto& row : rows) {
+        const auto beat = isM(row) ? beatOf(row) : std::nullopt;
+        const auto tempo = beat ? tempoOf(row) : std::nullopt;
+        if (!tempo || *beat < startBt - sameBeat || *beat > endBt - sameBeat)
+            continue;
+        if (const double beyond = std::max(*tempo - fastestTempo, slowestTempo - *tempo); beyond > furthest) {
+            furthest = beyond;
+            worst = std::pair{*beat, *tempo};
+        }
+    }
+    if (!worst)
+        return {};
+    return "Cannot calculate tempo: the smooth tempo change would reach " + text::fixed2(worst->second) +
+           " BPM at beat " + text::fixed2(worst->first) +
+           ", and a tempo must lie from 4 to 999 BPM. Nothing was changed.";
+}
+
+} // namespace smooth
 
 TimingNotesArrays::LandingFrame TimingNotesArrays::smoothLandingFrame(int q, double startBt, double endBt,
                                                                       double endTempo) {
@@ -112,8 +148,10 @@ TimingNotesArrays::TempoCalcResult TimingNotesArrays::smoothRegionToTempo(int q,
     using Status = TempoCalcResult::Status;
     if (q < 0 || static_cast<size_t>(q) >= qsEvntsArraysArray.size() || qsEvntsArraysArray[q].empty())
         return {Status::Refused, refuseTempoCalc(noSuchCueRefusal), 0};
-    if (!(endTempo >= slowestRegionTempo && endTempo <= fastestRegionTempo))
-        return {Status::Refused, refuseTempoCalc(tempoRangeRefusal), 0};
+    if (!(endTempo >= smooth::slowestTempo && endTempo <= smooth::fastestTempo))
+        return {Status::Refused, refuseTempoCalc(typedTempoRefusal), 0};
+    if (const std::string refusal = smooth::offGridRefusal(startBt, endBt); !refusal.empty())
+        return {Status::Refused, refuseTempoCalc(refusal), 0};
     const LandingFrame landing = smoothLandingFrame(q, startBt, endBt, endTempo);
     if (!landing.frame)
         return {Status::Refused, refuseTempoCalc(landing.refusal), 0};

@@ -44,6 +44,22 @@ bool isHitRow(const TnEventRow& row) {
     return hit == "1" || hit == "true";
 }
 
+// The region's last quarter event as the filling left it: the M event with the greatest beat inside the
+// region. Not the last one in the list before the end event: until the commit sorts them the rows stand in
+// the order of their old frames, and an M event after the region can stand there.
+std::optional<TimingNotesArrays::TempoPoint> lastInnerQuarter(const TnEventList& rows, double startQ,
+                                                              double endQ) {
+    std::optional<TimingNotesArrays::TempoPoint> last;
+    for (const auto& row : rows) {
+        const auto beat = isM(row) ? beatOf(row) : std::nullopt;
+        const auto tempo = beat ? tempoOf(row) : std::nullopt;
+        const auto frame = tempo ? frameOf(row) : std::nullopt;
+        if (frame && *beat > startQ + 0.001 && *beat < endQ - 0.001 && (!last || *beat > last->beat))
+            last = TimingNotesArrays::TempoPoint{*frame, *beat, *tempo};
+    }
+    return last;
+}
+
 } // namespace
 
 int TimingNotesArrays::quarterBtIdx(double beat) {
@@ -247,6 +263,12 @@ std::string TimingNotesArrays::populateSmoothSectionTempos(int q, int startIdx, 
         if (!beat || isTempoLocked(std::string(cell(row, tn::Description))))
             continue;
         const double k = std::round((roundToQuarterBt(*beat) - startQ) * 4.0);
+        // Rows stand in the order of their old frames until the commit sorts them: an M event after the
+        // region whose old frame lies before the end frame stands between the two indices, yet is none
+        // of the region's. Given a quarter of the progression past its end, it moved, and its tempo went
+        // on to the rest of the cue.
+        if (k < 0 || k > n)
+            continue;
         const int64_t frame = std::llround(anchor + k / 2.0 * (2.0 * a + (k - 1.0) * d) / 1e6 * frPsec);
         row[tn::Frames] = text::frameText(frame);
         row[tn::Timecode] = atfCl.backToSmpte(frame);
@@ -258,7 +280,7 @@ std::string TimingNotesArrays::populateSmoothSectionTempos(int q, int startIdx, 
     end[tn::Timecode] = atfCl.backToSmpte(*endFrm);
     end[tn::RelTime] = rtCl.giveMeRelT(qMxInTf, *endFrm);
     if (targetEndFrm) {
-        if (const auto last = prevTempoEvent(q, startIdx, endIdx)) {
+        if (const auto last = lastInnerQuarter(rows, startQ, startQ + n / 4.0)) {
             const double beat =
                 last->beat + last->tempo * (static_cast<double>(*endFrm - last->frame) / frPsec) / 60.0;
             end[tn::Beat] = text::fixed2(std::round(beat * 1000.0) / 1000.0);

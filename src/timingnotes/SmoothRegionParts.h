@@ -7,6 +7,7 @@
 //   S   the region's duration in microseconds
 
 #include <optional>
+#include <string>
 
 #include "timingnotes/TimingNotesArrays.h"
 
@@ -15,6 +16,10 @@ namespace tavrine::smooth {
 inline constexpr double microsPerMinute = 60000000.0;
 inline constexpr double defaultStartTempo = 120.0;
 inline constexpr int maxSlopeStep = 3;
+// The tempos a region may hold: a Standard MIDI File holds no slower tempo, and the event sheet's tempo
+// field takes none faster.
+inline constexpr double slowestTempo = 4.0;
+inline constexpr double fastestTempo = 999.0;
 
 // The nearest earlier row's tempo, whatever its type; else the start row's own; else 120.
 double tempoBeforeRegion(const TnEventList& rows, int startIdx);
@@ -39,5 +44,13 @@ struct Ending {
     bool onEnd = false;
 };
 Ending endingBeat(double startBt, double endBt, double endBeatNow);
+
+// Why no region can run from `startBt` to `endBt`: one of them lies between two quarter beats, where no
+// quarter beat of a region begins or ends. Empty when both lie on the quarter grid.
+std::string offGridRefusal(double startBt, double endBt);
+
+// Why the region from `startBt` to `endBt` that the rows hold cannot stand: one of its tempos lies
+// outside slowestTempo to fastestTempo. Empty when every one lies inside.
+std::string tempoRangeRefusal(const TnEventList& rows, double startBt, double endBt);
 
 } // namespace tavrine::smooth

@@ -226,7 +226,9 @@ TimingNotesArrays::SmoothEdit TimingNotesArrays::adjustSmoothRegionSlope(int q, 
     placeFinalAnchor(q, span->startIdx, span->endIdx, selEndBeat);
     state->second.step = step;
     smoothCurvePins.erase(key);
+    const TnEventRow endEvent = rows[static_cast<size_t>(span->endIdx)];
     resyncAfterSlopeEnd(q, span->endIdx, selEndBeat);
+    rebeatRegion(q, span->startIdx, endEvent, true);
     refreshTnCue(q, qsEvntsArraysArray[q]);
     if (tnDelegate)
         tnDelegate->loadTnData();

@@ -42,6 +42,23 @@ std::string leewayRefusal(int64_t leeway, double n, int64_t frames, double start
            " frames starting at " + text::fixed(startTempo, 1) + " BPM. Try a smaller leeway.";
 }
 
+// The tempo of the region's last quarter beat, which holds after the region: the tempo of the M event
+// with the greatest beat inside the region. Not the last row before the end event: until the commit
+// sorts them the rows stand in the order of their old frames, and an M event after the region can
+// stand there with a tempo of its own.
+std::string lastQuarterTempo(const TnEventList& rows, double startBt, double endBt) {
+    std::optional<double> last;
+    std::string tempo;
+    for (const auto& row : rows) {
+        const auto b = isM(row) && !cell(row, tn::Tempo).empty() ? beatOf(row) : std::nullopt;
+        if (b && *b > startBt - sameBeat && *b < endBt - sameBeat && (!last || *b > *last)) {
+            last = b;
+            tempo = std::string(cell(row, tn::Tempo));
+        }
+    }
+    return tempo;
+}
+
 } // namespace
 
 namespace smooth {
@@ -81,38 +98,28 @@ std::string TimingNotesArrays::smoothTempoCompletion(int q, double startBt, doub
         q, strtIdx, endIdx, leewayUsed ? std::optional<int64_t>(endFrm) : std::nullopt, std::nullopt);
     if (!refusal.empty())
         return refusal;
-    placeEndingTempo(q, startBt, endBt, endIdx, strtFrm, tempoText);
+    // The drag's limits bound the average tempo only: a steady change reaches further at its last quarter.
+    if (std::string outside = smooth::tempoRangeRefusal(rows, startBt, endBt); !outside.empty())
+        return outside;
+    placeEndingTempo(q, startBt, endBt, endIdx, strtFrm, strtIdx, tempoText);
     return {};
 }
 
 void TimingNotesArrays::placeEndingTempo(int q, double startBt, double endBt, int endIdx, int64_t strtFrm,
-                                         const std::string& tempoText) {
+                                         int strtIdx, const std::string& tempoText) {
     auto& rows = qsEvntsArraysArray[q];
-    // Other M events at the end beat move onto the new time line.
+    // Other M events at the end beat stand where the region ends: the end frame, which the filling gave
+    // the end beat. Measured from an earlier row's stored frame instead, they missed it by up to a frame
+    // and more, and every hit after them followed.
     for (size_t i = 0; i < rows.size(); ++i) {
         const auto b = isM(rows[i]) ? beatOf(rows[i]) : std::nullopt;
-        if (static_cast<int>(i) == endIdx || !b || std::fabs(*b - endBt) >= sameBeat)
-            continue;
-        for (size_t k = i; k-- > 0;) {
-            const auto kBeat = beatOf(rows[k]);
-            if (cell(rows[k], tn::Tempo).empty() || !kBeat || *kBeat > *b)
-                continue;
-            const auto kTempo = tempoOf(rows[k]);
-            const auto kFrame = frameOf(rows[k]);
-            if (kTempo && *kTempo > 0 && kFrame)
-                if (const auto frame = shiftedFrame(*kFrame, (*b - *kBeat) * 60.0 / *kTempo * frPsec))
-                    reframeRow(rows[i], *frame);
-            break;
-        }
+        if (static_cast<int>(i) != endIdx && b && std::fabs(*b - endBt) < sameBeat)
+            reframeRow(rows[i], endFrm);
     }
-    std::string endingTempo;
-    for (int i = endIdx - 1; i >= 0 && endingTempo.empty(); --i)
-        if (isM(rows[i]) && !cell(rows[i], tn::Tempo).empty())
-            endingTempo = std::string(cell(rows[i], tn::Tempo));
+    std::string endingTempo = lastQuarterTempo(rows, startBt, endBt);
     const double endBeatNow = beatOf(rows[endIdx]).value_or(endBt);
     const int64_t endFrameNow = frameOf(rows[endIdx]).value_or(endFrm);
     const smooth::Ending ending = smooth::endingBeat(startBt, endBt, endBeatNow);
-    const std::string endingText = text::fixed2(ending.beat);
     int64_t frame = endFrameNow;
     if (ending.onEnd) {
         frame = endFrm;
@@ -125,6 +132,31 @@ void TimingNotesArrays::placeEndingTempo(int q, double startBt, double endBt, in
         const double beats = endBt - startBt;
         endingTempo = secs > 0 && beats > 0 ? text::fixed2(beats * 60.0 / secs) : tempoText;
     }
+    const EndingPlaced placed = putEndingTempo(q, endIdx, ending, frame, endFrameNow, endingTempo);
+    const TnEventRow endEvent = rows[static_cast<size_t>(placed.tIdx)];
+    const int from = std::max(placed.endingIdx, placed.tIdx) + 1;
+    if (static_cast<size_t>(from) < rows.size())
+        giveMeAllFrmSyncsFromBt(q, false, from);
+    if (!placed.locked) {
+        cleanAfterBeat(q, ending.beat);
+        const auto& after = qsEvntsArraysArray[q];
+        for (size_t j = 0; j < after.size(); ++j) {
+            const auto b = beatOf(after[j]);
+            if (b && *b > ending.beat) {
+                giveMeAllFrmSyncsFromBt(q, false, static_cast<int>(j));
+                break;
+            }
+        }
+    }
+    rebeatRegion(q, strtIdx, endEvent, !leewayUsed);
+}
+
+TimingNotesArrays::EndingPlaced TimingNotesArrays::putEndingTempo(int q, int endIdx,
+                                                                  const smooth::Ending& ending, int64_t frame,
+                                                                  int64_t endFrameNow,
+                                                                  const std::string& endingTempo) {
+    auto& rows = qsEvntsArraysArray[q];
+    const std::string endingText = text::fixed2(ending.beat);
     std::optional<size_t> existing;
     for (size_t i = 0; i < rows.size() && !existing; ++i) {
         const auto b = isM(rows[i]) ? beatOf(rows[i]) : std::nullopt;
@@ -132,51 +164,53 @@ void TimingNotesArrays::placeEndingTempo(int q, double startBt, double endBt, in
             existing = i;
     }
     const std::string label = "tmpoBt " + endingText;
-    bool lockedEnding = false;
-    int endingIdx = -1;
-    int tIdx = endIdx;
+    EndingPlaced placed{-1, endIdx, false};
     if (existing) {
         auto& row = rows[*existing];
         const std::string description(cell(row, tn::Description));
-        lockedEnding = isTempoLocked(description);
-        if (lockedEnding) {
+        placed.locked = isTempoLocked(description);
+        if (placed.locked) {
             // A locked ending keeps its tempo; it only moves onto the end point.
             if (removeLockMarker(description).empty())
                 row[tn::Description] = label + " " + std::string(tempoLockMarker);
             if (ending.onEnd)
                 reframeRow(row, frame);
         } else {
+            // Where a new ending would stand: kept at its old frame, it moved every later hit with it.
             row[tn::Tempo] = endingTempo;
+            reframeRow(row, frame);
             if (description.empty())
                 row[tn::Description] = label;
         }
-        endingIdx = static_cast<int>(*existing);
-    } else {
-        picEdtType = 0; // a new event has no picture edit behind it
-        rows.push_back(makeTnEventRow(qMxInTf, frame, 0, label, endingText, "", endingTempo, 0, "M"));
-        tnstore::sortRowsByFrame(rows);
-        for (size_t i = 0; i < rows.size(); ++i) {
-            if (isT(rows[i]) && frameOf(rows[i]) == endFrameNow)
-                tIdx = static_cast<int>(i);
-            if (isM(rows[i]) && frameOf(rows[i]) == frame && cell(rows[i], tn::Description) == label)
-                endingIdx = static_cast<int>(i);
-        }
+        placed.endingIdx = static_cast<int>(*existing);
+        return placed;
     }
-    const int from = std::max(endingIdx, tIdx) + 1;
-    if (static_cast<size_t>(from) < rows.size()) {
-        giveMeAllFrmSyncsFromBt(q, false, from);
-        giveMeAllBtSyncsFromFrame(q, false, from);
+    picEdtType = 0; // a new event has no picture edit behind it
+    rows.push_back(makeTnEventRow(qMxInTf, frame, 0, label, endingText, "", endingTempo, 0, "M"));
+    tnstore::sortRowsByFrame(rows);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (isT(rows[i]) && frameOf(rows[i]) == endFrameNow)
+            placed.tIdx = static_cast<int>(i);
+        if (isM(rows[i]) && frameOf(rows[i]) == frame && cell(rows[i], tn::Description) == label)
+            placed.endingIdx = static_cast<int>(i);
     }
-    if (lockedEnding)
+    return placed;
+}
+
+void TimingNotesArrays::rebeatRegion(int q, int startIdx, const TnEventRow& endEvent, bool keepEndBeat) {
+    // The passes after a region start after its end, and the slope's own resynchronisation stops at its
+    // last quarter beat: a T event in that last quarter beat, or one the list's order of old frames puts
+    // before the end event, kept the beat it had before the region changed.
+    giveMeAllBtSyncsFromFrame(q, false, startIdx + 1);
+    if (!keepEndBeat)
         return;
-    cleanAfterBeat(q, ending.beat);
-    const auto& after = qsEvntsArraysArray[q];
-    for (size_t j = 0; j < after.size(); ++j) {
-        const auto b = beatOf(after[j]);
-        if (b && *b > ending.beat) {
-            giveMeAllFrmSyncsFromBt(q, false, static_cast<int>(j));
-            giveMeAllBtSyncsFromFrame(q, false, static_cast<int>(j));
-            break;
+    // The end event keeps the end beat the region was made to end on.
+    for (auto& row : qsEvntsArraysArray[q]) {
+        TnEventRow same = row;
+        same[tn::Beat] = endEvent[tn::Beat];
+        if (same == endEvent) {
+            row = endEvent;
+            return;
         }
     }
 }

@@ -15,6 +15,7 @@
 #include "platform/TextNumbers.h"
 #include "state/CueRow.h"
 #include "state/SpottingNotesArrays.h"
+#include "timingnotes/SmoothRegionParts.h"
 #include "timingnotes/TempoMapHelpers.h"
 #include "timingnotes/TempoMapMeterRows.h"
 #include "timingnotes/TimingNotesArrays.h"
@@ -138,6 +139,9 @@ TimingNotesArrays::DragPrepared TimingNotesArrays::prepareDraggedBeats(int q, do
     const double target = beatOf(rows[endIdx]).value_or(endBt);
     if (!(distance > 0))
         return {noRangeRefusal, {}};
+    if (useSmooth)
+        if (std::string refusal = smooth::offGridRefusal(startBt, endBt); !refusal.empty())
+            return {refusal, {}};
     if (target <= startBt)
         return {hitBeforeRangeRefusal, {}};
     if (startBt + 0.5 * distance > target)

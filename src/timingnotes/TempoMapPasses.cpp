@@ -185,6 +185,56 @@ private:
     std::optional<smftiming::TempoReplay> replay_;
 };
 
+constexpr double halfFrame = 0.5;
+
+// True when the cue's MIDI file plays `beat`, as a beat cell writes it, within half a frame of `frame`.
+bool playsOn(const smftiming::TempoReplay& file, double beat, int64_t frame) {
+    const auto written = text::parseDouble(text::fixed2(beat));
+    const auto played = written ? file.frameOfWrittenBeat(*written) : std::nullopt;
+    return played && std::fabs(*played - static_cast<double>(frame)) <= halfFrame;
+}
+
+// The beat a smooth cue's T event at `frame` is given, judged as the cue's MIDI file plays it; none when
+// it keeps the beat it has. A beat just after a region's quarter beats (`kept`) stays, as the region's
+// operations wrote the beat that closes a region, but only while it still lies on the event's frame: a
+// beat from before the region was made or changed lies just as near the quarter beats, and kept, it
+// played the hit seconds away. The pass's own beat (`passBeat`) is measured from its reference's whole
+// frame; after a region's last events that can put a hit over half a frame off, and then the beat at
+// which the file plays the frame is taken.
+std::optional<double> judgedBeat(const smftiming::TempoReplay& file, std::optional<double> kept,
+                                 double passBeat, int64_t frame) {
+    if (kept && playsOn(file, *kept, frame))
+        return std::nullopt;
+    if (playsOn(file, passBeat, frame))
+        return passBeat;
+    return file.beatOfFrame(static_cast<double>(frame)).value_or(passBeat);
+}
+
+bool hasSmoothRegion(const TnEventList& rows, const std::vector<char>& inRegion) {
+    return std::any_of(inRegion.begin(), inRegion.end(), [](char c) { return c != 0; }) ||
+           std::any_of(rows.begin(), rows.end(), isGeneratedBeat);
+}
+
+// How the beat pass judges the beats it finds: a tempo search's rows by their own arithmetic, a cue with
+// smooth regions as its MIDI file plays them, any other cue not at all.
+struct Judging {
+    bool tempoSearch = false;
+    bool smoothCue = false;
+    double framesPerSecond = 0;
+};
+
+// What the beat pass writes for a T event at `frame`: the pass's beat, the beat the file plays at the
+// frame, or nothing when the event keeps a beat just after a region's quarter beats (`kept`).
+std::optional<double> beatToWrite(const Judging& how, LazyReplay& replay, int q, std::optional<double> kept,
+                                  double passBeat, double tempo, int64_t frame) {
+    if (how.tempoSearch) {
+        const bool onItsFrame =
+            kept && std::fabs(*kept - passBeat) * 60.0 / tempo * how.framesPerSecond <= halfFrame;
+        return onItsFrame ? std::nullopt : std::optional<double>(passBeat);
+    }
+    return how.smoothCue ? judgedBeat(replay.of(q), kept, passBeat, frame) : passBeat;
+}
+
 size_t firstIndex(int start) {
     return start > 0 ? static_cast<size_t>(start) : 0;
 }
@@ -285,6 +335,7 @@ std::string TimingNotesArrays::giveMeAllBtSyncsFromFrame(int q, bool tempoSearch
     const std::vector<char> inRegion = regionRows(rows);
     const std::vector<char> ends = regionEnds(rows, inRegion);
     const References<int64_t> references(rows, inRegion, ends, frameOf);
+    const Judging judging{tempoSearch, hasSmoothRegion(rows, inRegion), frPsec};
     LazyReplay replay;
 
     PassProblems problems;
@@ -298,39 +349,39 @@ std::string TimingNotesArrays::giveMeAllBtSyncsFromFrame(int q, bool tempoSearch
             problems.unreadable = true;
             continue;
         }
-        const auto ownBeat = beatOf(rows[i]);
-        if (ownBeat && *ownBeat > 0 && quartered.isQuartered(std::floor(*ownBeat) - 1)) {
-            consoleLine("giveMeAllBtSyncsFromFrame: skipping smooth-terminal T event at index " +
-                        text::integer(int64_t(i)));
-            continue;
-        }
+        // A beat just after a region's quarter beats may be the one that closes the region. Where the pass
+        // finds no beat for such an event, it keeps the one it has, as it always has, and says nothing.
+        std::optional<double> kept = beatOf(rows[i]);
+        if (kept && !(*kept > 0 && quartered.isQuartered(std::floor(*kept) - 1)))
+            kept.reset();
         const size_t refIdx = references.before(*frame);
         const auto ref = readReference(rows[refIdx]);
         if (!ref) {
-            consoleLine("Warning: No valid previous tempo found for Time event at index " +
-                        text::integer(int64_t(i)) + ", frame " + text::integer(*frame));
-            problems.noTempo = true;
+            if (!kept) {
+                consoleLine("Warning: No valid previous tempo found for Time event at index " +
+                            text::integer(int64_t(i)) + ", frame " + text::integer(*frame));
+                problems.noTempo = true;
+            }
             continue;
         }
         int64_t distance = 0;
         if (__builtin_sub_overflow(*frame, ref->frame, &distance)) {
-            problems.unreadable = true;
+            problems.unreadable = problems.unreadable || !kept;
             continue;
         }
-        double beat = 0;
+        double beat = ref->beat + text::r2(ref->tempo * (static_cast<double>(distance) / frPsec) / 60.0);
         if (ends[refIdx]) {
             // As the in-slope resynchronisation measures: from the region's anchor, unrounded.
             const double anchor =
                 tempoSearch ? double(ref->frame) : dawStartFrame(replay.of(q), ref->frame, ref->beat);
             beat = ref->beat + ref->tempo * (static_cast<double>(*frame) - anchor) / frPsec / 60.0;
-        } else {
-            beat = ref->beat + text::r2(ref->tempo * (static_cast<double>(distance) / frPsec) / 60.0);
         }
         if (!std::isfinite(beat)) {
-            problems.unreadable = true;
+            problems.unreadable = problems.unreadable || !kept;
             continue;
         }
-        rows[i][tn::Beat] = text::fixed2(beat);
+        if (const auto written = beatToWrite(judging, replay, q, kept, beat, ref->tempo, *frame))
+            rows[i][tn::Beat] = text::fixed2(*written);
     }
     // The pass measures T events inside a slope from before the slope (a slope's inner quarter events are
     // no references, so a slope from Mx In falls back to row 0 and its tempo); every one of them, hits

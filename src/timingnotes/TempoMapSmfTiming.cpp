@@ -140,10 +140,17 @@ TempoReplay::TempoReplay(int q) : q_(q) {
 }
 
 std::optional<double> TempoReplay::frameOfBeat(double beat) const {
+    return frameAtTicks(
+        std::max(0.0, (TimingNotesArrays::snapToThirds(beat) - base_) * factor_ * ticksPerQuarter));
+}
+
+std::optional<double> TempoReplay::frameOfWrittenBeat(double beat) const {
+    return frameAtTicks(static_cast<double>(ticksOfBeat(beat, base_, factor_)));
+}
+
+std::optional<double> TempoReplay::frameAtTicks(double target) const {
     if (ticks_.empty())
         return std::nullopt;
-    const double target =
-        std::max(0.0, (TimingNotesArrays::snapToThirds(beat) - base_) * factor_ * ticksPerQuarter);
     // The events before the target have played; the last of them sets the tempo up to it. Before the
     // first event the first tempo holds from tick 0.
     const auto played = std::partition_point(ticks_.begin(), ticks_.end(),
@@ -155,6 +162,22 @@ std::optional<double> TempoReplay::frameOfBeat(double beat) const {
     const double rest =
         (target - static_cast<double>(lastTick)) / ticksPerQuarter * static_cast<double>(current) / 1e6;
     return smfStartFrame(q_) + (seconds + rest) * rtCl.frPsecOr24();
+}
+
+std::optional<double> TempoReplay::beatOfFrame(double frame) const {
+    if (ticks_.empty())
+        return std::nullopt;
+    const double seconds = (frame - smfStartFrame(q_)) / rtCl.frPsecOr24();
+    // The last event played by then sets the tempo from its tick on; before the first the first tempo holds.
+    const auto played = std::partition_point(seconds_.begin(), seconds_.end(),
+                                             [seconds](double at) { return at <= seconds; });
+    const size_t k = static_cast<size_t>(played - seconds_.begin());
+    const double from = k == 0 ? 0.0 : seconds_[k - 1];
+    const int64_t lastTick = k == 0 ? 0 : ticks_[k - 1];
+    const int64_t current = k == 0 ? us_.front() : us_[k - 1];
+    const double ticks = static_cast<double>(lastTick) +
+                         (seconds - from) * 1e6 / static_cast<double>(current) * ticksPerQuarter;
+    return base_ + ticks / ticksPerQuarter / factor_;
 }
 
 } // namespace smftiming

@@ -61,8 +61,14 @@ class TempoReplay {
 public:
     explicit TempoReplay(int q);
     std::optional<double> frameOfBeat(double beat) const;
+    // The frame at which the file plays the event it writes at `beat`: on its whole tick.
+    std::optional<double> frameOfWrittenBeat(double beat) const;
+    // The beat the file plays at `frame`, with its fraction: the inverse of frameOfBeat from the start on.
+    std::optional<double> beatOfFrame(double frame) const;
 
 private:
+    std::optional<double> frameAtTicks(double ticks) const;
+
     int q_;
     double factor_ = 1.0;
     double base_ = 1.0;

@@ -31,6 +31,9 @@ namespace tavrine {
 namespace smftiming {
 class TempoReplay;
 }
+namespace smooth {
+struct Ending;
+}
 
 // Triplet positions inside a beat.
 inline constexpr double oneThird = 1.0 / 3.0;
@@ -531,8 +534,19 @@ private:
     void plainTempoRewrite(int q, double startBt, double endBt, const std::string& tempoText);
     std::string smoothTempoCompletion(int q, double startBt, double endBt, int endIdx, int64_t strtFrm,
                                       int strtIdx, const std::string& tempoText);
-    void placeEndingTempo(int q, double startBt, double endBt, int endIdx, int64_t strtFrm,
+    void placeEndingTempo(int q, double startBt, double endBt, int endIdx, int64_t strtFrm, int strtIdx,
                           const std::string& tempoText);
+    // Where the ending tempo went: the M event that carries it, the end event (both after a sort), and
+    // whether that M event's tempo is locked.
+    struct EndingPlaced {
+        int endingIdx = -1;
+        int tIdx = 0;
+        bool locked = false;
+    };
+    EndingPlaced putEndingTempo(int q, int endIdx, const smooth::Ending& ending, int64_t frame,
+                                int64_t endFrameNow, const std::string& endingTempo);
+    // The beat pass from the region's start on, the end event given back its beat when `keepEndBeat`.
+    void rebeatRegion(int q, int startIdx, const TnEventRow& endEvent, bool keepEndBeat);
     // Prepares the range of a beat drag in the cue's live rows; a refusal text, or the completion's
     // arguments.
     struct DragPrepared {

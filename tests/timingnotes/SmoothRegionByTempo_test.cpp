@@ -119,6 +119,21 @@ TEST_F(SmoothRegionByTempo, RefusesAsTheDragDoesAndChangesNothing) {
         {4, 8, 30,
          "Beat drag limited: Cannot drag beyond 200% of the original beat distance (would reduce "
          "tempo to less than half)."},
+        // No quarter beat of a region starts or ends between two quarter beats.
+        {4, 8.1, 100,
+         "The end beat 8.10 lies between the quarter beats 8.00 and 8.25. A smooth tempo change starts "
+         "and ends on a quarter beat. Nothing was changed."},
+        {4, 4.3, 100,
+         "The end beat 4.30 lies between the quarter beats 4.25 and 4.50. A smooth tempo change starts "
+         "and ends on a quarter beat. Nothing was changed."},
+        {3.9, 8, 100,
+         "The start beat 3.90 lies between the quarter beats 3.75 and 4.00. A smooth tempo change starts "
+         "and ends on a quarter beat. Nothing was changed."},
+        // 999 at the last quarter beat lands the end beat 13.44 frames on, on frame 1049: thirteen whole
+        // frames leave the last quarter beat less time, and it reaches a tempo no cue may hold.
+        {4, 6, 999,
+         "Cannot calculate tempo: the smooth tempo change would reach 1440.00 BPM at beat 5.75, and a "
+         "tempo must lie from 4 to 999 BPM. Nothing was changed."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.refusal + " " + text::shortest(c.endTempo));

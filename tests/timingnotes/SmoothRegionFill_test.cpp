@@ -115,6 +115,21 @@ TEST_F(SmoothRegionFill, LockedAndOffGridEventsAndTheTargetEndFrame) {
     EXPECT_EQ(out[8][tn::Beat], "3.08") << "2.75 + 80 x 6/24/60, to a thousandth";
 }
 
+// Until the commit sorts them, rows stand in the order of their old frames: here a tempo change at beat 4,
+// after the region, still stands between its quarter beats and its end event. It is none of the region's:
+// the fill leaves it as it is, and the end event's beat follows from the last quarter beat, 2.75.
+TEST_F(SmoothRegionFill, AnEventAfterTheRegionThatTheListStillHoldsInsideIt) {
+    TnEventList rows = region(F + 32);
+    const TnEventRow after = mEvent("4", "70", F + 5, "", "Meno mosso");
+    rows.insert(rows.begin() + 8, after);
+    tNA.qsEvntsArraysArray = {rows};
+    EXPECT_EQ(tNA.populateSmoothSectionTempos(0, 0, 9, F + 30), "");
+    const auto& out = tNA.qsEvntsArraysArray[0];
+    EXPECT_EQ(out[8], after);
+    EXPECT_EQ(out[7][tn::Frames], text::frameText(F + 26));
+    EXPECT_EQ(out[9][tn::Beat], "3.08") << "2.75 + 80 x 6/24/60, to a thousandth";
+}
+
 // n - 1 divides the step: a region of one quarter interval, and an end frame an accelerando from the
 // start tempo cannot reach, are refused with the rows exactly as they were.
 TEST_F(SmoothRegionFill, RegionsWithoutAProgressionAreRefused) {

@@ -61,6 +61,46 @@ TEST_F(SmoothRegionPasses, FullPassesKeepAFilledRegion) {
     }
 }
 
+// A T event's beat just after a region's quarter beats stays only while it lies on the event's frame: the
+// region's closing hit keeps its beat 3, but a beat from before the region changed (3.40 at F + 40, where
+// beat 3.4 now falls on F + 37.2) takes the beat of its frame, for the cue and for a tempo search's rows
+// (which measure from the region's stored frames: 2.75 + 80 x 14 / 24 / 60).
+TEST_F(SmoothRegionPasses, AStaleBeatJustAfterTheRegionTakesTheBeatOfItsFrame) {
+    tNA.qsEvntsArraysArray = {ritardandoCue()};
+    ASSERT_EQ(tNA.populateSmoothSectionTempos(0, 0, static_cast<int>(endIdx)), "");
+    TnEventRow stale = tEvent(F + 40, "3.40", "Horn");
+    stale[tn::Hit] = "0";
+    tNA.qsEvntsArraysArray[0].insert(tNA.qsEvntsArraysArray[0].begin() + static_cast<std::ptrdiff_t>(fourIdx),
+                                     stale);
+    const TnEventList filled = tNA.qsEvntsArraysArray[0];
+    for (bool tempoSearch : {false, true}) {
+        SCOPED_TRACE(tempoSearch ? "tempo search" : "cue");
+        tNA.qsEvntsArraysArray = {filled};
+        tNA.srchRsltArray = filled;
+        EXPECT_EQ(tNA.giveMeAllBtSyncsFromFrame(0, tempoSearch, 1), "");
+        const auto& rows = tempoSearch ? tNA.srchRsltArray : tNA.qsEvntsArraysArray[0];
+        EXPECT_EQ(rows[endIdx][tn::Beat], "3") << "the closing hit, on its frame";
+        EXPECT_EQ(rows[fourIdx][tn::Beat], tempoSearch ? "3.53" : "3.56") << "2.75 + 80 x 14.5 / 24 / 60";
+    }
+}
+
+// The pass judges a beat where the MIDI file plays it: on the whole tick the file writes it at. After an
+// accelerando from beat 1 (62 BPM) to the hit at beat 2.5, the pass's beat 8.64 for F + 59 lies 0.4983
+// frame from it in the file, and stays; the beat itself lies 0.5008 frame off.
+TEST_F(SmoothRegionPasses, ABeatIsJudgedOnItsWholeTick) {
+    TnEventList rows{mEvent("1", "62", F, "4/4", "tmpoBt 1.00")};
+    for (int k = 1; k < 6; ++k) {
+        const std::string beat = text::fixed2(1.0 + k / 4.0);
+        rows.push_back(mEvent(beat, "", F + 3 * k, "", "tmpoBt " + beat));
+    }
+    rows.push_back(tEvent(F + 22, "2.5", "Hit"));
+    rows.push_back(tEvent(F + 59, "", "Later"));
+    tNA.qsEvntsArraysArray = {rows};
+    ASSERT_EQ(tNA.populateSmoothSectionTempos(0, 0, 6), "");
+    EXPECT_EQ(tNA.giveMeAllBtSyncsFromFrame(0, false, 7), "");
+    EXPECT_EQ(tNA.qsEvntsArraysArray[0][7][tn::Beat], "8.64");
+}
+
 // A pass that starts after the region measures from its last quarter beat too.
 TEST_F(SmoothRegionPasses, PartialPassAfterTheRegion) {
     tNA.qsEvntsArraysArray = {ritardandoCue()};

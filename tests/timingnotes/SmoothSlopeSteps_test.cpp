@@ -5,6 +5,8 @@
 #include "platform/TextNumbers.h"
 #include "timingnotes/SmoothRegionParts.h"
 #include "timingnotes/TempoMapHelpers.h"
+#include "timingnotes/TempoMapRows.h"
+#include "timingnotes/TempoMapSmfTiming.h"
 #include "timingnotes/TempoMapTestRows.h"
 #include "timingnotes/TimingNotesArrays.h"
 
@@ -135,6 +137,39 @@ TEST_F(SmoothSlopeSteps, ALockedFinalAnchorKeepsItsTempo) {
     EXPECT_TRUE(found);
 }
 
+// A T event in the region's last quarter beat, which no quarter beat follows, and the beat its frame has
+// there: measured from where the MIDI file of the cue plays the beat.
+void expectOnItsFrame(const std::string& description, int64_t frame) {
+    for (const auto& row : tNA.qsEvntsArraysArray[0]) {
+        if (row[tn::Description] != description)
+            continue;
+        const auto beat = tmap::beatOf(row);
+        ASSERT_TRUE(beat) << description;
+        EXPECT_NEAR(*smftiming::exactFrameOfBeat(0, *beat), static_cast<double>(frame), 0.5)
+            << description << " at beat " << row[tn::Beat];
+        return;
+    }
+    ADD_FAILURE() << "no " << description;
+}
+
+TnEventRow door(int64_t frame, const std::string& staleBeat) {
+    TnEventRow row = tEvent(frame, staleBeat, "Door");
+    row[tn::Hit] = "0";
+    return row;
+}
+
+// The step changes the slope; the passes after it start after the region, and the slope's own beats stop
+// at its last quarter beat. The door there, with a beat from before (3.10), takes its frame's.
+TEST_F(SmoothSlopeSteps, ATEventInTheLastQuarterBeatFollowsTheStep) {
+    TnEventList rows = slopeCue();
+    rows.insert(rows.begin() + endIdx, door(F + 25, "3.10"));
+    tNA.qsEvntsArraysArray = {rows};
+    ASSERT_EQ(tNA.populateSmoothSectionTempos(0, 1, endIdx + 1), "");
+    ASSERT_EQ(tNA.adjustSmoothRegionSlope(0, endIdx + 1, +1, 2.0, 3.75, 3.75), Edit::Applied);
+    expectOnItsFrame("Door", F + 25);
+    expectOnItsFrame("Hit", F + 27);
+}
+
 // --- curve drags --------------------------------------------------------------------------------------
 
 constexpr int64_t G = 1000;
@@ -188,6 +223,16 @@ TEST_F(SmoothCurveDrags, PinsGrowFromLeftToRightAndLoseThoseAfterANewDrag) {
     EXPECT_EQ(tNA.smoothCurvePins.at("0_1.0"), (std::vector<double>{2.0, 2.5}));
     ASSERT_EQ(drag(1.75, 105.0), Edit::Applied) << "anchors at the start; the later pins go";
     EXPECT_EQ(tNA.smoothCurvePins.at("0_1.0"), (std::vector<double>{1.75}));
+}
+
+TEST_F(SmoothCurveDrags, ATEventInTheLastQuarterBeatFollowsTheDrag) {
+    TnEventList rows = curveCue(30);
+    rows.insert(rows.begin() + 8, door(G + 28, "2.20"));
+    tNA.qsEvntsArraysArray = {rows};
+    ASSERT_EQ(tNA.populateSmoothSectionTempos(0, 0, 9), "");
+    ASSERT_EQ(tNA.applySmoothRegionCurveDrag(0, 9, 1.0, 3.0, 3.0, 2.0, 100.0), Edit::Applied);
+    expectOnItsFrame("Door", G + 28);
+    expectOnItsFrame("Hit", G + 30);
 }
 
 // A region from beat 10 with pins at 12 and 14: each drag anchors at the last pin more than an eighth of

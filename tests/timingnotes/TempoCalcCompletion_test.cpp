@@ -3,6 +3,8 @@
 #include "platform/TextNumbers.h"
 #include "timingnotes/SmoothRegionParts.h"
 #include "timingnotes/TempoMapHelpers.h"
+#include "timingnotes/TempoMapRows.h"
+#include "timingnotes/TempoMapSmfTiming.h"
 #include "timingnotes/TempoMapTestRows.h"
 #include "timingnotes/TimingNotesArrays.h"
 
@@ -176,6 +178,77 @@ TEST_F(TempoCalcCompletion, SmoothRegionFilledAndEndingTempoPlaced) {
     expectReset();
 }
 
+// A region's rows stand in the order of their old frames until the commit sorts them, so that events at
+// and after the end beat can stand among the quarter beats. Each finds its place by its beat: an M event
+// at the end beat the end frame; the M event that takes the ending tempo the frame a new one would get,
+// and the tempo of the region's last quarter beat; a T event in the last quarter beat, which no quarter
+// beat follows, the beat its frame has there.
+TEST_F(TempoCalcCompletion, SmoothEndingOverRowsInTheOrderOfTheirOldFrames) {
+    struct Case {
+        const char* what;
+        TnEventList rows;
+        double startBt, endBt;
+        int64_t strtFrm;
+        std::function<void()> expect;
+    };
+    auto withRow = [](TnEventList rows, size_t at, const TnEventRow& row) {
+        rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(at), row);
+        return rows;
+    };
+    TnEventList halfStart{mEvent("1", "120", 1000, "4/4", "Mx In"),
+                          mEvent("1.5", "", 1006, "", "tmpoBt 1.50")};
+    for (int k = 1; k < 6; ++k) {
+        const std::string beat = text::fixed2(1.5 + k / 4.0);
+        halfStart.push_back(mEvent(beat, "", 1006 + 5 * k, "", "tmpoBt " + beat));
+    }
+    halfStart.push_back(tEvent(1036, "3", "Hit"));
+    halfStart.push_back(tEvent(1400, "", "Mx Out"));
+    TnEventList toHalf{mEvent("1", "120", 1000, "4/4", "tmpoBt 1.00")};
+    for (int k = 1; k < 6; ++k) {
+        const std::string beat = text::fixed2(1.0 + k / 4.0);
+        toHalf.push_back(mEvent(beat, "", 1000 + 4 * k, "", "tmpoBt " + beat));
+    }
+    toHalf.push_back(tEvent(1024, "2.5", "Hit"));
+    toHalf.push_back(mEvent("3", "", 1040, "3/4", "Bar 2"));
+    toHalf.push_back(tEvent(1400, "", "Mx Out"));
+    TnEventRow door = tEvent(1028, "2.5", "Door");
+    door[tn::Hit] = "0";
+    const Case cases[] = {
+        {"an M event at the end beat, after a region from a half beat (ending at 3.5)",
+         withRow(halfStart, 3, mEvent("3", "", 1012, "3/4", "Bar 2")), 1.5, 3, 1006,
+         [this] { EXPECT_EQ(rowAtBeat("3")[tn::Frames], text::frameText(1036)); }},
+        {"the M event at the ending beat, half a beat after the end", toHalf, 1, 2.5, 1000,
+         [this] {
+             const auto& bar = rowAtBeat("3");
+             EXPECT_EQ(bar[tn::Tempo], "72.00");
+             EXPECT_EQ(bar[tn::Frames], text::frameText(1034)) << "half a beat at 72 after the end, 1024";
+         }},
+        {"a tempo after the region among its quarter beats",
+         withRow(smoothCue(1030), 8, mEvent("4", "70", 1020, "3/4", "Meno mosso")), 1, 3, 1000,
+         [this] { EXPECT_EQ(rowAtBeat("3.00")[tn::Tempo], "80.00") << "the tempo of the quarter at 2.75"; }},
+        {"a T event in the last quarter beat", withRow(smoothCue(1030), 8, door), 1, 3, 1000,
+         [this] {
+             const auto beat = tmap::beatOf(rowAtBeat("2.89", "T"));
+             ASSERT_TRUE(beat);
+             EXPECT_NEAR(*smftiming::exactFrameOfBeat(0, *beat), 1028.0, 0.5);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        tNA.qsEvntsArraysArray = {c.rows};
+        int endIdx = 0, strtIdx = 0;
+        for (size_t i = 0; i < c.rows.size(); ++i) {
+            if (c.rows[i][tn::Description] == "Hit")
+                endIdx = static_cast<int>(i);
+            if (c.rows[i][tn::Type] == "M" && std::stod(c.rows[i][tn::Beat]) == c.startBt && !strtIdx)
+                strtIdx = static_cast<int>(i);
+        }
+        tNA.useSmooth = true;
+        ASSERT_EQ(tNA.completeTempoCalculation(0, c.startBt, c.endBt, endIdx, false, c.strtFrm, strtIdx), "");
+        c.expect();
+    }
+}
+
 TEST_F(TempoCalcCompletion, SmoothRefusalsRestoreTheRows) {
     struct Case {
         TnEventList rows;
@@ -195,6 +268,10 @@ TEST_F(TempoCalcCompletion, SmoothRefusalsRestoreTheRows) {
         {smoothCue(1003), 1.25, 1, 0,
          "Cannot calculate tempo: a smooth tempo change needs at least two quarter beats between its start "
          "and its end."},
+        // 13 frames leave the accelerando room for its quarter beats, but the last lasts 10,417 us.
+        {smoothCue(1013), 3, 8, 0,
+         "Cannot calculate tempo: the smooth tempo change would reach 1440.00 BPM at beat 2.75, and a "
+         "tempo must lie from 4 to 999 BPM. Nothing was changed."},
     };
     for (const auto& c : cases) {
         TnEventList rows = c.rows;

@@ -116,13 +116,23 @@ TEST_F(TempoFromDraggedBeats, RefusalsNameWhatStopsTheDrag) {
         "Cannot calculate tempo: unable to create start beat. Make sure the selection "
         "starts with a musical event or valid beat number.";
     const std::string startLost = "Cannot calculate tempo: start beat was lost during processing.";
+    const std::string offGrid =
+        "The end beat 8.10 lies between the quarter beats 8.00 and 8.25. A smooth tempo "
+        "change starts and ends on a quarter beat. Nothing was changed.";
     struct Case {
         const char* name;
         TnEventList rows;
         int endIdx;
         std::string refusal;
+        double endBt = 8;
+        bool smooth = false;
     };
     const Case cases[] = {
+        {"smooth, ending on a quarter beat", dragCue("9"), 2, "", 8.25, true},
+        // A region's quarter beats cannot end between two of them: a Control drag in a dotted-quarter cue
+        // ends a third of a beat on.
+        {"smooth, ending between quarter beats", dragCue("9"), 2, offGrid, 8.1, true},
+        {"plain, ending between quarter beats", dragCue("9"), 2, "", 8.1, false},
         {"target is the last row", dragCue("9"), 3, ""},
         {"target past the last row", dragCue("9"), 4, noTarget},
         {"start beat without an event, the cue has a tempo",
@@ -147,7 +157,7 @@ TEST_F(TempoFromDraggedBeats, RefusalsNameWhatStopsTheDrag) {
     for (const auto& c : cases) {
         tNA.qsEvntsArraysArray = {c.rows};
         window.alerts.clear();
-        const auto result = drag(4, 8, c.endIdx, true);
+        const auto result = drag(4, c.endBt, c.endIdx, true, c.smooth);
         if (c.refusal.empty()) {
             EXPECT_EQ(result.status, Status::Parked) << c.name;
         } else {
@@ -190,7 +200,7 @@ TEST_F(TempoFromDraggedBeats, SmoothQuarterBeats) {
     const Case cases[] = {
         {6, "", {"4.25", "4.50", "4.75", "5", "5.25", "5.50", "5.75"}},
         {6, "Accent", {"4.25", "4.50", "4.75", "5", "5.25", "5.50", "5.75"}},
-        {6.1, "", {"4.25", "4.50", "4.75", "5", "5.25", "5.50", "5.75", "6.00"}},
+        {6.5, "", {"4.25", "4.50", "4.75", "5", "5.25", "5.50", "5.75", "6.00", "6.25"}},
     };
     for (const auto& c : cases) {
         tNA.qsEvntsArraysArray = {{mEvent("4", "120", 1000, "4/4"),

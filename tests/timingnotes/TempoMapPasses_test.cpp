@@ -108,7 +108,9 @@ TEST_F(TempoMapPasses, SmoothRegionsKeepTheirOwnFramesAndClosingBeat) {
         for (const auto& r : quarterBeats(3, 4, 5555))
             rows.push_back(r);
         rows.push_back(mEvent("4.0", "104", 5555));
-        rows.push_back(tEvent(1150, "5.00"));
+        // Where the cue's MIDI file plays beat 5: 2 beats at 120, 1 at 100, a quarter at 104 and three at
+        // 100 are 2.194 s, 52.66 frames after beat 1.
+        rows.push_back(tEvent(1053, "5.00"));
         if (c.tempoAfterRegion)
             rows.push_back(mEvent("5.5", "80", 0));
         rows.push_back(mEvent("6.0", "", 0, "3/4"));

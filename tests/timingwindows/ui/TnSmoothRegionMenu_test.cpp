@@ -166,6 +166,15 @@ TEST_F(TnSmoothRegionMenuTest, WhatIsRefusedChangesNothingAndLeavesNoStep) {
          {"4", "8", "1200"},
          "The tempo must be a number from 4 to 999."},
         {"a region past Mx Out", smoothMenuCue(), {"4", "60", "100"}, "Tempo Calculation Error"},
+        {"an end beat between two quarter beats",
+         smoothMenuCue(),
+         {"4", "8.1", "100"},
+         "Tempo Calculation Error"},
+        // 999 at the last quarter lands beat 6 on a whole frame that leaves it 1440 BPM.
+        {"a last quarter beat faster than 999",
+         smoothMenuCue(),
+         {"4", "6", "999"},
+         "Tempo Calculation Error"},
     };
     std::vector<QString> files;
     for (const auto& c : cases)
@@ -181,6 +190,9 @@ TEST_F(TnSmoothRegionMenuTest, WhatIsRefusedChangesNothingAndLeavesNoStep) {
         EXPECT_FALSE(document_->undoManager().canUndo());
         ASSERT_FALSE(alerts.shown().empty());
         EXPECT_EQ(alerts.shown().front().messageText, c.alert);
+        // The form alerts as each field is left; what the region itself refuses is one alert.
+        if (c.alert == "Tempo Calculation Error")
+            EXPECT_EQ(alerts.shown().size(), 1u);
     }
 }
 
