@@ -2,14 +2,13 @@
 // the window in front of it, the keyboard is in a visible control of the window that is then active: the
 // one the user left it in. Real windows, a fake movie player, the shell's menus and keys.
 
+#include "LinkedMovie.h"
 #include "ShellFixture.h"
-#include "movie/FakePlayer.h"
 
 #include "movie/MovieFindAndOpen.h"
 #include "movie/ui/MvWindow.h"
 #include "platform/ui/DocumentWindows.h"
 #include "projects/ui/WfWindow.h"
-#include "spotting/ui/QInfoWindow.h"
 #include "spotting/ui/SnWindow.h"
 #include "timeline/ui/TimelineCanvas.h"
 #include "timeline/ui/TnLayoutWindow.h"
@@ -17,11 +16,9 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
-#include <QPushButton>
 #include <QTableView>
 #include <QTest>
 #include <functional>
@@ -40,12 +37,7 @@ class KeyboardPlaceTest : public ShellTest {
 protected:
     void SetUp() override {
         ShellTest::SetUp();
-        MvWindow::setPlayerFactory([](QWidget*) {
-            return MoviePlayerParts{std::make_unique<movietest::FakePlayer>(), nullptr};
-        });
-        QFile movie(path("reel.mov"));
-        ASSERT_TRUE(movie.open(QIODevice::WriteOnly));
-        movie.write("movie");
+        useFakeMovieAt(path("reel.mov"));
         chooser.file = path("reel.mov").toStdString();
     }
     void TearDown() override {
@@ -76,21 +68,6 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
         control.setFocus(Qt::TabFocusReason);
         ASSERT_EQ(QApplication::focusWidget(), &control);
-    }
-
-    static void linkMovie(Document& doc) {
-        SnWindow& sn = *doc.snViewCntrlrDoc();
-        item(sn, "showMvView")->trigger();
-        MvWindow& movie = *doc.mvWindow();
-        auto* start = movie.findChild<QLineEdit*>("mvStartFld");
-        start->setFocus();
-        start->selectAll();
-        QTest::keyClicks(start, "00:00:05:00");
-        QTest::keyClick(start, Qt::Key_Return);
-        movie.findChild<QPushButton*>("tcAdrsBtn")->click();
-        if (QInfoWindow* form = sn.cueInfoWindow())
-            form->close();
-        flushDeletes();
     }
 
     // The Timing Notes window open on the first cue, the keyboard left in its table; the spotting notes
