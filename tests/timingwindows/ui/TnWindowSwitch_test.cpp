@@ -3,13 +3,12 @@
 // and that nothing else opens (no Cue Info form, no movie that was not asked for). Real documents, a
 // fake movie player, real key presses and real window activation on the offscreen platform.
 
+#include "app/ui/LinkedMovie.h"
 #include "app/ui/ShellFixture.h"
-#include "movie/FakePlayer.h"
 
 #include "movie/MovieFindAndOpen.h"
 #include "movie/ui/MvWindow.h"
 #include "platform/NotificationCenter.h"
-#include "spotting/ui/QInfoWindow.h"
 #include "spotting/ui/SnWindow.h"
 #include "state/NotificationNames.h"
 #include "timeline/ui/TnLayoutWindow.h"
@@ -22,7 +21,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPushButton>
 #include <QTableView>
 #include <QTest>
 #include <QWindow>
@@ -78,12 +76,7 @@ class TnWindowSwitchTest : public ShellTest {
 protected:
     void SetUp() override {
         ShellTest::SetUp();
-        MvWindow::setPlayerFactory([](QWidget*) {
-            return MoviePlayerParts{std::make_unique<movietest::FakePlayer>(), nullptr};
-        });
-        QFile movie(path("reel.mov"));
-        ASSERT_TRUE(movie.open(QIODevice::WriteOnly));
-        movie.write("movie");
+        useFakeMovieAt(path("reel.mov"));
         chooser.file = path("reel.mov").toStdString();
         document = makeTimingNotesDocument("three.tavrine", 3);
     }
@@ -108,23 +101,6 @@ protected:
         const QModelIndex index = table->model()->index(cue * 5, 0);
         table->scrollTo(index);
         QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(index).center());
-    }
-
-    // The movie linked and its start entered, with the window shown; the Cue Info form that a first
-    // movie start opens for the next cue is closed again.
-    static void linkMovie(Document& doc) {
-        SnWindow& sn = *doc.snViewCntrlrDoc();
-        item(sn, "showMvView")->trigger();
-        MvWindow& movie = *doc.mvWindow();
-        auto* start = movie.findChild<QLineEdit*>("mvStartFld");
-        start->setFocus();
-        start->selectAll();
-        QTest::keyClicks(start, "00:00:05:00");
-        QTest::keyClick(start, Qt::Key_Return);
-        movie.findChild<QPushButton*>("tcAdrsBtn")->click();
-        if (QInfoWindow* form = sn.cueInfoWindow())
-            form->close();
-        flushDeletes();
     }
 
     // Opens the Timing Notes window on the cue and selects one of its events, as the user does.
