@@ -132,8 +132,10 @@ void TimingNotesArrays::placeEndingTempo(int q, double startBt, double endBt, in
         const double beats = endBt - startBt;
         endingTempo = secs > 0 && beats > 0 ? text::fixed2(beats * 60.0 / secs) : tempoText;
     }
+    // The end event as the region left it, taken before the new ending row moves the indexes: another T
+    // event on its frame, found there afterwards, would get back the beat it had before the region.
+    const TnEventRow endEvent = rows[static_cast<size_t>(endIdx)];
     const EndingPlaced placed = putEndingTempo(q, endIdx, ending, frame, endFrameNow, endingTempo);
-    const TnEventRow endEvent = rows[static_cast<size_t>(placed.tIdx)];
     const int from = std::max(placed.endingIdx, placed.tIdx) + 1;
     if (static_cast<size_t>(from) < rows.size())
         giveMeAllFrmSyncsFromBt(q, false, from);

@@ -194,6 +194,29 @@ bool playsOn(const smftiming::TempoReplay& file, double beat, int64_t frame) {
     return played && std::fabs(*played - static_cast<double>(frame)) <= halfFrame;
 }
 
+// The beat a cell can hold (two decimals) that the file plays nearest `frame`, from the beat the file
+// plays there with its fraction. The nearer in beats is not always the nearer in frames: the file plays
+// x.33 and x.67 as the exact thirds of a beat (10.67 at 10.667), so the beats a cell can hold are not
+// evenly spaced in time. At a slow tempo a hit took the beat the nearer in beats and played over half a
+// frame off, where the other played it within a third.
+std::optional<double> nearestWrittenBeat(const smftiming::TempoReplay& file, int64_t frame) {
+    const auto exact = file.beatOfFrame(static_cast<double>(frame));
+    if (!exact)
+        return std::nullopt;
+    std::optional<double> best;
+    double bestDistance = 0;
+    for (const double candidate : {std::floor(*exact * 100.0) / 100.0, std::ceil(*exact * 100.0) / 100.0}) {
+        const auto written = text::parseDouble(text::fixed2(candidate));
+        const auto played = written ? file.frameOfWrittenBeat(*written) : std::nullopt;
+        const double distance = played ? std::fabs(*played - static_cast<double>(frame)) : HUGE_VAL;
+        if (written && (!best || distance < bestDistance)) {
+            best = written;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
 // The beat a smooth cue's T event at `frame` is given, judged as the cue's MIDI file plays it; none when
 // it keeps the beat it has. A beat just after a region's quarter beats (`kept`) stays, as the region's
 // operations wrote the beat that closes a region, but only while it still lies on the event's frame: a
@@ -207,7 +230,7 @@ std::optional<double> judgedBeat(const smftiming::TempoReplay& file, std::option
         return std::nullopt;
     if (playsOn(file, passBeat, frame))
         return passBeat;
-    return file.beatOfFrame(static_cast<double>(frame)).value_or(passBeat);
+    return nearestWrittenBeat(file, frame).value_or(passBeat);
 }
 
 bool hasSmoothRegion(const TnEventList& rows, const std::vector<char>& inRegion) {

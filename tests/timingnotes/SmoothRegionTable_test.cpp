@@ -22,6 +22,7 @@
 #include "platform/TextNumbers.h"
 #include "state/AtfCalcs.h"
 #include "state/CueRow.h"
+#include "state/FrameRate.h"
 #include "state/SpottingNotesArrays.h"
 #include "timingnotes/TempoMapRows.h"
 #include "timingnotes/TempoMapTestRows.h"
@@ -539,6 +540,54 @@ TEST_F(SmoothRegionTable, AHitAfterAShortRegionPlaysOnItsFrame) {
     ASSERT_TRUE(made.committed) << (alerts.texts.empty() ? "" : alerts.texts.front());
     for (const auto& text : made.faults)
         ADD_FAILURE() << text;
+}
+
+// 24 fps, 120 BPM from beat 1; two hits on one frame 96 frames in (beat 9) and Mx Out at 150. A region
+// from beat 1 to beat 6 dragged onto the first hit ends on their frame, so both take beat 6: the second
+// hit, standing last on that frame, was once taken for the event the region ends on, and got back the
+// beat 9 it had before the region, 79 frames off its frame in the file.
+TEST_F(SmoothRegionTable, TwoHitsOnTheEndFrameBothTakeTheEndBeat) {
+    GeneratedCue g;
+    g.code = code24;
+    g.mxIn = 1000;
+    useCue(g.code, g.mxIn,
+           {mEvent("1", "120", g.mxIn, "4/4", "Mx In"), picture(g.mxIn + 96, true, "Hit A"),
+            picture(g.mxIn + 96, true, "Hit B"), picture(g.mxIn + 150, false, "Mx Out")});
+    settle();
+    g.drag = {tNA.qsEvntsArraysArray[0], 1, 6, 0, 1};
+    ASSERT_EQ(g.drag.rows[1][tn::Description], "Hit A");
+    const Verdict made = makeRegion(Route::Drag, g, alerts);
+    ASSERT_TRUE(made.committed) << (alerts.texts.empty() ? "" : alerts.texts.front());
+    for (const auto& text : made.faults)
+        ADD_FAILURE() << text;
+    const auto& after = tNA.qsEvntsArraysArray[0];
+    EXPECT_EQ(beatOfDescription(after, "Hit A"), 6.0);
+    EXPECT_EQ(beatOfDescription(after, "Hit B"), 6.0);
+    EXPECT_GT(beatOfDescription(after, "Mx Out"), 6.0);
+}
+
+// 29.97 DF, 79.41 BPM from beat 1; a region from beat 2 to beat 7 dragged onto the hit 233 frames in, so
+// it slows to about 29 BPM, where a hundredth of a beat is over half a frame. The event 459 frames in lies
+// after the region, where the file plays beat 10.675: 10.67, the nearer in beats, is the third 10.667 in
+// the file and played it 0.51 frame early; 10.68 plays it 0.32 frame late.
+TEST_F(SmoothRegionTable, AHitAfterASlowRegionTakesTheWrittenBeatNearestItsFrame) {
+    GeneratedCue g;
+    g.code = rate::Fps2997Df;
+    g.mxIn = 729084;
+    TnEventList rows{mEvent("1", "79.41", g.mxIn, "4/4", "Mx In")};
+    for (int64_t at : {42, 205, 232, 233})
+        rows.push_back(picture(g.mxIn + at, true, "hit at " + text::integer(at)));
+    rows.push_back(picture(g.mxIn + 459, false, "event at 459"));
+    rows.push_back(picture(g.mxIn + 475, false, "Mx Out"));
+    useCue(g.code, g.mxIn, rows);
+    settle();
+    g.drag = {tNA.qsEvntsArraysArray[0], 2, 7, 0, 4};
+    ASSERT_EQ(g.drag.rows[4][tn::Description], "hit at 233");
+    const Verdict made = makeRegion(Route::Drag, g, alerts);
+    ASSERT_TRUE(made.committed) << (alerts.texts.empty() ? "" : alerts.texts.front());
+    for (const auto& text : made.faults)
+        ADD_FAILURE() << text;
+    EXPECT_EQ(beatOfDescription(tNA.qsEvntsArraysArray[0], "event at 459"), 10.68);
 }
 
 // The table: 240 generated cues, each given its region by the menu command and by the drag.
