@@ -44,23 +44,34 @@ bool isHitRow(const TnEventRow& row) {
     return hit == "1" || hit == "true";
 }
 
-// The region's last quarter event as the filling left it: the M event with the greatest beat inside the
-// region. Not the last one in the list before the end event: until the commit sorts them the rows stand in
-// the order of their old frames, and an M event after the region can stand there.
-std::optional<TimingNotesArrays::TempoPoint> lastInnerQuarter(const TnEventList& rows, double startQ,
-                                                              double endQ) {
-    std::optional<TimingNotesArrays::TempoPoint> last;
-    for (const auto& row : rows) {
-        const auto beat = isM(row) ? beatOf(row) : std::nullopt;
-        const auto tempo = beat ? tempoOf(row) : std::nullopt;
-        const auto frame = tempo ? frameOf(row) : std::nullopt;
-        if (frame && *beat > startQ + 0.001 && *beat < endQ - 0.001 && (!last || *beat > last->beat))
-            last = TimingNotesArrays::TempoPoint{*frame, *beat, *tempo};
+// The frame, beat and tempo of a row that sets a tempo; none when one of them does not read.
+std::optional<TimingNotesArrays::TempoPoint> tempoPointOf(const TnEventRow& row) {
+    const auto beat = beatOf(row);
+    const auto tempo = tempoOf(row);
+    const auto frame = frameOf(row);
+    if (beat && tempo && *tempo > 0 && frame)
+        return TimingNotesArrays::TempoPoint{*frame, *beat, *tempo};
+    return std::nullopt;
+}
+
+} // namespace
+
+namespace smooth {
+
+std::optional<size_t> lastQuarterRow(const TnEventList& rows, double above, double below) {
+    std::optional<size_t> last;
+    std::optional<double> lastBeat;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const auto beat = isM(rows[i]) && !cell(rows[i], tn::Tempo).empty() ? beatOf(rows[i]) : std::nullopt;
+        if (beat && *beat > above && *beat < below && (!lastBeat || *beat > *lastBeat)) {
+            last = i;
+            lastBeat = beat;
+        }
     }
     return last;
 }
 
-} // namespace
+} // namespace smooth
 
 int TimingNotesArrays::quarterBtIdx(double beat) {
     return static_cast<int>(std::llround(beat * 4.0));
@@ -198,16 +209,8 @@ TimingNotesArrays::SmoothGridEnd TimingNotesArrays::giveMeSmoothGridEnd(int q, i
     };
     const double endBeat = beatAt(endIdx);
     const double startBeat = beatAt(startIdx);
-    std::optional<TempoPoint> kept;
-    for (const auto& row : rows) {
-        const auto b = isM(row) ? beatOf(row) : std::nullopt;
-        if (!b || !(*b >= startBeat - 0.001 && *b < endBeat - 0.01))
-            continue;
-        const auto t = tempoOf(row);
-        const auto f = frameOf(row);
-        if (t && *t > 0 && f && (!kept || *b > kept->beat))
-            kept = TempoPoint{*f, *b, *t};
-    }
+    const auto lastRow = smooth::lastQuarterRow(rows, startBeat - 0.001, endBeat - 0.01);
+    const std::optional<TempoPoint> kept = lastRow ? tempoPointOf(rows[*lastRow]) : std::nullopt;
     if (!kept || std::fabs(roundToQuarterBt(endBeat) - endBeat) < 0.005)
         return {endBeat, std::nullopt, kept ? kept->tempo : 0.0};
     // Before any conversion has run the copy of the frame rate is still 0; the document's rate is meant.
@@ -280,7 +283,9 @@ std::string TimingNotesArrays::populateSmoothSectionTempos(int q, int startIdx, 
     end[tn::Timecode] = atfCl.backToSmpte(*endFrm);
     end[tn::RelTime] = rtCl.giveMeRelT(qMxInTf, *endFrm);
     if (targetEndFrm) {
-        if (const auto last = lastInnerQuarter(rows, startQ, startQ + n / 4.0)) {
+        // The region's last quarter event as the filling left it.
+        const auto lastRow = smooth::lastQuarterRow(rows, startQ + 0.001, startQ + n / 4.0 - 0.001);
+        if (const auto last = lastRow ? tempoPointOf(rows[*lastRow]) : std::nullopt) {
             const double beat =
                 last->beat + last->tempo * (static_cast<double>(*endFrm - last->frame) / frPsec) / 60.0;
             end[tn::Beat] = text::fixed2(std::round(beat * 1000.0) / 1000.0);

@@ -45,6 +45,12 @@ struct Ending {
 };
 Ending endingBeat(double startBt, double endBt, double endBeatNow);
 
+// The row of a region's last quarter event: the M event with a tempo whose beat is the greatest between
+// `above` and `below` (both left out). Not the last such row in the list before the end event: until the
+// commit sorts them the rows stand in the order of their old frames, and an M event after the region can
+// stand there with a tempo of its own.
+std::optional<size_t> lastQuarterRow(const TnEventList& rows, double above, double below);
+
 // Why no region can run from `startBt` to `endBt`: one of them lies between two quarter beats, where no
 // quarter beat of a region begins or ends. Empty when both lie on the quarter grid.
 std::string offGridRefusal(double startBt, double endBt);

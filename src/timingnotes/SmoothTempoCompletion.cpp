@@ -42,23 +42,6 @@ std::string leewayRefusal(int64_t leeway, double n, int64_t frames, double start
            " frames starting at " + text::fixed(startTempo, 1) + " BPM. Try a smaller leeway.";
 }
 
-// The tempo of the region's last quarter beat, which holds after the region: the tempo of the M event
-// with the greatest beat inside the region. Not the last row before the end event: until the commit
-// sorts them the rows stand in the order of their old frames, and an M event after the region can
-// stand there with a tempo of its own.
-std::string lastQuarterTempo(const TnEventList& rows, double startBt, double endBt) {
-    std::optional<double> last;
-    std::string tempo;
-    for (const auto& row : rows) {
-        const auto b = isM(row) && !cell(row, tn::Tempo).empty() ? beatOf(row) : std::nullopt;
-        if (b && *b > startBt - sameBeat && *b < endBt - sameBeat && (!last || *b > *last)) {
-            last = b;
-            tempo = std::string(cell(row, tn::Tempo));
-        }
-    }
-    return tempo;
-}
-
 } // namespace
 
 namespace smooth {
@@ -116,7 +99,9 @@ void TimingNotesArrays::placeEndingTempo(int q, double startBt, double endBt, in
         if (static_cast<int>(i) != endIdx && b && std::fabs(*b - endBt) < sameBeat)
             reframeRow(rows[i], endFrm);
     }
-    std::string endingTempo = lastQuarterTempo(rows, startBt, endBt);
+    // The tempo of the region's last quarter beat, which holds after the region.
+    const auto lastRow = smooth::lastQuarterRow(rows, startBt - sameBeat, endBt - sameBeat);
+    std::string endingTempo = lastRow ? std::string(cell(rows[*lastRow], tn::Tempo)) : std::string();
     const double endBeatNow = beatOf(rows[endIdx]).value_or(endBt);
     const int64_t endFrameNow = frameOf(rows[endIdx]).value_or(endFrm);
     const smooth::Ending ending = smooth::endingBeat(startBt, endBt, endBeatNow);

@@ -187,34 +187,40 @@ private:
 
 constexpr double halfFrame = 0.5;
 
-// True when the cue's MIDI file plays `beat`, as a beat cell writes it, within half a frame of `frame`.
-bool playsOn(const smftiming::TempoReplay& file, double beat, int64_t frame) {
+// `beat` as a beat cell writes it (two decimals), and how far from `frame` the cue's MIDI file plays it.
+struct WrittenBeat {
+    double beat = 0;
+    double framesOff = 0;
+};
+std::optional<WrittenBeat> asWritten(const smftiming::TempoReplay& file, double beat, int64_t frame) {
     const auto written = text::parseDouble(text::fixed2(beat));
     const auto played = written ? file.frameOfWrittenBeat(*written) : std::nullopt;
-    return played && std::fabs(*played - static_cast<double>(frame)) <= halfFrame;
+    if (!played)
+        return std::nullopt;
+    return WrittenBeat{*written, std::fabs(*played - static_cast<double>(frame))};
 }
 
-// The beat a cell can hold (two decimals) that the file plays nearest `frame`, from the beat the file
-// plays there with its fraction. The nearer in beats is not always the nearer in frames: the file plays
-// x.33 and x.67 as the exact thirds of a beat (10.67 at 10.667), so the beats a cell can hold are not
-// evenly spaced in time. At a slow tempo a hit took the beat the nearer in beats and played over half a
-// frame off, where the other played it within a third.
+// True when the file plays `beat`, as a beat cell writes it, within half a frame of `frame`.
+bool playsOn(const smftiming::TempoReplay& file, double beat, int64_t frame) {
+    const auto written = asWritten(file, beat, frame);
+    return written && written->framesOff <= halfFrame;
+}
+
+// The beat a cell can hold that the file plays nearest `frame`, from the beat the file plays there with
+// its fraction. The nearer in beats is not always the nearer in frames: the file plays x.33 and x.67 as
+// the exact thirds of a beat (10.67 at 10.667), so the beats a cell can hold are not evenly spaced in
+// time. At a slow tempo a hit took the beat the nearer in beats and played over half a frame off, where
+// the other played it within a third.
 std::optional<double> nearestWrittenBeat(const smftiming::TempoReplay& file, int64_t frame) {
     const auto exact = file.beatOfFrame(static_cast<double>(frame));
     if (!exact)
         return std::nullopt;
-    std::optional<double> best;
-    double bestDistance = 0;
-    for (const double candidate : {std::floor(*exact * 100.0) / 100.0, std::ceil(*exact * 100.0) / 100.0}) {
-        const auto written = text::parseDouble(text::fixed2(candidate));
-        const auto played = written ? file.frameOfWrittenBeat(*written) : std::nullopt;
-        const double distance = played ? std::fabs(*played - static_cast<double>(frame)) : HUGE_VAL;
-        if (written && (!best || distance < bestDistance)) {
+    std::optional<WrittenBeat> best;
+    for (const double candidate : {std::floor(*exact * 100.0) / 100.0, std::ceil(*exact * 100.0) / 100.0})
+        if (const auto written = asWritten(file, candidate, frame);
+            written && (!best || written->framesOff < best->framesOff))
             best = written;
-            bestDistance = distance;
-        }
-    }
-    return best;
+    return best ? std::optional<double>(best->beat) : std::nullopt;
 }
 
 // The beat a smooth cue's T event at `frame` is given, judged as the cue's MIDI file plays it; none when
