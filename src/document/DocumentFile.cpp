@@ -90,7 +90,8 @@ std::optional<std::string> readWhole(int fd, const struct stat& info, std::strin
 
 } // namespace
 
-std::optional<std::string> readDocumentFile(const std::string& path, std::string& bytes, uint64_t maxBytes) {
+std::optional<std::string> readDocumentFile(const std::string& path, std::string& bytes, uint64_t maxBytes,
+                                            const FileOpener& opener) {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0)
         return errno == ENOENT ? std::string(Missing) : systemReason(errno);
@@ -98,7 +99,7 @@ std::optional<std::string> readDocumentFile(const std::string& path, std::string
     if (auto refusal = refusalOfKind(info.st_mode))
         return refusal;
     // What the path names may have changed since: judged again by what was opened, which never waits.
-    const OpenedFile opened = openRegularFile(path);
+    const OpenedFile opened = openRegularFile(path, opener);
     if (opened.error != 0)
         return opened.error == ENOENT ? std::string(Missing) : systemReason(opened.error);
     if (!opened.regular())

@@ -10,12 +10,15 @@
 #include <string_view>
 
 #include "platform/AtomicFile.h"
+#include "platform/RegularFileOpen.h"
 
 namespace tavrine {
 
 // The bytes of the file at `path`; nullopt with the reason when it is missing, not a regular file, one
-// the system makes as it is read (under /proc or /sys), larger than `maxBytes` or unreadable.
-std::optional<std::string> readDocumentFile(const std::string& path, std::string& bytes, uint64_t maxBytes);
+// the system makes as it is read (under /proc or /sys), larger than `maxBytes` or unreadable. The file is
+// opened by `opener`.
+std::optional<std::string> readDocumentFile(const std::string& path, std::string& bytes, uint64_t maxBytes,
+                                            const FileOpener& opener = FileOpener::system());
 
 // Replaces the file at `path` (the file a symbolic link points to, for a link) with `bytes`; nullopt on
 // success, else the reason.

@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 
 namespace moviefile {
 
-std::optional<std::string> checkedPath(const std::string& path) {
+std::optional<std::string> checkedPath(const std::string& path, const FileOpener& opener) {
     if (path.empty() || path.find('\0') != std::string::npos || path.front() != '/')
         return std::nullopt;
     std::error_code ec;
@@ -29,7 +29,7 @@ std::optional<std::string> checkedPath(const std::string& path) {
     if (ec || !fs::is_regular_file(resolved, ec) || ec)
         return std::nullopt;
     // Readable, and still a regular file once opened: a FIFO put in its place would hold a plain open.
-    const OpenedFile opened = openRegularFile(resolved.string());
+    const OpenedFile opened = openRegularFile(resolved.string(), opener);
     if (!opened.regular())
         return std::nullopt;
     ::close(opened.fd);

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/ProgramWide.h"
+#include "platform/RegularFileOpen.h"
 
 namespace tavrine {
 
@@ -36,8 +37,9 @@ public:
 
 namespace moviefile {
 // The resolved path of `path` when it names a readable regular file (symbolic links followed); none for
-// a relative path, a folder, a device, a missing or unreadable file.
-std::optional<std::string> checkedPath(const std::string& path);
+// a relative path, a folder, a device, a missing or unreadable file. The file is opened by `opener`.
+std::optional<std::string> checkedPath(const std::string& path,
+                                       const FileOpener& opener = FileOpener::system());
 // "file://" followed by the percent-encoded absolute path.
 std::string fileUrlText(const std::string& absolutePath);
 // The local path of a "file://" URL text (empty or "localhost" host); none for any other scheme, a

@@ -5,28 +5,22 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <utility>
 
 namespace tavrine {
 
-namespace {
-
-OpenCall& installedOpen() {
-    static OpenCall call;
-    return call;
+int FileOpener::open(const char* path, int flags) const {
+    return ::open(path, flags);
 }
 
-} // namespace
-
-void setOpenCall(OpenCall call) {
-    installedOpen() = std::move(call);
+const FileOpener& FileOpener::system() {
+    static const FileOpener opener;
+    return opener;
 }
 
-OpenedFile openRegularFile(const std::string& path) {
+OpenedFile openRegularFile(const std::string& path, const FileOpener& opener) {
     OpenedFile opened;
     constexpr int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-    const OpenCall& open = installedOpen();
-    const int fd = open ? open(path.c_str(), flags) : ::open(path.c_str(), flags);
+    const int fd = opener.open(path.c_str(), flags);
     if (fd < 0) {
         opened.error = errno;
         return opened;

@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 namespace tavrine {
@@ -20,18 +19,23 @@ struct OpenedFile {
     bool regular() const { return fd >= 0; }
 };
 
+// How a file from outside is opened: open(2). A test gives a reader one of its own, which changes what
+// a path names at the very moment between the reader's look at it and its opening, a moment a swap made
+// from outside meets only by chance.
+class FileOpener {
+public:
+    virtual ~FileOpener() = default;
+    virtual int open(const char* path, int flags) const;
+    // The system's open(2), which every reader uses unless it is given another.
+    static const FileOpener& system();
+};
+
 // Opens `path` read-only and close-on-exec; anything but a regular file is closed again at once.
-OpenedFile openRegularFile(const std::string& path);
+OpenedFile openRegularFile(const std::string& path, const FileOpener& opener = FileOpener::system());
 
 // Appends what `fd` gives to `out` up to its end, or until `out` holds more than `limit` bytes: a file
 // that grew after its size was judged is read no further than one byte past the limit, and the caller
 // refuses it by the size of `out`. 0, or the errno of a failed read.
 int readAtMost(int fd, uint64_t limit, std::string& out);
-
-// The open(2) that openRegularFile makes, replaceable so that a test can change what a path names at the
-// very moment between a caller's look at it and its opening, which a swap made from outside meets only
-// by chance. An empty call puts the system's own back.
-using OpenCall = std::function<int(const char* path, int flags)>;
-void setOpenCall(OpenCall call);
 
 } // namespace tavrine

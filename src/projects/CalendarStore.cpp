@@ -220,7 +220,7 @@ void CalendarStore::clear() {
     changed_ = false;
 }
 
-std::optional<std::string> CalendarStore::load(const std::string& path) {
+std::optional<std::string> CalendarStore::load(const std::string& path, const FileOpener& opener) {
     clear();
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0)
@@ -228,7 +228,7 @@ std::optional<std::string> CalendarStore::load(const std::string& path) {
     if (!S_ISREG(st.st_mode))
         return std::string("It is not a regular file.");
     // What the path names may have changed since: judged again by what was opened.
-    const OpenedFile opened = openRegularFile(path);
+    const OpenedFile opened = openRegularFile(path, opener);
     if (opened.error != 0)
         return opened.error == ENOENT ? loadText("") : std::optional<std::string>(errnoText(opened.error));
     if (!opened.regular())

@@ -24,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/RegularFileOpen.h"
 #include "platform/TextNumbers.h"
 
 namespace tavrine {
@@ -69,8 +70,8 @@ public:
     // Reads the file at `path`; a missing or empty file is an empty calendar. On failure the store is
     // left empty and the reason is returned (a file that cannot be read, one past the limits above, or
     // one that is not an iCalendar file Tavrine can keep unchanged). A file larger than kMaxFileBytes is
-    // not read.
-    std::optional<std::string> load(const std::string& path);
+    // not read. The file is opened by `opener`.
+    std::optional<std::string> load(const std::string& path, const FileOpener& opener = FileOpener::system());
     // Takes `text` as the file's content; as `load`.
     std::optional<std::string> loadText(const std::string& text);
 

@@ -109,10 +109,10 @@ TEST_F(DocumentFileTest, AFileSwappedForAFifoIsReadOrRefusedAndNoReadWaits) {
     const std::string document(4'000, 'd');
     std::map<std::string, int> wrongBytes;
     constexpr int reads = 1'000;
-    const testing::SwapLoopResult loop =
-        testing::swapForFifoAtOpening(dir, document, reads, [&](const std::string& file) {
+    const testing::SwapLoopResult loop = testing::swapForFifoAtOpening(
+        dir, document, reads, [&](const std::string& file, const FileOpener& opener) {
             std::string read;
-            std::optional<std::string> refusal = readDocumentFile(file, read, 1'000'000);
+            std::optional<std::string> refusal = readDocumentFile(file, read, 1'000'000, opener);
             if (!refusal && read != document)
                 ++wrongBytes[std::to_string(read.size()) + " bytes"];
             return refusal;

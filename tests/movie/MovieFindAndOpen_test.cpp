@@ -42,9 +42,10 @@ TEST(MovieFile, AFileSwappedForAFifoIsTakenOrRefusedAndNoCheckWaits) {
     const testing::TestFolder own;
     ASSERT_TRUE(own.ok());
     constexpr int checks = 1'000;
-    const testing::SwapLoopResult loop =
-        testing::swapForFifoAtOpening(own.path(), "a movie", checks, [](const std::string& file) {
-            return moviefile::checkedPath(file) ? std::nullopt : std::optional<std::string>("(refused)");
+    const testing::SwapLoopResult loop = testing::swapForFifoAtOpening(
+        own.path(), "a movie", checks, [](const std::string& file, const FileOpener& opener) {
+            return moviefile::checkedPath(file, opener) ? std::nullopt
+                                                        : std::optional<std::string>("(refused)");
         });
     EXPECT_FALSE(loop.hung) << "a check waited on the FIFO";
     EXPECT_EQ(loop.swapped, checks / 2) << "checks that met the FIFO at their opening";

@@ -5,7 +5,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "support/TestFolder.h"
 
@@ -55,6 +58,49 @@ TEST(RegularFileOpen, AReadStopsOneBytePastItsLimit) {
         EXPECT_EQ(out.size(), c.read + 4);
         EXPECT_EQ(out.substr(0, 4), "kept");
     }
+}
+
+// Records the opens made through it, then opens as the system does.
+class RecordingOpener : public FileOpener {
+public:
+    int open(const char* path, int flags) const override {
+        opens.push_back({path, flags});
+        return FileOpener::open(path, flags);
+    }
+    mutable std::vector<std::pair<std::string, int>> opens;
+};
+
+// An opener serves the open it is given to and no other: the others open as the system does, whatever a
+// test gave elsewhere. Every open asks for one that never waits and is not inherited.
+TEST(RegularFileOpen, AnOpenerServesOnlyTheOpenItIsGivenTo) {
+    const testing::TestFolder own;
+    ASSERT_TRUE(own.ok());
+    const std::string path = (own.path() / "file").string();
+    writeFile(path, "bytes", O_TRUNC);
+    const RecordingOpener given, other;
+    struct Case {
+        const char* what;
+        std::function<OpenedFile()> open;
+        size_t opensOfGiven;
+    };
+    const Case cases[] = {
+        {"given", [&] { return openRegularFile(path, given); }, 1},
+        {"the system's", [&] { return openRegularFile(path); }, 0},
+        {"another", [&] { return openRegularFile(path, other); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        given.opens.clear();
+        const OpenedFile opened = c.open();
+        EXPECT_TRUE(opened.regular());
+        ::close(opened.fd);
+        ASSERT_EQ(given.opens.size(), c.opensOfGiven);
+        for (const auto& [name, flags] : given.opens) {
+            EXPECT_EQ(name, path);
+            EXPECT_EQ(flags & (O_ACCMODE | O_NONBLOCK | O_CLOEXEC), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        }
+    }
+    EXPECT_EQ(other.opens.size(), 1u);
 }
 
 } // namespace

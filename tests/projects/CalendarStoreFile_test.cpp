@@ -24,10 +24,10 @@ TEST(CalendarStoreFile, AFileSwappedForAFifoIsLoadedOrRefusedAndNoLoadWaits) {
     const testing::TestFolder own;
     ASSERT_TRUE(own.ok());
     constexpr int loads = 1'000;
-    const testing::SwapLoopResult loop =
-        testing::swapForFifoAtOpening(own.path(), Calendar, loads, [](const std::string& file) {
+    const testing::SwapLoopResult loop = testing::swapForFifoAtOpening(
+        own.path(), Calendar, loads, [](const std::string& file, const FileOpener& opener) {
             CalendarStore store;
-            std::optional<std::string> refusal = store.load(file);
+            std::optional<std::string> refusal = store.load(file, opener);
             if (!refusal && store.text().find("SUMMARY:Orchestra Day") == std::string::npos)
                 refusal = "(loaded without the file's event)";
             return refusal;

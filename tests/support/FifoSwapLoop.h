@@ -1,10 +1,10 @@
 #pragma once
 // A regular file swapped for a FIFO at the one moment a check of its path misses: after the reader looked
-// at the path and before it opened it. The swap is made from inside the reader's open (the open call of
-// RegularFileOpen.h, replaced for the loop), so every read it is meant for meets it, and the loop counts
-// the reads that did. A read that waits on the FIFO would wait for ever: when a read has not ended
-// within a bound, the FIFO is opened for writing and closed again, as often as needed, which lets the
-// waiting open go on, and the loop says that a read hung.
+// at the path and before it opened it. The swap is made from inside the reader's open (the loop gives the
+// reader a FileOpener of RegularFileOpen.h that swaps, then opens), so every read it is meant for meets
+// it, and the loop counts the reads that did. A read that waits on the FIFO would wait for ever: when a read
+// has not ended within a bound, the FIFO is opened for writing and closed again, as often as needed, which
+// lets the waiting open go on, and the loop says that a read hung.
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "platform/RegularFileOpen.h"
 
@@ -32,13 +33,33 @@ struct SwapLoopResult {
     std::map<std::string, int> outcomes;        // the same, of the reads that found the file
 };
 
+// Opens as the system does; when armed, first puts another file in the place of what it opens.
+class SwappingOpener : public FileOpener {
+public:
+    SwappingOpener(std::atomic<bool>& armed, std::atomic<bool>& met, std::function<bool()> swap)
+        : armed_(armed), met_(met), swap_(std::move(swap)) {}
+    int open(const char* path, int flags) const override {
+        if (armed_.exchange(false))
+            met_ = swap_();
+        return FileOpener::open(path, flags);
+    }
+
+private:
+    std::atomic<bool>& armed_;
+    std::atomic<bool>& met_;
+    std::function<bool()> swap_;
+};
+
+// What a read of the loop is given: the path, and the opener it opens the path with.
+using SwapLoopRead = std::function<std::optional<std::string>(const std::string& path, const FileOpener&)>;
+
 // Runs `reads` calls of `read` on the path `folder`/"swapped", a copy of `contents` when each read starts.
-// In every other read, the path becomes a FIFO when the read opens it. `read` returns nullopt when it
-// read the file, else its refusal. A read that has not ended `bound` after the one before it hung.
-inline SwapLoopResult
-swapForFifoAtOpening(const std::filesystem::path& folder, const std::string& contents, int reads,
-                     const std::function<std::optional<std::string>(const std::string& path)>& read,
-                     std::chrono::seconds bound = std::chrono::seconds(10)) {
+// In every other read, the path becomes a FIFO when the read opens it with the opener it is given. `read`
+// returns nullopt when it read the file, else its refusal. A read that has not ended `bound` after the
+// one before it hung.
+inline SwapLoopResult swapForFifoAtOpening(const std::filesystem::path& folder, const std::string& contents,
+                                           int reads, const SwapLoopRead& read,
+                                           std::chrono::seconds bound = std::chrono::seconds(10)) {
     const std::string swapped = (folder / "swapped").string(), good = (folder / "good").string(),
                       fifo = (folder / "fifo").string(), next = (folder / "next").string();
     std::ofstream(good, std::ios::binary) << contents;
@@ -54,11 +75,7 @@ swapForFifoAtOpening(const std::filesystem::path& folder, const std::string& con
     };
     std::atomic<bool> armed{false}, met{false}, finished{false}, stop{false};
     std::atomic<int> ended{0};
-    setOpenCall([&](const char* path, int flags) {
-        if (armed.exchange(false))
-            met = putInPlace(fifo);
-        return ::open(path, flags);
-    });
+    const SwappingOpener opener(armed, met, [&] { return putInPlace(fifo); });
     std::thread reader([&] {
         for (int i = 0; i < reads && !stop.load(); ++i, ++ended) {
             if (!putInPlace(good)) {
@@ -67,7 +84,7 @@ swapForFifoAtOpening(const std::filesystem::path& folder, const std::string& con
             }
             met = false;
             armed = i % 2 == 0;
-            const std::string outcome = read(swapped).value_or("(read)");
+            const std::string outcome = read(swapped, opener).value_or("(read)");
             armed = false;
             if (met.load())
                 ++result.swapped, ++result.swappedOutcomes[outcome];
@@ -93,7 +110,6 @@ swapForFifoAtOpening(const std::filesystem::path& folder, const std::string& con
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     reader.join();
-    setOpenCall(nullptr);
     return result;
 }
 
