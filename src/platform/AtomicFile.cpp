@@ -172,6 +172,10 @@ bool isTemporaryOf(std::string_view name, std::string_view target) {
     return true;
 }
 
+void removeLeftTemporaries(const std::string& path) {
+    removeTemporariesOf(folderOf(path), nameOf(path));
+}
+
 int replaceFileAtomically(const std::string& path, std::string_view bytes, const FileWriteCalls& calls) {
     struct stat existing {};
     if (::stat(path.c_str(), &existing) == 0 && S_ISDIR(existing.st_mode))

@@ -36,4 +36,8 @@ int replaceFileAtomically(const std::string& path, std::string_view bytes,
 // killed: "." + target + "." + six letters or digits.
 bool isTemporaryOf(std::string_view name, std::string_view target);
 
+// Removes the hidden temporaries that killed writes of the file at `path` left beside it, for a caller
+// that may not write the file this time and must not leave them lying there.
+void removeLeftTemporaries(const std::string& path);
+
 } // namespace tavrine

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <libical/ical.h>
+#include <limits>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -182,6 +183,9 @@ std::string errnoText(int error) {
 }
 
 constexpr const char* LeftAsItWas = " Tavrine left it as it was.";
+// What the user can do about a calendar at its limits: nothing in Tavrine makes it smaller.
+constexpr const char* MakeRoom = "\nTo export again, remove old events from the file, or move the file "
+                                 "elsewhere: the next export then starts a new calendar in its place.";
 
 // The content lines of `text`, a folded line counted once, counted no further than `limit` + 1.
 uint64_t contentLines(std::string_view text, uint64_t limit) {
@@ -191,6 +195,22 @@ uint64_t contentLines(std::string_view text, uint64_t limit) {
         if (at + 1 < text.size() && text[at + 1] != ' ' && text[at + 1] != '\t')
             ++lines;
     return lines;
+}
+
+// A calendar past the limits could not be read again, and no later export could then put its events:
+// it is refused before anything is written.
+std::optional<std::string> writeRefusal(std::string_view content) {
+    const std::string withEvents = "With the events of this export the file would ";
+    if (content.size() > CalendarStore::kMaxFileBytes) {
+        const auto [size, most] = distinctSizeTexts(content.size(), CalendarStore::kMaxFileBytes);
+        return withEvents + "be " + size + "; a calendar can be at most " + most + "." + LeftAsItWas +
+               MakeRoom;
+    }
+    const uint64_t lines = contentLines(content, std::numeric_limits<uint64_t>::max() - 1);
+    if (lines > CalendarStore::kMaxContentLines)
+        return withEvents + "hold " + countText(lines) + " lines; a calendar can hold at most " +
+               countText(CalendarStore::kMaxContentLines) + "." + LeftAsItWas + MakeRoom;
+    return std::nullopt;
 }
 
 } // namespace
@@ -236,7 +256,7 @@ std::optional<std::string> CalendarStore::load(const std::string& path, const Fi
     const uint64_t size = static_cast<uint64_t>(opened.info.st_size);
     if (size > kMaxFileBytes) {
         ::close(opened.fd);
-        return sizeOverLimitText("The file", size, "a calendar", kMaxFileBytes) + LeftAsItWas;
+        return sizeOverLimitText("The file", size, "a calendar", kMaxFileBytes) + LeftAsItWas + MakeRoom;
     }
     // The size was a look: a file that grew since is read no further than one byte past the limit.
     std::string text;
@@ -247,7 +267,7 @@ std::optional<std::string> CalendarStore::load(const std::string& path, const Fi
         return errnoText(error);
     if (text.size() > kMaxFileBytes)
         return "The file is larger than " + sizeText(kMaxFileBytes) + ", the most a calendar can be." +
-               LeftAsItWas;
+               LeftAsItWas + MakeRoom;
     std::optional<std::string> refusal = loadText(text);
     if (refusal) {
         // What the refused file built goes back to the system: nothing will use it soon.
@@ -261,7 +281,8 @@ std::optional<std::string> CalendarStore::loadText(const std::string& text) {
     clear();
     if (contentLines(text, kMaxContentLines) > kMaxContentLines)
         return "The file holds more than " + countText(kMaxContentLines) +
-               " lines; a calendar can hold at most " + countText(kMaxContentLines) + "." + LeftAsItWas;
+               " lines; a calendar can hold at most " + countText(kMaxContentLines) + "." + LeftAsItWas +
+               MakeRoom;
     // An empty file holds nothing to keep: it becomes a new calendar.
     const bool fresh = text.find_first_not_of(" \t\r\n") == std::string::npos;
     const std::string content = fresh ? newCalendarText() : text;
@@ -405,13 +426,16 @@ std::string CalendarStore::text() const {
 }
 
 std::optional<std::string> CalendarStore::write(const std::string& path) const {
+    const std::string content = text();
+    if (auto refusal = writeRefusal(content))
+        return refusal;
     const std::filesystem::path folder = std::filesystem::path(path).parent_path();
     std::error_code error;
     if (!folder.empty())
         std::filesystem::create_directories(folder, error);
     if (error)
         return "The folder " + folder.string() + " could not be made: " + error.message() + ".";
-    if (auto problem = writeFileAtomically(path, text()))
+    if (auto problem = writeFileAtomically(path, content))
         return problem->informative;
     return std::nullopt;
 }

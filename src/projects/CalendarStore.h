@@ -93,7 +93,8 @@ public:
     // The whole file as it would be written.
     std::string text() const;
     // Writes the whole file atomically, making its folder when missing; the reason on failure, when
-    // the old file is left as it was.
+    // the old file is left as it was. A text past the limits above is refused before anything is
+    // written: the file could not be read again.
     std::optional<std::string> write(const std::string& path) const;
 
 private:

@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "platform/AlertPresenter.h"
+#include "platform/AtomicFile.h"
 #include "platform/Log.h"
 #include "projects/CalendarStore.h"
 #include "projects/WorkFlowArrays.h"
@@ -187,6 +188,8 @@ void WorkFlowArrays::glblTsksToClndr(CalendarStore& store, size_t m, const Calen
 
 CalendarExportRun exportTasksToCalendar(size_t member, const CalendarExportContext& context) {
     CalendarExportRun run;
+    // What a write killed at its last step left is of no use, whether or not this export writes.
+    removeLeftTemporaries(context.path);
     CalendarStore store;
     run.problem = wFA.loadClndrEvnts(store, context.path);
     if (!run.problem) {

@@ -39,9 +39,11 @@ std::string calendarKey(const std::string& production, const std::string& kind, 
                         const std::string& name);
 std::string calendarUid(const std::string& key);
 
-// Reads the file, adds or updates one event per qualifying task of `member` (cue-based tasks, then global
-// tasks), writes the file once at the end when something changed, and shows at most one alert: the
-// calendar alert when the file could not be read or written, else a notice when tasks got no event.
+// Removes what killed writes of the file left beside it, reads the file, adds or updates one event per
+// qualifying task of `member` (cue-based tasks, then global tasks), writes the file once at the end when
+// something changed, and shows at most one alert: the calendar alert when the file could not be read or
+// written (also when it is, or would become, too large to be read again), else a notice when tasks got
+// no event.
 CalendarExportRun exportTasksToCalendar(size_t member, const CalendarExportContext& context);
 
 } // namespace tavrine

@@ -3,8 +3,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 
+#include "CalendarReaders.h"
+#include "platform/SizeTexts.h"
 #include "projects/CalendarStore.h"
 #include "support/AllocationMeter.h"
 #include "support/FifoSwapLoop.h"
@@ -12,6 +15,11 @@
 
 namespace tavrine {
 namespace {
+
+// What every refusal of a calendar at its limits tells the user to do.
+const std::string MakeRoom =
+    "\nTo export again, remove old events from the file, or move the file elsewhere: "
+    "the next export then starts a new calendar in its place.";
 
 const std::string Calendar = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Example//Planner//EN\r\n"
                              "BEGIN:VEVENT\r\nUID:one@example.org\r\nDTSTAMP:20260101T090000Z\r\n"
@@ -63,8 +71,10 @@ TEST(CalendarStoreFile, AFileOverTheLimitIsRefusedBeforeItIsRead) {
         {Limit, ""},
         {Limit + 1,
          "The file is 8,000,001 bytes; a calendar can be at most 8,000,000 bytes. Tavrine left it as "
-         "it was."},
-        {256'000'000, "The file is 256.0 MB; a calendar can be at most 8.0 MB. Tavrine left it as it was."},
+         "it was." +
+             MakeRoom},
+        {256'000'000,
+         "The file is 256.0 MB; a calendar can be at most 8.0 MB. Tavrine left it as it was." + MakeRoom},
     };
     const std::string file = (own.path() / "calendar.ics").string();
     for (const Case& c : cases) {
@@ -114,9 +124,97 @@ TEST(CalendarStoreFile, AFileOfMoreLinesThanACalendarHoldsIsRefusedBeforeItIsBui
         }
         EXPECT_EQ(refusal.value_or(""),
                   "The file holds more than 100,000 lines; a calendar can hold at most 100,000. Tavrine left "
-                  "it as it was.");
+                  "it as it was." +
+                      MakeRoom);
         if (testing::allocationsCounted())
             EXPECT_LT(built, 4096u) << "the refused file was built";
+    }
+}
+
+// A calendar of `lines` content lines, or of `bytes` bytes: `Calendar`, ten lines long, followed by what
+// no reader parses, NUL bytes after the calendar's end, kept as they stand.
+std::string paddedToLines(uint64_t lines) {
+    std::string text = Calendar;
+    for (uint64_t i = 10; i < lines; ++i)
+        text += std::string("\0\r\n", 3);
+    return text;
+}
+std::string paddedToBytes(uint64_t bytes) {
+    std::string text = Calendar;
+    text.resize(bytes, '\0');
+    return text;
+}
+
+// Content lines as a reader counts them: a folded line (one that begins with a space or a tab) is part
+// of the line before.
+uint64_t linesOf(const std::string& text) {
+    uint64_t lines = text.empty() ? 0 : 1;
+    for (size_t i = 0; i + 1 < text.size(); ++i)
+        lines += text[i] == '\n' && text[i + 1] != ' ' && text[i + 1] != '\t';
+    return lines;
+}
+
+CalendarEvent dueTask() {
+    CalendarEvent event;
+    event.key = "Picture/cue/1M01/Orchestrate";
+    event.uid = "tavrine-Picture%2Fcue%2F1M01%2FOrchestrate@tavrine";
+    event.summary = "Picture_1M01_Orchestrate";
+    event.ownSummaries = {event.summary};
+    event.start = text::TimePoint(std::chrono::seconds(1741593600));
+    event.end = event.start + std::chrono::seconds(60);
+    event.stamp = event.start;
+    return event;
+}
+
+// What is written is what a read takes: a calendar that an event would take past either limit is not
+// written, the file is left as it was, and the refusal says what the user can do; one that the event
+// takes to the limits is written and read again.
+TEST(CalendarStoreFile, ACalendarAnEventTakesPastTheLimitsIsNotWritten) {
+    CalendarStore small;
+    ASSERT_FALSE(small.loadText(Calendar));
+    ASSERT_EQ(small.putEvent(dueTask()), CalendarStore::Put::Added);
+    const uint64_t eventBytes = small.text().size() - Calendar.size();
+    const uint64_t eventLines = linesOf(small.text()) - linesOf(Calendar);
+    ASSERT_EQ(linesOf(paddedToLines(12'345)), 12'345u);
+
+    constexpr uint64_t Bytes = CalendarStore::kMaxFileBytes, Lines = CalendarStore::kMaxContentLines;
+    const std::string wouldBe = "With the events of this export the file would ";
+    const std::string leftAsItWas = " Tavrine left it as it was." + MakeRoom;
+    struct Case {
+        const char* what;
+        std::string before;
+        std::string refusal; // empty: written
+    };
+    const Case cases[] = {
+        {"to the byte limit", paddedToBytes(Bytes - eventBytes), ""},
+        {"a byte past it", paddedToBytes(Bytes - eventBytes + 1),
+         wouldBe + "be 8,000,001 bytes; a calendar can be at most 8,000,000 bytes." + leftAsItWas},
+        {"to the line limit", paddedToLines(Lines - eventLines), ""},
+        {"a line past it", paddedToLines(Lines - eventLines + 1),
+         wouldBe + "hold 100,001 lines; a calendar can hold at most 100,000." + leftAsItWas},
+        {"from the line limit", paddedToLines(Lines),
+         wouldBe + "hold " + countText(Lines + eventLines) + " lines; a calendar can hold at most 100,000." +
+             leftAsItWas},
+    };
+    const testing::TestFolder own;
+    ASSERT_TRUE(own.ok());
+    const std::string file = own.file("calendar.ics");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(makeSparseFile(file, "old", 3));
+        CalendarStore store;
+        ASSERT_FALSE(store.loadText(c.before));
+        ASSERT_EQ(store.putEvent(dueTask()), CalendarStore::Put::Added);
+        EXPECT_EQ(store.write(file).value_or(""), c.refusal);
+        if (!c.refusal.empty()) {
+            EXPECT_EQ(caltest::readFile(file), "old");
+        } else {
+            EXPECT_EQ(caltest::readFile(file), store.text());
+            CalendarStore again;
+            EXPECT_EQ(again.load(file).value_or("(read)"), "(read)");
+        }
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(own.path()), {}), 1)
+            << "no temporary file is left";
     }
 }
 
