@@ -1,3 +1,4 @@
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include "platform/TextNumbers.h"
@@ -34,11 +35,13 @@ protected:
         EXPECT_FALSE(tNA.showLeeway);
         EXPECT_FALSE(tNA.useSmooth);
     }
+    // The first event of the type at the beat; a miss fails the test and gives a row of empty cells,
+    // which the caller may index as any row.
     static const TnEventRow& rowAtBeat(const std::string& beat, const std::string& type = "M") {
         for (const auto& row : tNA.qsEvntsArraysArray[0])
             if (row[tn::Beat] == beat && row[tn::Type] == type)
                 return row;
-        static const TnEventRow none;
+        static const TnEventRow none(tn::CellCount);
         ADD_FAILURE() << "no " << type << " event at " << beat;
         return none;
     }
@@ -116,6 +119,15 @@ TEST_F(TempoCalcCompletion, LeewayMovesTheEndFrame) {
     EXPECT_EQ(tNA.endFrm, 1048);
     EXPECT_EQ(tNA.qsEvntsArraysArray[0][0][tn::Tempo], "120.00");
     expectReset();
+}
+
+// A row the helper does not find fails the one test that looks for it, whatever cell the test reads.
+TEST_F(TempoCalcCompletion, ARowNotFoundFailsItsTestAlone) {
+    tNA.qsEvntsArraysArray = {plainCue(1048)};
+    for (const size_t cell : {tn::Frames, tn::Beat, tn::Tempo, tn::Type})
+        EXPECT_NONFATAL_FAILURE(EXPECT_EQ(rowAtBeat("7", "T")[cell], ""), "no T event at 7");
+    EXPECT_NONFATAL_FAILURE(EXPECT_EQ(rowAtBeat("5")[tn::Tempo], ""), "no M event at 5");
+    EXPECT_EQ(rowAtBeat("5", "T")[tn::Frames], text::frameText(1048)) << "a row that is there";
 }
 
 TEST_F(TempoCalcCompletion, PlainRewrite) {
