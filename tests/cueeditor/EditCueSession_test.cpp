@@ -227,7 +227,7 @@ TEST_F(EditCueSessionTest, OneRuleEnablesEnterAndRestoringResetsTheSyncBox) {
     s.commitTc(TcField::In);
     EXPECT_FALSE(s.view().enterEnabled);
     s.setSpBox(true);
-    s.setSpBox(false); // clearing the box used to enable Enter over an empty Mx In
+    s.setSpBox(false); // clearing the box must not enable Enter over an empty Mx In
     EXPECT_FALSE(s.view().enterEnabled);
     EXPECT_EQ(s.enter(), EnterResult::Refused);
 

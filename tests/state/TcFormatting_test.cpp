@@ -76,8 +76,8 @@ TEST_F(TcFormattingTest, SplitsTimecodeTexts) {
 TEST_F(TcFormattingTest, DropFrameSplitRefusesOtherShapes) {
     EXPECT_EQ(tcFrmt.splitDfTc("00:10:00;00"), (Fields{0, 10, 0, 0}));
     EXPECT_EQ(tcFrmt.splitDfTc("23:59:59;29:extra"), (Fields{23, 59, 59, 29}));
-    // A text without ";" (a non-drop timecode typed at the drop-frame code) used to read past the
-    // pieces it had; it now gives nothing, and callers leave the row unchanged.
+    // A text without ";" (a non-drop timecode typed at the drop-frame code), or with pieces missing,
+    // gives nothing rather than reading past the pieces it has, and callers leave the row unchanged.
     for (const char* text : {"01:00:00:00", "", "01:00", "01:00:00", "xx:00:00;00", "01:yy:00;00",
                              "01:00:;00", "01:00:00;", ";;;", "01:00:00;zz"})
         EXPECT_TRUE(tcFrmt.splitDfTc(text).empty()) << text;

@@ -590,7 +590,7 @@ TEST_F(SmoothRegionTable, AHitAfterASlowRegionTakesTheWrittenBeatNearestItsFrame
     EXPECT_EQ(beatOfDescription(tNA.qsEvntsArraysArray[0], "event at 459"), 10.68);
 }
 
-// The table: 240 generated cues, each given its region by the menu command and by the drag.
+// The generated table: 240 cues, each given its region by the menu command and by the drag.
 TEST_F(SmoothRegionTable, EveryHitPlaysOnItsFrameByBothRoutes) {
     const bool report = std::getenv("TAVRINE_REGION_TABLE_REPORT") != nullptr;
     const auto table = generatedTable(240);
