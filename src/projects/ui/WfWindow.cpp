@@ -140,6 +140,7 @@ void WfWindow::buildTables(QWidget* parent) {
         tabLeavesTable(*view);
         view->setObjectName(names[i]);
         view->setModel(models_[i].get());
+        tabPassesEmptyTable(*view);
         // Plain clicks edit cells; rows are picked by Alt-click (or the context menu) only.
         view->setSelectionMode(QAbstractItemView::NoSelection);
         view->setSelectionBehavior(QAbstractItemView::SelectRows);
