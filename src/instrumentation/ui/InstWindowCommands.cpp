@@ -44,13 +44,13 @@ void InstWindow::buildMenus() {
 
     instCntxtMenu_ = new QMenu(this);
     instCntxtMenu_->setObjectName("instCntxtMenu");
-    tagged(instCntxtMenu_, "Custom Order from Chronological", instmenu::ResetToChron,
+    tagged(instCntxtMenu_, "Custom Order from &Chronological", instmenu::ResetToChron,
            [this] { controller_->setCstmToChronOrder(); });
-    tagged(instCntxtMenu_, "Custom Order from Sorted", instmenu::ResetToSorted,
+    tagged(instCntxtMenu_, "Custom Order from &Sorted", instmenu::ResetToSorted,
            [this] { controller_->setCstmToSortedOrder(); });
-    tagged(instCntxtMenu_, "Edit Instrument or Section", instmenu::ContextEditInst,
+    tagged(instCntxtMenu_, "&Edit Instrument or Section", instmenu::ContextEditInst,
            [this] { controller_->cntxtEditInst(); });
-    tagged(instCntxtMenu_, "Export Sessions as CSV\u2026", instmenu::ExportSessionsCtx,
+    tagged(instCntxtMenu_, "E&xport Sessions as CSV\u2026", instmenu::ExportSessionsCtx,
            [this] { exportSessions(); });
     validateMenusBeforeShortcuts(*this);
 }

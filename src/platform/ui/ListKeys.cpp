@@ -293,6 +293,20 @@ void tabLeavesTable(QAbstractItemView& view) {
     view.setTabKeyNavigation(false);
 }
 
+void tabPassesEmptyTable(QAbstractItemView& view) {
+    QAbstractItemModel* model = view.model();
+    if (!model)
+        return;
+    const auto follow = [&view, model] {
+        view.setFocusPolicy(model->rowCount() > 0 ? Qt::StrongFocus : Qt::ClickFocus);
+    };
+    follow();
+    QObject::connect(model, &QAbstractItemModel::modelReset, &view, follow);
+    QObject::connect(model, &QAbstractItemModel::layoutChanged, &view, follow);
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, &view, follow);
+    QObject::connect(model, &QAbstractItemModel::rowsRemoved, &view, follow);
+}
+
 void reloadKeepingCurrentCell(QAbstractItemView& view, const std::function<void()>& reload) {
     const QModelIndex current = view.currentIndex();
     const int row = current.row(), column = current.column();

@@ -54,6 +54,11 @@ void followKeyboardCell(QAbstractItemView& view, std::function<void(const QModel
 // desktop application; the arrows move within it. Every table of the program goes through this.
 void tabLeavesTable(QAbstractItemView& view);
 
+// A table that shows nothing shows no keyboard either: while the model of `view` has no rows, Tab and
+// Shift+Tab pass it by (a click still gives it the keyboard); once it has rows, Tab stops there again.
+// Call after the model is set.
+void tabPassesEmptyTable(QAbstractItemView& view);
+
 // Reloads the model of `view` through `reload` and puts the keyboard's cell back where it was (when the
 // model still has it): a reset model drops it, and the arrows would start again from the top.
 void reloadKeepingCurrentCell(QAbstractItemView& view, const std::function<void()>& reload);

@@ -6,6 +6,7 @@
 #include "platform/ui/FormKeys.h"
 #include "platform/ui/KeyModifiers.h"
 #include "platform/ui/ListKeys.h"
+#include "platform/ui/MenuLetters.h"
 #include "platform/ui/WindowCommands.h"
 #include "platform/ui/WindowFrames.h"
 #include "projects/ui/WfSheetDialogs.h"
@@ -139,6 +140,7 @@ void WfWindow::buildTables(QWidget* parent) {
         tabLeavesTable(*view);
         view->setObjectName(names[i]);
         view->setModel(models_[i].get());
+        tabPassesEmptyTable(*view);
         // Plain clicks edit cells; rows are picked by Alt-click (or the context menu) only.
         view->setSelectionMode(QAbstractItemView::NoSelection);
         view->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -319,6 +321,8 @@ void WfWindow::selectRow(WfTable which, int row) {
 
 void WfWindow::setTaskButtonTitle(const std::string& title) {
     taskBttn_->setText(QString::fromStdString(title));
+    if (taskItem_)
+        retitleKeepingLetter(*taskItem_, QString::fromStdString(title) + "\u2026");
 }
 
 void WfWindow::setMemberButtonTitle(const std::string& title) {

@@ -11,6 +11,7 @@
 #include <optional>
 #include <utility>
 
+class QAction;
 class QCheckBox;
 class QDateTimeEdit;
 class QLabel;
@@ -43,7 +44,8 @@ public:
     QDateTimeEdit* doneEdit() const { return cmpltdDate_; }
     QPlainTextEdit* noteEdit() const { return noteFld_; }
     QMenu* contextMenu() const { return wfCntxtMenu_; }
-    // The menu bar's "Project" menu: Alt- and Shift-click on the cell that has the keyboard.
+    // The menu bar's "Project" menu: Alt- and Shift-click on the cell that has the keyboard, and the task
+    // button's command.
     QMenu* projectMenu() const { return projectMenu_; }
 
     // Made with the document: loaded, "shown" once while instantiating, hidden.
@@ -111,6 +113,7 @@ private:
     QPushButton* entrBttn_ = nullptr;
     QMenu* wfCntxtMenu_ = nullptr;
     QMenu* projectMenu_ = nullptr;
+    QAction* taskItem_ = nullptr; // the Project menu's counterpart of the task button
     WfTable contextTable_ = WfTable::Tasks;
     QModelIndex contextIndex_;
     bool showingEditor_ = false; // the editor's own updates are not user edits

@@ -83,12 +83,20 @@ void WfWindow::buildProjectMenu() {
                 clickCell(cell->first, cell->second.row(), cell->second.column(), modifier);
         });
     }
-    // Enabled while a table has the keyboard; an empty table's cell picks nothing.
+    // Add Task, or Edit Task while a task is picked, as the button below the tables reads.
+    projectMenu_->addSeparator();
+    taskItem_ = projectMenu_->addAction("Add &Task\u2026");
+    taskItem_->setObjectName("addTaskItem");
+    taskItem_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
+    connect(taskItem_, &QAction::triggered, this, [this] { controller_->addTaskBttn(); });
+    // The row and cell items are enabled while a table has the keyboard; an empty table's cell picks
+    // nothing. The task item is enabled always, as its button is.
     connect(projectMenu_, &QMenu::aboutToShow, this, [this] {
         const QWidget* focused = focusWidget();
         const bool inTable = std::find(std::begin(tables_), std::end(tables_), focused) != std::end(tables_);
         for (QAction* action : projectMenu_->actions())
-            action->setEnabled(inTable);
+            if (action != taskItem_)
+                action->setEnabled(inTable);
     });
     validateMenusBeforeShortcuts(*this);
 }

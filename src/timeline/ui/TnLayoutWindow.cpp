@@ -21,6 +21,7 @@
 #include "platform/ui/BringForward.h"
 #include "platform/ui/DocumentWindows.h"
 #include "platform/ui/KeyModifiers.h"
+#include "platform/ui/MenuLetters.h"
 #include "platform/ui/WindowCommands.h"
 #include "platform/ui/WindowFrames.h"
 #include "timeline/ui/TimelineCanvas.h"
@@ -156,41 +157,41 @@ void TnLayoutWindow::buildContextMenu() {
         return item;
     };
     // The document's Undo and Redo, for the steps of every window that edits timing notes.
-    undoItem_ = contextMenu_->addAction("Undo", this, [] {
+    undoItem_ = contextMenu_->addAction("&Undo", this, [] {
         if (UndoManager* undo = TnLayoutHost::tnUndoManager())
             undo->undo();
     });
     undoItem_->setObjectName("layoutUndo");
-    redoItem_ = contextMenu_->addAction("Redo", this, [] {
+    redoItem_ = contextMenu_->addAction("&Redo", this, [] {
         if (UndoManager* undo = TnLayoutHost::tnUndoManager())
             undo->redo();
     });
     redoItem_->setObjectName("layoutRedo");
     contextMenu_->addSeparator();
-    add("Less Slope", LayoutCommand::SlopeLess, [this] { host_->slopeLess(); });
-    add("More Slope", LayoutCommand::SlopeMore, [this] { host_->slopeMore(); });
+    add("&Less Slope", LayoutCommand::SlopeLess, [this] { host_->slopeLess(); });
+    add("&More Slope", LayoutCommand::SlopeMore, [this] { host_->slopeMore(); });
     QAction* search =
-        add("Tempo Search...", LayoutCommand::TempoSearch, [this] { host_->contextTempoSearch(); });
+        add("Tempo &Search...", LayoutCommand::TempoSearch, [this] { host_->contextTempoSearch(); });
     search->setData(tempoSearchTag);
-    add("Export SMF...", LayoutCommand::ExportSmf, [this] {
+    add("&Export SMF...", LayoutCommand::ExportSmf, [this] {
         host_->exportSmf();
     })->setObjectName("exportSmf");
     contextMenu_->addSeparator();
     addMovieItems();
     contextMenu_->addSeparator();
-    add("Add Pickup Bar...", LayoutCommand::AddPickupBar, [this] { host_->addPickupBar(); });
-    add("Remove Pickup Bar", LayoutCommand::RemovePickupBar, [this] { host_->removePickupBar(); });
-    add("Remove Sloped Tempo Region", LayoutCommand::RemoveSlopedTempoRegion,
+    add("&Add Pickup Bar...", LayoutCommand::AddPickupBar, [this] { host_->addPickupBar(); });
+    add("Remove Pickup &Bar", LayoutCommand::RemovePickupBar, [this] { host_->removePickupBar(); });
+    add("Remove Sl&oped Tempo Region", LayoutCommand::RemoveSlopedTempoRegion,
         [this] { host_->removeSlopedTempoRegion(); });
-    add("Toggle Tempo/Beat Lock", LayoutCommand::ToggleTempoLock, [this] { host_->toggleTempoLock(); });
-    QAction* duplicate = add("Duplicate TN", LayoutCommand::DuplicateTn, [this] { host_->duplicateTn(); });
+    add("&Toggle Tempo/Beat Lock", LayoutCommand::ToggleTempoLock, [this] { host_->toggleTempoLock(); });
+    QAction* duplicate = add("&Duplicate TN", LayoutCommand::DuplicateTn, [this] { host_->duplicateTn(); });
     duplicate->setData(113);
-    versionMenu_ = contextMenu_->addMenu("Version");
+    versionMenu_ = contextMenu_->addMenu("&Version");
     versionMenu_->menuAction()->setData(114);
     commands_[versionMenu_->menuAction()] = LayoutCommand::Version;
-    add("Delete TN Version", LayoutCommand::DeleteTnVersion, [this] { host_->deleteTnVersion(); });
+    add("Delete T&N Version", LayoutCommand::DeleteTnVersion, [this] { host_->deleteTnVersion(); });
     // After the tempo-search item when the menu has one, else last.
-    QAction* clicks = new QAction("Warning Clicks", contextMenu_);
+    QAction* clicks = new QAction("&Warning Clicks", contextMenu_);
     clicks->setData(warningClicksTag);
     connect(clicks, &QAction::triggered, this, [this] { host_->contextWarningClicks(); });
     commands_[clicks] = LayoutCommand::WarningClicks;
@@ -207,12 +208,12 @@ void TnLayoutWindow::buildContextMenu() {
 // The Option- and Control-click on a beat, for desktops that keep those clicks for themselves: they act on
 // the selected beat.
 void TnLayoutWindow::addMovieItems() {
-    QAction* play = contextMenu_->addAction("Play Movie from Selected Beat", this, [this] {
+    QAction* play = contextMenu_->addAction("&Play Movie from Selected Beat", this, [this] {
         if (const auto& beats = host_->layoutBeatSelection())
             host_->onBeatOptionClick(beats->start);
     });
     play->setObjectName("playFromSelectedBeat");
-    QAction* show = contextMenu_->addAction("Show Selected Beat in Movie", this, [this] {
+    QAction* show = contextMenu_->addAction("S&how Selected Beat in Movie", this, [this] {
         if (const auto& beats = host_->layoutBeatSelection())
             host_->onBeatControlClick(beats->start);
     });
@@ -235,7 +236,7 @@ void TnLayoutWindow::fillVersionMenu() {
         return;
     const int live = q < static_cast<int>(tNA.activeTnVersion.size()) ? tNA.activeTnVersion[q] : 0;
     for (int number : tNA.tnVersionNumbers(q)) {
-        QAction* item = versionMenu_->addAction(toQString(tNA.tnVersionName(q, number)), this,
+        QAction* item = versionMenu_->addAction(titleOfText(toQString(tNA.tnVersionName(q, number))), this,
                                                 [this, number] { host_->selectTnVersion(number); });
         item->setCheckable(true);
         item->setChecked(number == live);
@@ -249,9 +250,9 @@ void TnLayoutWindow::updateContextMenu() {
     const bool canUndo = undo && undo->canUndo();
     const bool canRedo = undo && undo->canRedo();
     undoItem_->setEnabled(canUndo);
-    undoItem_->setText(toQString(undo ? undo->undoMenuItemTitle() : "Undo"));
+    retitleKeepingLetter(*undoItem_, toQString(undo ? undo->undoMenuItemTitle() : "Undo"));
     redoItem_->setEnabled(canRedo);
-    redoItem_->setText(toQString(undo ? undo->redoMenuItemTitle() : "Redo"));
+    retitleKeepingLetter(*redoItem_, toQString(undo ? undo->redoMenuItemTitle() : "Redo"));
 }
 
 void TnLayoutWindow::showForOpenCue() {

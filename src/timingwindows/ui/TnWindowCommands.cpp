@@ -7,6 +7,7 @@
 #include "timingwindows/ui/TnWindow.h"
 
 #include "platform/ui/AttributedText.h"
+#include "platform/ui/MenuLetters.h"
 #include "timingwindows/TnMenuTags.h"
 #include "timingwindows/ui/SmoothRegionDialog.h"
 
@@ -149,7 +150,8 @@ void TnWindow::buildContextMenu() {
         QAction* original = tnMenu_->findChild<QAction*>(name);
         if (!original)
             return;
-        QAction* item = contextMenu_->addAction(QString(original->text()).remove('&'));
+        // The same title and letter as the menu bar's item.
+        QAction* item = contextMenu_->addAction(original->text());
         item->setObjectName(name);
         if (tag != kNoTag)
             item->setData(tag);
@@ -164,8 +166,8 @@ void TnWindow::buildContextMenu() {
                 (controller_.get()->*run)();
         });
     };
-    own("Add Event...", "cntxtAddEvnt", tnmenu::AddEvent, &TimeNotesViewController::cntxtAddEvnt);
-    own("Edit Event", "cntxtEdtTnEvnt", tnmenu::CntxtEditEvent, &TimeNotesViewController::cntxtEdtTnEvnt);
+    own("&Add Event...", "cntxtAddEvnt", tnmenu::AddEvent, &TimeNotesViewController::cntxtAddEvnt);
+    own("&Edit Event", "cntxtEdtTnEvnt", tnmenu::CntxtEditEvent, &TimeNotesViewController::cntxtEdtTnEvnt);
     mirror("deleteTnEvent", tnmenu::CntxtDeleteEvent);
     mirror(tnmenu::showSelectedEventInMovie, kNoTag);
     contextMenu_->addSeparator();
@@ -177,10 +179,10 @@ void TnWindow::buildContextMenu() {
     mirror("showTnLayout", kNoTag);
     mirror("cntxtExportSMF", kNoTag);
     contextMenu_->addSeparator();
-    QAction* add = contextMenu_->addAction("Add Pickup Bar...");
+    QAction* add = contextMenu_->addAction("Add &Pickup Bar...");
     add->setData(tnmenu::AddPickupBar);
     connect(add, &QAction::triggered, this, [this] { controller_->addPickupBar(); });
-    QAction* remove = contextMenu_->addAction("Remove Pickup Bar");
+    QAction* remove = contextMenu_->addAction("Remove Pickup &Bar");
     remove->setData(tnmenu::RemovePickupBar);
     connect(remove, &QAction::triggered, this, [this] { controller_->removePickupBar(); });
     connect(contextMenu_, &QMenu::aboutToShow, this, [this] { validateTnMenu(*contextMenu_); });
@@ -193,11 +195,14 @@ void TnWindow::validateTnMenu(QMenu& menu) {
         const auto state = itemState(*action);
         action->setEnabled(state.enabled);
         if (state.title) {
-            // The menu bar's items keep a keyboard mnemonic through a change of title ("Edit Event",
-            // "Find Tempo"): an unchanged title keeps its own, a new one is reached by its first letter.
+            // Every item keeps a keyboard letter through a change of title ("Edit Event", "Find Tempo"):
+            // an unchanged title keeps its own, a new one is reached by its first letter.
             QString title = toQString(*state.title);
-            if (&menu == tnMenu_)
-                title = QString(action->text()).remove('&') == title ? action->text() : "&" + title;
+            if (&menu != tnMenu_) {
+                retitleKeepingLetter(*action, title);
+                continue;
+            }
+            title = QString(action->text()).remove('&') == title ? action->text() : "&" + title;
             action->setText(title);
         }
     }

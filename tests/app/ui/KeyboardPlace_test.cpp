@@ -21,6 +21,7 @@
 #include <QPointer>
 #include <QTableView>
 #include <QTest>
+#include <algorithm>
 #include <functional>
 
 using namespace tavrine;
@@ -80,6 +81,12 @@ protected:
         leaveKeyboardIn(tn, *tn.table());
         leaveKeyboardIn(sn, *sn.table());
         sn.controller().slctTbleRows(0);
+    }
+
+    // A key typed on the keyboard: it goes to whatever has the keyboard, an open menu or the focus of the
+    // window in front, as the desktop delivers it.
+    static void typeKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(static_cast<QWidget*>(nullptr), key, modifiers);
     }
 
     static std::string describe(QWidget* widget) {
@@ -186,6 +193,57 @@ TEST_F(KeyboardPlaceTest, EveryWayAWindowComesForwardLeavesTheKeyboardWhereTheUs
         QWidget* focus = QApplication::focusWidget();
         ASSERT_NE(focus, nullptr) << c.way;
         EXPECT_TRUE(focus->isVisible() && focus->window() == QApplication::activeWindow()) << c.way;
+        doc->close();
+        flushDeletes();
+    }
+}
+
+// The keyboard as the user meets it after a menu command run by its letters: every key goes to whatever
+// has the keyboard then, as it does on the desktop, with no window activated by the test. Down, Down, Home
+// and End then move the selection of the list the user was in, which keeps the keyboard.
+TEST_F(KeyboardPlaceTest, KeysTypedAfterAMenuCommandByItsLettersReachTheListTheUserWasIn) {
+    struct Case {
+        const char* way;
+        bool timingNotes; // the Timing Notes window open behind the spotting notes
+        char menuLetter, itemLetter;
+    };
+    const Case cases[] = {
+        {"Movie > Remove Movie with the Timing Notes open", true, 'm', 'm'},
+        {"Movie > Remove Movie alone", false, 'm', 'm'},
+    };
+    for (const Case& c : cases) {
+        Document* doc = open(makeTimingNotesDocument("keys.tavrine", 3));
+        ASSERT_NE(doc, nullptr) << c.way;
+        mFAO.chooser = &chooser;
+        linkMovie(*doc);
+        SnWindow& sn = *doc->snViewCntrlrDoc();
+        if (c.timingNotes)
+            openNotesAndComeBack(*doc);
+        else
+            leaveKeyboardIn(sn, *sn.table());
+        sn.controller().slctTbleRows(0);
+        queue.drain();
+        QApplication::processEvents();
+        typeKey(Qt::Key(Qt::Key_A + (c.menuLetter - 'a')), Qt::AltModifier);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr) << c.way << ": the menu did not open";
+        typeKey(Qt::Key(Qt::Key_A + (c.itemLetter - 'a')));
+        queue.drain();
+        QApplication::processEvents();
+        EXPECT_FALSE(doc->mvWindow()->isVisible()) << c.way;
+        for (Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Home, Qt::Key_End}) {
+            typeKey(key);
+            queue.drain();
+            QApplication::processEvents();
+        }
+        EXPECT_EQ(QApplication::focusWidget(), sn.table())
+            << c.way << ": active " << describe(QApplication::activeWindow()) << ", keyboard in "
+            << describe(QApplication::focusWidget());
+        const QModelIndexList selected = sn.table()->selectionModel()->selectedRows();
+        const int lastRow = sn.table()->model()->rowCount() - 1;
+        EXPECT_TRUE(std::any_of(selected.begin(), selected.end(),
+                                [lastRow](const QModelIndex& row) { return row.row() == lastRow; }))
+            << c.way << ": End did not select the last cue (" << selected.size() << " rows selected)";
         doc->close();
         flushDeletes();
     }

@@ -401,7 +401,7 @@ bool inside(const QWidget* widget, const QWidget* ancestor) {
 }
 
 // What is wrong with the letters of the menus `window` shows: its menu bar and every menu reached from it,
-// and each other menu of its own (a context menu) whose items show letters.
+// and every other menu of its own (a context menu) with the menus reached from it.
 QStringList letterFaults(QWidget& window, const QString& name) {
     QStringList faults;
     std::set<QMenu*> walked;
@@ -423,10 +423,9 @@ QStringList letterFaults(QWidget& window, const QString& name) {
         // The bar's own overflow menu repeats the bar.
         if (walked.count(menu) || owningWindow(menu) != &window || inside(menu, bar))
             continue;
+        walked.insert(menu);
         emit menu->aboutToShow();
-        const QList<QAction*> items = menu->actions();
-        if (std::any_of(items.begin(), items.end(), [](QAction* item) { return !letterOf(*item).isNull(); }))
-            checkLetters(name + " menu " + menu->objectName(), items, walked, faults);
+        checkLetters(name + " menu " + menu->objectName(), menu->actions(), walked, faults);
     }
     return faults;
 }

@@ -16,6 +16,7 @@
 #include <map>
 #include <sstream>
 
+#include "platform/ui/MenuLetters.h"
 #include "temposearch/TempoSearchArrays.h"
 #include "timeline/RowGestures.h"
 #include "timeline/RowPainter.h"
@@ -101,7 +102,7 @@ protected:
     }
     QAction* item(const QString& title) {
         for (QAction* a : window->contextMenu()->actions())
-            if (a->text() == title)
+            if (shownTitle(a->text()) == title)
                 return a;
         return nullptr;
     }

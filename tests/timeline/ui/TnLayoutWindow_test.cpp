@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/AttributedText.h"
+#include "platform/ui/MenuLetters.h"
 #include "state/NotificationNames.h"
 #include "timeline/LabelLayout.h"
 #include "timeline/RowLabels.h"
@@ -195,7 +196,7 @@ TEST_F(LayoutWindowTest, LockToggleThroughTheContextMenu) {
     window->updateContextMenu();
     QAction* toggle = nullptr;
     for (QAction* a : window->contextMenu()->actions())
-        if (a->text() == "Toggle Tempo/Beat Lock")
+        if (shownTitle(a->text()) == "Toggle Tempo/Beat Lock")
             toggle = a;
     ASSERT_TRUE(toggle && toggle->isEnabled());
     toggle->trigger();
@@ -210,7 +211,7 @@ TEST_F(LayoutWindowTest, ContextMenuFollowsTheTable) {
         std::map<std::string, bool> s;
         for (QAction* a : window->contextMenu()->actions())
             if (!a->isSeparator())
-                s[a->text().toStdString()] = a->isEnabled();
+                s[shownTitle(a->text()).toStdString()] = a->isEnabled();
         return s;
     };
     auto s = states();
@@ -235,7 +236,7 @@ TEST_F(LayoutWindowTest, WarningClicksThenUndoAndRedoFromTheContextMenu) {
     const auto item = [this](const QString& title) -> QAction* {
         window->updateContextMenu();
         for (QAction* a : window->contextMenu()->actions())
-            if (a->text() == title)
+            if (shownTitle(a->text()) == title)
                 return a;
         return nullptr;
     };

@@ -338,7 +338,7 @@ TEST_F(TnCommandsUiTest, ShowSelectedEventInMovieFromBothMenus) {
     ASSERT_NE(inMenu, nullptr);
     ASSERT_NE(inContext, nullptr);
     EXPECT_EQ(inMenu->text(), "Show Selected Event in &Movie");
-    EXPECT_EQ(inContext->text(), "Show Selected Event in Movie");
+    EXPECT_EQ(inContext->text(), "Show Selected Event in &Movie");
     int mnemonics = 0;
     for (QAction* a : tn->tnMenu()->actions())
         mnemonics += a->text().contains("&M", Qt::CaseInsensitive) ? 1 : 0;

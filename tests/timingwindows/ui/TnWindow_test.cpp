@@ -257,9 +257,9 @@ TEST_F(TnWindowUiTest, ContextMenuEndsWithThePickupItems) {
     const auto items = menu->actions();
     ASSERT_GE(items.size(), 3);
     EXPECT_TRUE(items[items.size() - 3]->isSeparator());
-    EXPECT_EQ(items[items.size() - 2]->text(), "Add Pickup Bar...");
+    EXPECT_EQ(items[items.size() - 2]->text(), "Add &Pickup Bar...");
     EXPECT_EQ(items[items.size() - 2]->data().toInt(), 99);
-    EXPECT_EQ(items[items.size() - 1]->text(), "Remove Pickup Bar");
+    EXPECT_EQ(items[items.size() - 1]->text(), "Remove Pickup &Bar");
     EXPECT_EQ(items[items.size() - 1]->data().toInt(), 100);
 }
 
