@@ -27,9 +27,7 @@ struct CueBars {
 
 CueBars readBars(const ClickCue& cue) {
     CueBars bars;
-    bars.events.reserve(cue.rows.size());
-    for (size_t i = 0; i < cue.rows.size(); ++i)
-        bars.events.push_back(timeline::makeBeatEvent(cue.rows[i], static_cast<int64_t>(i)));
+    bars.events = timeline::beatLineEvents(cue.rows);
     // Before any meter event the timeline counts the first meter's numerator over 4.
     int beatsPerMeasure = 4;
     for (const auto& event : bars.events) {
@@ -40,15 +38,9 @@ CueBars readBars(const ClickCue& cue) {
         break;
     }
     bars.meters = std::make_unique<timeline::CueMeters>(bars.events, beatsPerMeasure, cue.tripletCue);
-    if (!bars.events.empty()) {
-        const auto [lo, hi] =
-            std::minmax_element(bars.events.begin(), bars.events.end(),
-                                [](const timeline::BeatEvent& a, const timeline::BeatEvent& b) {
-                                    return a.beatNumber < b.beatNumber;
-                                });
-        bars.firstBeat = std::min(lo->beatNumber, 1.0);
-        bars.lastBeat = hi->beatNumber;
-    }
+    const timeline::MeasureWalkSpan span = timeline::measureWalkSpan(bars.events);
+    bars.firstBeat = span.first;
+    bars.lastBeat = span.last;
     return bars;
 }
 

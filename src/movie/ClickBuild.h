@@ -10,6 +10,8 @@
 //   click beats    every drawn beat of each measure, from the measure's start in steps of half a beat in
 //                  x/8 outside triplet cues, else one beat, up to the cue's last beat
 //   downbeat       the first beat of a measure (the pickup's first beat included)
+//   beat line      the rows whose beat reads, as the timeline places them (beatLineEvents): a row without a
+//                  beat gives no click and moves none
 
 #include <cstdint>
 #include <optional>

@@ -17,6 +17,19 @@ double pickupMeasureEnd(double start, double end) {
     return start < 1.0 - tolerance && end > 1.0 + tolerance ? 1.0 : end;
 }
 
+MeasureWalkSpan measureWalkSpan(const std::vector<BeatEvent>& events) {
+    MeasureWalkSpan span;
+    if (events.empty())
+        return span;
+    const auto [lowest, highest] =
+        std::minmax_element(events.begin(), events.end(), [](const BeatEvent& a, const BeatEvent& b) {
+            return a.beatNumber < b.beatNumber;
+        });
+    span.first = std::min(lowest->beatNumber, 1.0);
+    span.last = highest->beatNumber;
+    return span;
+}
+
 std::optional<Meter> readMeter(const std::string& text) {
     const auto parts = TimingNotesArrays::meterParts(text);
     if (!parts)

@@ -32,6 +32,14 @@ struct Meter {
 // and would run past it (a pickup measure), else at `end`.
 double pickupMeasureEnd(double start, double end);
 
+// The beats a cue's measure walk runs between: from its lowest event's beat, or beat 1 when that is
+// earlier, to its highest event's beat; beat 1 alone for a cue with no event on the beat line.
+struct MeasureWalkSpan {
+    double first = 1.0;
+    double last = 1.0;
+};
+MeasureWalkSpan measureWalkSpan(const std::vector<BeatEvent>& events);
+
 // The meter a text gives under the model's rule: absent when it does not read (counted as 4/4 by bars).
 std::optional<Meter> readMeter(const std::string& text);
 

@@ -22,13 +22,21 @@ struct Anchor {
     double tempo = defaultTempo;
 };
 
-// Before the first tempo: the first row's frame and beat (1.0 when it does not read) at 120 BPM.
+// Before the first tempo: the frame and beat of the first row whose beat reads, at 120 BPM. A row without
+// a beat says nothing of where the beats fall; only when no row has one does the first row's frame hold
+// beat 1.
 Anchor startingAnchor(const std::vector<TnEventRow>& rows) {
     Anchor anchor;
     if (rows.empty())
         return anchor;
     anchor.frame = text::parseInt(rowCell(rows.front(), tn::Frames)).value_or(0);
-    anchor.beat = text::parseDouble(rowCell(rows.front(), tn::Beat)).value_or(1.0);
+    for (const TnEventRow& row : rows) {
+        if (const auto beat = text::parseDouble(rowCell(row, tn::Beat))) {
+            anchor.frame = text::parseInt(rowCell(row, tn::Frames)).value_or(0);
+            anchor.beat = *beat;
+            break;
+        }
+    }
     return anchor;
 }
 

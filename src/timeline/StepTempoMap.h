@@ -1,8 +1,8 @@
 #pragma once
 // A cue's stepwise tempo map: every M event that carries a tempo holds it until the next one. The host's
 // playhead and the click track convert through this one pair, with the same anchor before the first tempo
-// (the first row's frame and beat at 120 beats per minute), so beat -> frame -> beat comes back within
-// half a frame.
+// (the frame and beat of the first row that has a beat, at 120 beats per minute; the first row's frame at
+// beat 1 when none has), so beat -> frame -> beat comes back within half a frame.
 //
 //   rows   the cue's event rows, the pickup row first when it has one, in frame order
 //   fps    frames per second; 24 when it is not above 0

@@ -66,11 +66,8 @@ TimelineLayout::TimelineLayout(Rows creationRows) : creationRows_(std::move(crea
 void TimelineLayout::loadEvents(const Rows& rows, bool tripletCue) {
     tripletCue_ = tripletCue;
     const Rows& source = rows.empty() ? creationRows_ : rows;
-    auto events = std::make_shared<EventList>();
-    events->reserve(source.size());
-    for (size_t i = 0; i < source.size(); ++i)
-        events->push_back(makeBeatEvent(source[i], static_cast<int64_t>(i)));
-    events_ = std::move(events);
+    cueHasRows_ = !source.empty();
+    events_ = std::make_shared<EventList>(beatLineEvents(source));
     buildTempoPoints();
     updateCurrentMeter();
     computeRowLayouts();
@@ -165,15 +162,9 @@ void TimelineLayout::computeRowLayouts() {
     std::stable_sort(meterMap_.begin(), meterMap_.end(),
                      [](const MeterEntry& a, const MeterEntry& b) { return a.beat < b.beat; });
     rowLayouts_.clear();
-    if (events_->empty())
+    if (!cueHasRows_)
         return;
-    const auto [lowest, highest] =
-        std::minmax_element(events_->begin(), events_->end(), [](const BeatEvent& a, const BeatEvent& b) {
-            return a.beatNumber < b.beatNumber;
-        });
-    const double lastBeat = highest->beatNumber;
-    const double firstBeat = lowest->beatNumber;
-    const double start = firstBeat < 1.0 ? firstBeat : 1.0;
+    const auto [start, lastBeat] = measureWalkSpan(*events_);
     // Measure starts, walked once: the rows below only group them. Beat 1 is the downbeat of bar 1, so a
     // pickup shorter than its meter's bar ends there rather than running a whole bar past it.
     std::vector<double> starts{start};

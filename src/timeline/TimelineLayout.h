@@ -6,6 +6,8 @@
 //   row        whole measures from `startBeat` to `endBeat` (end excluded); a row is as wide as fits
 //              `availableWidth` less the margins, but holds at least one measure
 //   pickup     a first event before beat 1 starts the rows there; a complete pickup measure is numbered 0
+//   events     the rows that stand on the beat line (beatLineEvents); a cue whose rows have no beat shows
+//              bar 1
 
 #include <memory>
 #include <string>
@@ -74,6 +76,7 @@ public:
 
 private:
     Rows creationRows_;
+    bool cueHasRows_ = false; // rows without a beat still give bar 1
     std::shared_ptr<EventList> events_ = std::make_shared<EventList>();
     std::shared_ptr<TempoPointList> tempoPoints_ = std::make_shared<TempoPointList>();
     std::string currentMeter_ = "4/4";

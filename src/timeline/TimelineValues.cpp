@@ -36,6 +36,15 @@ BeatEvent makeBeatEvent(const TnEventRow& row, int64_t arrayIndex) {
     return event;
 }
 
+std::vector<BeatEvent> beatLineEvents(const std::vector<TnEventRow>& rows) {
+    std::vector<BeatEvent> events;
+    events.reserve(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (text::parseDouble(rowCell(rows[i], tn::Beat)))
+            events.push_back(makeBeatEvent(rows[i], static_cast<int64_t>(i)));
+    return events;
+}
+
 bool BeatSelection::contains(double beat) const {
     return beat >= std::min(startBeat, endBeat) && beat <= std::max(startBeat, endBeat);
 }

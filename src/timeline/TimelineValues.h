@@ -46,6 +46,11 @@ struct BeatEvent {
 // meter, no tempo, no hit, a musical event. Non-finite numbers ("inf", "nan", "1e999") do not read.
 BeatEvent makeBeatEvent(const TnEventRow& row, int64_t arrayIndex);
 
+// The events of a cue's rows that stand on the beat line, each with its position among the rows. A row
+// whose beat does not read (a T event's beat may be left empty) has no place there: counted as beat 0, it
+// would start the bars and the clicks before beat 1.
+std::vector<BeatEvent> beatLineEvents(const std::vector<TnEventRow>& rows);
+
 struct TempoPoint {
     TimelineId id = nextTimelineId();
     double beat = 0;

@@ -89,6 +89,56 @@ TEST(BuildClicks, APickupStartsTheWalkAndBarOneStillStartsAtBeatOne) {
     EXPECT_EQ(clicks[2], (ClickEntry{0.75, false}));
 }
 
+// Clicks every half second from `first` to `last`, accented where `downbeats` holds the time.
+std::vector<ClickEntry> everyFrom(double first, double last, const std::set<double>& downbeats) {
+    std::vector<ClickEntry> clicks;
+    for (double t = first; t <= last + 1e-9; t += 0.5)
+        clicks.push_back({t, downbeats.count(t) > 0});
+    return clicks;
+}
+
+// A T event's beat may be left empty, or not read: such a row has no beat, so no click or bar comes from
+// it. The movie starts a second before Mx In (frame 1000), so that a click before the cue would be heard.
+TEST(BuildClicks, ARowWithoutABeatAddsNoClickAndMovesNone) {
+    const auto withMovie = [](Rows rows) {
+        ClickCue cue;
+        cue.rows = std::move(rows);
+        cue.movieStartFrames = 976;
+        cue.movieFrameRate = 24;
+        return cue;
+    };
+    const TnEventRow mxIn = mEvent(1000, 1, "4/4", "120");
+    const TnEventRow atNine = mEvent(1096, 9, "", "");
+    const TnEventRow noBeat = eventRow("T", 1048, "");
+    // Beats 1 to 9 at 120 BPM: a click every half second from Mx In, bars at beats 1, 5 and 9.
+    const auto beatsOneToNine = everyFrom(1.0, 5.0, {1.0, 3.0, 5.0});
+    const std::vector<double> barsOneToNine = {1, 5, 9};
+    struct Case {
+        const char* name;
+        ClickCue cue;
+        std::vector<ClickEntry> clicks;
+        std::vector<double> downbeats;
+    };
+    const std::vector<Case> cases = {
+        {"empty beat", withMovie({mxIn, eventRow("T", 1048, ""), atNine}), beatsOneToNine, barsOneToNine},
+        {"beat that does not read", withMovie({mxIn, eventRow("T", 1048, "x5"), atNine}), beatsOneToNine,
+         barsOneToNine},
+        {"listed first", withMovie({noBeat, mxIn, atNine}), beatsOneToNine, barsOneToNine},
+        // T events only, none with a beat: the one click is Mx In's.
+        {"no row has a beat",
+         withMovie({eventRow("T", 1000, ""), eventRow("T", 1096, "")}),
+         {{1.0, true}},
+         {1}},
+        // Before any tempo the clicks run at 120 BPM from the first row that has a beat.
+        {"listed first without a tempo", withMovie({noBeat, tEvent(1000, 1), tEvent(1096, 9)}),
+         beatsOneToNine, barsOneToNine},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(buildClicks(c.cue), c.clicks) << c.name;
+        EXPECT_EQ(clickDownbeats(c.cue), c.downbeats) << c.name;
+    }
+}
+
 TEST(ClicksToPlay, TheFirstClickWindow) {
     const std::vector<ClickEntry> clicks = {{0.90, true}, {1.02, false}, {1.25, true}, {1.30, false}};
     const double lead = 0.0625;
@@ -163,6 +213,9 @@ std::vector<ClickCue> barCues() {
     ClickCue lateStart = plainCue("4/4");
     lateStart.movieStartFrames = 30;
     cues.push_back(lateStart);
+    ClickCue noBeat = plainCue("4/4"); // a T event whose beat is empty, listed first and in the middle
+    noBeat.rows = {eventRow("T", 60, ""), mEvent(0, 1, "4/4", "120"), eventRow("T", 48, ""), tEvent(96, 9)};
+    cues.push_back(noBeat);
     return cues;
 }
 

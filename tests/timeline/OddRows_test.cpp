@@ -70,6 +70,9 @@ TEST(OddRowsTest, NonFiniteNumbersAndShortRows) {
               tRow(9)};
     addGenerated(rows, 5, 7);
     EXPECT_NO_FATAL_FAILURE(exercise(rows, false));
+    // No row with a beat: bar 1 and nothing on it.
+    EXPECT_NO_FATAL_FAILURE(
+        exercise({row("T", ""), row("M", "x", "3/4", "90", 48), row("T", "", "", "", 96)}, true));
 }
 
 TEST(OddRowsTest, MetersThatCannotBeBarsAndHugeBeats) {

@@ -44,6 +44,24 @@ TEST(StepTempoMapTest, WithoutATempoBothAnchorOnTheFirstRowsBeat) {
     EXPECT_EQ(beatToFrame({}, 2, 24), 12);
 }
 
+TEST(StepTempoMapTest, ARowWithoutABeatIsNoAnchor) {
+    // Before any tempo the map runs at 120 BPM from the first row that has a beat, wherever a row without
+    // one (a T event's beat may be left empty) is listed: beat 1 at frame 1000, beat 3 at 1024.
+    const struct {
+        const char* name;
+        Rows rows;
+    } cases[] = {
+        {"empty beat first", {row("T", "", "", "", 1048), row("T", "1", "", "", 1000), tRow(9, 1096)}},
+        {"unreadable beat first", {row("T", "nan", "", "", 990), row("M", "1", "4/4", "", 1000)}},
+        {"two without a beat", {row("T", "", "", "", 1100), row("M", "x", "", "", 900), tRow(1, 1000)}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(beatToFrame(c.rows, 1, 24), 1000) << c.name;
+        EXPECT_EQ(beatToFrame(c.rows, 3, 24), 1024) << c.name;
+        EXPECT_DOUBLE_EQ(*beatForAbsFrame(c.rows, 1024, 24), 3) << c.name;
+    }
+}
+
 TEST(StepTempoMapTest, NonFiniteAndHugeValuesNeitherCrashNorWrap) {
     const Rows rows{row("M", "1", "", "inf", 1000), row("M", "nan", "", "120", 1100),
                     tempoRow(1200, 9, "1e999")};

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "timeline/RowLabels.h"
 #include "timeline/TimelineInteraction.h"
 #include "timeline/TimelineLayout.h"
 #include "timeline/TimelineTestRows.h"
@@ -54,6 +55,37 @@ TEST(TimelineLayoutTest, PickupsAndLateFirstEvents) {
     // its measure would run from -1 to 3 as measure 1, drawing every later bar line two beats off).
     expectRows(loaded({mRow(-1, "4/4", "120"), tRow(2)}), {{0, 2, -1, 5}});
     expectRows(loaded({mRow(5, "4/4", "120"), tRow(6)}), {{1, 2, 1, 9}});
+}
+
+// A T event's beat may be left empty, or not read: the row has no place on the beat line, so it neither
+// starts a bar before bar 1 nor stands as an arrow at beat 0 of a pickup.
+TEST(TimelineLayoutTest, ARowWithoutABeatStartsNoBarAndShowsNoArrow) {
+    const TnEventRow mxIn = row("M", "1", "4/4", "120", 1000);
+    const TnEventRow atNine = row("M", "9", "", "", 1096);
+    const struct {
+        const char* name;
+        Rows rows;
+        std::vector<RowExpect> expected;
+    } cases[] = {
+        {"empty beat", {mxIn, row("T", "", "", "", 1048), atNine}, {{1, 3, 1, 13}}},
+        {"beat that does not read", {mxIn, row("T", "five", "", "", 1048), atNine}, {{1, 3, 1, 13}}},
+        {"listed first", {row("T", "", "", "", 1048), mxIn, atNine}, {{1, 3, 1, 13}}},
+        {"no row has a beat", {row("T", "", "", "", 1000), row("T", "", "", "", 1096)}, {{1, 1, 1, 5}}},
+        {"with a pickup",
+         {row("M", "-1", "4/4", "120", 976), row("T", "", "", "", 990), mxIn, atNine},
+         {{0, 4, -1, 13}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        expectRows(loaded(c.rows), c.expected);
+        TimelineDataSource source;
+        source.cueData = c.rows;
+        TimelineInteraction root(source, nullptr);
+        root.appear(1200);
+        ASSERT_FALSE(root.layout().rowLayouts().empty());
+        for (const BeatEvent* event : timeEventsInRow(root.rowInputs(0)))
+            EXPECT_NE(event->beatNumber, 0);
+    }
 }
 
 TEST(TimelineLayoutTest, EighthMetersFollowTheTripletFlag) {

@@ -45,6 +45,21 @@ TEST(BeatEventTest, UnreadableBeatAndFrameGiveZero) {
     EXPECT_EQ(makeBeatEvent(r, 0).smpteFrames, 0);
 }
 
+TEST(BeatEventTest, RowsWithoutABeatAreLeftOffTheBeatLineAndTheOthersKeepTheirPlaces) {
+    const Rows rows{row("M", "1", "4/4", "120"),
+                    row("T", ""),
+                    row("M", "x", "3/4", "90"),
+                    row("T", "5"),
+                    row("T", "inf"),
+                    TnEventRow{}};
+    const auto events = beatLineEvents(rows);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].arrayIndex, 0);
+    EXPECT_EQ(events[0].beatNumber, 1);
+    EXPECT_EQ(events[1].arrayIndex, 3);
+    EXPECT_EQ(events[1].beatNumber, 5);
+}
+
 TEST(BeatEventTest, HitAndTypeVocabularies) {
     const struct {
         std::string text;
