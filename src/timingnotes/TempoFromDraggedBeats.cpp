@@ -144,10 +144,13 @@ TimingNotesArrays::DragPrepared TimingNotesArrays::prepareDraggedBeats(int q, do
             return {refusal, {}};
     if (target <= startBt)
         return {hitBeforeRangeRefusal, {}};
-    if (startBt + 0.5 * distance > target)
-        return {halfLimitRefusal, {}};
-    if (target > startBt + 2.0 * distance)
-        return {doubleLimitRefusal, {}};
+    // The limits of a drag's reach; a region asked for by its last tempo reaches what its steps reach.
+    if (!(useSmooth && smoothLastTempo)) {
+        if (startBt + 0.5 * distance > target)
+            return {halfLimitRefusal, {}};
+        if (target > startBt + 2.0 * distance)
+            return {doubleLimitRefusal, {}};
+    }
     const std::string targetType(cell(rows[endIdx], tn::Type));
     PendingTempoCalcParams params{q, startBt, endBt, endIdx, false, 0, 0};
     if (targetType != "T")
