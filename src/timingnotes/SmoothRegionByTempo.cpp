@@ -64,18 +64,17 @@ std::optional<int64_t> lastTFrame(const TnEventList& rows) {
 
 // What a user who typed a tempo can do when the region would end at or after Mx Out (`out`): type a tempo
 // no slower than the slowest that ends it before, or end it earlier where no tempo up to 999 does.
-std::string slowestBeforeOut(const TimingNotesArrays::LandingFrame& landing, double startBt, double endBt,
+std::string slowestBeforeOut(double anchor, double startTempo, double startBt, double endBt,
                              std::optional<int64_t> out) {
     const std::string span = " from beat " + text::fixed2(startBt) + " to beat " + text::fixed2(endBt);
     const double n = std::round((endBt - startBt) * 4.0);
-    const double a = smooth::microsPerMinute / landing.startTempo / 4.0;
+    const double a = smooth::microsPerMinute / startTempo / 4.0;
     const double fps = rtCl.frPsecOr24();
     // The last quarter beat's duration that puts the end beat half a frame before Mx Out, where it is
     // written on the frame before.
-    const double room =
-        out ? 2.0 * ((static_cast<double>(*out) - 0.5 - landing.anchor) / fps * 1e6) / n - a : 0.0;
+    const double room = out ? 2.0 * ((static_cast<double>(*out) - 0.5 - anchor) / fps * 1e6) / n - a : 0.0;
     const double slowest = room > 0 ? std::ceil(smooth::microsPerMinute / room / 4.0 * 100.0) / 100.0 : 0.0;
-    if (!(landing.startTempo > 0) || !(room > 0) || slowest > smooth::fastestTempo)
+    if (!(startTempo > 0) || !(room > 0) || slowest > smooth::fastestTempo)
         return " No tempo up to 999 BPM ends a smooth tempo change" + span +
                " before Mx Out: end it on an earlier beat. Nothing was changed.";
     return " The slowest tempo that ends a smooth tempo change" + span + " before Mx Out is " +
@@ -184,10 +183,10 @@ TimingNotesArrays::TempoCalcResult TimingNotesArrays::smoothRegionToTempo(int q,
     auto& rows = qsEvntsArraysArray[q];
     const auto out = lastTFrame(rows);
     if (!out || *landing.frame >= *out)
-        return {
-            Status::Refused,
-            refuseTempoCalc(std::string(pastMxOutRefusal) + slowestBeforeOut(landing, startBt, endBt, out)),
-            0};
+        return {Status::Refused,
+                refuseTempoCalc(std::string(pastMxOutRefusal) +
+                                slowestBeforeOut(landing.anchor, landing.startTempo, startBt, endBt, out)),
+                0};
     const TnEventList before = rows;
     auto hit = std::find_if(rows.begin(), rows.end(), [&](const TnEventRow& row) {
         return cell(row, tn::Type) == "T" && frameOf(row) == landing.frame;

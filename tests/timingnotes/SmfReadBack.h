@@ -3,6 +3,7 @@
 // points, read back from the bytes the export writes, and the time from its start at which it plays a tick.
 // The tempo-map tests judge the rows by this reading, not by the arithmetic that wrote the file.
 
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "exports/SmfBytes.h"
+#include "timingnotes/TempoMapSmfTiming.h"
 
 namespace tavrine::testsmf {
 
@@ -109,6 +111,22 @@ inline double secondsAt(const ReadBack& file, int64_t tick) {
         us = tempo;
     }
     return seconds + static_cast<double>(tick - last) / file.division * static_cast<double>(us) / 1e6;
+}
+
+// True when a T event written at `beat`, which the file plays `off` frames from its `frame`, is as near as a
+// beat cell can put it: within half a frame, or, where a hundredth of a beat spans more than a frame (a
+// very slow tempo), no nearer than the two-decimal beats beside it. `startFrame` is the file's start.
+inline bool nearestACellCanHold(const ReadBack& file, double startFrame, double fps, double beat,
+                                int64_t frame, double off, double baseBeat, double beatFactor) {
+    if (off <= 0.5)
+        return true;
+    for (const double beside : {beat - 0.01, beat + 0.01}) {
+        const int64_t tick = smftiming::ticksOfBeat(beside, baseBeat, beatFactor);
+        const double played = startFrame + secondsAt(file, tick) * fps;
+        if (std::abs(played - static_cast<double>(frame)) < off - 1e-9)
+            return false;
+    }
+    return true;
 }
 
 // The generated tables' own dice: the engine's output is fixed by the standard, the library's

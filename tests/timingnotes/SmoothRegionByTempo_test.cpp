@@ -47,6 +47,22 @@ double lastQuarterTempo(const TnEventList& rows, double endBt) {
     return tempo;
 }
 
+// The rows alike cell for cell, the tempos to a hundredth: the drag's steps land its end beat on the hit's
+// frame, the menu's reach the tempo typed, the drag's tempo as it was written, so a step between can round
+// the other way.
+void expectSameRows(const TnEventList& made, const TnEventList& expected, const char* what) {
+    ASSERT_EQ(made.size(), expected.size()) << what;
+    for (size_t i = 0; i < made.size(); ++i) {
+        TnEventRow a = made[i], b = expected[i];
+        const auto ta = tmap::tempoOf(a), tb = tmap::tempoOf(b);
+        EXPECT_EQ(ta.has_value(), tb.has_value()) << what << ", row " << i;
+        if (ta && tb)
+            EXPECT_NEAR(*ta, *tb, 0.0101) << what << ", row " << i;
+        a[tn::Tempo] = b[tn::Tempo] = "";
+        EXPECT_EQ(a, b) << what << ", row " << i;
+    }
+}
+
 class SmoothRegionByTempo : public TempoMapTest {
 protected:
     void SetUp() override {
@@ -86,14 +102,15 @@ TEST_F(SmoothRegionByTempo, MakesTheRegionTheAltDragMakes) {
 
         load(tempoRegionCue(c.hitFrame));
         ASSERT_EQ(tNA.smoothRegionToTempo(0, c.startBt, c.endBt, endTempo).status, Status::Committed);
-        EXPECT_EQ(tNA.qsEvntsArraysArray[0], dragged) << "onto the hit at the landing frame";
+        expectSameRows(tNA.qsEvntsArraysArray[0], dragged, "onto the hit at the landing frame");
 
         TnEventList withoutHit = dragged;
         withoutHit.erase(std::find_if(withoutHit.begin(), withoutHit.end(),
                                       [](const TnEventRow& row) { return row[tn::Description] == "Hit"; }));
         load(tempoRegionCue(std::nullopt));
         ASSERT_EQ(tNA.smoothRegionToTempo(0, c.startBt, c.endBt, endTempo).status, Status::Committed);
-        EXPECT_EQ(tNA.qsEvntsArraysArray[0], withoutHit) << "with no hit there, the same rows less the hit";
+        expectSameRows(tNA.qsEvntsArraysArray[0], withoutHit,
+                       "with no hit there, the same rows less the hit");
         EXPECT_TRUE(notes.alerts.empty());
     }
 }

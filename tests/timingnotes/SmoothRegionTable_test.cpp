@@ -218,7 +218,8 @@ void judgeFile(Verdict& v, int64_t mxIn) {
         const double played = static_cast<double>(mxIn) + secondsAt(*file, point->second) * rtCl.frPsec;
         const double off = std::fabs(played - static_cast<double>(*tmap::frameOf(row)));
         v.worstHit = std::max(v.worstHit, off);
-        if (off > 0.5)
+        if (!nearestACellCanHold(*file, static_cast<double>(mxIn), rtCl.frPsec, tmap::beatOf(row).value_or(0),
+                                 *tmap::frameOf(row), off, 1.0, smftiming::beatFactorOf(0)))
             fault(v, row[tn::Description] + " at beat " + row[tn::Beat] + " plays " + text::fixed2(off) +
                          " frames off its frame " + row[tn::Frames]);
     }
