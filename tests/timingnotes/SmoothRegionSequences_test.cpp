@@ -655,5 +655,33 @@ TEST_F(SmoothRegionSequences, EveryRowPlaysOnItsFrameAfterEachRegionByBothRoutes
     EXPECT_GE(figures[1].made, static_cast<int>(cues) / 2);
 }
 
+// The tempo a ramp starts from is the one in force at its start beat, whatever place the rows hold in the
+// list: until the commit sorts them, a region's last quarter beat can stand after the start row of the
+// next region, and the row before that start in the list was an earlier quarter beat.
+TEST_F(SmoothRegionSequences, ARampStartsFromTheTempoInForceAtItsStartBeat) {
+    struct Case {
+        const char* what;
+        TnEventList rows;
+        int startIdx;
+        double tempo;
+    };
+    const Case cases[] = {
+        {"a quarter beat after the start row",
+         {mEvent("1", "139", 1000, "3/4"), mEvent("6.50", "90.52", 1070, "", "tmpoBt 6.50"),
+          mEvent("7", "", 1075, "", "tmpoBt 7"), mEvent("6.75", "154.45", 1073, "", "tmpoBt 6.75")},
+         2,
+         154.45},
+        {"the rows in order",
+         {mEvent("1", "139", 1000, "3/4"), mEvent("6.50", "90.52", 1070, "", "tmpoBt 6.50"),
+          mEvent("6.75", "154.45", 1073, "", "tmpoBt 6.75"), mEvent("7", "", 1075, "", "tmpoBt 7")},
+         3,
+         154.45},
+        {"nothing before the start but its own", {mEvent("1", "88", 1000, "4/4")}, 0, 88},
+        {"no tempo at all", {mEvent("1", "", 1000, "4/4"), mEvent("2", "", 1012)}, 1, 120},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(smooth::tempoBeforeRegion(c.rows, c.startIdx), c.tempo) << c.what;
+}
+
 } // namespace regionsequences
 } // namespace
