@@ -12,6 +12,7 @@
 
 #include "platform/TextNumbers.h"
 #include "state/CueRow.h"
+#include "state/RelTimeCalcs.h"
 #include "state/SpottingNotesArrays.h"
 #include "timingnotes/SmoothRegionParts.h"
 #include "timingnotes/TempoMapHelpers.h"
@@ -59,6 +60,27 @@ std::optional<int64_t> lastTFrame(const TnEventList& rows) {
             f && (!last || *f > *last))
             last = f;
     return last;
+}
+
+// What a user who typed a tempo can do when the region would end at or after Mx Out (`out`): type a tempo
+// no slower than the slowest that ends it before, or end it earlier where no tempo up to 999 does.
+std::string slowestBeforeOut(double anchor, double startTempo, double startBt, double endBt,
+                             std::optional<int64_t> out) {
+    const std::string span = " from beat " + text::fixed2(startBt) + " to beat " + text::fixed2(endBt);
+    const double n = std::round((endBt - startBt) * 4.0);
+    const double a = smooth::microsPerMinute / startTempo / 4.0;
+    const double fps = rtCl.frPsecOr24();
+    // The last quarter beat's duration that puts the end beat half a frame before Mx Out, where it is
+    // written on the frame before.
+    const double room = out ? 2.0 * ((static_cast<double>(*out) - 0.5 - anchor) / fps * 1e6) / n - a : 0.0;
+    const double slowest = room > 0 ? std::ceil(smooth::microsPerMinute / room / 4.0 * 100.0) / 100.0 : 0.0;
+    if (!(startTempo > 0) || !(room > 0) || slowest > smooth::fastestTempo)
+        return " No tempo up to 999 BPM ends a smooth tempo change" + span +
+               " before Mx Out: end it on an earlier beat. Nothing was changed.";
+    return " The slowest tempo that ends a smooth tempo change" + span + " before Mx Out is " +
+           text::fixed2(std::max(slowest, smooth::slowestTempo)) +
+           " BPM: type that tempo or a faster one, or end the change on an earlier beat. Nothing was "
+           "changed.";
 }
 
 // The cue list's count of the cue's events, which follows the rows of the cue.
@@ -123,6 +145,7 @@ TimingNotesArrays::LandingFrame TimingNotesArrays::smoothLandingFrame(int q, dou
     }
     const auto start = firstMAtBeat(rows, startBt);
     std::optional<int64_t> landing;
+    double anchorFrame = 0, tempoInForce = 0;
     if (start) {
         const int at = static_cast<int>(*start);
         const double startTempo = lockedTempoAt(q, at).value_or(smooth::tempoBeforeRegion(rows, at));
@@ -133,6 +156,8 @@ TimingNotesArrays::LandingFrame TimingNotesArrays::smoothLandingFrame(int q, dou
             const double aLast = smooth::microsPerMinute / endTempo / 4.0;
             const double anchor = dawStartFrame(q, *startFrame, roundToQuarterBt(*startBeat));
             landing = std::llround(anchor + n * (a + aLast) / 2.0 / 1e6 * frPsec);
+            anchorFrame = anchor;
+            tempoInForce = startTempo;
         }
     }
     rows = before;
@@ -140,7 +165,7 @@ TimingNotesArrays::LandingFrame TimingNotesArrays::smoothLandingFrame(int q, dou
     if (!landing)
         return {std::nullopt, "Cannot calculate tempo: unable to create start beat. Make sure the selection "
                               "starts with a musical event or valid beat number."};
-    return {landing, {}};
+    return {landing, {}, anchorFrame, tempoInForce};
 }
 
 TimingNotesArrays::TempoCalcResult TimingNotesArrays::smoothRegionToTempo(int q, double startBt, double endBt,
@@ -158,7 +183,10 @@ TimingNotesArrays::TempoCalcResult TimingNotesArrays::smoothRegionToTempo(int q,
     auto& rows = qsEvntsArraysArray[q];
     const auto out = lastTFrame(rows);
     if (!out || *landing.frame >= *out)
-        return {Status::Refused, refuseTempoCalc(pastMxOutRefusal), 0};
+        return {Status::Refused,
+                refuseTempoCalc(std::string(pastMxOutRefusal) +
+                                slowestBeforeOut(landing.anchor, landing.startTempo, startBt, endBt, out)),
+                0};
     const TnEventList before = rows;
     auto hit = std::find_if(rows.begin(), rows.end(), [&](const TnEventRow& row) {
         return cell(row, tn::Type) == "T" && frameOf(row) == landing.frame;
@@ -178,6 +206,7 @@ TimingNotesArrays::TempoCalcResult TimingNotesArrays::smoothRegionToTempo(int q,
     }
     useSmooth = true;
     showLeeway = false;
+    smoothLastTempo = endTempo;
     TempoCalcResult result =
         giveMeTempoFromDraggedBeats(q, startBt, endBt, static_cast<int>(hit - rows.begin()));
     if (!standIn)

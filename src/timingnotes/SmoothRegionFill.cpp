@@ -220,7 +220,8 @@ TimingNotesArrays::SmoothGridEnd TimingNotesArrays::giveMeSmoothGridEnd(int q, i
 
 std::string TimingNotesArrays::populateSmoothSectionTempos(int q, int startIdx, int endIdx,
                                                            std::optional<int64_t> targetEndFrm,
-                                                           std::optional<double> overrideStartTempo) {
+                                                           std::optional<double> overrideStartTempo,
+                                                           std::optional<double> lastTempo) {
     if (q < 0 || static_cast<size_t>(q) >= qsEvntsArraysArray.size())
         return "There is no such cue. Nothing was changed.";
     auto& rows = qsEvntsArraysArray[q];
@@ -253,24 +254,31 @@ std::string TimingNotesArrays::populateSmoothSectionTempos(int q, int startIdx, 
     const double a = microsPerMinute / startTempo / 4.0;
     const double anchor = dawStartFrame(q, *startFrm, startQ);
     const double total = (static_cast<double>(targetEndFrm.value_or(*endFrm)) - anchor) / frPsec * 1e6;
-    const double d = (2.0 * total / n - 2.0 * a) / (n - 1.0);
+    // A region asked for by its last tempo reaches that tempo exactly, its end beat wherever the steps put
+    // it, between two frames if need be; one that ends on a frame takes the step that lands it there.
+    const double d = lastTempo ? (microsPerMinute / *lastTempo / 4.0 - a) / (n - 1.0)
+                               : (2.0 * total / n - 2.0 * a) / (n - 1.0);
     // Every quarter must last some time: an end too early for an accelerando from the start tempo has none.
     if (!(a + (n - 1.0) * d > 0) || !(a > 0) || !std::isfinite(d))
         return "The smooth tempo change cannot reach its end frame from the tempo at its start. Nothing was "
                "changed.";
 
     rows[startIdx][tn::Tempo] = text::fixed2(startTempo);
-    for (int i = startIdx + 1; i < endIdx; ++i) {
+    for (size_t i = 0; i < rows.size(); ++i) {
         auto& row = rows[i];
         const auto beat = isM(row) ? beatOf(row) : std::nullopt;
-        if (!beat || isTempoLocked(std::string(cell(row, tn::Description))))
+        if (static_cast<int>(i) == startIdx || static_cast<int>(i) == endIdx || !beat ||
+            isTempoLocked(std::string(cell(row, tn::Description))))
             continue;
         const double k = std::round((roundToQuarterBt(*beat) - startQ) * 4.0);
-        // Rows stand in the order of their old frames until the commit sorts them: an M event after the
-        // region whose old frame lies before the end frame stands between the two indices, yet is none
-        // of the region's. Given a quarter of the progression past its end, it moved, and its tempo went
-        // on to the rest of the cue.
-        if (k < 0 || k > n)
+        // Rows stand in the order of their old frames until the commit sorts them, so the region's rows are
+        // known by their beats, not by lying between the start and end indices: an M event after the
+        // region whose old frame lies before the end frame stands between the two, yet is none of the
+        // region's (given a quarter of the progression past its end, its tempo went on to the rest of the
+        // cue); and at a fast tempo the last quarter beats share the end event's frame and can stand after
+        // it, where they kept no tempo. An M event at the end beat is the ending's, not a step past the
+        // last quarter beat, which would run the tempo on past the one the region ends at.
+        if (k < 0 || k >= n)
             continue;
         const int64_t frame = std::llround(anchor + k / 2.0 * (2.0 * a + (k - 1.0) * d) / 1e6 * frPsec);
         row[tn::Frames] = text::frameText(frame);

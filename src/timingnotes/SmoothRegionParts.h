@@ -21,7 +21,8 @@ inline constexpr int maxSlopeStep = 3;
 inline constexpr double slowestTempo = 4.0;
 inline constexpr double fastestTempo = 999.0;
 
-// The nearest earlier row's tempo, whatever its type; else the start row's own; else 120.
+// The tempo in force before the start row's beat: that of the M event with the greatest beat before it;
+// else the nearest earlier row's tempo, whatever its type; else the start row's own; else 120.
 double tempoBeforeRegion(const TnEventList& rows, int startIdx);
 
 // The tempo of the last of n quarter beats that start at `startTempo`, change by equal amounts and add

@@ -26,6 +26,21 @@ using namespace tmap;
 namespace smooth {
 
 double tempoBeforeRegion(const TnEventList& rows, int startIdx) {
+    // By beat: until the commit sorts them the rows stand in the order of their old frames, and the quarter
+    // beats of a region just made before this one can stand after its start row. The row before the start
+    // in the list then was an earlier quarter beat, and the ramp started from a tempo long past.
+    std::optional<double> atBeat, tempo;
+    const auto startBeat = beatOf(rows[static_cast<size_t>(startIdx)]);
+    for (size_t i = 0; i < rows.size() && startBeat; ++i) {
+        const auto beat = isM(rows[i]) && !cell(rows[i], tn::Tempo).empty() ? beatOf(rows[i]) : std::nullopt;
+        const auto t = beat ? tempoOf(rows[i]) : std::nullopt;
+        if (t && *t > 0 && *beat < *startBeat - sameBeat && (!atBeat || *beat >= *atBeat)) {
+            atBeat = beat;
+            tempo = t;
+        }
+    }
+    if (tempo)
+        return *tempo;
     for (int i = startIdx - 1; i >= 0; --i) {
         if (cell(rows[i], tn::Tempo).empty())
             continue;

@@ -13,6 +13,8 @@
 #include "timingnotes/SmoothRegionParts.h"
 #include "timingnotes/TempoMapHelpers.h"
 #include "timingnotes/TempoMapMeterRows.h"
+#include "timingnotes/TempoMapRows.h"
+#include "timingnotes/TempoMapSmfTiming.h"
 #include "timingnotes/TimingNotesArrays.h"
 #include "timingnotes/TnStoreCells.h"
 
@@ -21,18 +23,6 @@ namespace tavrine {
 using namespace tmap;
 
 namespace {
-
-// The tempo in force at the start: the nearest earlier row's that reads, else the start row's own, else
-// 120. A real tempo of exactly 120 before the start counts as found.
-double regionStartTempo(const TnEventList& rows, int strtIdx) {
-    for (int i = strtIdx - 1; i >= 0; --i) {
-        if (cell(rows[i], tn::Tempo).empty())
-            continue;
-        if (const auto t = tempoOf(rows[i]))
-            return *t;
-    }
-    return tempoOf(rows[strtIdx]).value_or(smooth::defaultStartTempo);
-}
 
 std::string leewayRefusal(int64_t leeway, double n, int64_t frames, double startTempo) {
     return "Leeway of " + text::integer(leeway < 0 ? -leeway : leeway) + " frame(s) " +
@@ -72,13 +62,16 @@ std::string TimingNotesArrays::smoothTempoCompletion(int q, double startBt, doub
     if (n <= 1)
         return "Cannot calculate tempo: a smooth tempo change needs at least two quarter beats between its "
                "start and its end.";
-    const double startTempo = regionStartTempo(rows, strtIdx);
+    const double startTempo = smooth::tempoBeforeRegion(rows, strtIdx);
     const double a = smooth::microsPerMinute / startTempo / 4.0;
     const double micros = static_cast<double>(endFrm - strtFrm) / frPsec * 1e6;
-    if (a * n * n / (2.0 * n - 1.0) > micros)
+    // Every tempo from 4 to 999 typed for the last quarter beat gives every quarter beat some time; the
+    // frames bound only a region that must end on one.
+    if (!smoothLastTempo && a * n * n / (2.0 * n - 1.0) > micros)
         return leewayRefusal(frmOfst, n, endFrm - strtFrm, startTempo);
     const std::string refusal = populateSmoothSectionTempos(
-        q, strtIdx, endIdx, leewayUsed ? std::optional<int64_t>(endFrm) : std::nullopt, std::nullopt);
+        q, strtIdx, endIdx, leewayUsed ? std::optional<int64_t>(endFrm) : std::nullopt, std::nullopt,
+        smoothLastTempo);
     if (!refusal.empty())
         return refusal;
     // The drag's limits bound the average tempo only: a steady change reaches further at its last quarter.
@@ -135,7 +128,36 @@ void TimingNotesArrays::placeEndingTempo(int q, double startBt, double endBt, in
             }
         }
     }
-    rebeatRegion(q, strtIdx, endEvent, !leewayUsed);
+    // The rows from the start on go where the file plays them, with the tempos just placed and a user's
+    // tempo between the end beat and the ending row in force: timed from stored frames and the region's
+    // tempo instead, the start row stood up to a frame off, the ending row ignored the user's tempo, and a
+    // user's M event there kept its old frame, with every row after them following.
+    const int start = placeRowsWhereTheFilePlays(q, startBt).value_or(strtIdx);
+    rebeatRegion(q, start, endEvent, !leewayUsed);
+}
+
+std::optional<int> TimingNotesArrays::placeRowsWhereTheFilePlays(int q, double fromBeat) {
+    auto& rows = qsEvntsArraysArray[q];
+    if (rows.empty())
+        return std::nullopt;
+    const smftiming::TempoReplay file(q);
+    qMxInTf = frameOf(rows.front()).value_or(0);
+    for (size_t i = 1; i < rows.size(); ++i) {
+        const auto beat = isM(rows[i]) ? beatOf(rows[i]) : std::nullopt;
+        if (!beat || *beat < fromBeat - sameBeat ||
+            isTempoLocked(std::string(cell(rows[i], tn::Description))))
+            continue;
+        const auto played = file.frameOfWrittenBeat(*beat);
+        const auto frame = played ? wholeFrames(*played) : std::nullopt;
+        if (frame && frame != frameOf(rows[i]))
+            reframeRow(rows[i], *frame);
+    }
+    tnstore::sortRowsByFrame(rows, 1);
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (const auto beat = isM(rows[i]) ? beatOf(rows[i]) : std::nullopt;
+            beat && std::fabs(*beat - fromBeat) < sameBeat)
+            return static_cast<int>(i);
+    return std::nullopt;
 }
 
 TimingNotesArrays::EndingPlaced TimingNotesArrays::putEndingTempo(int q, int endIdx,

@@ -37,6 +37,7 @@ void TimingNotesArrays::resetTempoCalcState() {
     frmOfst = 0;
     showLeeway = false;
     useSmooth = false;
+    smoothLastTempo.reset();
 }
 
 std::string TimingNotesArrays::refuseTempoCalc(const std::string& refusal) {
@@ -69,7 +70,9 @@ std::string TimingNotesArrays::completeTempoCalculation(int q, double startBt, d
         return refuseTempoCalc(noFrameRateTempoRefusal);
     const double relSecs = (static_cast<double>(*endFrame) - dawStartFrame(q, strtFrm, startBt)) / frPsec;
     const double relBeats = endBt - startBt;
-    if (const char* refusal = tempoSpanRefusal(strtFrm, *endFrame, relSecs, relBeats))
+    // A region asked for by its last tempo spans what that tempo gives it, less than a frame if need be.
+    if (const char* refusal = tempoSpanRefusal(strtFrm, *endFrame, relSecs, relBeats);
+        refusal && !(useSmooth && smoothLastTempo))
         return refuseTempoCalc(refusal);
     const std::string tempoText = text::fixed2(text::r2(relBeats * 60.0 / relSecs));
     qMxInTf = frameOf(rows[0]).value_or(0);

@@ -18,6 +18,8 @@
 #include "timingnotes/SmoothRegionParts.h"
 #include "timingnotes/TempoMapHelpers.h"
 #include "timingnotes/TempoMapMeterRows.h"
+#include "timingnotes/TempoMapRows.h"
+#include "timingnotes/TempoMapSmfTiming.h"
 #include "timingnotes/TimingNotesArrays.h"
 #include "timingnotes/TnStoreCells.h"
 
@@ -144,17 +146,21 @@ TimingNotesArrays::DragPrepared TimingNotesArrays::prepareDraggedBeats(int q, do
             return {refusal, {}};
     if (target <= startBt)
         return {hitBeforeRangeRefusal, {}};
-    if (startBt + 0.5 * distance > target)
-        return {halfLimitRefusal, {}};
-    if (target > startBt + 2.0 * distance)
-        return {doubleLimitRefusal, {}};
+    // The limits of a drag's reach; a region asked for by its last tempo reaches what its steps reach.
+    if (!(useSmooth && smoothLastTempo)) {
+        if (startBt + 0.5 * distance > target)
+            return {halfLimitRefusal, {}};
+        if (target > startBt + 2.0 * distance)
+            return {doubleLimitRefusal, {}};
+    }
     const std::string targetType(cell(rows[endIdx], tn::Type));
     PendingTempoCalcParams params{q, startBt, endBt, endIdx, false, 0, 0};
     if (targetType != "T")
         params.endBeatExists = std::any_of(rows.begin(), rows.end(), [&](const TnEventRow& row) {
             return isM(row) && beatOf(row) == endBt;
         });
-    if (!startEvent(rows, startBt)) {
+    const bool startInserted = !startEvent(rows, startBt);
+    if (startInserted) {
         insertMEventAtBt(q, text::shortest(startBt), useSmooth);
         tnstore::sortRowsByFrame(rows);
         if (!startEvent(rows, startBt))
@@ -166,6 +172,14 @@ TimingNotesArrays::DragPrepared TimingNotesArrays::prepareDraggedBeats(int q, do
     if (!start)
         return {startLostRefusal, {}};
     if (useSmooth) {
+        // A start row inserted here goes where the file plays its beat, which the region is timed from: it
+        // took its frame from the row before it in the list, which after another region can be one of its
+        // quarter beats, and stood frames early; the region then ended frames late.
+        qMxInTf = frameOf(rows[0]).value_or(0);
+        if (const auto played =
+                startInserted ? smftiming::TempoReplay(q).frameOfWrittenBeat(startBt) : std::nullopt)
+            if (const auto frame = wholeFrames(*played); frame && frame != frameOf(rows[*start]))
+                reframeRow(rows[*start], *frame);
         auto& description = rows[*start][tn::Description];
         if (removeLockMarker(description).empty())
             description = smoothLabel(startBt) +

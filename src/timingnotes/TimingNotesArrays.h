@@ -99,6 +99,9 @@ public:
     bool showLeeway = false;
     bool leewayUsed = false;
     bool useSmooth = false;
+    // The tempo a smooth region asked for by numbers reaches at its last quarter beat; a dragged region has
+    // none and ends on the frame of the hit it was dropped on.
+    std::optional<double> smoothLastTempo;
     std::map<std::string, SmoothSlopeState> smoothSlopeStates;
     std::map<std::string, std::vector<double>> smoothCurvePins;
     bool findTempoAllowed = false;
@@ -404,10 +407,12 @@ public:
     // Smooth regions. The fill gives the quarter beats between startIdx and endIdx the frames and tempos
     // of a steady change from the tempo at the start to the end frame (`targetEndFrm`, else the end
     // event's own); it refuses with a message and changes nothing when the region has fewer than two
-    // quarter intervals, no frame rate is known or the end cannot be reached. Empty on success.
+    // quarter intervals, no frame rate is known or the end cannot be reached. Empty on success. With
+    // `lastTempo` the steps reach that tempo at the last quarter beat instead of ending on a frame.
     std::string populateSmoothSectionTempos(int q, int startIdx, int endIdx,
                                             std::optional<int64_t> targetEndFrm = std::nullopt,
-                                            std::optional<double> overrideStartTempo = std::nullopt);
+                                            std::optional<double> overrideStartTempo = std::nullopt,
+                                            std::optional<double> lastTempo = std::nullopt);
     struct SmoothGridEnd {
         double gridEndBt = 0;
         std::optional<int64_t> gridEndFrm;
@@ -547,6 +552,9 @@ private:
                                 int64_t endFrameNow, const std::string& endingTempo);
     // The beat pass from the region's start on, the end event given back its beat when `keepEndBeat`.
     void rebeatRegion(int q, int startIdx, const TnEventRow& endEvent, bool keepEndBeat);
+    // Every M event from `fromBeat` on, locked tempos aside, on the frame nearest where the cue's MIDI file
+    // plays its beat; the rows sorted by frame again. The index of the first M event at `fromBeat` after.
+    std::optional<int> placeRowsWhereTheFilePlays(int q, double fromBeat);
     // Prepares the range of a beat drag in the cue's live rows; a refusal text, or the completion's
     // arguments.
     struct DragPrepared {
@@ -559,6 +567,8 @@ private:
     struct LandingFrame {
         std::optional<int64_t> frame;
         std::string refusal;
+        double anchor = 0;     // the frame, with its fraction, at which the file plays the start beat
+        double startTempo = 0; // the tempo in force at the start
     };
     LandingFrame smoothLandingFrame(int q, double startBt, double endBt, double endTempo);
     void forgetSmoothShapes(int q);

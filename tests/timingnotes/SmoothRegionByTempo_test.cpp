@@ -47,6 +47,22 @@ double lastQuarterTempo(const TnEventList& rows, double endBt) {
     return tempo;
 }
 
+// The rows alike cell for cell, the tempos to a hundredth: the drag's steps land its end beat on the hit's
+// frame, the menu's reach the tempo typed, the drag's tempo as it was written, so a step between can round
+// the other way.
+void expectSameRows(const TnEventList& made, const TnEventList& expected, const char* what) {
+    ASSERT_EQ(made.size(), expected.size()) << what;
+    for (size_t i = 0; i < made.size(); ++i) {
+        TnEventRow a = made[i], b = expected[i];
+        const auto ta = tmap::tempoOf(a), tb = tmap::tempoOf(b);
+        EXPECT_EQ(ta.has_value(), tb.has_value()) << what << ", row " << i;
+        if (ta && tb)
+            EXPECT_NEAR(*ta, *tb, 0.0101) << what << ", row " << i;
+        a[tn::Tempo] = b[tn::Tempo] = "";
+        EXPECT_EQ(a, b) << what << ", row " << i;
+    }
+}
+
 class SmoothRegionByTempo : public TempoMapTest {
 protected:
     void SetUp() override {
@@ -86,14 +102,15 @@ TEST_F(SmoothRegionByTempo, MakesTheRegionTheAltDragMakes) {
 
         load(tempoRegionCue(c.hitFrame));
         ASSERT_EQ(tNA.smoothRegionToTempo(0, c.startBt, c.endBt, endTempo).status, Status::Committed);
-        EXPECT_EQ(tNA.qsEvntsArraysArray[0], dragged) << "onto the hit at the landing frame";
+        expectSameRows(tNA.qsEvntsArraysArray[0], dragged, "onto the hit at the landing frame");
 
         TnEventList withoutHit = dragged;
         withoutHit.erase(std::find_if(withoutHit.begin(), withoutHit.end(),
                                       [](const TnEventRow& row) { return row[tn::Description] == "Hit"; }));
         load(tempoRegionCue(std::nullopt));
         ASSERT_EQ(tNA.smoothRegionToTempo(0, c.startBt, c.endBt, endTempo).status, Status::Committed);
-        EXPECT_EQ(tNA.qsEvntsArraysArray[0], withoutHit) << "with no hit there, the same rows less the hit";
+        expectSameRows(tNA.qsEvntsArraysArray[0], withoutHit,
+                       "with no hit there, the same rows less the hit");
         EXPECT_TRUE(notes.alerts.empty());
     }
 }
@@ -113,12 +130,17 @@ TEST_F(SmoothRegionByTempo, RefusesAsTheDragDoesAndChangesNothing) {
         {8, 4, 100,
          "A smooth tempo change needs at least two quarter beats between its start and its end. "
          "Nothing was changed."},
+        // The alert says what tempo the user can type: beat 30 lands before Mx Out at frame 1400 from
+        // 90.22 BPM on (at frame 1399.49), and no tempo up to 999 brings beat 60 before it.
         {4, 30, 40,
          "Because of the projected tempo change, one or more of your beat events will occur after "
-         "Mx Out."},
-        {4, 8, 30,
-         "Beat drag limited: Cannot drag beyond 200% of the original beat distance (would reduce "
-         "tempo to less than half)."},
+         "Mx Out. The slowest tempo that ends a smooth tempo change from beat 4.00 to beat 30.00 before "
+         "Mx Out is 90.22 BPM: type that tempo or a faster one, or end the change on an earlier beat. "
+         "Nothing was changed."},
+        {4, 60, 500,
+         "Because of the projected tempo change, one or more of your beat events will occur after "
+         "Mx Out. No tempo up to 999 BPM ends a smooth tempo change from beat 4.00 to beat 60.00 before "
+         "Mx Out: end it on an earlier beat. Nothing was changed."},
         // No quarter beat of a region starts or ends between two quarter beats.
         {4, 8.1, 100,
          "The end beat 8.10 lies between the quarter beats 8.00 and 8.25. A smooth tempo change starts "
@@ -129,11 +151,6 @@ TEST_F(SmoothRegionByTempo, RefusesAsTheDragDoesAndChangesNothing) {
         {3.9, 8, 100,
          "The start beat 3.90 lies between the quarter beats 3.75 and 4.00. A smooth tempo change starts "
          "and ends on a quarter beat. Nothing was changed."},
-        // 999 at the last quarter beat lands the end beat 13.44 frames on, on frame 1049: thirteen whole
-        // frames leave the last quarter beat less time, and it reaches a tempo no cue may hold.
-        {4, 6, 999,
-         "Cannot calculate tempo: the smooth tempo change would reach 1440.00 BPM at beat 5.75, and a "
-         "tempo must lie from 4 to 999 BPM. Nothing was changed."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.refusal + " " + text::shortest(c.endTempo));
@@ -144,6 +161,46 @@ TEST_F(SmoothRegionByTempo, RefusesAsTheDragDoesAndChangesNothing) {
         EXPECT_EQ(result.refusal, c.refusal);
         EXPECT_EQ(notes.alerts, std::vector<std::string>{c.refusal});
         EXPECT_EQ(tNA.qsEvntsArraysArray[0], tempoRegionCue(std::nullopt));
+    }
+}
+
+struct ReachCase {
+    const char* what;
+    double startBt, endBt, endTempo;
+};
+
+// The last quarter beat reaches the tempo typed, from the tempo in force at the start, whatever frame the
+// end beat then falls on: a drag must end on its hit's frame and is held to its reach, the menu is not.
+TEST_F(SmoothRegionByTempo, ReachesTheTempoTyped) {
+    const ReachCase cases[] = {
+        // Beat 6 at 999 falls 13.44 frames on: ended on frame 1049, the last quarter beat reached 1440.
+        {"999 over two beats", 4, 6, 999},
+        // Four times slower on average than the beats were: further than a drag may reach.
+        {"a quarter of the tempo", 4, 8, 30},
+        {"the tempo in force", 4, 8, 120},
+        {"999 over two quarter beats", 4, 4.5, 999},
+        {"a long accelerando", 2, 20, 640},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        load(tempoRegionCue(std::nullopt));
+        notes.alerts.clear();
+        const auto result = tNA.smoothRegionToTempo(0, c.startBt, c.endBt, c.endTempo);
+        ASSERT_EQ(result.status, Status::Committed) << result.refusal;
+        EXPECT_TRUE(notes.alerts.empty());
+        const auto& rows = tNA.qsEvntsArraysArray[0];
+        EXPECT_EQ(lastQuarterTempo(rows, c.endBt), c.endTempo);
+        double previous = 120;
+        for (double b = c.startBt; b < c.endBt - 0.01; b += 0.25) {
+            const auto row = std::find_if(rows.begin(), rows.end(), [b](const TnEventRow& r) {
+                return tmap::isM(r) && tmap::beatOf(r) == b;
+            });
+            ASSERT_NE(row, rows.end()) << "no row at beat " << b;
+            const double tempo = tmap::tempoOf(*row).value_or(0);
+            EXPECT_TRUE(c.endTempo >= 120 ? tempo >= previous : tempo <= previous)
+                << tempo << " after " << previous << " at beat " << b;
+            previous = tempo;
+        }
     }
 }
 

@@ -1,0 +1,147 @@
+#pragma once
+// The tempo-map MIDI file of a cue as a reader takes it: its SMPTE start, its tempo events and its cue
+// points, read back from the bytes the export writes, and the time from its start at which it plays a tick.
+// The tempo-map tests judge the rows by this reading, not by the arithmetic that wrote the file.
+
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "exports/SmfBytes.h"
+#include "timingnotes/TempoMapSmfTiming.h"
+
+namespace tavrine::testsmf {
+
+struct ReadBack {
+    int hours = 0, minutes = 0, seconds = 0, frames = 0, subframes = 0;
+    std::vector<std::pair<int64_t, int64_t>> tempos; // tick, microseconds per quarter note
+    std::map<std::string, int64_t> cuePoints;        // text, tick
+    int division = 0;
+};
+
+// A format 0 file of meta events only, as the export writes it; nullopt for anything else.
+inline std::optional<ReadBack> readSmf(const smf::Bytes& bytes) {
+    size_t at = 0;
+    auto need = [&](size_t n) { return at + n <= bytes.size(); };
+    auto be = [&](int width) {
+        int64_t value = 0;
+        for (int k = 0; k < width; ++k)
+            value = value << 8 | bytes[at++];
+        return value;
+    };
+    auto vlq = [&]() -> std::optional<int64_t> {
+        int64_t value = 0;
+        for (int k = 0; k < 4 && need(1); ++k) {
+            const uint8_t byte = bytes[at++];
+            value = value << 7 | (byte & 0x7F);
+            if (!(byte & 0x80))
+                return value;
+        }
+        return std::nullopt;
+    };
+    auto tag = [&](const char* name) {
+        if (!need(4) || std::string(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                                    bytes.begin() + static_cast<std::ptrdiff_t>(at + 4)) != name)
+            return false;
+        at += 4;
+        return true;
+    };
+    ReadBack file;
+    if (!tag("MThd") || !need(10))
+        return std::nullopt;
+    const int64_t headerLength = be(4);
+    const int64_t format = be(2);
+    const int64_t tracks = be(2);
+    if (headerLength != 6 || format != 0 || tracks != 1)
+        return std::nullopt;
+    file.division = static_cast<int>(be(2));
+    if (!tag("MTrk") || !need(4))
+        return std::nullopt;
+    const auto trackLength = static_cast<size_t>(be(4));
+    const size_t end = at + trackLength;
+    if (end != bytes.size())
+        return std::nullopt;
+    int64_t tick = 0;
+    while (at < end) {
+        const auto delta = vlq();
+        if (!delta || !need(2) || bytes[at] != 0xFF)
+            return std::nullopt;
+        tick += *delta;
+        const uint8_t type = bytes[at + 1];
+        at += 2;
+        const auto length = vlq();
+        if (!length || !need(static_cast<size_t>(*length)))
+            return std::nullopt;
+        const size_t data = at;
+        at += static_cast<size_t>(*length);
+        if (type == 0x51 && *length == 3) {
+            const size_t keep = at;
+            at = data;
+            file.tempos.push_back({tick, be(3)});
+            at = keep;
+        } else if (type == 0x54 && *length == 5) {
+            file.hours = bytes[data] & 0x1F;
+            file.minutes = bytes[data + 1];
+            file.seconds = bytes[data + 2];
+            file.frames = bytes[data + 3];
+            file.subframes = bytes[data + 4];
+        } else if (type == 0x07) {
+            file.cuePoints[std::string(bytes.begin() + static_cast<std::ptrdiff_t>(data),
+                                       bytes.begin() + static_cast<std::ptrdiff_t>(at))] = tick;
+        }
+    }
+    return file;
+}
+
+// Seconds from tick 0 to `tick`, through the file's tempo events (120 BPM before the first, as MIDI has it).
+inline double secondsAt(const ReadBack& file, int64_t tick) {
+    double seconds = 0;
+    int64_t last = 0;
+    int64_t us = 500000;
+    for (const auto& [at, tempo] : file.tempos) {
+        if (at >= tick)
+            break;
+        seconds += static_cast<double>(at - last) / file.division * static_cast<double>(us) / 1e6;
+        last = at;
+        us = tempo;
+    }
+    return seconds + static_cast<double>(tick - last) / file.division * static_cast<double>(us) / 1e6;
+}
+
+// True when a T event written at `beat`, which the file plays `off` frames from its `frame`, is as near as a
+// beat cell can put it: within half a frame, or, where a hundredth of a beat spans more than a frame (a
+// very slow tempo), no nearer than the two-decimal beats beside it. `startFrame` is the file's start.
+inline bool nearestACellCanHold(const ReadBack& file, double startFrame, double fps, double beat,
+                                int64_t frame, double off, double baseBeat, double beatFactor) {
+    if (off <= 0.5)
+        return true;
+    for (const double beside : {beat - 0.01, beat + 0.01}) {
+        const int64_t tick = smftiming::ticksOfBeat(beside, baseBeat, beatFactor);
+        const double played = startFrame + secondsAt(file, tick) * fps;
+        if (std::abs(played - static_cast<double>(frame)) < off - 1e-9)
+            return false;
+    }
+    return true;
+}
+
+// The generated tables' own dice: the engine's output is fixed by the standard, the library's
+// distributions are not.
+class Dice {
+public:
+    explicit Dice(uint64_t seed) : engine_(seed) {}
+    double unit() { return static_cast<double>(engine_() >> 11) * 0x1.0p-53; }
+    int64_t between(int64_t lo, int64_t hi) {
+        return lo + static_cast<int64_t>(engine_() % static_cast<uint64_t>(hi - lo + 1));
+    }
+    bool chance(double p) { return unit() < p; }
+
+private:
+    std::mt19937_64 engine_;
+};
+
+} // namespace tavrine::testsmf
