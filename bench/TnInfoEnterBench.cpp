@@ -31,6 +31,7 @@ struct QuietWindow : TnView {
     std::vector<int> selectedRows() const override { return {}; }
     void deselectAllRows() override {}
     void selectOnlyRow(int) override {}
+    void selectRows(const std::vector<int>&) override {}
     void setAddEditTitle(const std::string&) override {}
     void setAddEditEnabled(bool) override {}
     void setTempoSearchEnabled(bool) override {}

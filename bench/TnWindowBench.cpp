@@ -31,6 +31,7 @@ struct QuietView : TnView {
     std::vector<int> selectedRows() const override { return selected; }
     void deselectAllRows() override {}
     void selectOnlyRow(int) override {}
+    void selectRows(const std::vector<int>&) override {}
     void setAddEditTitle(const std::string&) override {}
     void setAddEditEnabled(bool) override {}
     void setTempoSearchEnabled(bool) override {}

@@ -7,6 +7,7 @@
 #include "app/ShellServices.h"
 #include "platform/AlertPresenter.h"
 #include "platform/ui/BringForward.h"
+#include "platform/ui/LocalFileNames.h"
 #include "platform/ui/MenuLetters.h"
 #include "platform/ui/MenuShortcuts.h"
 #include "platform/ui/QtAlertPresenter.h"
@@ -214,8 +215,8 @@ void AppDelegate::fillRecentMenu(QMenu& menu) {
     // Numbered: the number is the letter of a file's item, whatever its name.
     for (int i = 0; i < paths.size(); ++i) {
         const QString& path = paths[i];
-        menu.addAction(numberedTitle(i, QFileInfo(path).fileName()), this, [this, path] {
-            if (!controller_->openDocument(path) && !QFileInfo::exists(path))
+        menu.addAction(numberedTitle(i, shownFileName(QFileInfo(path).fileName())), this, [this, path] {
+            if (!controller_->openDocument(path) && !fileExists(path))
                 controller_->forgetRecentDocument(path);
         });
     }

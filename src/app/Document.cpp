@@ -15,6 +15,7 @@
 #include "platform/ui/AfterFirstPaint.h"
 #include "platform/ui/BringForward.h"
 #include "platform/ui/IdleFreeMemory.h"
+#include "platform/ui/LocalFileNames.h"
 #include "projects/WfUndo.h"
 #include "projects/ui/WfWindow.h"
 #include "spotting/ui/SnWindow.h"
@@ -191,14 +192,14 @@ void Document::quitTavrine() {
 }
 
 void Document::setFileUrl(const QString& path) {
-    fileUrl_ = path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath();
+    fileUrl_ = path.isEmpty() ? QString() : absoluteFileName(path);
     emit stateChanged();
 }
 
 QString Document::displayName() const {
     if (fileUrl_.isEmpty())
         return QStringLiteral("Untitled");
-    return QFileInfo(fileUrl_).completeBaseName();
+    return shownFileName(QFileInfo(fileUrl_).completeBaseName());
 }
 
 bool Document::isDocumentEdited() const {
@@ -237,7 +238,7 @@ bool Document::readFromFile(const QString& path, std::string* reason) {
         *reason = result.reason;
         return false;
     }
-    if (QFileInfo(path).absoluteFilePath() != fileUrl_)
+    if (absoluteFileName(path) != fileUrl_)
         setFileUrl(path);
     readFrom(*result.document);
     return true;

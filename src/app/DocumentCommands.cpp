@@ -9,11 +9,10 @@
 #include "app/ShellServices.h"
 #include "platform/AlertPresenter.h"
 #include "platform/Log.h"
+#include "platform/ui/LocalFileNames.h"
 #include "platform/ui/SavePanelFolders.h"
 #include "state/SpottingNotesArrays.h"
 #include "state/StateOfTheOnion.h"
-
-#include <QFileInfo>
 
 namespace tavrine {
 
@@ -21,7 +20,7 @@ bool Document::writeAndReport(const QString& path, SaveOperation operation) {
     std::string reason;
     if (writeToFile(path, operation, &reason))
         return true;
-    AlertPresenter::current().runAlert(shell::saveFailedAlert(path.toStdString(), reason));
+    AlertPresenter::current().runAlert(shell::saveFailedAlert(shownFileNameUtf8(path), reason));
     return false;
 }
 
@@ -70,9 +69,11 @@ bool Document::autosave() {
 }
 
 QString Document::uniqueCopyUrl(const QString& path) const {
-    return QString::fromStdString(shell::uniqueCopyPath(path.toStdString(), [](const std::string& p) {
-        return QFileInfo::exists(QString::fromStdString(p));
-    }));
+    const std::string copy =
+        shell::uniqueCopyPath(bytesOfFileName(path).toStdString(), [](const std::string& p) {
+            return fileExists(fileNameFromBytes(QByteArray::fromStdString(p)));
+        });
+    return fileNameFromBytes(QByteArray::fromStdString(copy));
 }
 
 void Document::duplicateDocument() {
@@ -89,7 +90,7 @@ void Document::duplicateDocument() {
 void Document::revealOrSaySo(const QString& path) {
     // The answer may come after this document has gone: the alert needs nothing of it.
     ShellServices::current().revealInFileManager(path, [path] {
-        AlertPresenter::current().runAlert(shell::fileManagerFailedAlert(path.toStdString()));
+        AlertPresenter::current().runAlert(shell::fileManagerFailedAlert(shownFileNameUtf8(path)));
     });
 }
 
@@ -99,7 +100,7 @@ void Document::shareByMail() {
         docAlert("Save the document first.", "Use Save to give it a file, then send it.");
         return;
     }
-    if (!QFileInfo::exists(fileUrl_)) {
+    if (!fileExists(fileUrl_)) {
         docAlert("The document\u2019s file is missing.", "Save the document again, then send it.");
         return;
     }

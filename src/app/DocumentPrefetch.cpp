@@ -2,9 +2,9 @@
 
 #include "document/DocumentRead.h"
 #include "document/ui/DocumentFiles.h"
+#include "platform/ui/LocalFileNames.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include <filesystem>
 #include <new>
 #include <system_error>
 
@@ -16,7 +16,7 @@ namespace {
 DocumentPrefetch* launchPrefetch = nullptr;
 
 std::string localPath(const QString& path) {
-    return QFile::encodeName(path).toStdString();
+    return bytesOfFileName(path).toStdString();
 }
 
 // Runs on the prefetch thread: standard C++ and the core only.
@@ -46,9 +46,10 @@ DocumentPrefetch::DocumentPrefetch(int argc, char** argv) {
         if (argv[i][0] == '-' || argv[i - 1][0] == '-')
             continue;
         // The path exactly as the launch will name it when it opens the file.
-        const QFileInfo file(QString::fromLocal8Bit(argv[i]));
-        if (file.isFile())
-            path_ = file.absoluteFilePath();
+        const QString name = absoluteFileName(fileNameFromBytes(argv[i]));
+        std::error_code error;
+        if (std::filesystem::is_regular_file(localPath(name), error))
+            path_ = name;
     }
     if (path_.isEmpty())
         return;

@@ -9,6 +9,7 @@
 #include "platform/AlertPresenter.h"
 #include "platform/Log.h"
 #include "platform/ui/AfterFirstPaint.h"
+#include "platform/ui/LocalFileNames.h"
 #include "state/SpottingNotesArrays.h"
 
 #include <QDir>
@@ -20,6 +21,16 @@ namespace tavrine {
 namespace {
 MxDocumentController* sharedController = nullptr;
 const QString kRecentKey = QStringLiteral("recentDocuments");
+
+// Why a file could not be read. A name that still holds U+FFFD came from a reading of its folder that
+// lost bytes which are not UTF-8, and no one file there reads so: the reader's "does not exist" would
+// be false.
+std::string openFailure(const QString& absolute, const std::string& reason) {
+    if (!absolute.contains(QChar(0xFFFD)) || fileExists(absolute))
+        return reason;
+    return "Its name has bytes that are not text, and no one file in its folder matches the name as shown. "
+           "Rename the file with characters only, then open it.";
+}
 } // namespace
 
 MxDocumentController::MxDocumentController(QObject* parent) : QObject(parent) {
@@ -86,7 +97,8 @@ bool MxDocumentController::closeThenContinue(const std::function<void()>& contin
 }
 
 Document* MxDocumentController::openDocument(const QString& path, bool display, bool discardChanges) {
-    const QString absolute = QFileInfo(path).absoluteFilePath();
+    // A name that a file panel read with U+FFFD for bytes that are not UTF-8 opens the file it stands for.
+    const QString absolute = fileNameOnDisk(absoluteFileName(path));
     // Save or confirm first: when the file asked for is the open one, it is read back as saved.
     if (!prepareToClose(discardChanges))
         return nullptr;
@@ -109,7 +121,8 @@ Document* MxDocumentController::openDocument(const QString& path, bool display, 
         if (early)
             early->discardUnshown();
         logLine(logcat::document, "bad stuff");
-        AlertPresenter::current().runAlert(shell::openFailedAlert(absolute.toStdString(), decoded.reason));
+        AlertPresenter::current().runAlert(
+            shell::openFailedAlert(shownFileNameUtf8(absolute), openFailure(absolute, decoded.reason)));
         return nullptr;
     }
     Document* opened = early;
@@ -128,7 +141,8 @@ Document* MxDocumentController::openDocument(const QString& path, bool display, 
     // Said once, over the open document; leaving the part out changed nothing the user made, so the
     // document is not marked edited for it.
     if (!decoded.notice.empty())
-        AlertPresenter::current().runAlert(shell::partLeftOutAlert(absolute.toStdString(), decoded.notice));
+        AlertPresenter::current().runAlert(
+            shell::partLeftOutAlert(shownFileNameUtf8(absolute), decoded.notice));
     return opened;
 }
 
@@ -185,8 +199,30 @@ void MxDocumentController::documentDidClose(Document* document) {
 
 // ---- Open Recent -----------------------------------------------------------------------------------
 
+// The settings file keeps each name as its bytes: as text it would keep a replacement character for each
+// byte that is not UTF-8, and name no file after the next launch. A list an older release kept as texts
+// is read as it stands.
 QStringList MxDocumentController::recentDocumentPaths() const {
-    return QSettings().value(kRecentKey).toStringList();
+    // A list of one is kept as that one entry.
+    const QVariant kept = QSettings().value(kRecentKey);
+    const bool list = kept.typeId() == QMetaType::QVariantList || kept.typeId() == QMetaType::QStringList;
+    const QVariantList entries = list ? kept.toList() : kept.isValid() ? QVariantList{kept} : QVariantList();
+    QStringList paths;
+    for (const QVariant& entry : entries) {
+        if (entry.typeId() == QMetaType::QByteArray)
+            paths << fileNameFromBytes(entry.toByteArray());
+        else
+            paths << fileNameOnDisk(entry.toString());
+    }
+    return paths;
+}
+
+void MxDocumentController::keepRecentDocuments(const QStringList& paths) {
+    QVariantList entries;
+    for (const QString& path : paths)
+        entries << bytesOfFileName(path);
+    QSettings().setValue(kRecentKey, entries);
+    emit recentDocumentsChanged();
 }
 
 void MxDocumentController::noteRecentDocument(const QString& path) {
@@ -195,16 +231,14 @@ void MxDocumentController::noteRecentDocument(const QString& path) {
     list.prepend(path);
     while (list.size() > kMaxRecentDocuments)
         list.removeLast();
-    QSettings().setValue(kRecentKey, list);
-    emit recentDocumentsChanged();
+    keepRecentDocuments(list);
 }
 
 void MxDocumentController::forgetRecentDocument(const QString& path) {
     QStringList list = recentDocumentPaths();
     if (list.removeAll(path) == 0)
         return;
-    QSettings().setValue(kRecentKey, list);
-    emit recentDocumentsChanged();
+    keepRecentDocuments(list);
 }
 
 void MxDocumentController::clearRecentDocuments() {

@@ -62,6 +62,7 @@ private:
     // A new document for the file at `absolutePath`, adopted; nothing read into it yet.
     Document* adoptNamed(const QString& absolutePath, bool display, bool hiddenWindowsLater = false);
     void closeAll();
+    void keepRecentDocuments(const QStringList& paths);
 
     std::vector<std::unique_ptr<Document>> documents_;
 };

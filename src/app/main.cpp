@@ -7,6 +7,7 @@
 #include "platform/ui/AfterFirstPaint.h"
 #include "platform/ui/ApplicationStyle.h"
 #include "platform/ui/FontConfigWarmUp.h"
+#include "platform/ui/LocalFileNames.h"
 #include "platform/ui/QtAlertPresenter.h"
 #include "platform/ui/QtLog.h"
 #include "platform/ui/QtMainQueue.h"
@@ -58,10 +59,10 @@ int main(int argc, char** argv) {
         tavrine::TerminationSignals termination([&delegate] { delegate.requestTermination(); });
 
         delegate.applicationWillFinishLaunching();
-        // QApplication has taken its own options out of argv; what is left names documents.
+        // QApplication has taken its own options out of argv; what is left names documents, by their bytes.
         QStringList files;
         for (int i = 1; i < argc; ++i)
-            files << QString::fromLocal8Bit(argv[i]);
+            files << tavrine::fileNameFromBytes(argv[i]);
         delegate.applicationDidFinishLaunching(files);
         prefetch.reset();
 

@@ -203,6 +203,16 @@ private:
     // last (a row dropped, or the same row now naming another event), that one is taken, without the
     // tempo search or the movie following; else the button gets back the title that selection gave it.
     void followShownSelection();
+    // Around an undo or redo (TnUndoSelection.cpp): the selected events before the stores are restored,
+    // selected again after the reload where they still are.
+    void rememberSelectionBeforeRestore();
+    void selectRememberedEvents();
+    struct RememberedSelection {
+        std::string cueId;
+        bool pickup = false;          // the pickup row was selected
+        TnEventList events;           // the shown cue's events before the restore
+        std::vector<size_t> selected; // indexes into `events`
+    };
     // Keeps an open tempo search in step with a selection the user made; not with one a reload left.
     void settleTempoSearch(bool allowed);
     // The Add/Edit Event button, remembered so that it can be put back as the selection left it.
@@ -236,6 +246,7 @@ private:
     int tnRowsPickupOffset_ = 0;
     std::string shownCueId_;
     TakenSelection taken_;
+    std::optional<RememberedSelection> beforeRestore_;
     std::string addEditTitle_ = "Add Event";
     bool addEditEnabled_ = true;
     bool followingTable_ = false;       // taking a selection that a reload left, not one the user made

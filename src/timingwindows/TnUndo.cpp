@@ -48,12 +48,15 @@ void TimeNotesViewController::registerStep(std::shared_ptr<const TnUndoSnapshot>
 void TimeNotesViewController::restoreStep(const TnUndoSnapshot& snapshot, bool isUndo) {
     sOTO.undoRedoType = snapshot.name;
     // The opposite step copies the state before this one is restored.
-    if (TimingNotesStuff* window = tNA.tnDelegate) {
+    if (TimingNotesStuff* delegate = tNA.tnDelegate) {
         if (isUndo)
-            window->callRedo();
+            delegate->callRedo();
         else
-            window->callUndo();
+            delegate->callUndo();
     }
+    auto* window = dynamic_cast<TimeNotesViewController*>(tNA.tnDelegate);
+    if (window)
+        window->rememberSelectionBeforeRestore();
     sNA.spNtArray = snapshot.spNtArray;
     if (snapshot.timingNotes)
         tNA.restoreTnSnapshot(*snapshot.timingNotes);
@@ -64,7 +67,6 @@ void TimeNotesViewController::restoreStep(const TnUndoSnapshot& snapshot, bool i
     snapshot.followers.restore();
     sOTO.fileArray = sOTO.buildFileArray(sNA.spNtArray);
 
-    auto* window = dynamic_cast<TimeNotesViewController*>(tNA.tnDelegate);
     if (window)
         window->followShownCue();
     const int q = tNA.tnDelegate ? tNA.tnDelegate->mSR() : 0;
@@ -72,6 +74,8 @@ void TimeNotesViewController::restoreStep(const TnUndoSnapshot& snapshot, bool i
         tNA.refreshTnCue(q, tNA.qsEvntsArraysArray[static_cast<size_t>(q)]);
     if (tNA.tnDelegate)
         tNA.tnDelegate->loadTnData();
+    if (window)
+        window->selectRememberedEvents();
     MainQueue::main().post([] { NotificationCenter::defaultCenter().post(notification::updateScl); });
 }
 

@@ -31,6 +31,8 @@ public:
     virtual void deselectAllRows() = 0;
     // Row `row` becomes the one selected row, without the table reporting a change of selection.
     virtual void selectOnlyRow(int row) = 0;
+    // These rows become the selected rows, without the table reporting a change of selection.
+    virtual void selectRows(const std::vector<int>& rows) = 0;
 
     // The Add/Edit Event button and the tempo-search button.
     virtual void setAddEditTitle(const std::string& title) = 0;

@@ -342,5 +342,50 @@ TEST_F(TnInfoTest, FourEntriesUndoAndRedoLevelByLevel) {
     }
 }
 
+// Add Event opens the sheet for an event of either kind, with the keyboard in the timecode field,
+// whatever the window did before. A smooth region leaves the beat of the last row it inserted in the
+// field that hands a beat double-clicked on the timeline to the sheet; taken for one, it opened the
+// sheet for an M event at that beat with the keyboard in the description, and the timecode typed next
+// became that M event's description.
+TEST_F(TnInfoTest, AddEventHandsTheSheetNoBeatThatAnEarlierCommandLeft) {
+    struct Route {
+        const char* name;
+        std::function<void(TimeNotesViewController&)> before;
+    };
+    const Route routes[] = {
+        {"nothing before", [](TimeNotesViewController&) {}},
+        {"a smooth region by the menu",
+         [](TimeNotesViewController& window) {
+             tNA.useSmooth = true;
+             tNA.showLeeway = false;
+             ASSERT_TRUE(window.makeSmoothRegion(2.0, 4.0, 90.0));
+         }},
+        {"a pickup bar", [](TimeNotesViewController& window) { window.addPickupBar(); }},
+    };
+    const TnSnapshot start = tNA.tnSnapshot();
+    const auto cues = sNA.spNtArray;
+    for (const Route& route : routes) {
+        SCOPED_TRACE(route.name);
+        tNA.restoreTnSnapshot(start);
+        sNA.spNtArray = cues;
+        select({});
+        route.before(*vc);
+        const size_t count = rows().size();
+        open();
+        EXPECT_FALSE(sheet->editing());
+        EXPECT_NE(sheet->state().focus, tnctl::Description);
+        EXPECT_TRUE(ctl(tnctl::Timecode).enabled);
+        EXPECT_EQ(ctl(tnctl::Beat).text, "");
+        EXPECT_FALSE(ctl(tnctl::Enter).enabled) << "nothing typed, nothing to enter";
+        ASSERT_TRUE(type(tnctl::Timecode, tc(1060)));
+        EXPECT_EQ(sheet->enterBttnClicked(), TnEnterResult::StaysOpen);
+        EXPECT_EQ(rows().size(), count + 1);
+        const auto* added = rowAtFrame(rows(), 1060);
+        ASSERT_NE(added, nullptr);
+        EXPECT_EQ((*added)[tn::Type], "T");
+        sheet->closeTnInfo();
+    }
+}
+
 } // namespace
 } // namespace tavrine::tnwtest

@@ -148,12 +148,7 @@ TEST_F(TnInfoTest, EveryWayIntoTheSheetLeavesTheControlsItsEntryNeeds) {
         {"after a T event", added({{tnctl::Timecode, tc(1010)}}), "TBDEH"},
         {"after an M event with a tempo", added({{tnctl::Beat, "3"}, {tnctl::Tempo, "100"}}), "TBDEH"},
         {"after an M event with a meter", added({{tnctl::Beat, "9"}, {tnctl::Meter, "3/4"}}), "TBDEH"},
-        {"a beat handed over by the timeline",
-         [this] {
-             tNA.beatStr = "6.00";
-             open();
-         },
-         "BMOPDN"},
+        {"a beat handed over by the timeline", [this] { openOnBeat("6.00"); }, "BMOPDN"},
         {"reloaded empty after editing an M event",
          [this] {
              open({2});
@@ -394,8 +389,7 @@ TEST_F(TnInfoTest, SmoothQuarterBeatDescriptionIsReadOnly) {
 }
 
 TEST_F(TnInfoTest, HandedOverBeatOpensAnMEventEntry) {
-    tNA.beatStr = "17.50";
-    open();
+    openOnBeat("17.50");
     EXPECT_EQ(ctl(tnctl::Beat).text, "17.50");
     EXPECT_FALSE(ctl(tnctl::Timecode).enabled);
     EXPECT_TRUE(ctl(tnctl::Meter).enabled);

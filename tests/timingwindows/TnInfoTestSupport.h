@@ -45,6 +45,17 @@ public: // the refusal tables arrange their cases through these
     TnInfoViewController& open(std::vector<int> rows = {}) {
         select(std::move(rows));
         vc->addOrEditEvnt();
+        return showSheet();
+    }
+    // The sheet as a double-click on the timeline opens it on a beat that has no M event: that beat
+    // handed over.
+    TnInfoViewController& openOnBeat(const std::string& beat) {
+        select({});
+        tNA.beatStr = beat;
+        vc->performSegueForBeatDoubleClick();
+        return showSheet();
+    }
+    TnInfoViewController& showSheet() {
         sheet = std::make_unique<TnInfoViewController>(sheetView);
         sheetView.vc = sheet.get();
         sheet->viewDidLoad();

@@ -224,7 +224,8 @@ TEST_F(TnTableTest, EveryReloadLeavesTheSelectionTheButtonAndTheMenuAgreeing) {
          [&] { reloadAfter([] { tNA.pickupEvents.clear(); }); },
          {0},
          0},
-        {"undone with its row gone", false, {3}, [this] { view.undo.undo(); }, {}, -1},
+        {"undone, its event now on the row before", false, {3}, [this] { view.undo.undo(); }, {2}, 2},
+        {"undone with its event gone", false, {1}, [this] { view.undo.undo(); }, {}, -1},
         {"reloaded as it was", false, {1}, [this] { vc->loadTnData(); }, {1}, 1},
     };
     for (const Case& c : cases) {

@@ -63,6 +63,7 @@ struct FakeTnView : TnView {
     std::vector<int> selectedRows() const override { return selected; }
     void deselectAllRows() override { selected.clear(); }
     void selectOnlyRow(int row) override { selected = {row}; }
+    void selectRows(const std::vector<int>& rows) override { selected = rows; }
     void setAddEditTitle(const std::string& t) override { addEditTitle = t; }
     void setAddEditEnabled(bool e) override { addEditEnabled = e; }
     void setTempoSearchEnabled(bool e) override { tempoEnabled = e; }

@@ -1,13 +1,13 @@
 #include "document/ui/DocumentFiles.h"
 
-#include <QFile>
+#include "platform/ui/LocalFileNames.h"
 
 namespace tavrine {
 
 namespace {
 
 std::string localPath(const QString& path) {
-    return QFile::encodeName(path).toStdString();
+    return bytesOfFileName(path).toStdString();
 }
 
 FileResult resultOf(const std::optional<std::string>& failure) {

@@ -3,6 +3,7 @@
 #include "platform/ui/BringForward.h"
 #include "platform/ui/FormKeys.h"
 #include "platform/ui/LockedField.h"
+#include "platform/ui/OpeningWindowKeys.h"
 #include "platform/ui/WindowFrames.h"
 #include "timingwindows/ui/TnWindow.h"
 
@@ -241,6 +242,8 @@ void TnInfoSheet::showSheet(bool optionHeld) {
     show();
     controller_->viewDidAppear();
     bringToFront();
+    // Opened by its key, it is typed into at once: what comes before the desktop activates it is its own.
+    takeKeysWhileOpening(*this);
 }
 
 void TnInfoSheet::bringToFront() {

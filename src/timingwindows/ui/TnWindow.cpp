@@ -314,6 +314,16 @@ void TnWindow::selectOnlyRow(int row) {
     quietSelection_ = false;
 }
 
+void TnWindow::selectRows(const std::vector<int>& rows) {
+    quietSelection_ = true;
+    table_->clearSelection();
+    for (int r : rows)
+        if (r >= 0 && r < model_->rowCount())
+            table_->selectionModel()->select(model_->index(r, 0),
+                                             QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    quietSelection_ = false;
+}
+
 void TnWindow::setAddEditTitle(const std::string& title) {
     addEditBttn_->setText(toQString(title));
 }

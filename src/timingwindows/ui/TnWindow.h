@@ -89,6 +89,7 @@ public:
     std::vector<int> selectedRows() const override;
     void deselectAllRows() override;
     void selectOnlyRow(int row) override;
+    void selectRows(const std::vector<int>& rows) override;
     void setAddEditTitle(const std::string& title) override;
     void setAddEditEnabled(bool enabled) override;
     void setTempoSearchEnabled(bool enabled) override;

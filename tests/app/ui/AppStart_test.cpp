@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <functional>
 
 namespace {
@@ -55,11 +56,12 @@ bool catchesSigterm(qint64 pid) {
 }
 
 // With `ready`, it runs until that holds (on a loaded machine start-up can take seconds), at most 30 s.
-void runAndQuit(const QStringList& arguments, const QProcessEnvironment& env,
-                const std::function<bool()>& ready = {}) {
+// `program` is the application itself, or a shell that hands its process over to it.
+void runAndQuit(const QString& program, const QStringList& arguments, const QProcessEnvironment& env,
+                const std::function<bool()>& ready) {
     QProcess app;
     app.setProcessEnvironment(env);
-    app.start(TAVRINE_APP_PATH, arguments);
+    app.start(program, arguments);
     ASSERT_TRUE(app.waitForStarted(10000));
     EXPECT_FALSE(app.waitForFinished(1500)) << "the application should keep running until asked to quit";
     for (int waited = 0; !catchesSigterm(app.processId()) && waited < 30000; waited += 100)
@@ -72,6 +74,11 @@ void runAndQuit(const QStringList& arguments, const QProcessEnvironment& env,
     ASSERT_TRUE(app.waitForFinished(10000)) << "the application did not end on SIGTERM";
     EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(app.exitCode(), 0);
+}
+
+void runAndQuit(const QStringList& arguments, const QProcessEnvironment& env,
+                const std::function<bool()>& ready = {}) {
+    runAndQuit(TAVRINE_APP_PATH, arguments, env, ready);
 }
 
 void runAndQuit(const QStringList& arguments) {
@@ -133,6 +140,25 @@ TEST(AppStart, EndsOnSigtermWithADocumentOfLongTextsOpen) {
         file.close();
         runAndQuit({file.fileName()});
     }
+}
+
+// A name that is not UTF-8 reaches the program as its bytes (QProcess would pass it as text): the
+// document opens and is kept among the recent documents under those bytes.
+TEST(AppStart, OpensADocumentNamedOnTheCommandLineByTheBytesOfItsName) {
+    const TestFolder folders("app-folders"), dir;
+    const QString written = writeDocument(dir, "Start.tavrine");
+    const std::string named = pathOf(dir).toStdString() + "/U5-name-\xFF\xFE.tavrine";
+    ASSERT_EQ(std::rename(written.toStdString().c_str(), named.c_str()), 0);
+    const QString settings = filePath(folders, "config/Tavrine/Tavrine.conf");
+    const auto noted = [&] {
+        QFile file(settings);
+        return file.open(QIODevice::ReadOnly) && file.readAll().contains("U5-name-\\xff\\xfe.tavrine");
+    };
+    runAndQuit("/bin/sh",
+               {"-c", "exec \"$0\" \"$(printf \"$1\")\"", TAVRINE_APP_PATH,
+                pathOf(dir) + "/U5-name-\\377\\376.tavrine"},
+               ownFolders(folders, QProcessEnvironment::systemEnvironment()), noted);
+    EXPECT_TRUE(noted()) << "the document was not opened under its own name";
 }
 
 // SIGTERM while the start-up alert about a bad file is up still ends the program.

@@ -348,3 +348,58 @@ TEST_F(TnInfoSheetUiTest, TapPadArmsOnlyInAnActiveWindow) {
 }
 
 } // namespace
+
+namespace {
+
+// Keys as the desktop sends them before it has activated a new window: to the window that was active,
+// which hands them to its own field with the keyboard. Queued, not delivered yet.
+void postTyped(QWidget& window, const QString& text) {
+    for (const QChar ch : text) {
+        const int key = ch == '\r' ? Qt::Key_Return : ch.unicode();
+        for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+            QCoreApplication::postEvent(window.windowHandle(), new QKeyEvent(type, key, Qt::NoModifier, ch));
+    }
+}
+
+} // namespace
+
+// Ctrl+Shift+E in the Timing Notes window just switched to this cue, and two hits typed at once, each
+// timecode and Return, before the sheet has painted or the desktop has activated it: both hits are
+// entered, as they would be had the user waited for the sheet.
+TEST_F(TnInfoSheetUiTest, KeysTypedWhileTheSheetOpensReachItsTimecodeField) {
+    openCue();
+    SnWindow* sn = document->snViewCntrlrDoc();
+    sn->controller().slctTbleRows(10); // the last cue, then back to the middle one
+    sn->controller().slctTbleRows(5);
+    QApplication::setActiveWindow(tn);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(tn));
+    tn->table()->setFocus();
+    const Stores before = stores();
+    QAction* add = tn->findChild<QAction*>("addTnEvent");
+    ASSERT_NE(add, nullptr);
+    add->trigger();
+    postTyped(*tn, "01:00:01:12\r01:00:03:00\r");
+    sheet = tn->findChild<TnInfoSheet*>();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(sheet));
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(rows().size(), before.notes.qsEvntsArraysArray[1].size() + 2);
+    for (int64_t frame : {kHour + 36, kHour + 72}) {
+        const int row = rowOfFrame(frame);
+        ASSERT_GE(row, 0) << frame;
+        EXPECT_EQ(rows()[static_cast<size_t>(row)][tn::Type], "T") << frame;
+        EXPECT_EQ(rows()[static_cast<size_t>(row)][tn::Description], "") << frame;
+    }
+    // No event the cue had took the typed text for its own.
+    for (const TnEventRow& had : before.notes.qsEvntsArraysArray[1]) {
+        const int row = rowOfFrame(text::parseInt(had[tn::Frames]).value_or(-1));
+        ASSERT_GE(row, 0) << had[tn::Frames];
+        EXPECT_EQ(rows()[static_cast<size_t>(row)], had);
+    }
+    ASSERT_TRUE(sheet);
+    EXPECT_TRUE(sheet->isVisible()) << "an addition leaves the sheet open for the next event";
+    EXPECT_EQ(sheet->field(tnctl::Timecode)->text(), "");
+    EXPECT_EQ(document->undoManager().undoCount(), before.undoCount + 2);
+    closeSheet();
+}
