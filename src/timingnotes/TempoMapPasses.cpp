@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "platform/Log.h"
 #include "platform/TextNumbers.h"
@@ -308,13 +309,18 @@ std::optional<double> beatToWrite(const Judging& how, LazyReplay& replay, int q,
 
 // Where the cue's MIDI file plays the M events of the frame pass, measured from each one's reference: from
 // the place the file gives the reference's beat (while its stored frame lies near it), over whole ticks
-// at the reference's tempo as the file holds it in microseconds. References come in ascending order along
-// a cue, so each is looked up once, from where the last was found.
+// at the reference's tempo as the file holds it in microseconds. A reference this pass has placed already
+// is measured from the place found for it; the file's start needs no replay either; any other reference
+// is looked up in the replay, in ascending order along a cue, from where the last was found.
 class ExactFrames {
 public:
-    ExactFrames(LazyReplay& replay, int q, double framesPerSecond)
+    ExactFrames(LazyReplay& replay, int q, double framesPerSecond, size_t rowCount)
         : replay_(replay), q_(q), fps_(framesPerSecond), factor_(smftiming::beatFactorOf(q)),
-          base_(smftiming::baseBeatOf(smftiming::pickupRowOf(q))) {}
+          base_(smftiming::baseBeatOf(smftiming::pickupRowOf(q))),
+          placed_(rowCount, std::numeric_limits<double>::quiet_NaN()) {}
+
+    // Row i was placed for the place the file gives it, `exact`.
+    void placed(size_t i, double exact) { placed_[i] = exact; }
 
     // The frame, with its fraction, at which the file plays `beat` after `ref` (stored at `refFrame`);
     // none where the file cannot say: a beat before its start or past its reach, a tempo it cannot hold.
@@ -326,7 +332,7 @@ public:
             return std::nullopt;
         const double seconds =
             static_cast<double>(*to - *from) / smftiming::ticksPerQuarter * static_cast<double>(*us) / 1e6;
-        return anchor(refIdx, refFrame, ref.beat) + seconds * fps_;
+        return anchor(refIdx, refFrame, ref.beat, *from) + seconds * fps_;
     }
 
 private:
@@ -338,10 +344,13 @@ private:
         return static_cast<int64_t>(ticks);
     }
 
-    double anchor(size_t refIdx, int64_t refFrame, double refBeat) {
+    double anchor(size_t refIdx, int64_t refFrame, double refBeat, int64_t refTicks) {
+        if (!std::isnan(placed_[refIdx]))
+            return placed_[refIdx];
         if (cached_ && cached_->index == refIdx && cached_->frame == refFrame)
             return cached_->anchor;
-        const auto played = replay_.of(q_).frameOfWrittenBeat(refBeat, hint_);
+        const auto played = refTicks == 0 ? std::optional<double>(smftiming::smfStartFrame(q_))
+                                          : replay_.of(q_).frameOfWrittenBeat(refBeat, hint_);
         const double stored = static_cast<double>(refFrame);
         const double anchor = played && std::fabs(*played - stored) <= anchorReach ? *played : stored;
         cached_ = Cached{refIdx, refFrame, anchor};
@@ -360,6 +369,7 @@ private:
     double base_;
     smftiming::TempoReplay::Hint hint_;
     std::optional<Cached> cached_;
+    std::vector<double> placed_; // NaN for a row not placed by the pass
 };
 
 // The frame pass's frame for an M event: the one measured from its reference while it stands within half
@@ -406,7 +416,7 @@ std::string TimingNotesArrays::giveMeAllFrmSyncsFromBt(int q, bool tempoSearch, 
     const std::vector<char> ends = regionEnds(rows, inRegion);
     const References<double> references(rows, inRegion, ends, beatOf);
     LazyReplay replay;
-    ExactFrames exactFrames(replay, q, frPsec);
+    ExactFrames exactFrames(replay, q, frPsec, rows.size());
 
     PassProblems problems;
     for (size_t i = firstIndex(start); i < rows.size(); ++i) {
@@ -441,8 +451,12 @@ std::string TimingNotesArrays::giveMeAllFrmSyncsFromBt(int q, bool tempoSearch, 
             frame = shiftedFrame(ref->frame, seconds * frPsec);
         }
         // A tempo search's rows have no file; an event that is its own reference (Mx In) stays.
-        if (!tempoSearch && refIdx != i && judgeable(ref->frame))
-            frame = judgedFrame(frame, exactFrames.of(refIdx, ref->frame, *ref, *beat));
+        if (!tempoSearch && refIdx != i && judgeable(ref->frame)) {
+            const auto exact = exactFrames.of(refIdx, ref->frame, *ref, *beat);
+            frame = judgedFrame(frame, exact);
+            if (exact)
+                exactFrames.placed(i, *exact);
+        }
         if (!frame) {
             problems.unreadable = true;
             continue;

@@ -115,7 +115,10 @@ TempoReplay::TempoReplay(int q) : q_(q) {
         if (const auto us = smf::usPerQuarter(pickupTempoOf(*pickup, rows) * factor_))
             entries.push_back({0, *us, -1});
     for (size_t i = 0; i < rows.size(); ++i) {
-        const auto b = tmap::isM(rows[i]) ? tmap::beatOf(rows[i]) : std::nullopt;
+        // Most M events set no tempo: their beats are not read.
+        if (!tmap::isM(rows[i]) || !tmap::hasTempoText(rows[i]))
+            continue;
+        const auto b = tmap::beatOf(rows[i]);
         const auto t = tmap::tempoOf(rows[i]);
         // A tempo the file cannot hold is refused by the export; the replay leaves it out likewise.
         const auto us = b && t ? smf::usPerQuarter(*t * factor_) : std::nullopt;
