@@ -54,7 +54,7 @@ double pickupTempoOf(const TnEventRow& pickup, const TnEventList& rows) {
             continue;
         const auto beat = tmap::beatOf(row);
         const auto tempo = tmap::tempoOf(row);
-        if (beat && std::fabs(*beat - 1.0) < 0.001 && tempo && *tempo > 0)
+        if (beat && std::fabs(*beat - 1.0) < sameTick && tempo && *tempo > 0)
             return *tempo;
     }
     return 120.0;

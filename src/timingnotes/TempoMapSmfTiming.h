@@ -31,6 +31,13 @@ std::optional<int64_t> usPerQuarter(double bpm);
 namespace tavrine::smftiming {
 
 inline constexpr int ticksPerQuarter = 960;
+
+// The tolerances of beats, named once for every place that compares beats with the file's times: two
+// beats closer than sameTick fall on one tick of the file or the next (a tick is 1/960 of a quarter), so
+// they are one place in time; two closer than tmap::sameBeat (0.01) are one beat as a cell writes it.
+// A window of beats that must take in its first beat and leave out its last opens sameTick before the
+// first and closes tmap::sameBeat before the last.
+inline constexpr double sameTick = 0.001;
 inline constexpr int64_t largestTick = smf::MaxVlq; // the delta of the first event after tick 0
 inline constexpr int subframesPerFrame = 100;
 
