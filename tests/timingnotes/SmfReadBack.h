@@ -160,6 +160,9 @@ public:
         return lo + static_cast<int64_t>(engine_() % static_cast<uint64_t>(hi - lo + 1));
     }
     bool chance(double p) { return unit() < p; }
+    template <class T, size_t N> const T& pick(const T (&items)[N]) {
+        return items[static_cast<size_t>(between(0, static_cast<int64_t>(N) - 1))];
+    }
 
 private:
     std::mt19937_64 engine_;

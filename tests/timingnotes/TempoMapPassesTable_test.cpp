@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
-#include <random>
 
 #include "exports/TempoMapSmf.h"
 #include "platform/TextNumbers.h"
@@ -29,23 +28,6 @@ using namespace tavrine;
 using namespace tavrine::testrows;
 
 namespace {
-
-// The table's own dice: the engine's output is fixed by the standard, the library's distributions are not.
-class Dice {
-public:
-    explicit Dice(uint64_t seed) : engine_(seed) {}
-    double unit() { return static_cast<double>(engine_() >> 11) * 0x1.0p-53; }
-    int64_t between(int64_t lo, int64_t hi) {
-        return lo + static_cast<int64_t>(engine_() % static_cast<uint64_t>(hi - lo + 1));
-    }
-    bool chance(double p) { return unit() < p; }
-    template <class T, size_t N> const T& pick(const T (&items)[N]) {
-        return items[static_cast<size_t>(between(0, static_cast<int64_t>(N) - 1))];
-    }
-
-private:
-    std::mt19937_64 engine_;
-};
 
 struct PlainCue {
     int code = code24;
@@ -81,7 +63,7 @@ void settle() {
 // Beat 1 at a tempo of 30 to 999 (now and then the top), a meter of 4/4, 3/4, 5/4 or 6/8 (in dotted
 // quarters), user M events with and without tempos on whole, half, quarter and third beats, T events on
 // random frames and Mx Out last.
-PlainCue generate(Dice& dice) {
+PlainCue generate(testsmf::Dice& dice) {
     static const int codes[] = {code23976, code2997, 3, code25, code24, 6};
     static const char* meters[] = {"4/4", "3/4", "5/4", "6/8"};
     static const double fractions[] = {0.0, 0.5, 0.25, 0.75, 0.33, 0.67};
@@ -206,7 +188,7 @@ protected:
 
 TEST_F(TempoMapPassesTable, EveryEventPlaysOnItsFrame) {
     const bool report = std::getenv("TAVRINE_PASS_TABLE_REPORT") != nullptr;
-    Dice dice(0x7a55e5);
+    testsmf::Dice dice(0x7a55e5);
     Judged judged;
     int faulty = 0;
     constexpr int cues = 900;

@@ -150,6 +150,21 @@ TEST_F(TnSmoothRegionMenuTest, TheMenuMakesTheRegionOfTheAltDragAsOneStep) {
     EXPECT_FALSE(undo.canUndo());
 }
 
+// The top tempo over two beats: the last quarter beat reaches the 999 typed, the end beat falling between
+// frames, rather than a whole frame that would have asked 1440 BPM of it and been refused.
+TEST_F(TnSmoothRegionMenuTest, TheMenuReachesTheTopTempoOverAShortRegion) {
+    TnWindow* tn = openCue(writeCue("fast.tavrine", smoothMenuCue()));
+    alerts.clear();
+    runFromMenu(*tn, {"4", "6", "999"});
+    EXPECT_TRUE(alerts.shown().empty());
+    std::string lastQuarterTempo;
+    for (const auto& row : tNA.qsEvntsArraysArray[1])
+        if (row[tn::Type] == "M" && row[tn::Beat] == "5.75")
+            lastQuarterTempo = row[tn::Tempo];
+    EXPECT_EQ(lastQuarterTempo, "999.00");
+    EXPECT_EQ(document_->undoManager().undoActionName(), "Smooth Tempo Region");
+}
+
 struct SmoothMenuRefusal {
     const char* what;
     TnEventList rows;
@@ -169,11 +184,6 @@ TEST_F(TnSmoothRegionMenuTest, WhatIsRefusedChangesNothingAndLeavesNoStep) {
         {"an end beat between two quarter beats",
          smoothMenuCue(),
          {"4", "8.1", "100"},
-         "Tempo Calculation Error"},
-        // 999 at the last quarter lands beat 6 on a whole frame that leaves it 1440 BPM.
-        {"a last quarter beat faster than 999",
-         smoothMenuCue(),
-         {"4", "6", "999"},
          "Tempo Calculation Error"},
     };
     std::vector<QString> files;
