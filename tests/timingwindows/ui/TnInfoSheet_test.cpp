@@ -347,10 +347,6 @@ TEST_F(TnInfoSheetUiTest, TapPadArmsOnlyInAnActiveWindow) {
     EXPECT_FALSE(tap.readyForTempoTap());
 }
 
-} // namespace
-
-namespace {
-
 // Keys as the desktop sends them before it has activated a new window: to the window that was active,
 // which hands them to its own field with the keyboard. Queued, not delivered yet.
 void postTyped(QWidget& window, const QString& text) {
@@ -360,8 +356,6 @@ void postTyped(QWidget& window, const QString& text) {
             QCoreApplication::postEvent(window.windowHandle(), new QKeyEvent(type, key, Qt::NoModifier, ch));
     }
 }
-
-} // namespace
 
 // Ctrl+Shift+E in the Timing Notes window just switched to this cue, and two hits typed at once, each
 // timecode and Return, before the sheet has painted or the desktop has activated it: both hits are
@@ -403,3 +397,5 @@ TEST_F(TnInfoSheetUiTest, KeysTypedWhileTheSheetOpensReachItsTimecodeField) {
     EXPECT_EQ(document->undoManager().undoCount(), before.undoCount + 2);
     closeSheet();
 }
+
+} // namespace
