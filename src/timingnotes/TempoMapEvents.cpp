@@ -95,23 +95,6 @@ bool TimingNotesArrays::isSmoothQuarterEvent(int q, int i) const {
     return isQuarterPosition(*beat) && hasAllQuarterBts(rows, std::floor(*beat));
 }
 
-std::optional<TimingNotesArrays::TempoPoint> TimingNotesArrays::prevTempoEvent(int q, int lo, int i) const {
-    if (q < 0 || static_cast<size_t>(q) >= qsEvntsArraysArray.size())
-        return std::nullopt;
-    const auto& rows = qsEvntsArraysArray[q];
-    const int last = std::min(i - 1, static_cast<int>(rows.size()) - 1);
-    for (int k = last; k >= lo + 1 && k >= 0; --k) {
-        if (!isM(rows[k]))
-            continue;
-        const auto beat = beatOf(rows[k]);
-        const auto tempo = tempoOf(rows[k]);
-        const auto frame = frameOf(rows[k]);
-        if (beat && tempo && frame)
-            return TempoPoint{*frame, *beat, *tempo};
-    }
-    return std::nullopt;
-}
-
 bool TimingNotesArrays::isEmptyMEvent(const TnEventRow& row) {
     if (!isM(row) || isGeneratedBeat(row))
         return false;

@@ -4,10 +4,21 @@
 // region's last quarter event for what lies at or after the region's end with no such event in between;
 // the frames of a smooth region's own events belong to the region's filling and are left alone, and T
 // events on a slope take the slope's beats after every beat pass.
+//
+// What a pass writes is judged against the cue's tempo-map MIDI file, which a sequencer plays: an M event
+// stands on the whole frame nearest where the file plays its beat, a T event's beat plays within half a
+// frame of its frame wherever a beat of two decimals can. Measured from the reference's whole frame, as
+// the rows always were, the rounding of every reference added up over the user's tempo changes, and a
+// beat written x.33 or x.67 counted as that decimal where the file plays the exact third; a row so
+// measured keeps its frame or beat only while it lies within half a frame of where the file plays it,
+// so that every row that stood right stands as it did. The exact times come from the reference's place in
+// the file and the reference's tempo as the file holds it (whole ticks, whole microseconds), not from its
+// rounded frame, so the rows of a cue need no search: one look-up per reference.
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "platform/Log.h"
 #include "platform/TextNumbers.h"
@@ -176,8 +187,11 @@ private:
 class LazyReplay {
 public:
     const smftiming::TempoReplay& of(int q) {
-        if (!replay_)
+        if (!replay_) {
             replay_.emplace(q);
+            // Neither pass moves Mx In or the pickup bar, where the file starts.
+            replay_->holdStart();
+        }
         return *replay_;
     }
 
@@ -186,23 +200,52 @@ private:
 };
 
 constexpr double halfFrame = 0.5;
+// How far a reference's stored frame may lie from where the file plays its beat and still stand for that
+// place: further, the frame is stale (rows between an edit and its commit) and is measured from as it is.
+constexpr double anchorReach = 2.0;
+// Frames up to which a double holds a frame's fraction finely enough to judge half a frame; rows further
+// out are measured as they always were.
+constexpr int64_t judgedReach = int64_t{1} << 40;
+
+bool judgeable(int64_t frame) {
+    return frame > -judgedReach && frame < judgedReach;
+}
+
+// The value a beat cell holds once `beat` is written with two decimals and read back. Clear of a tie
+// between two hundredths, the hundredth nearest the product with 100 is the one the text rounds to (the
+// product's own rounding error lies far below the margin), and the quotient of two integers is the double
+// nearest the decimal, as reading it gives: no text needs to be made for every T event of a pass.
+std::optional<double> cellValue(double beat) {
+    constexpr double reach = 1e9;      // hundredths whose product with 100 is off by far less than the margin
+    constexpr double tieMargin = 1e-6; // from a tie between two hundredths
+    const double hundredths = beat * 100.0;
+    if (std::fabs(hundredths) < reach && std::fabs(hundredths - std::floor(hundredths) - 0.5) > tieMargin)
+        return std::round(hundredths) / 100.0;
+    return text::parseDouble(text::fixed2(beat));
+}
 
 // `beat` as a beat cell writes it (two decimals), and how far from `frame` the cue's MIDI file plays it.
 struct WrittenBeat {
     double beat = 0;
     double framesOff = 0;
 };
-std::optional<WrittenBeat> asWritten(const smftiming::TempoReplay& file, double beat, int64_t frame) {
-    const auto written = text::parseDouble(text::fixed2(beat));
-    const auto played = written ? file.frameOfWrittenBeat(*written) : std::nullopt;
+std::optional<WrittenBeat> asWritten(const smftiming::TempoReplay& file, double beat, int64_t frame,
+                                     smftiming::TempoReplay::Hint& hint) {
+    const auto written = cellValue(beat);
+    const auto played = written ? file.frameOfWrittenBeat(*written, hint) : std::nullopt;
     if (!played)
         return std::nullopt;
     return WrittenBeat{*written, std::fabs(*played - static_cast<double>(frame))};
 }
+std::optional<WrittenBeat> asWritten(const smftiming::TempoReplay& file, double beat, int64_t frame) {
+    smftiming::TempoReplay::Hint hint;
+    return asWritten(file, beat, frame, hint);
+}
 
 // True when the file plays `beat`, as a beat cell writes it, within half a frame of `frame`.
-bool playsOn(const smftiming::TempoReplay& file, double beat, int64_t frame) {
-    const auto written = asWritten(file, beat, frame);
+bool playsOn(const smftiming::TempoReplay& file, double beat, int64_t frame,
+             smftiming::TempoReplay::Hint& hint) {
+    const auto written = asWritten(file, beat, frame, hint);
     return written && written->framesOff <= halfFrame;
 }
 
@@ -231,37 +274,110 @@ std::optional<double> nearestWrittenBeat(const smftiming::TempoReplay& file, int
 // frame; after a region's last events that can put a hit over half a frame off, and then the beat at
 // which the file plays the frame is taken.
 std::optional<double> judgedBeat(const smftiming::TempoReplay& file, std::optional<double> kept,
-                                 double passBeat, int64_t frame) {
-    if (kept && playsOn(file, *kept, frame))
-        return std::nullopt;
-    if (playsOn(file, passBeat, frame))
+                                 double passBeat, int64_t frame, smftiming::TempoReplay::Hint& hint) {
+    if (kept) {
+        smftiming::TempoReplay::Hint aside; // a kept beat lies back at a region's end
+        if (playsOn(file, *kept, frame, aside))
+            return std::nullopt;
+    }
+    if (playsOn(file, passBeat, frame, hint))
         return passBeat;
     return nearestWrittenBeat(file, frame).value_or(passBeat);
 }
 
-bool hasSmoothRegion(const TnEventList& rows, const std::vector<char>& inRegion) {
-    return std::any_of(inRegion.begin(), inRegion.end(), [](char c) { return c != 0; }) ||
-           std::any_of(rows.begin(), rows.end(), isGeneratedBeat);
-}
-
-// How the beat pass judges the beats it finds: a tempo search's rows by their own arithmetic, a cue with
-// smooth regions as its MIDI file plays them, any other cue not at all.
+// How the beat pass judges the beats it finds: a tempo search's rows by their own arithmetic, a cue's as
+// its MIDI file plays them.
 struct Judging {
     bool tempoSearch = false;
-    bool smoothCue = false;
     double framesPerSecond = 0;
 };
 
 // What the beat pass writes for a T event at `frame`: the pass's beat, the beat the file plays at the
 // frame, or nothing when the event keeps a beat just after a region's quarter beats (`kept`).
 std::optional<double> beatToWrite(const Judging& how, LazyReplay& replay, int q, std::optional<double> kept,
-                                  double passBeat, double tempo, int64_t frame) {
+                                  double passBeat, double tempo, int64_t frame,
+                                  smftiming::TempoReplay::Hint& hint) {
     if (how.tempoSearch) {
         const bool onItsFrame =
             kept && std::fabs(*kept - passBeat) * 60.0 / tempo * how.framesPerSecond <= halfFrame;
         return onItsFrame ? std::nullopt : std::optional<double>(passBeat);
     }
-    return how.smoothCue ? judgedBeat(replay.of(q), kept, passBeat, frame) : passBeat;
+    if (!judgeable(frame))
+        return passBeat;
+    return judgedBeat(replay.of(q), kept, passBeat, frame, hint);
+}
+
+// Where the cue's MIDI file plays the M events of the frame pass, measured from each one's reference: from
+// the place the file gives the reference's beat (while its stored frame lies near it), over whole ticks
+// at the reference's tempo as the file holds it in microseconds. A reference this pass has placed already
+// is measured from the place found for it; the file's start needs no replay either; any other reference
+// is looked up in the replay, in ascending order along a cue, from where the last was found.
+class ExactFrames {
+public:
+    ExactFrames(LazyReplay& replay, int q, double framesPerSecond, size_t rowCount)
+        : replay_(replay), q_(q), fps_(framesPerSecond), factor_(smftiming::beatFactorOf(q)),
+          base_(smftiming::baseBeatOf(smftiming::pickupRowOf(q))),
+          placed_(rowCount, std::numeric_limits<double>::quiet_NaN()) {}
+
+    // Row i was placed for the place the file gives it, `exact`.
+    void placed(size_t i, double exact) { placed_[i] = exact; }
+
+    // The frame, with its fraction, at which the file plays `beat` after `ref` (stored at `refFrame`);
+    // none where the file cannot say: a beat before its start or past its reach, a tempo it cannot hold.
+    std::optional<double> of(size_t refIdx, int64_t refFrame, const Reference& ref, double beat) {
+        const auto from = ticksOf(ref.beat);
+        const auto to = ticksOf(beat);
+        const auto us = smf::usPerQuarter(ref.tempo * factor_);
+        if (!from || !to || !us)
+            return std::nullopt;
+        const double seconds =
+            static_cast<double>(*to - *from) / smftiming::ticksPerQuarter * static_cast<double>(*us) / 1e6;
+        return anchor(refIdx, refFrame, ref.beat, *from) + seconds * fps_;
+    }
+
+private:
+    std::optional<int64_t> ticksOf(double beat) const {
+        const double ticks = std::round((TimingNotesArrays::snapToThirds(beat) - base_) * factor_ *
+                                        smftiming::ticksPerQuarter);
+        if (!(ticks >= 0) || ticks > static_cast<double>(smftiming::largestTick))
+            return std::nullopt;
+        return static_cast<int64_t>(ticks);
+    }
+
+    double anchor(size_t refIdx, int64_t refFrame, double refBeat, int64_t refTicks) {
+        if (!std::isnan(placed_[refIdx]))
+            return placed_[refIdx];
+        if (cached_ && cached_->index == refIdx && cached_->frame == refFrame)
+            return cached_->anchor;
+        const auto played = refTicks == 0 ? std::optional<double>(smftiming::smfStartFrame(q_))
+                                          : replay_.of(q_).frameOfWrittenBeat(refBeat, hint_);
+        const double stored = static_cast<double>(refFrame);
+        const double anchor = played && std::fabs(*played - stored) <= anchorReach ? *played : stored;
+        cached_ = Cached{refIdx, refFrame, anchor};
+        return anchor;
+    }
+
+    struct Cached {
+        size_t index;
+        int64_t frame;
+        double anchor;
+    };
+    LazyReplay& replay_;
+    int q_;
+    double fps_;
+    double factor_;
+    double base_;
+    smftiming::TempoReplay::Hint hint_;
+    std::optional<Cached> cached_;
+    std::vector<double> placed_; // NaN for a row not placed by the pass
+};
+
+// The frame pass's frame for an M event: the one measured from its reference while it stands within half
+// a frame of where the file plays the event, else the whole frame nearest that place.
+std::optional<int64_t> judgedFrame(std::optional<int64_t> measured, std::optional<double> exact) {
+    if (!exact || (measured && std::fabs(static_cast<double>(*measured) - *exact) <= halfFrame))
+        return measured;
+    return wholeFrames(*exact);
 }
 
 size_t firstIndex(int start) {
@@ -300,6 +416,7 @@ std::string TimingNotesArrays::giveMeAllFrmSyncsFromBt(int q, bool tempoSearch, 
     const std::vector<char> ends = regionEnds(rows, inRegion);
     const References<double> references(rows, inRegion, ends, beatOf);
     LazyReplay replay;
+    ExactFrames exactFrames(replay, q, frPsec, rows.size());
 
     PassProblems problems;
     for (size_t i = firstIndex(start); i < rows.size(); ++i) {
@@ -333,6 +450,13 @@ std::string TimingNotesArrays::giveMeAllFrmSyncsFromBt(int q, bool tempoSearch, 
             const double seconds = text::r2((*beat - ref->beat) * 60.0 / ref->tempo);
             frame = shiftedFrame(ref->frame, seconds * frPsec);
         }
+        // A tempo search's rows have no file; an event that is its own reference (Mx In) stays.
+        if (!tempoSearch && refIdx != i && judgeable(ref->frame)) {
+            const auto exact = exactFrames.of(refIdx, ref->frame, *ref, *beat);
+            frame = judgedFrame(frame, exact);
+            if (exact)
+                exactFrames.placed(i, *exact);
+        }
         if (!frame) {
             problems.unreadable = true;
             continue;
@@ -364,8 +488,9 @@ std::string TimingNotesArrays::giveMeAllBtSyncsFromFrame(int q, bool tempoSearch
     const std::vector<char> inRegion = regionRows(rows);
     const std::vector<char> ends = regionEnds(rows, inRegion);
     const References<int64_t> references(rows, inRegion, ends, frameOf);
-    const Judging judging{tempoSearch, hasSmoothRegion(rows, inRegion), frPsec};
+    const Judging judging{tempoSearch, frPsec};
     LazyReplay replay;
+    smftiming::TempoReplay::Hint hint;
 
     PassProblems problems;
     for (size_t i = firstIndex(start); i < rows.size(); ++i) {
@@ -409,7 +534,7 @@ std::string TimingNotesArrays::giveMeAllBtSyncsFromFrame(int q, bool tempoSearch
             problems.unreadable = problems.unreadable || !kept;
             continue;
         }
-        if (const auto written = beatToWrite(judging, replay, q, kept, beat, ref->tempo, *frame))
+        if (const auto written = beatToWrite(judging, replay, q, kept, beat, ref->tempo, *frame, hint))
             rows[i][tn::Beat] = text::fixed2(*written);
     }
     // The pass measures T events inside a slope from before the slope (a slope's inner quarter events are

@@ -54,7 +54,7 @@ double pickupTempoOf(const TnEventRow& pickup, const TnEventList& rows) {
             continue;
         const auto beat = tmap::beatOf(row);
         const auto tempo = tmap::tempoOf(row);
-        if (beat && std::fabs(*beat - 1.0) < 0.001 && tempo && *tempo > 0)
+        if (beat && std::fabs(*beat - 1.0) < sameTick && tempo && *tempo > 0)
             return *tempo;
     }
     return 120.0;
@@ -115,7 +115,10 @@ TempoReplay::TempoReplay(int q) : q_(q) {
         if (const auto us = smf::usPerQuarter(pickupTempoOf(*pickup, rows) * factor_))
             entries.push_back({0, *us, -1});
     for (size_t i = 0; i < rows.size(); ++i) {
-        const auto b = tmap::isM(rows[i]) ? tmap::beatOf(rows[i]) : std::nullopt;
+        // Most M events set no tempo: their beats are not read.
+        if (!tmap::isM(rows[i]) || !tmap::hasTempoText(rows[i]))
+            continue;
+        const auto b = tmap::beatOf(rows[i]);
         const auto t = tmap::tempoOf(rows[i]);
         // A tempo the file cannot hold is refused by the export; the replay leaves it out likewise.
         const auto us = b && t ? smf::usPerQuarter(*t * factor_) : std::nullopt;
@@ -148,26 +151,52 @@ std::optional<double> TempoReplay::frameOfWrittenBeat(double beat) const {
     return frameAtTicks(static_cast<double>(ticksOfBeat(beat, base_, factor_)));
 }
 
-std::optional<double> TempoReplay::frameAtTicks(double target) const {
+std::optional<double> TempoReplay::frameOfWrittenBeat(double beat, Hint& hint) const {
+    return frameAtTicks(static_cast<double>(ticksOfBeat(beat, base_, factor_)), &hint);
+}
+
+void TempoReplay::holdStart() {
+    start_ = smfStartFrame(q_);
+}
+
+double TempoReplay::startFrame() const {
+    return start_ ? *start_ : smfStartFrame(q_);
+}
+
+std::optional<double> TempoReplay::frameAtTicks(double target, Hint* hint) const {
     if (ticks_.empty())
         return std::nullopt;
     // The events before the target have played; the last of them sets the tempo up to it. Before the
-    // first event the first tempo holds from tick 0.
-    const auto played = std::partition_point(ticks_.begin(), ticks_.end(),
-                                             [target](int64_t t) { return static_cast<double>(t) < target; });
-    const size_t k = static_cast<size_t>(played - ticks_.begin());
+    // first event the first tempo holds from tick 0. k counts the events played: those at ticks before
+    // the target, a leading run of the ascending ticks.
+    const auto playedAt = [&](size_t k) {
+        return (k == 0 || static_cast<double>(ticks_[k - 1]) < target) &&
+               (k == ticks_.size() || !(static_cast<double>(ticks_[k]) < target));
+    };
+    size_t k = 0;
+    if (hint && hint->played <= ticks_.size() && playedAt(hint->played))
+        k = hint->played;
+    else if (hint && hint->played < ticks_.size() && playedAt(hint->played + 1))
+        k = hint->played + 1;
+    else
+        k = static_cast<size_t>(
+            std::partition_point(ticks_.begin(), ticks_.end(),
+                                 [target](int64_t t) { return static_cast<double>(t) < target; }) -
+            ticks_.begin());
+    if (hint)
+        hint->played = k;
     const double seconds = k == 0 ? 0.0 : seconds_[k - 1];
     const int64_t lastTick = k == 0 ? 0 : ticks_[k - 1];
     const int64_t current = k == 0 ? us_.front() : us_[k - 1];
     const double rest =
         (target - static_cast<double>(lastTick)) / ticksPerQuarter * static_cast<double>(current) / 1e6;
-    return smfStartFrame(q_) + (seconds + rest) * rtCl.frPsecOr24();
+    return startFrame() + (seconds + rest) * rtCl.frPsecOr24();
 }
 
 std::optional<double> TempoReplay::beatOfFrame(double frame) const {
     if (ticks_.empty())
         return std::nullopt;
-    const double seconds = (frame - smfStartFrame(q_)) / rtCl.frPsecOr24();
+    const double seconds = (frame - startFrame()) / rtCl.frPsecOr24();
     // The last event played by then sets the tempo from its tick on; before the first the first tempo holds.
     const auto played = std::partition_point(seconds_.begin(), seconds_.end(),
                                              [seconds](double at) { return at <= seconds; });

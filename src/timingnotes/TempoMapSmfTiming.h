@@ -31,6 +31,13 @@ std::optional<int64_t> usPerQuarter(double bpm);
 namespace tavrine::smftiming {
 
 inline constexpr int ticksPerQuarter = 960;
+
+// The tolerances of beats, named once for every place that compares beats with the file's times: two
+// beats closer than sameTick fall on one tick of the file or the next (a tick is 1/960 of a quarter), so
+// they are one place in time; two closer than tmap::sameBeat (0.01) are one beat as a cell writes it.
+// A window of beats that must take in its first beat and leave out its last opens sameTick before the
+// first and closes tmap::sameBeat before the last.
+inline constexpr double sameTick = 0.001;
 inline constexpr int64_t largestTick = smf::MaxVlq; // the delta of the first event after tick 0
 inline constexpr int subframesPerFrame = 100;
 
@@ -59,17 +66,29 @@ std::optional<double> exactFrameOfBeat(int q, double beat);
 // or tempo); the start frame is read at every call, as exactFrameOfBeat reads it.
 class TempoReplay {
 public:
+    // Where the last look-up of a caller found its tempo: a caller that asks in ascending order, as the
+    // passes do along a cue, finds each answer in the tempo it found last or the next, without a search.
+    struct Hint {
+        size_t played = 0;
+    };
+
     explicit TempoReplay(int q);
     std::optional<double> frameOfBeat(double beat) const;
     // The frame at which the file plays the event it writes at `beat`: on its whole tick.
     std::optional<double> frameOfWrittenBeat(double beat) const;
+    std::optional<double> frameOfWrittenBeat(double beat, Hint& hint) const;
     // The beat the file plays at `frame`, with its fraction: the inverse of frameOfBeat from the start on.
     std::optional<double> beatOfFrame(double frame) const;
+    // Reads the start frame now and keeps it, for a caller that changes neither Mx In's frame nor the
+    // pickup bar while it uses the replay: reading it means reading a timecode.
+    void holdStart();
 
 private:
-    std::optional<double> frameAtTicks(double ticks) const;
+    std::optional<double> frameAtTicks(double ticks, Hint* hint = nullptr) const;
+    double startFrame() const;
 
     int q_;
+    std::optional<double> start_; // held by holdStart
     double factor_ = 1.0;
     double base_ = 1.0;
     std::vector<int64_t> ticks_;  // ascending, ties in list order

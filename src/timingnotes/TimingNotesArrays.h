@@ -250,8 +250,6 @@ public:
 
     // Event tests. Indices outside the lists answer false (or absent).
     bool isSmoothQuarterEvent(int q, int i) const;
-    // The first M event from i-1 down to lo+1 with a readable frame, beat and tempo.
-    std::optional<TempoPoint> prevTempoEvent(int q, int lo, int i) const;
     static bool isTmpoBtEvent(const TnEventRow& row);
     static bool isTempoLocked(const std::string& description);
     static std::string shownEvntDscrpt(const std::string& description);

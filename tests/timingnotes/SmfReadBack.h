@@ -1,7 +1,7 @@
 #pragma once
-// The tempo-map MIDI file of a cue as a reader takes it: its SMPTE start, its tempo events and its cue
-// points, read back from the bytes the export writes, and the time from its start at which it plays a tick.
-// The tempo-map tests judge the rows by this reading, not by the arithmetic that wrote the file.
+// A cue's tempo-map MIDI file as a sequencer reads it: its SMPTE start, its tempo events and the ticks of
+// its markers and cue points, and the time at which it plays a tick. Read from the bytes alone, so that a
+// test judges the file and not the numbers the program made it from.
 
 #include <cmath>
 #include <cstdint>
@@ -20,7 +20,8 @@ namespace tavrine::testsmf {
 struct ReadBack {
     int hours = 0, minutes = 0, seconds = 0, frames = 0, subframes = 0;
     std::vector<std::pair<int64_t, int64_t>> tempos; // tick, microseconds per quarter note
-    std::map<std::string, int64_t> cuePoints;        // text, tick
+    std::map<std::string, int64_t> cuePoints;        // cue point text, tick
+    std::map<std::string, int64_t> texts;            // marker or cue point text, tick
     int division = 0;
 };
 
@@ -90,27 +91,47 @@ inline std::optional<ReadBack> readSmf(const smf::Bytes& bytes) {
             file.seconds = bytes[data + 2];
             file.frames = bytes[data + 3];
             file.subframes = bytes[data + 4];
-        } else if (type == 0x07) {
-            file.cuePoints[std::string(bytes.begin() + static_cast<std::ptrdiff_t>(data),
-                                       bytes.begin() + static_cast<std::ptrdiff_t>(at))] = tick;
+        } else if (type == 0x06 || type == 0x07) {
+            const std::string text(bytes.begin() + static_cast<std::ptrdiff_t>(data),
+                                   bytes.begin() + static_cast<std::ptrdiff_t>(at));
+            file.texts[text] = tick;
+            if (type == 0x07)
+                file.cuePoints[text] = tick;
         }
     }
     return file;
 }
 
 // Seconds from tick 0 to `tick`, through the file's tempo events (120 BPM before the first, as MIDI has it).
-inline double secondsAt(const ReadBack& file, int64_t tick) {
+inline double secondsAt(const ReadBack& file, double tick) {
     double seconds = 0;
     int64_t last = 0;
     int64_t us = 500000;
     for (const auto& [at, tempo] : file.tempos) {
-        if (at >= tick)
+        if (static_cast<double>(at) >= tick)
             break;
         seconds += static_cast<double>(at - last) / file.division * static_cast<double>(us) / 1e6;
         last = at;
         us = tempo;
     }
-    return seconds + static_cast<double>(tick - last) / file.division * static_cast<double>(us) / 1e6;
+    return seconds + (tick - static_cast<double>(last)) / file.division * static_cast<double>(us) / 1e6;
+}
+
+// The tick, with its fraction, that the file plays `seconds` after tick 0: the inverse of secondsAt.
+inline double tickAt(const ReadBack& file, double seconds) {
+    double elapsed = 0;
+    int64_t last = 0;
+    int64_t us = 500000;
+    for (const auto& [at, tempo] : file.tempos) {
+        const double next =
+            elapsed + static_cast<double>(at - last) / file.division * static_cast<double>(us) / 1e6;
+        if (next > seconds)
+            break;
+        elapsed = next;
+        last = at;
+        us = tempo;
+    }
+    return static_cast<double>(last) + (seconds - elapsed) * 1e6 / static_cast<double>(us) * file.division;
 }
 
 // True when a T event written at `beat`, which the file plays `off` frames from its `frame`, is as near as a

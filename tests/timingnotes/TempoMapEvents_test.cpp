@@ -141,19 +141,6 @@ TEST_F(TempoMapEvents, HasMEventsLooksPastTheFirstEvent) {
     EXPECT_FALSE(tNA.hasMEvents(3));
 }
 
-TEST_F(TempoMapEvents, PrevTempoEventScansDownToJustAboveLo) {
-    setCue({mEvent("1.0", "120", 1000), mEvent("5.0", "90", 1048), tEvent(1060, "6.0"),
-            mEvent("7.0", "x", 1070), mEvent("8.0", "", 1080)});
-    const auto found = tNA.prevTempoEvent(0, 0, 5);
-    ASSERT_TRUE(found);
-    EXPECT_EQ(found->frame, 1048);
-    EXPECT_EQ(found->beat, 5.0);
-    EXPECT_EQ(found->tempo, 90.0) << "unreadable tempos and T events do not qualify";
-    EXPECT_FALSE(tNA.prevTempoEvent(0, 0, 1)) << "i = lo + 1 scans nothing";
-    EXPECT_FALSE(tNA.prevTempoEvent(0, 1, 4)) << "index lo itself is not scanned";
-    EXPECT_FALSE(tNA.prevTempoEvent(0, -5, 0));
-}
-
 TEST_F(TempoMapEvents, WholeOrHalfBeats) {
     const double inf = std::numeric_limits<double>::infinity();
     const std::pair<double, bool> cases[] = {

@@ -52,6 +52,53 @@ TEST_F(TempoMapPasses, WorkedExample) {
     }
 }
 
+// Cues with tempo changes of the user's own. Measured from each reference's whole frame, the rounding
+// added up over the changes, and x.33 and x.67 counted as decimals where the cue's MIDI file plays the
+// exact thirds: rows stood over half a frame from where the file plays them. Each M event now stands on
+// the whole frame nearest where the file plays it. A T event keeps the beat measured from its reference
+// while the file plays that within half a frame of its frame (Mx Out's 31.24 and 17.02, 0.45 and 0.37
+// frame off), and takes the beat of two decimals that the file plays nearest its frame otherwise.
+TEST_F(TempoMapPasses, RowsStandWhereTheFilePlaysThemAfterTheUsersTempoChanges) {
+    struct Case {
+        int code;
+        TnEventList rows;
+        std::vector<std::string> frames; // of the rows in order; empty where a T event's frame is given
+        std::vector<std::string> beats;  // of the T events in order
+        const char* why;
+    };
+    const Case cases[] = {
+        {code24,
+         {mEvent("1", "123", 61316, "4/4"), mEvent("30", "55"), tEvent(61777), tEvent(62192)},
+         {"0061316", "0061656", "", ""},
+         {"34.64", "50.49"},
+         "34.62 played T 61777 0.53 frame off"},
+        {code2997,
+         {mEvent("1", "134", 96693, "3/4"), mEvent("14.67", "56.12"), tEvent(97228), tEvent(97407)},
+         {"0096693", "0096876", "", ""},
+         {"25.64", "31.24"},
+         "25.66 played T 97228 0.66 frame off; the tempo change stands at the third 14.667"},
+        {3,
+         {mEvent("1", "231", 58077, "4/4"), mEvent("4.67", "73.76"), mEvent("6", "142.86"),
+          mEvent("6.5", "197"), tEvent(58092), tEvent(58240)},
+         {"0058077", "0058106", "0058138", "0058144", "", ""},
+         {"2.93", "17.02"},
+         "the M events stood 0.54, 1.05 and 1.34 frames off, and Mx Out, written 17.13, 1.37"},
+    };
+    for (const auto& c : cases) {
+        setRate(c.code);
+        tNA.qsEvntsArraysArray = {c.rows};
+        syncCue();
+        std::vector<std::string> beats;
+        for (size_t i = 0; i < c.rows.size(); ++i) {
+            if (!c.frames[i].empty())
+                EXPECT_EQ(frames(static_cast<int>(i)), c.frames[i]) << "row " << i << ": " << c.why;
+            if (tNA.qsEvntsArraysArray[0][i][tn::Type] == "T")
+                beats.push_back(beat(static_cast<int>(i)));
+        }
+        EXPECT_EQ(beats, c.beats) << c.why;
+    }
+}
+
 TEST_F(TempoMapPasses, FramePassWritesTimecodeAndTimeAfterMxIn) {
     tNA.qsEvntsArraysArray = {workedExample()};
     syncCue();
@@ -187,6 +234,30 @@ TEST_F(TempoMapPasses, UnconvertibleEventsAreLeftAndRefused) {
     EXPECT_EQ(tNA.giveMeAllFrmSyncsFromBt(0, false), unreadableEventRefusal)
         << "no Mx In frame to measure from";
     EXPECT_EQ(frames(1), "0000007");
+}
+
+// A T event whose beat lies just after a region's quarter beats may hold the beat that closes the region.
+// With no tempo in force before its frame the pass has no beat to give it: it keeps the one it has and
+// refuses nothing, as it did before it judged such beats. Any other T event there is refused.
+TEST_F(TempoMapPasses, ABeatAfterQuarterBeatsIsKeptWithoutRefusalWhereNoTempoPrecedes) {
+    struct Case {
+        const char* beat;
+        std::string refusal;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"4.10", "", "just after the quarter beats of beat 3"},
+        {"6.10", noTempoRefusal, "after a whole beat with no quarter beats"},
+    };
+    for (const auto& c : cases) {
+        // Mx In sets no tempo; the region's quarter events stand after the T event's frame.
+        TnEventList rows = {mEvent("1", "", 1000), tEvent(1100, c.beat)};
+        for (const auto& r : quarterBeats(3, 3, 5000))
+            rows.push_back(r);
+        tNA.qsEvntsArraysArray = {rows};
+        EXPECT_EQ(tNA.giveMeAllBtSyncsFromFrame(0, false), c.refusal) << c.why;
+        EXPECT_EQ(beat(1), c.beat) << c.why;
+    }
 }
 
 TEST_F(TempoMapPasses, NoFrameRateChangesNothing) {
