@@ -34,6 +34,7 @@
 #include "timingnotes/TempoMapSmfTiming.h"
 #include "timingnotes/TempoMapTestRows.h"
 #include "timingnotes/TimingNotesArrays.h"
+#include "timingnotes/TnStoreCells.h"
 
 using namespace tavrine;
 using namespace tavrine::testrows;
@@ -123,13 +124,19 @@ void settle() {
     tNA.refreshTnCue(0, tNA.qsEvntsArraysArray[0]);
 }
 
-// The cue's rows settled, then the user's M events added one at a time, as the event sheet adds them.
+// The cue's rows settled, then the user's M events added one at a time, as the event sheet adds them: at
+// the frame the tempo map gives the beat, in frame order, then settled.
 TnEventList settledWith(const Cue& cue, TnEventList rows, const TnEventList& users) {
     useCue(cue, rows);
     settle();
-    for (const auto& user : users) {
+    for (auto user : users) {
+        const double beat = tmap::beatOf(user).value_or(1.0);
+        tNA.qMxInTf = cue.mxIn;
+        tNA.ofstFrBtTmpoArr = tNA.makeOfstFrBtTmpoArrAtBt(0, beat);
+        user[tn::Frames] = text::frameText(tNA.giveMeFrmFromBt(0, beat).value_or(cue.mxIn));
         rows = tNA.qsEvntsArraysArray[0];
         rows.push_back(user);
+        tnstore::sortRowsByFrame(rows, 1);
         useCue(cue, rows);
         settle();
     }
@@ -358,22 +365,16 @@ std::optional<int> dragTarget(const Cue& cue, const Region& r, double inForce, i
     if (std::none_of(rows.begin(), rows.end(), [&](const TnEventRow& row) {
             return tmap::isT(row) && tmap::frameOf(row) == landing;
         })) {
-        // With the beat the file plays nearest its frame, as the passes are to give it: the passes as
-        // they stand move rows that were not the region's, and would be judged with it.
-        const smftiming::TempoReplay file(0);
-        const double exact = file.beatOfFrame(static_cast<double>(*landing)).value_or(r.end);
-        double beat = std::floor(exact * 100.0) / 100.0;
-        if (std::fabs(file.frameOfWrittenBeat(beat + 0.01).value_or(0) - static_cast<double>(*landing)) <
-            std::fabs(file.frameOfWrittenBeat(beat).value_or(0) - static_cast<double>(*landing)))
-            beat += 0.01;
-        TnEventRow hit = picture(*landing, true, "landing " + text::integer(number));
-        hit[tn::Beat] = text::fixed2(beat);
-        rows.push_back(hit);
-        tNA.refreshTnCue(0, rows);
-        sNA.spNtArray[0][cue::EventCount] = text::integer(static_cast<int64_t>(rows.size()));
+        // Added as the event sheet adds a hit: at its frame, its beat then given by the passes.
+        rows.push_back(picture(*landing, true, "landing " + text::integer(number)));
+        tnstore::sortRowsByFrame(rows, 1);
+        settle();
+        sNA.spNtArray[0][cue::EventCount] =
+            text::integer(static_cast<int64_t>(tNA.qsEvntsArraysArray[0].size()));
     }
-    for (size_t i = 0; i < rows.size(); ++i)
-        if (tmap::isT(rows[i]) && tmap::frameOf(rows[i]) == landing)
+    const auto& now = tNA.qsEvntsArraysArray[0];
+    for (size_t i = 0; i < now.size(); ++i)
+        if (tmap::isT(now[i]) && tmap::frameOf(now[i]) == landing)
             return static_cast<int>(i);
     return std::nullopt;
 }
@@ -625,14 +626,18 @@ TEST_F(SmoothRegionSequences, EveryRowPlaysOnItsFrameAfterEachRegionByBothRoutes
     size_t unsound = 0;
     for (size_t index = 0; index < cues; ++index) {
         const Cue cue = generate(dice);
-        // A cue whose rows the passes alone leave off the file is no start for judging what regions do.
+        // Before any region the passes alone put every row where the file plays it.
         useCue(cue, cue.rows);
         Verdict start;
         judgeFile(start, cue);
         judgeOrder(start);
-        if (!start.faults.empty()) {
-            ++unsound;
-            continue;
+        unsound += !start.faults.empty();
+        for (const auto& text : start.faults) {
+            if (report)
+                std::printf("cue %zu before any region: %s\n", index, text.c_str());
+            else
+                ADD_FAILURE() << "cue " << index << " " << cueText(cue, Route::Menu)
+                              << ", before any region: " << text;
         }
         for (Route route : {Route::Menu, Route::Drag}) {
             const std::string what = std::string(route == Route::Menu ? "menu" : "drag") + " cue " +
@@ -646,7 +651,7 @@ TEST_F(SmoothRegionSequences, EveryRowPlaysOnItsFrameAfterEachRegionByBothRoutes
         }
     }
     if (report) {
-        std::printf("%zu of %zu cues left aside: the passes alone leave a row off the file\n", unsound, cues);
+        std::printf("%zu cues, %zu with a row off the file before any region\n", cues, unsound);
         print("menu", figures[0]);
         print("drag", figures[1]);
     }
