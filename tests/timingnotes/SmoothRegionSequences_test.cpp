@@ -7,10 +7,10 @@
 // typed, with a tempo on every quarter beat; a user's tempo that the region leaves keeps its value; the
 // rows before the first region stay as they were; a refused region changes nothing and says why once.
 //
-// A cue is written `CODE MXIN TEMPO METER [BEAT:TEMPO:METER ...] | HITS | REGIONS`: the frame-rate code,
-// the Mx In frame, the tempo and meter at beat 1, the user's M events (a tempo or a meter may be empty),
-// the T events' frames with Mx Out last, and the regions in order, `m:START:END:TEMPO` by the menu's
-// command and `d:START:END:TEMPO` by the drag.
+// A cue is written `CODE MXIN TEMPO METER [dotted] [BEAT:TEMPO:METER ...] | HITS | REGIONS`: the frame-rate
+// code, the Mx In frame, the tempo and meter at beat 1 (counted in dotted quarters after `dotted`), the
+// user's M events (a tempo or a meter may be empty), the T events' frames with Mx Out last, and the regions
+// in order, `m:START:END:TEMPO` by the menu's command and `d:START:END:TEMPO` by the drag.
 //
 // TAVRINE_REGION_SEQUENCES=N runs N generated cues instead of the table's count and prints its figures.
 
@@ -156,7 +156,12 @@ Cue parseCue(const std::string& text) {
     cue.mxIn = *text::parseInt(head.at(1));
     cue.rows.push_back(mEvent("1", head.at(2), cue.mxIn, head.at(3), "Mx In"));
     TnEventList users;
-    for (size_t k = 4; k < head.size(); ++k) {
+    size_t users0 = 4;
+    if (head.size() > users0 && head[users0] == "dotted") {
+        cue.triplet = true;
+        ++users0;
+    }
+    for (size_t k = users0; k < head.size(); ++k) {
         const auto fields = split(head[k], ':');
         users.push_back(
             mEvent(fields.at(0), fields.size() > 1 ? fields[1] : "", 0, fields.size() > 2 ? fields[2] : ""));
@@ -425,7 +430,7 @@ std::string cueText(const Cue& cue, Route route) {
     std::string users, frames, regions;
     for (const auto& row : cue.rows) {
         if (row[tn::Description] == "Mx In")
-            head += " " + row[tn::Tempo] + " " + row[tn::Meter];
+            head += " " + row[tn::Tempo] + " " + row[tn::Meter] + (cue.triplet ? " dotted" : "");
         else if (tmap::isM(row))
             users += " " + row[tn::Beat] + ":" + row[tn::Tempo] + ":" + row[tn::Meter];
         else
@@ -469,7 +474,8 @@ protected:
 // Cues that went wrong, each by both routes: a user's tempo between a region's end and the next whole
 // beat, a region that starts where another ended, a start row timed from its stored frame, a ramp that
 // turned back, and the fast tempos, where the last quarter beat lost its tempo and a short region ran the
-// other way from the tempo typed.
+// other way from the tempo typed; a user's M event at a third of a beat just before a region's start,
+// whose nearest quarter beat is the start.
 TEST_F(SmoothRegionSequences, CuesThatWentWrongPlayEveryRowOnItsFrame) {
     const char* cues[] = {
         "5 1000 120 4/4 9.5:100: | 1130 1300 1500 | m:5:9.25:90 m:9.5:12:120",
@@ -488,6 +494,11 @@ TEST_F(SmoothRegionSequences, CuesThatWentWrongPlayEveryRowOnItsFrame) {
         "6 117504 880 6/8 | 117507 117560 117591 117605 | m:2.25:3.25:999",
         "4 1000 120 4/4 | 1200 | m:2:4:850",
         "4 1000 120 4/4 | 1200 | m:2:4:999",
+        "4 1000 120 4/4 5.67:: | 1300 | m:5.75:8:90",
+        "2 1000 150 6/8 dotted 5.67:: | 1300 | m:5.75:8:250",
+        "2 138263 155.07 6/8 dotted 8.00:167.56: 12.67:136.36: 19.33:155.49: | 138990 139721 139767 140163 "
+        "140287 "
+        "140654 | m:1:6:273.12 m:6:7.75:297.63 m:9.75:12.5:999 m:12.75:16:252.65",
     };
     for (const char* text : cues) {
         const Cue cue = parseCue(text);
