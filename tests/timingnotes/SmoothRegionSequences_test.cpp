@@ -189,6 +189,7 @@ struct Verdict {
     std::vector<std::string> faults;
     double worst = 0; // frames between a row and where the file plays it
     std::optional<double> missedTempo;
+    std::string refusal;
 };
 
 void fault(Verdict& v, const std::string& text) {
@@ -391,8 +392,10 @@ Verdict makeRegion(const Cue& cue, Region r, int number, Alerts& alerts) {
     if (r.tempo == 0)
         r.tempo = inForce;
     std::optional<int> target;
-    if (r.route == Route::Drag && !(target = dragTarget(cue, r, inForce, number)))
-        return v; // the menu's region lands nowhere: there is nothing to drag onto
+    if (r.route == Route::Drag && !(target = dragTarget(cue, r, inForce, number))) {
+        v.refusal = "(no hit to drag onto: the menu's region lands at or after Mx Out)";
+        return v;
+    }
     const TnEventList before = tNA.qsEvntsArraysArray[0];
     alerts.texts.clear();
     TimingNotesArrays::TempoCalcResult result;
@@ -405,12 +408,13 @@ Verdict makeRegion(const Cue& cue, Region r, int number, Alerts& alerts) {
     }
     v.committed = result.status == Status::Committed;
     if (!v.committed) {
+        v.refusal = result.refusal;
         if (alerts.texts != std::vector<std::string>{result.refusal})
             fault(v, "a refusal is not one alert with its text");
         if (tNA.qsEvntsArraysArray[0] != before)
             fault(v, "a refusal changed the rows");
-        if (r.route == Route::Menu && result.refusal.find("eeway") != std::string::npos)
-            fault(v, "the menu's refusal speaks of a leeway: " + result.refusal);
+        if (result.refusal.find("eeway") != std::string::npos)
+            fault(v, "a refusal without a leeway speaks of one: " + result.refusal);
         return v;
     }
     if (!alerts.texts.empty())
@@ -603,12 +607,13 @@ Cue generate(Dice& dice) {
 struct Figures {
     int made = 0, refused = 0, wrong = 0;
     double worst = 0, worstMiss = 0;
-    std::map<std::string, int> faults;
+    std::map<std::string, int> faults, refusals;
 };
 
 void count(Figures& f, const Verdict& v) {
     if (!v.committed) {
         ++f.refused;
+        ++f.refusals[v.refusal.substr(0, v.refusal.find_first_of("0123456789"))];
         return;
     }
     ++f.made;
@@ -625,6 +630,8 @@ void print(const char* route, const Figures& f) {
                 route, f.made, f.refused, f.wrong, f.worst, f.worstMiss);
     for (const auto& [text, n] : f.faults)
         std::printf("  %d: %s\n", n, text.c_str());
+    for (const auto& [text, n] : f.refusals)
+        std::printf("  %d refused: %s\n", n, text.c_str());
 }
 
 // Generated cues, every region of each by the menu and, on a copy, by the drag, judged after each one.
