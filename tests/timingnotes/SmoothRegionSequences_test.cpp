@@ -479,7 +479,8 @@ protected:
 // beat, a region that starts where another ended, a start row timed from its stored frame, a ramp that
 // turned back, and the fast tempos, where the last quarter beat lost its tempo and a short region ran the
 // other way from the tempo typed; a user's M event at a third of a beat just before a region's start,
-// whose nearest quarter beat is the start.
+// whose nearest quarter beat is the start; a region from the beat after another region's last quarter beat,
+// whose start row the menu inserts.
 TEST_F(SmoothRegionSequences, CuesThatWentWrongPlayEveryRowOnItsFrame) {
     const char* cues[] = {
         "5 1000 120 4/4 9.5:100: | 1130 1300 1500 | m:5:9.25:90 m:9.5:12:120",
@@ -500,6 +501,9 @@ TEST_F(SmoothRegionSequences, CuesThatWentWrongPlayEveryRowOnItsFrame) {
         "4 1000 120 4/4 | 1200 | m:2:4:999",
         "4 1000 120 4/4 5.67:: | 1300 | m:5.75:8:90",
         "2 1000 150 6/8 dotted 5.67:: | 1300 | m:5.75:8:250",
+        "1 585645 72.93 6/8 dotted 17.75:50.38: | 585681 585852 586158 586324 586566 587747 588121 | "
+        "m:2.5:8:999 "
+        "m:8:12.25:43.93 m:12.5:14.25:999 m:14.25:17.5:55.2",
         "2 138263 155.07 6/8 dotted 8.00:167.56: 12.67:136.36: 19.33:155.49: | 138990 139721 139767 140163 "
         "140287 "
         "140654 | m:1:6:273.12 m:6:7.75:297.63 m:9.75:12.5:999 m:12.75:16:252.65",
