@@ -209,8 +209,11 @@ TimingNotesArrays::TempoCalcResult TimingNotesArrays::smoothRegionToTempo(int q,
         const auto beat = btFromOfstSecs();
         qMxInTf = frameOf(rows.front()).value_or(0);
         picEdtType = 0;
-        rows.push_back(makeTnEventRow(qMxInTf, *landing.frame, 0, standInMark,
-                                      beat ? text::fixed2(*beat) : std::string(), "", "", 0, "T"));
+        // Never at or before the start beat, where a drag's hit would be refused: a region shorter than a
+        // frame lands on its start's frame, whose beat the map gives as the start's or one before.
+        const double standInBeat = beat && *beat > startBt + sameRegionBeat ? *beat : endBt;
+        rows.push_back(makeTnEventRow(qMxInTf, *landing.frame, 0, standInMark, text::fixed2(standInBeat), "",
+                                      "", 0, "T"));
         tnstore::sortRowsByFrame(rows);
         hit = rows.begin() + static_cast<std::ptrdiff_t>(*standInRow(rows));
     }

@@ -415,6 +415,9 @@ Verdict makeRegion(const Cue& cue, Region r, int number, Alerts& alerts) {
             fault(v, "a refusal changed the rows");
         if (result.refusal.find("eeway") != std::string::npos)
             fault(v, "a refusal without a leeway speaks of one: " + result.refusal);
+        if (r.route == Route::Menu && (result.refusal.find("selection") != std::string::npos ||
+                                       result.refusal.find("lie inside") != std::string::npos))
+            fault(v, "the menu's refusal speaks of what no one chose: " + result.refusal);
         return v;
     }
     if (!alerts.texts.empty())
@@ -480,7 +483,8 @@ protected:
 // turned back, and the fast tempos, where the last quarter beat lost its tempo and a short region ran the
 // other way from the tempo typed; a user's M event at a third of a beat just before a region's start,
 // whose nearest quarter beat is the start; a region from the beat after another region's last quarter beat,
-// whose start row the menu inserts.
+// whose start row the menu inserts; a region from the end of one at 999 BPM, where the landing frame is
+// the start's and the map gives it the start's beat.
 TEST_F(SmoothRegionSequences, CuesThatWentWrongPlayEveryRowOnItsFrame) {
     const char* cues[] = {
         "5 1000 120 4/4 9.5:100: | 1130 1300 1500 | m:5:9.25:90 m:9.5:12:120",
@@ -504,6 +508,9 @@ TEST_F(SmoothRegionSequences, CuesThatWentWrongPlayEveryRowOnItsFrame) {
         "1 585645 72.93 6/8 dotted 17.75:50.38: | 585681 585852 586158 586324 586566 587747 588121 | "
         "m:2.5:8:999 "
         "m:8:12.25:43.93 m:12.5:14.25:999 m:14.25:17.5:55.2",
+        "6 379372 180.55 5/4 13.75:282.82: 19.75:: 32.33:272.97: | 379422 379481 379602 379620 379644 379727 "
+        "| "
+        "m:2.25:5.5:162.56 m:8.5:13.5:269.03 m:15:17:999 m:17:19.25:113.31",
         "2 138263 155.07 6/8 dotted 8.00:167.56: 12.67:136.36: 19.33:155.49: | 138990 139721 139767 140163 "
         "140287 "
         "140654 | m:1:6:273.12 m:6:7.75:297.63 m:9.75:12.5:999 m:12.75:16:252.65",
