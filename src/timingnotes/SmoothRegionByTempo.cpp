@@ -17,6 +17,7 @@
 #include "timingnotes/SmoothRegionParts.h"
 #include "timingnotes/TempoMapHelpers.h"
 #include "timingnotes/TempoMapRows.h"
+#include "timingnotes/TempoMapSmfTiming.h"
 #include "timingnotes/TempoSpanRefusal.h"
 #include "timingnotes/TimingNotesArrays.h"
 #include "timingnotes/TnStoreCells.h"
@@ -139,11 +140,20 @@ TimingNotesArrays::LandingFrame TimingNotesArrays::smoothLandingFrame(int q, dou
     // The start event as the drag makes it, so that the tempo in force and the anchor are the fill's.
     const TnEventList before = rows;
     const size_t countBefore = rows.size();
-    if (!firstMAtBeat(rows, startBt)) {
+    const bool inserted = !firstMAtBeat(rows, startBt);
+    if (inserted) {
         insertMEventAtBt(q, text::shortest(startBt), true);
         tnstore::sortRowsByFrame(rows);
     }
     const auto start = firstMAtBeat(rows, startBt);
+    // An inserted start row goes where the file plays its beat, as the drag puts it: it took its frame from
+    // the row before it in the list, which after another region can stand frames away, and the region was
+    // timed from there, landing on a frame its steps never reach.
+    qMxInTf = frameOf(rows.front()).value_or(0);
+    if (const auto played =
+            start && inserted ? smftiming::TempoReplay(q).frameOfWrittenBeat(startBt) : std::nullopt)
+        if (const auto frame = wholeFrames(*played))
+            reframeRow(rows[*start], *frame);
     std::optional<int64_t> landing;
     double anchorFrame = 0, tempoInForce = 0;
     if (start) {
@@ -199,8 +209,11 @@ TimingNotesArrays::TempoCalcResult TimingNotesArrays::smoothRegionToTempo(int q,
         const auto beat = btFromOfstSecs();
         qMxInTf = frameOf(rows.front()).value_or(0);
         picEdtType = 0;
-        rows.push_back(makeTnEventRow(qMxInTf, *landing.frame, 0, standInMark,
-                                      beat ? text::fixed2(*beat) : std::string(), "", "", 0, "T"));
+        // Never at or before the start beat, where a drag's hit would be refused: a region shorter than a
+        // frame lands on its start's frame, whose beat the map gives as the start's or one before.
+        const double standInBeat = beat && *beat > startBt + sameRegionBeat ? *beat : endBt;
+        rows.push_back(makeTnEventRow(qMxInTf, *landing.frame, 0, standInMark, text::fixed2(standInBeat), "",
+                                      "", 0, "T"));
         tnstore::sortRowsByFrame(rows);
         hit = rows.begin() + static_cast<std::ptrdiff_t>(*standInRow(rows));
     }

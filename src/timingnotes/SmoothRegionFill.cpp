@@ -267,10 +267,16 @@ std::string TimingNotesArrays::populateSmoothSectionTempos(int q, int startIdx, 
     for (size_t i = 0; i < rows.size(); ++i) {
         auto& row = rows[i];
         const auto beat = isM(row) ? beatOf(row) : std::nullopt;
+        // A row before the start beat is none of the region's, though the quarter nearest it be the start:
+        // a user's M event at x.67 before a region from x.75 took the start's frame and tempo, and, standing
+        // before the start, was placed nowhere else afterwards.
         if (static_cast<int>(i) == startIdx || static_cast<int>(i) == endIdx || !beat ||
             isTempoLocked(std::string(cell(row, tn::Description))))
             continue;
-        const double k = std::round((roundToQuarterBt(*beat) - startQ) * 4.0);
+        const double at = *beat;
+        if (at < startQ - smftiming::sameTick)
+            continue;
+        const double k = std::round((roundToQuarterBt(at) - startQ) * 4.0);
         // Rows stand in the order of their old frames until the commit sorts them, so the region's rows are
         // known by their beats, not by lying between the start and end indices: an M event after the
         // region whose old frame lies before the end frame stands between the two, yet is none of the

@@ -7,10 +7,10 @@
 // typed, with a tempo on every quarter beat; a user's tempo that the region leaves keeps its value; the
 // rows before the first region stay as they were; a refused region changes nothing and says why once.
 //
-// A cue is written `CODE MXIN TEMPO METER [BEAT:TEMPO:METER ...] | HITS | REGIONS`: the frame-rate code,
-// the Mx In frame, the tempo and meter at beat 1, the user's M events (a tempo or a meter may be empty),
-// the T events' frames with Mx Out last, and the regions in order, `m:START:END:TEMPO` by the menu's
-// command and `d:START:END:TEMPO` by the drag.
+// A cue is written `CODE MXIN TEMPO METER [dotted] [BEAT:TEMPO:METER ...] | HITS | REGIONS`: the frame-rate
+// code, the Mx In frame, the tempo and meter at beat 1 (counted in dotted quarters after `dotted`), the
+// user's M events (a tempo or a meter may be empty), the T events' frames with Mx Out last, and the regions
+// in order, `m:START:END:TEMPO` by the menu's command and `d:START:END:TEMPO` by the drag.
 //
 // TAVRINE_REGION_SEQUENCES=N runs N generated cues instead of the table's count and prints its figures.
 
@@ -34,6 +34,7 @@
 #include "timingnotes/TempoMapSmfTiming.h"
 #include "timingnotes/TempoMapTestRows.h"
 #include "timingnotes/TimingNotesArrays.h"
+#include "timingnotes/TnStoreCells.h"
 
 using namespace tavrine;
 using namespace tavrine::testrows;
@@ -123,13 +124,19 @@ void settle() {
     tNA.refreshTnCue(0, tNA.qsEvntsArraysArray[0]);
 }
 
-// The cue's rows settled, then the user's M events added one at a time, as the event sheet adds them.
+// The cue's rows settled, then the user's M events added one at a time, as the event sheet adds them: at
+// the frame the tempo map gives the beat, in frame order, then settled.
 TnEventList settledWith(const Cue& cue, TnEventList rows, const TnEventList& users) {
     useCue(cue, rows);
     settle();
-    for (const auto& user : users) {
+    for (auto user : users) {
+        const double beat = tmap::beatOf(user).value_or(1.0);
+        tNA.qMxInTf = cue.mxIn;
+        tNA.ofstFrBtTmpoArr = tNA.makeOfstFrBtTmpoArrAtBt(0, beat);
+        user[tn::Frames] = text::frameText(tNA.giveMeFrmFromBt(0, beat).value_or(cue.mxIn));
         rows = tNA.qsEvntsArraysArray[0];
         rows.push_back(user);
+        tnstore::sortRowsByFrame(rows, 1);
         useCue(cue, rows);
         settle();
     }
@@ -149,7 +156,12 @@ Cue parseCue(const std::string& text) {
     cue.mxIn = *text::parseInt(head.at(1));
     cue.rows.push_back(mEvent("1", head.at(2), cue.mxIn, head.at(3), "Mx In"));
     TnEventList users;
-    for (size_t k = 4; k < head.size(); ++k) {
+    size_t users0 = 4;
+    if (head.size() > users0 && head[users0] == "dotted") {
+        cue.triplet = true;
+        ++users0;
+    }
+    for (size_t k = users0; k < head.size(); ++k) {
         const auto fields = split(head[k], ':');
         users.push_back(
             mEvent(fields.at(0), fields.size() > 1 ? fields[1] : "", 0, fields.size() > 2 ? fields[2] : ""));
@@ -177,6 +189,7 @@ struct Verdict {
     std::vector<std::string> faults;
     double worst = 0; // frames between a row and where the file plays it
     std::optional<double> missedTempo;
+    std::string refusal;
 };
 
 void fault(Verdict& v, const std::string& text) {
@@ -358,22 +371,16 @@ std::optional<int> dragTarget(const Cue& cue, const Region& r, double inForce, i
     if (std::none_of(rows.begin(), rows.end(), [&](const TnEventRow& row) {
             return tmap::isT(row) && tmap::frameOf(row) == landing;
         })) {
-        // With the beat the file plays nearest its frame, as the passes are to give it: the passes as
-        // they stand move rows that were not the region's, and would be judged with it.
-        const smftiming::TempoReplay file(0);
-        const double exact = file.beatOfFrame(static_cast<double>(*landing)).value_or(r.end);
-        double beat = std::floor(exact * 100.0) / 100.0;
-        if (std::fabs(file.frameOfWrittenBeat(beat + 0.01).value_or(0) - static_cast<double>(*landing)) <
-            std::fabs(file.frameOfWrittenBeat(beat).value_or(0) - static_cast<double>(*landing)))
-            beat += 0.01;
-        TnEventRow hit = picture(*landing, true, "landing " + text::integer(number));
-        hit[tn::Beat] = text::fixed2(beat);
-        rows.push_back(hit);
-        tNA.refreshTnCue(0, rows);
-        sNA.spNtArray[0][cue::EventCount] = text::integer(static_cast<int64_t>(rows.size()));
+        // Added as the event sheet adds a hit: at its frame, its beat then given by the passes.
+        rows.push_back(picture(*landing, true, "landing " + text::integer(number)));
+        tnstore::sortRowsByFrame(rows, 1);
+        settle();
+        sNA.spNtArray[0][cue::EventCount] =
+            text::integer(static_cast<int64_t>(tNA.qsEvntsArraysArray[0].size()));
     }
-    for (size_t i = 0; i < rows.size(); ++i)
-        if (tmap::isT(rows[i]) && tmap::frameOf(rows[i]) == landing)
+    const auto& now = tNA.qsEvntsArraysArray[0];
+    for (size_t i = 0; i < now.size(); ++i)
+        if (tmap::isT(now[i]) && tmap::frameOf(now[i]) == landing)
             return static_cast<int>(i);
     return std::nullopt;
 }
@@ -385,8 +392,10 @@ Verdict makeRegion(const Cue& cue, Region r, int number, Alerts& alerts) {
     if (r.tempo == 0)
         r.tempo = inForce;
     std::optional<int> target;
-    if (r.route == Route::Drag && !(target = dragTarget(cue, r, inForce, number)))
-        return v; // the menu's region lands nowhere: there is nothing to drag onto
+    if (r.route == Route::Drag && !(target = dragTarget(cue, r, inForce, number))) {
+        v.refusal = "(no hit to drag onto: the menu's region lands at or after Mx Out)";
+        return v;
+    }
     const TnEventList before = tNA.qsEvntsArraysArray[0];
     alerts.texts.clear();
     TimingNotesArrays::TempoCalcResult result;
@@ -399,12 +408,16 @@ Verdict makeRegion(const Cue& cue, Region r, int number, Alerts& alerts) {
     }
     v.committed = result.status == Status::Committed;
     if (!v.committed) {
+        v.refusal = result.refusal;
         if (alerts.texts != std::vector<std::string>{result.refusal})
             fault(v, "a refusal is not one alert with its text");
         if (tNA.qsEvntsArraysArray[0] != before)
             fault(v, "a refusal changed the rows");
-        if (r.route == Route::Menu && result.refusal.find("eeway") != std::string::npos)
-            fault(v, "the menu's refusal speaks of a leeway: " + result.refusal);
+        if (result.refusal.find("eeway") != std::string::npos)
+            fault(v, "a refusal without a leeway speaks of one: " + result.refusal);
+        if (r.route == Route::Menu && (result.refusal.find("selection") != std::string::npos ||
+                                       result.refusal.find("lie inside") != std::string::npos))
+            fault(v, "the menu's refusal speaks of what no one chose: " + result.refusal);
         return v;
     }
     if (!alerts.texts.empty())
@@ -424,7 +437,7 @@ std::string cueText(const Cue& cue, Route route) {
     std::string users, frames, regions;
     for (const auto& row : cue.rows) {
         if (row[tn::Description] == "Mx In")
-            head += " " + row[tn::Tempo] + " " + row[tn::Meter];
+            head += " " + row[tn::Tempo] + " " + row[tn::Meter] + (cue.triplet ? " dotted" : "");
         else if (tmap::isM(row))
             users += " " + row[tn::Beat] + ":" + row[tn::Tempo] + ":" + row[tn::Meter];
         else
@@ -468,7 +481,10 @@ protected:
 // Cues that went wrong, each by both routes: a user's tempo between a region's end and the next whole
 // beat, a region that starts where another ended, a start row timed from its stored frame, a ramp that
 // turned back, and the fast tempos, where the last quarter beat lost its tempo and a short region ran the
-// other way from the tempo typed.
+// other way from the tempo typed; a user's M event at a third of a beat just before a region's start,
+// whose nearest quarter beat is the start; a region from the beat after another region's last quarter beat,
+// whose start row the menu inserts; a region from the end of one at 999 BPM, where the landing frame is
+// the start's and the map gives it the start's beat.
 TEST_F(SmoothRegionSequences, CuesThatWentWrongPlayEveryRowOnItsFrame) {
     const char* cues[] = {
         "5 1000 120 4/4 9.5:100: | 1130 1300 1500 | m:5:9.25:90 m:9.5:12:120",
@@ -487,6 +503,17 @@ TEST_F(SmoothRegionSequences, CuesThatWentWrongPlayEveryRowOnItsFrame) {
         "6 117504 880 6/8 | 117507 117560 117591 117605 | m:2.25:3.25:999",
         "4 1000 120 4/4 | 1200 | m:2:4:850",
         "4 1000 120 4/4 | 1200 | m:2:4:999",
+        "4 1000 120 4/4 5.67:: | 1300 | m:5.75:8:90",
+        "2 1000 150 6/8 dotted 5.67:: | 1300 | m:5.75:8:250",
+        "1 585645 72.93 6/8 dotted 17.75:50.38: | 585681 585852 586158 586324 586566 587747 588121 | "
+        "m:2.5:8:999 "
+        "m:8:12.25:43.93 m:12.5:14.25:999 m:14.25:17.5:55.2",
+        "6 379372 180.55 5/4 13.75:282.82: 19.75:: 32.33:272.97: | 379422 379481 379602 379620 379644 379727 "
+        "| "
+        "m:2.25:5.5:162.56 m:8.5:13.5:269.03 m:15:17:999 m:17:19.25:113.31",
+        "2 138263 155.07 6/8 dotted 8.00:167.56: 12.67:136.36: 19.33:155.49: | 138990 139721 139767 140163 "
+        "140287 "
+        "140654 | m:1:6:273.12 m:6:7.75:297.63 m:9.75:12.5:999 m:12.75:16:252.65",
     };
     for (const char* text : cues) {
         const Cue cue = parseCue(text);
@@ -591,12 +618,13 @@ Cue generate(Dice& dice) {
 struct Figures {
     int made = 0, refused = 0, wrong = 0;
     double worst = 0, worstMiss = 0;
-    std::map<std::string, int> faults;
+    std::map<std::string, int> faults, refusals;
 };
 
 void count(Figures& f, const Verdict& v) {
     if (!v.committed) {
         ++f.refused;
+        ++f.refusals[v.refusal.substr(0, v.refusal.find_first_of("0123456789"))];
         return;
     }
     ++f.made;
@@ -613,6 +641,8 @@ void print(const char* route, const Figures& f) {
                 route, f.made, f.refused, f.wrong, f.worst, f.worstMiss);
     for (const auto& [text, n] : f.faults)
         std::printf("  %d: %s\n", n, text.c_str());
+    for (const auto& [text, n] : f.refusals)
+        std::printf("  %d refused: %s\n", n, text.c_str());
 }
 
 // Generated cues, every region of each by the menu and, on a copy, by the drag, judged after each one.
@@ -625,14 +655,18 @@ TEST_F(SmoothRegionSequences, EveryRowPlaysOnItsFrameAfterEachRegionByBothRoutes
     size_t unsound = 0;
     for (size_t index = 0; index < cues; ++index) {
         const Cue cue = generate(dice);
-        // A cue whose rows the passes alone leave off the file is no start for judging what regions do.
+        // Before any region the passes alone put every row where the file plays it.
         useCue(cue, cue.rows);
         Verdict start;
         judgeFile(start, cue);
         judgeOrder(start);
-        if (!start.faults.empty()) {
-            ++unsound;
-            continue;
+        unsound += !start.faults.empty();
+        for (const auto& text : start.faults) {
+            if (report)
+                std::printf("cue %zu before any region: %s\n", index, text.c_str());
+            else
+                ADD_FAILURE() << "cue " << index << " " << cueText(cue, Route::Menu)
+                              << ", before any region: " << text;
         }
         for (Route route : {Route::Menu, Route::Drag}) {
             const std::string what = std::string(route == Route::Menu ? "menu" : "drag") + " cue " +
@@ -646,7 +680,7 @@ TEST_F(SmoothRegionSequences, EveryRowPlaysOnItsFrameAfterEachRegionByBothRoutes
         }
     }
     if (report) {
-        std::printf("%zu of %zu cues left aside: the passes alone leave a row off the file\n", unsound, cues);
+        std::printf("%zu cues, %zu with a row off the file before any region\n", cues, unsound);
         print("menu", figures[0]);
         print("drag", figures[1]);
     }

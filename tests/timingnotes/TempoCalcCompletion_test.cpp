@@ -190,6 +190,33 @@ TEST_F(TempoCalcCompletion, SmoothRegionFilledAndEndingTempoPlaced) {
     expectReset();
 }
 
+// A dragged region ends on its hit's frame, where a landing within half a frame is written all the same: a
+// hit that the exact steps reach only past 999 BPM (or below 4) is reached at that limit when it ends the
+// region within half a frame of the hit. 13 frames take the exact last quarter beat to 1440 BPM; at 999 the
+// end beat falls 0.44 frame after the hit.
+TEST_F(TempoCalcCompletion, ADraggedRegionReachesItsHitAtTheLimitWithinHalfAFrame) {
+    struct Case {
+        const char* what;
+        int64_t hit;
+        const char* lastTempo;
+    };
+    const Case cases[] = {
+        {"past 999 BPM, within half a frame at 999", 1013, "999.00"},
+        {"inside the limits", 1014, "720.00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        tNA.qsEvntsArraysArray = {smoothCue(c.hit)};
+        tNA.useSmooth = true;
+        ASSERT_EQ(tNA.completeTempoCalculation(0, 1, 3, 8, false, 1000, 0), "");
+        EXPECT_EQ(rowAtBeat("2.75")[tn::Tempo], c.lastTempo);
+        EXPECT_EQ(rowAtBeat("3.00")[tn::Tempo], c.lastTempo) << "the ending tempo";
+        EXPECT_EQ(rowAtBeat("3.00", "T")[tn::Frames], text::frameText(c.hit));
+        EXPECT_NEAR(*smftiming::exactFrameOfBeat(0, 3.0), static_cast<double>(c.hit), 0.5);
+        expectReset();
+    }
+}
+
 // A region's rows stand in the order of their old frames until the commit sorts them, so that events at
 // and after the end beat can stand among the quarter beats. Each finds its place by its beat: an M event
 // at the end beat the end frame; the M event that takes the ending tempo the frame a new one would get,
@@ -274,16 +301,21 @@ TEST_F(TempoCalcCompletion, SmoothRefusalsRestoreTheRows) {
          "Leeway of 2 frame(s) early is too large for this smooth section. The accelerando cannot compress 8 "
          "quarter beats into 12 frames starting at 120.0 BPM. Try a smaller leeway."},
         // A real 120 before the start is the start tempo, not "none found" (the start event's 90 would be).
+        // Without a leeway the end frame is the hit's, and the refusal says what reaches one.
         {smoothCue(1012, "120"), 3, 9, 0,
-         "Leeway of 0 frame(s) late is too large for this smooth section. The accelerando cannot compress 8 "
-         "quarter beats into 12 frames starting at 120.0 BPM. Try a smaller leeway."},
+         "Cannot calculate tempo: to end on this hit at 00:00:42:04, a smooth tempo change from beat 1.00 to "
+         "beat 3.00 cannot get there in time, and a tempo must lie from 4 to 999 BPM. At 999.00 BPM, the "
+         "fastest it can reach, beat 3.00 falls at 00:00:42:05: drop it on a hit at or after that time, or "
+         "end the change on an earlier beat. Nothing was changed."},
         {smoothCue(1003), 1.25, 1, 0,
          "Cannot calculate tempo: a smooth tempo change needs at least two quarter beats between its start "
          "and its end."},
-        // 13 frames leave the accelerando room for its quarter beats, but the last lasts 10,417 us.
-        {smoothCue(1013), 3, 8, 0,
-         "Cannot calculate tempo: the smooth tempo change would reach 1440.00 BPM at beat 2.75, and a "
-         "tempo must lie from 4 to 999 BPM. Nothing was changed."},
+        // 399 frames would take the last quarter beat to 3.72 BPM; at 4 the end beat falls 27 frames early.
+        {smoothCue(1399), 3, 8, 0,
+         "Cannot calculate tempo: to end on this hit at 00:00:58:07, a smooth tempo change from beat 1.00 to "
+         "beat 3.00 would have to reach 3.72 BPM, and a tempo must lie from 4 to 999 BPM. At 4.00 BPM, the "
+         "slowest it can reach, beat 3.00 falls at 00:00:57:04: drop it on a hit at or before that time, or "
+         "end the change on a later beat. Nothing was changed."},
     };
     for (const auto& c : cases) {
         TnEventList rows = c.rows;
