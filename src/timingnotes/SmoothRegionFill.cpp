@@ -31,7 +31,6 @@ using namespace tmap;
 namespace {
 
 using smooth::microsPerMinute;
-constexpr double anchorReach = 2.0;    // frames between the stored and the exact frame of a beat
 constexpr double slopePointGap = 0.51; // two quarter beats of one slope, or one quarter missing between
 constexpr const char* generatedPrefix = "tmpoBt ";
 
@@ -84,7 +83,7 @@ double TimingNotesArrays::dawStartFrame(int q, int64_t storedFrm, double beat) c
 double TimingNotesArrays::dawStartFrame(const smftiming::TempoReplay& replay, int64_t storedFrm,
                                         double beat) {
     const auto exact = replay.frameOfBeat(beat);
-    if (exact && std::fabs(*exact - static_cast<double>(storedFrm)) <= anchorReach)
+    if (exact && std::fabs(*exact - static_cast<double>(storedFrm)) <= smftiming::anchorReach)
         return *exact;
     return static_cast<double>(storedFrm);
 }
@@ -105,7 +104,7 @@ bool TimingNotesArrays::isTempoLockedAtBt(int q, double beat) const {
         return false;
     const auto& rows = qsEvntsArraysArray[q];
     for (size_t i = 0; i < rows.size(); ++i) {
-        if (isM(rows[i]) && std::fabs(beatOf(rows[i]).value_or(-999.0) - beat) < 0.01)
+        if (isM(rows[i]) && std::fabs(beatOf(rows[i]).value_or(-999.0) - beat) < sameBeat)
             return lockedTempoAt(q, static_cast<int>(i)).has_value();
     }
     return false;
@@ -209,7 +208,7 @@ TimingNotesArrays::SmoothGridEnd TimingNotesArrays::giveMeSmoothGridEnd(int q, i
     };
     const double endBeat = beatAt(endIdx);
     const double startBeat = beatAt(startIdx);
-    const auto lastRow = smooth::lastQuarterRow(rows, startBeat - 0.001, endBeat - 0.01);
+    const auto lastRow = smooth::lastQuarterRow(rows, startBeat - smftiming::sameTick, endBeat - sameBeat);
     const std::optional<TempoPoint> kept = lastRow ? tempoPointOf(rows[*lastRow]) : std::nullopt;
     if (!kept || std::fabs(roundToQuarterBt(endBeat) - endBeat) < 0.005)
         return {endBeat, std::nullopt, kept ? kept->tempo : 0.0};
@@ -298,7 +297,8 @@ std::string TimingNotesArrays::populateSmoothSectionTempos(int q, int startIdx, 
     end[tn::RelTime] = rtCl.giveMeRelT(qMxInTf, *endFrm);
     if (targetEndFrm) {
         // The region's last quarter event as the filling left it.
-        const auto lastRow = smooth::lastQuarterRow(rows, startQ + 0.001, startQ + n / 4.0 - 0.001);
+        const auto lastRow = smooth::lastQuarterRow(rows, startQ + smftiming::sameTick,
+                                                    startQ + n / 4.0 - smftiming::sameTick);
         if (const auto last = lastRow ? tempoPointOf(rows[*lastRow]) : std::nullopt) {
             const double beat =
                 last->beat + last->tempo * (static_cast<double>(*endFrm - last->frame) / frPsec) / 60.0;

@@ -76,7 +76,7 @@ namespace smooth {
 Ending endingBeat(double startBt, double endBt, double endBeatNow) {
     const bool halfStart = std::fabs(std::fmod(startBt, 1.0) - 0.5) < sameBeat;
     const double fraction = endBt - std::floor(endBt);
-    const bool reached = endBeatNow <= endBt + 0.001;
+    const bool reached = endBeatNow <= endBt + smftiming::sameTick;
     if (halfStart) {
         if (std::fabs(fraction - 0.5) < sameBeat)
             return reached ? Ending{endBt, true} : Ending{endBt + 1.0, false};
@@ -215,7 +215,7 @@ TimingNotesArrays::EndingPlaced TimingNotesArrays::putEndingTempo(int q, int end
     std::optional<size_t> existing;
     for (size_t i = 0; i < rows.size() && !existing; ++i) {
         const auto b = isM(rows[i]) ? beatOf(rows[i]) : std::nullopt;
-        if (static_cast<int>(i) != endIdx && b && std::fabs(*b - ending.beat) < 0.001)
+        if (static_cast<int>(i) != endIdx && b && std::fabs(*b - ending.beat) < smftiming::sameTick)
             existing = i;
     }
     const std::string label = "tmpoBt " + endingText;

@@ -200,9 +200,6 @@ private:
 };
 
 constexpr double halfFrame = 0.5;
-// How far a reference's stored frame may lie from where the file plays its beat and still stand for that
-// place: further, the frame is stale (rows between an edit and its commit) and is measured from as it is.
-constexpr double anchorReach = 2.0;
 // Frames up to which a double holds a frame's fraction finely enough to judge half a frame; rows further
 // out are measured as they always were.
 constexpr int64_t judgedReach = int64_t{1} << 40;
@@ -352,7 +349,8 @@ private:
         const auto played = refTicks == 0 ? std::optional<double>(smftiming::smfStartFrame(q_))
                                           : replay_.of(q_).frameOfWrittenBeat(refBeat, hint_);
         const double stored = static_cast<double>(refFrame);
-        const double anchor = played && std::fabs(*played - stored) <= anchorReach ? *played : stored;
+        const double anchor =
+            played && std::fabs(*played - stored) <= smftiming::anchorReach ? *played : stored;
         cached_ = Cached{refIdx, refFrame, anchor};
         return anchor;
     }

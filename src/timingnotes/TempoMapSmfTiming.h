@@ -38,6 +38,9 @@ inline constexpr int ticksPerQuarter = 960;
 // A window of beats that must take in its first beat and leave out its last opens sameTick before the
 // first and closes tmap::sameBeat before the last.
 inline constexpr double sameTick = 0.001;
+// How far a reference's stored frame may lie from where the file plays its beat and still stand for that
+// place: further, the frame is stale (rows between an edit and its commit) and is measured from as it is.
+inline constexpr double anchorReach = 2.0;
 inline constexpr int64_t largestTick = smf::MaxVlq; // the delta of the first event after tick 0
 inline constexpr int subframesPerFrame = 100;
 
