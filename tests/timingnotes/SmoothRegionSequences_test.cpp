@@ -28,6 +28,7 @@
 #include "state/AtfCalcs.h"
 #include "state/CueRow.h"
 #include "state/SpottingNotesArrays.h"
+#include "timingnotes/SettledCue.h"
 #include "timingnotes/SmfReadBack.h"
 #include "timingnotes/SmoothRegionParts.h"
 #include "timingnotes/TempoMapRows.h"
@@ -47,13 +48,6 @@ using Status = TimingNotesArrays::TempoCalcResult::Status;
 
 constexpr double halfFrame = 0.5;
 constexpr double sameTempo = 0.005; // two tempos written alike in two decimals
-
-struct Alerts : TimingNotesStuff {
-    std::vector<std::string> texts;
-    void loadTnData() override {}
-    void showLeewayModal() override { ADD_FAILURE() << "no route of the table asks for a leeway"; }
-    void tempoCalcErrorAlert(const std::string& message) override { texts.push_back(message); }
-};
 
 enum class Route { Menu, Drag };
 
@@ -116,19 +110,11 @@ void useCue(const Cue& cue, const TnEventList& rows) {
     tNA.qMxInTf = cue.mxIn;
 }
 
-// Frames and beats as every edit of a cue leaves them: the two whole-cue passes, then the commit.
-void settle() {
-    ASSERT_EQ(tNA.giveMeAllFrmSyncsFromBt(0, false, 0), "");
-    tNA.refreshTnCue(0, tNA.qsEvntsArraysArray[0]);
-    ASSERT_EQ(tNA.giveMeAllBtSyncsFromFrame(0, false, 1), "");
-    tNA.refreshTnCue(0, tNA.qsEvntsArraysArray[0]);
-}
-
 // The cue's rows settled, then the user's M events added one at a time, as the event sheet adds them: at
 // the frame the tempo map gives the beat, in frame order, then settled.
 TnEventList settledWith(const Cue& cue, TnEventList rows, const TnEventList& users) {
     useCue(cue, rows);
-    settle();
+    settleAndCommit();
     for (auto user : users) {
         const double beat = tmap::beatOf(user).value_or(1.0);
         tNA.qMxInTf = cue.mxIn;
@@ -138,7 +124,7 @@ TnEventList settledWith(const Cue& cue, TnEventList rows, const TnEventList& use
         rows.push_back(user);
         tnstore::sortRowsByFrame(rows, 1);
         useCue(cue, rows);
-        settle();
+        settleAndCommit();
     }
     return tNA.qsEvntsArraysArray[0];
 }
@@ -374,7 +360,7 @@ std::optional<int> dragTarget(const Cue& cue, const Region& r, double inForce, i
         // Added as the event sheet adds a hit: at its frame, its beat then given by the passes.
         rows.push_back(picture(*landing, true, "landing " + text::integer(number)));
         tnstore::sortRowsByFrame(rows, 1);
-        settle();
+        settleAndCommit();
         sNA.spNtArray[0][cue::EventCount] =
             text::integer(static_cast<int64_t>(tNA.qsEvntsArraysArray[0].size()));
     }
@@ -386,7 +372,7 @@ std::optional<int> dragTarget(const Cue& cue, const Region& r, double inForce, i
 }
 
 // The region made on the cue as it stands, and judged.
-Verdict makeRegion(const Cue& cue, Region r, int number, Alerts& alerts) {
+Verdict makeRegion(const Cue& cue, Region r, int number, RegionAlerts& alerts) {
     Verdict v;
     const double inForce = tempoInForce(tNA.qsEvntsArraysArray[0], r.start).value_or(120.0);
     if (r.tempo == 0)
@@ -451,7 +437,7 @@ std::string cueText(const Cue& cue, Route route) {
 }
 
 // Every region of the cue in turn, by `route` where one is given, else by the route each names.
-std::vector<Verdict> makeRegions(const Cue& cue, std::optional<Route> route, Alerts& alerts,
+std::vector<Verdict> makeRegions(const Cue& cue, std::optional<Route> route, RegionAlerts& alerts,
                                  const std::string& what, bool quiet = false) {
     useCue(cue, cue.rows);
     std::vector<Verdict> verdicts;
@@ -475,7 +461,7 @@ protected:
         tNA.tnDelegate = &alerts;
     }
     void TearDown() override { tNA.tnDelegate = nullptr; }
-    Alerts alerts;
+    RegionAlerts alerts;
 };
 
 // Cues that went wrong, each by both routes: a user's tempo between a region's end and the next whole

@@ -24,6 +24,7 @@
 #include "state/CueRow.h"
 #include "state/FrameRate.h"
 #include "state/SpottingNotesArrays.h"
+#include "timingnotes/SettledCue.h"
 #include "timingnotes/SmfReadBack.h"
 #include "timingnotes/TempoMapRows.h"
 #include "timingnotes/TempoMapTestRows.h"
@@ -37,27 +38,12 @@ namespace {
 
 using Status = TimingNotesArrays::TempoCalcResult::Status;
 
-struct Alerts : TimingNotesStuff {
-    std::vector<std::string> texts;
-    void loadTnData() override {}
-    void showLeewayModal() override { ADD_FAILURE() << "no route of the table asks for a leeway"; }
-    void tempoCalcErrorAlert(const std::string& message) override { texts.push_back(message); }
-};
-
 // ---- generated cues ----
 
 TnEventRow picture(int64_t frame, bool hit, const std::string& description) {
     TnEventRow row = tEvent(frame, "", description);
     row[tn::Hit] = hit ? "1" : "0";
     return row;
-}
-
-// Frames and beats as every edit of a cue leaves them: the two whole-cue passes, then the commit.
-void settle() {
-    ASSERT_EQ(tNA.giveMeAllFrmSyncsFromBt(0, false, 0), "");
-    tNA.refreshTnCue(0, tNA.qsEvntsArraysArray[0]);
-    ASSERT_EQ(tNA.giveMeAllBtSyncsFromFrame(0, false, 1), "");
-    tNA.refreshTnCue(0, tNA.qsEvntsArraysArray[0]);
 }
 
 // One route's region over one cue: its rows as every edit leaves them, and what is asked.
@@ -96,7 +82,7 @@ TnEventList withMeterAt(int code, int64_t mxIn, TnEventList rows, double beat) {
         }))
         rows.push_back(mEvent(text::shortest(beat), "", 0, "2/4", "Bar at the end"));
     useCue(code, mxIn, rows);
-    settle();
+    settleAndCommit();
     return tNA.qsEvntsArraysArray[0];
 }
 
@@ -151,7 +137,7 @@ GeneratedCue generate(Dice& dice) {
     if (dice.chance(0.3))
         rows.push_back(mEvent(text::integer(dice.between(2, wholeBeats)), "", 0, "3/4"));
     useCue(g.code, g.mxIn, rows);
-    settle();
+    settleAndCommit();
     rows = tNA.qsEvntsArraysArray[0];
 
     g.menu.startBt = g.drag.startBt = startBt;
@@ -270,7 +256,7 @@ void judgeCommitted(Verdict& v, int64_t mxIn, const Request& r) {
     judgeFile(v, mxIn);
 }
 
-Verdict judge(const TimingNotesArrays::TempoCalcResult& result, const Alerts& alerts, int64_t mxIn,
+Verdict judge(const TimingNotesArrays::TempoCalcResult& result, const RegionAlerts& alerts, int64_t mxIn,
               const Request& r) {
     const TnEventList& before = r.rows;
     Verdict v;
@@ -298,7 +284,7 @@ const Request& requestOf(Route route, const GeneratedCue& g) {
     return route == Route::Menu ? g.menu : g.drag;
 }
 
-Verdict makeRegion(Route route, const GeneratedCue& g, Alerts& alerts) {
+Verdict makeRegion(Route route, const GeneratedCue& g, RegionAlerts& alerts) {
     const Request& r = requestOf(route, g);
     useCue(g.code, g.mxIn, r.rows);
     alerts.texts.clear();
@@ -325,7 +311,7 @@ protected:
         tNA.tnDelegate = &alerts;
     }
     void TearDown() override { tNA.tnDelegate = nullptr; }
-    Alerts alerts;
+    RegionAlerts alerts;
 };
 
 std::string describe(Route route, size_t index, const GeneratedCue& g) {
@@ -391,7 +377,7 @@ TEST_F(SmoothRegionTable, HitsThatTheRegionPassesTakeTheBeatsOfTheirFrames) {
         rows.push_back(picture(g.mxIn + at, true, "hit at " + text::integer(at)));
     rows.push_back(picture(g.mxIn + 217, false, "Mx Out"));
     useCue(g.code, g.mxIn, rows);
-    settle();
+    settleAndCommit();
     g.menu = {tNA.qsEvntsArraysArray[0], 1, 17, 257, 0};
     ASSERT_EQ(beatOfDescription(g.menu.rows, "hit at 207"), 16.89);
     ASSERT_EQ(beatOfDescription(g.menu.rows, "Mx Out"), 17.65);
@@ -410,7 +396,7 @@ TEST_F(SmoothRegionTable, HitsThatTheRegionPassesTakeTheBeatsOfTheirFrames) {
     EXPECT_GT(beatOfDescription(after, "Mx Out"), beatOfDescription(after, "hit at 207"));
 
     const TnEventList made1 = after;
-    settle();
+    settleAndCommit();
     EXPECT_EQ(tNA.qsEvntsArraysArray[0], made1) << "the passes of a later edit";
 }
 
@@ -425,7 +411,7 @@ TEST_F(SmoothRegionTable, AHitAfterAShortRegionPlaysOnItsFrame) {
     useCue(g.code, g.mxIn,
            {mEvent("1", "109", g.mxIn, "4/4", "Mx In"), picture(g.mxIn + 13, true, "Hit"),
             picture(g.mxIn + 52, false, "Mx Out")});
-    settle();
+    settleAndCommit();
     g.drag = {tNA.qsEvntsArraysArray[0], 1, 1.5, 0, 1};
     const Verdict made = makeRegion(Route::Drag, g, alerts);
     ASSERT_TRUE(made.committed) << (alerts.texts.empty() ? "" : alerts.texts.front());
@@ -444,7 +430,7 @@ TEST_F(SmoothRegionTable, TwoHitsOnTheEndFrameBothTakeTheEndBeat) {
     useCue(g.code, g.mxIn,
            {mEvent("1", "120", g.mxIn, "4/4", "Mx In"), picture(g.mxIn + 96, true, "Hit A"),
             picture(g.mxIn + 96, true, "Hit B"), picture(g.mxIn + 150, false, "Mx Out")});
-    settle();
+    settleAndCommit();
     g.drag = {tNA.qsEvntsArraysArray[0], 1, 6, 0, 1};
     ASSERT_EQ(g.drag.rows[1][tn::Description], "Hit A");
     const Verdict made = makeRegion(Route::Drag, g, alerts);
@@ -471,7 +457,7 @@ TEST_F(SmoothRegionTable, AHitAfterASlowRegionTakesTheWrittenBeatNearestItsFrame
     rows.push_back(picture(g.mxIn + 459, false, "event at 459"));
     rows.push_back(picture(g.mxIn + 475, false, "Mx Out"));
     useCue(g.code, g.mxIn, rows);
-    settle();
+    settleAndCommit();
     g.drag = {tNA.qsEvntsArraysArray[0], 2, 7, 0, 4};
     ASSERT_EQ(g.drag.rows[4][tn::Description], "hit at 233");
     const Verdict made = makeRegion(Route::Drag, g, alerts);

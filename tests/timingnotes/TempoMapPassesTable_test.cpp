@@ -19,6 +19,7 @@
 #include "state/AtfCalcs.h"
 #include "state/CueRow.h"
 #include "state/SpottingNotesArrays.h"
+#include "timingnotes/SettledCue.h"
 #include "timingnotes/SmfReadBack.h"
 #include "timingnotes/TempoMapRows.h"
 #include "timingnotes/TempoMapTestRows.h"
@@ -50,14 +51,6 @@ void useCue(const PlainCue& cue) {
     tNA.pickupEvents.clear();
     tNA.isTripletMeterCues[0] = cue.triplet;
     tNA.qMxInTf = cue.mxIn;
-}
-
-// Frames and beats as every edit of a cue leaves them: the two whole-cue passes, each committed.
-void settle() {
-    ASSERT_EQ(tNA.giveMeAllFrmSyncsFromBt(0, false, 0), "");
-    tNA.refreshTnCue(0, tNA.qsEvntsArraysArray[0]);
-    ASSERT_EQ(tNA.giveMeAllBtSyncsFromFrame(0, false, 1), "");
-    tNA.refreshTnCue(0, tNA.qsEvntsArraysArray[0]);
 }
 
 // Beat 1 at a tempo of 30 to 999 (now and then the top), a meter of 4/4, 3/4, 5/4 or 6/8 (in dotted
@@ -195,7 +188,7 @@ TEST_F(TempoMapPassesTable, EveryEventPlaysOnItsFrame) {
     for (int index = 0; index < cues; ++index) {
         const PlainCue cue = generate(dice);
         useCue(cue);
-        settle();
+        settleAndCommit();
         const size_t before = judged.faults.size();
         judgeCue(cue, judged);
         faulty += judged.faults.size() > before;
