@@ -144,6 +144,32 @@ BENCHMARK_TEMPLATE(BM_Passes, packedGeneratedCue)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oNLogN);
 
+// An edit as the user makes one: a tempo change halfway through the cue, the passes, then the settle step
+// and the commit every edit ends in. The tempo goes back and forth, so every round moves the rows after it.
+template <TnEventList (*Make)(int)> void BM_EditAndSettle(benchmark::State& state) {
+    setUp(Make(static_cast<int>(state.range(0))));
+    tNA.commitEdit(0);
+    auto& rows = tNA.qsEvntsArraysArray[0];
+    size_t edited = rows.size() / 2;
+    while (edited > 0 && rows[edited][tn::Type] != "M")
+        --edited;
+    bool faster = false;
+    for (auto _ : state) {
+        faster = !faster;
+        rows[edited][tn::Tempo] = faster ? "121" : "120";
+        tNA.giveMeAllFrmSyncsFromBt(0, false);
+        tNA.giveMeAllBtSyncsFromFrame(0, false);
+        tNA.commitEdit(0);
+        benchmark::DoNotOptimize(tNA.tnDsplyArray);
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK_TEMPLATE(BM_EditAndSettle, halfBeatAccentCue)
+    ->RangeMultiplier(100)
+    ->Range(1000, 100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oNLogN);
+
 // A 2,000-event cue of about 680 bars: an M event on every beat (a tempo change every eighth), a hit
 // every fifth beat, the meter switching between 2/4 and 3/4 every 32 beats.
 constexpr double meterCueBeats = 1700.0;

@@ -185,7 +185,7 @@ void EditCueSession::commitTimingNotes(int q) {
             tNA.giveMeAllFrmSyncsFromBt(q, false, 0);
         tNA.giveMeAllBtSyncsFromFrame(q, false, 1);
     }
-    tNA.refreshTnCue(q, tNA.qsEvntsArraysArray[q]);
+    tNA.commitEdit(q);
 }
 
 EnterResult EditCueSession::enter() {

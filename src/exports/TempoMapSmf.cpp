@@ -90,29 +90,6 @@ std::optional<smf::Bytes> TimingNotesSMFs::smpteOffset(const std::string& startT
         {bits, fields[0], fields[1], fields[2], fields[3], std::clamp(subframes, 0, subframesPerFrame - 1)});
 }
 
-double TimingNotesSMFs::beatOfFrame(int q, int64_t frame) const {
-    const double fps = rtCl.frPsecOr24();
-    if (q < 0 || static_cast<size_t>(q) >= tNA.qsEvntsArraysArray.size() || tNA.qsEvntsArraysArray[q].empty())
-        return 1.0;
-    const auto& rows = tNA.qsEvntsArraysArray[q];
-    int64_t anchorFrame = tmap::frameOf(rows[0]).value_or(0);
-    double anchorBeat = 1.0;
-    double anchorTempo = 120.0;
-    for (const auto& row : rows) {
-        if (!tmap::isM(row) || cell(row, tn::Tempo).empty() || cell(row, tn::Beat).empty())
-            continue;
-        const auto f = tmap::frameOf(row);
-        const auto b = tmap::beatOf(row);
-        const auto t = tmap::tempoOf(row);
-        if (f && *f <= frame && b && t) {
-            anchorFrame = *f;
-            anchorBeat = *b;
-            anchorTempo = *t;
-        }
-    }
-    return anchorBeat + anchorTempo * (static_cast<double>(frame - anchorFrame) / fps) / 60.0;
-}
-
 TimingNotesSMFs::CueSmf TimingNotesSMFs::buildCueSmf(int q, bool markers) {
     if (q < 0 || static_cast<size_t>(q) >= tNA.qsEvntsArraysArray.size())
         return {};
@@ -155,9 +132,16 @@ TimingNotesSMFs::CueSmf TimingNotesSMFs::buildCueSmf(int q, bool markers) {
         if (!cell(*pickup, tn::Description).empty())
             events.push_back({0, 2, smf::textEvent(smf::meta::Marker, cell(*pickup, tn::Description))});
     }
+    // A row without a beat of its own goes where the file itself plays its frame.
+    std::optional<TempoReplay> file;
+    auto beatAtFrame = [&](const TnEventRow& row) {
+        if (!file)
+            file.emplace(q);
+        return file->beatOfFrame(static_cast<double>(tmap::frameOf(row).value_or(0))).value_or(base);
+    };
     for (const auto& row : rows) {
         const auto ownBeat = tmap::beatOf(row);
-        const double beat = ownBeat ? *ownBeat : beatOfFrame(q, tmap::frameOf(row).value_or(0));
+        const double beat = ownBeat ? *ownBeat : beatAtFrame(row);
         const int64_t ticks = ticksOfBeat(beat, base, factor);
         if (ticks > largestTick)
             refusal = "The event at beat " + text::fixed2(beat) +

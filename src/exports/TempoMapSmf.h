@@ -26,7 +26,6 @@ public:
     // FF 54 05 hr mn se fr ff at the program's rate, ff in hundredths of a frame (limited to 0-99);
     // nullopt when the timecode does not split into four fields that fit.
     std::optional<smf::Bytes> smpteOffset(const std::string& startTc, int subframes);
-    double beatOfFrame(int q, int64_t frame) const;
 
     // The whole file, or a refusal that names the value the file has no room for. Both empty: nothing
     // to write (no rows, no tempo, no event).

@@ -188,7 +188,8 @@ std::string TempoSearchArrays::enterSrchRslt(UndoManager* undo) {
         sOTO.buildFileArray(sNA.spNtArray);
     }
 
-    tNA.refreshTnCue(entered, events);
+    tNA.qsEvntsArraysArray[static_cast<size_t>(entered)] = events;
+    tNA.commitEdit(entered);
     tNA.notifyTimelineDataDidChange(entered);
     if (tNA.tnDelegate)
         tNA.tnDelegate->loadTnData();

@@ -129,7 +129,7 @@ void TnLayoutHost::addPickupBar() {
         const std::string refusal = tNA.setPickupBar(q, beats.pickupBeat, beats.firstBeat);
         if (!refusal.empty())
             return;
-        tNA.refreshTnCue(q, tNA.qsEvntsArraysArray[static_cast<size_t>(q)]);
+        tNA.commitEdit(q);
     });
     if (tNA.tnDelegate)
         tNA.tnDelegate->loadTnData();
@@ -147,7 +147,7 @@ void TnLayoutHost::removePickupBar() {
     editWithUndo("Remove Pickup Bar", [&] {
         refusal = tNA.removePickupBar(q);
         if (refusal.empty())
-            tNA.refreshTnCue(q, tNA.qsEvntsArraysArray[static_cast<size_t>(q)]);
+            tNA.commitEdit(q);
     });
     if (refusal == TimingNotesArrays::pickupRemovalPastMxOut) {
         Alert alert{TimingNotesArrays::pickupNotRemovedMessage, refusal, {"OK"}};
@@ -168,7 +168,7 @@ void TnLayoutHost::removeSlopedTempoRegion() {
         return;
     editWithUndo("Remove Sloped Tempo Region", [&] {
         tNA.removeSlopedTempoRegion(q, s.startBeat, s.selectionEndBeat);
-        tNA.refreshTnCue(q, tNA.qsEvntsArraysArray[static_cast<size_t>(q)]);
+        tNA.commitEdit(q);
     });
     clearSmoothSelection();
     if (tNA.tnDelegate)
@@ -182,7 +182,7 @@ void TnLayoutHost::toggleTempoLock() {
     const int q = tNA.tnQ;
     editWithUndo("Toggle Tempo/Beat Lock", [&] {
         if (tNA.toggleTempoLock(q, *index))
-            tNA.refreshTnCue(q, tNA.qsEvntsArraysArray[static_cast<size_t>(q)]);
+            tNA.commitEdit(q);
     });
     if (tNA.tnDelegate)
         tNA.tnDelegate->loadTnData();
@@ -218,7 +218,8 @@ std::optional<int> TnLayoutHost::addBeatMarker(double beat) {
         const int64_t frame = timeline::beatToFrame(rows, beat, rtCl.frPsecOr24());
         const int64_t mxIn = rows.empty() ? 0 : text::parseInt(rowCell(rows.front(), tn::Frames)).value_or(0);
         rows.push_back(tNA.makeTnEventRow(mxIn, frame, 0, "", text::shortest(beat), "", "", 0, "M"));
-        tNA.refreshTnCue(q, std::move(rows));
+        tNA.qsEvntsArraysArray[static_cast<size_t>(q)] = std::move(rows);
+        tNA.commitEdit(q);
     });
     if (tNA.tnDelegate)
         tNA.tnDelegate->loadTnData();

@@ -231,7 +231,7 @@ void applyWarningClicks(int q, const WarningClicksPlan& plan) {
     if (tNA.hasMEvents(q))
         tNA.giveMeAllFrmSyncsFromBt(q, false, 0);
     tNA.giveMeAllBtSyncsFromFrame(q, false, 1);
-    tNA.refreshTnCue(q, tNA.qsEvntsArraysArray[static_cast<size_t>(q)]);
+    tNA.commitEdit(q);
 }
 
 } // namespace tavrine::timeline

@@ -153,7 +153,7 @@ TimingNotesArrays::applySmoothRegionCurveDrag(int q, int fallbackIdx, double sta
     const TnEventRow endEvent = rows[static_cast<size_t>(span->endIdx)];
     resyncAfterSlopeEnd(q, span->endIdx, selEndBeat);
     rebeatRegion(q, span->startIdx, endEvent, true);
-    refreshTnCue(q, qsEvntsArraysArray[q]);
+    commitEdit(q);
     if (tnDelegate)
         tnDelegate->loadTnData();
     return SmoothEdit::Applied;

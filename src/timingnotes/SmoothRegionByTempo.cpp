@@ -146,9 +146,9 @@ TimingNotesArrays::LandingFrame TimingNotesArrays::smoothLandingFrame(int q, dou
         tnstore::sortRowsByFrame(rows);
     }
     const auto start = firstMAtBeat(rows, startBt);
-    // An inserted start row goes where the file plays its beat, as the drag puts it: it took its frame from
-    // the row before it in the list, which after another region can stand frames away, and the region was
-    // timed from there, landing on a frame its steps never reach.
+    // An inserted start row goes where the file plays its beat, as the drag puts it: the row before it in
+    // the list can stand frames away after another region, and a region timed from there would land on a
+    // frame its steps never reach.
     qMxInTf = frameOf(rows.front()).value_or(0);
     if (const auto played =
             start && inserted ? smftiming::TempoReplay(q).frameOfWrittenBeat(startBt) : std::nullopt)
@@ -233,7 +233,8 @@ TimingNotesArrays::TempoCalcResult TimingNotesArrays::smoothRegionToTempo(int q,
     if (const auto at = standInRow(made))
         made.erase(made.begin() + static_cast<std::ptrdiff_t>(*at));
     recountEvents(q, made.size());
-    refreshTnCue(q, std::move(made));
+    qsEvntsArraysArray[q] = std::move(made);
+    commitEdit(q);
     if (tnDelegate)
         tnDelegate->loadTnData();
     return result;

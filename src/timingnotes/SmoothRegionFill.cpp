@@ -267,8 +267,8 @@ std::string TimingNotesArrays::populateSmoothSectionTempos(int q, int startIdx, 
         auto& row = rows[i];
         const auto beat = isM(row) ? beatOf(row) : std::nullopt;
         // A row before the start beat is none of the region's, though the quarter nearest it be the start:
-        // a user's M event at x.67 before a region from x.75 took the start's frame and tempo, and, standing
-        // before the start, was placed nowhere else afterwards.
+        // a user's M event at x.67 before a region from x.75 plays before the start, at a frame and under a
+        // tempo of its own.
         if (static_cast<int>(i) == startIdx || static_cast<int>(i) == endIdx || !beat ||
             isTempoLocked(std::string(cell(row, tn::Description))))
             continue;

@@ -244,7 +244,7 @@ TimingNotesArrays::SmoothEdit TimingNotesArrays::adjustSmoothRegionSlope(int q, 
     const TnEventRow endEvent = rows[static_cast<size_t>(span->endIdx)];
     resyncAfterSlopeEnd(q, span->endIdx, selEndBeat);
     rebeatRegion(q, span->startIdx, endEvent, true);
-    refreshTnCue(q, qsEvntsArraysArray[q]);
+    commitEdit(q);
     if (tnDelegate)
         tnDelegate->loadTnData();
     return SmoothEdit::Applied;

@@ -255,7 +255,7 @@ TimingNotesArrays::EndingPlaced TimingNotesArrays::putEndingTempo(int q, int end
 void TimingNotesArrays::rebeatRegion(int q, int startIdx, const TnEventRow& endEvent, bool keepEndBeat) {
     // The passes after a region start after its end, and the slope's own resynchronisation stops at its
     // last quarter beat: a T event in that last quarter beat, or one the list's order of old frames puts
-    // before the end event, kept the beat it had before the region changed.
+    // before the end event, would keep the beat it has from before the region changed.
     giveMeAllBtSyncsFromFrame(q, false, startIdx + 1);
     if (!keepEndBeat)
         return;

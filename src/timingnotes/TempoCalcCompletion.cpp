@@ -89,7 +89,7 @@ std::string TimingNotesArrays::completeTempoCalculation(int q, double startBt, d
         plainTempoRewrite(q, startBt, endBt, tempoText);
     }
     removeMEventsAfterLastT(q);
-    refreshTnCue(q, qsEvntsArraysArray[q]);
+    commitEdit(q);
     if (tnDelegate)
         tnDelegate->loadTnData();
     resetTempoCalcState();

@@ -172,9 +172,9 @@ TimingNotesArrays::DragPrepared TimingNotesArrays::prepareDraggedBeats(int q, do
     if (!start)
         return {startLostRefusal, {}};
     if (useSmooth) {
-        // A start row inserted here goes where the file plays its beat, which the region is timed from: it
-        // took its frame from the row before it in the list, which after another region can be one of its
-        // quarter beats, and stood frames early; the region then ended frames late.
+        // A start row inserted here goes where the file plays its beat, which the region is timed from: the
+        // row before it in the list can be another region's quarter beat, frames early, and a region timed
+        // from there would end frames late.
         qMxInTf = frameOf(rows[0]).value_or(0);
         if (const auto played =
                 startInserted ? smftiming::TempoReplay(q).frameOfWrittenBeat(startBt) : std::nullopt)

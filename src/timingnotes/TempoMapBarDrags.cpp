@@ -83,7 +83,7 @@ TimingNotesArrays::BarLineDrag TimingNotesArrays::dragBarLine(int q, double barl
         return BarLineDrag::TooShort;
     if (!applyBarLineDrag(q, direction, barlineBeat, unit))
         return BarLineDrag::Refused;
-    refreshTnCue(q, qsEvntsArraysArray[q]);
+    commitEdit(q);
     if (tnDelegate)
         tnDelegate->loadTnData();
     notifyTimelineDataDidChange(q);

@@ -6,14 +6,15 @@
 // events on a slope take the slope's beats after every beat pass.
 //
 // What a pass writes is judged against the cue's tempo-map MIDI file, which a sequencer plays: an M event
-// stands on the whole frame nearest where the file plays its beat, a T event's beat plays within half a
-// frame of its frame wherever a beat of two decimals can. Measured from the reference's whole frame, as
-// the rows always were, the rounding of every reference added up over the user's tempo changes, and a
-// beat written x.33 or x.67 counted as that decimal where the file plays the exact third; a row so
-// measured keeps its frame or beat only while it lies within half a frame of where the file plays it,
-// so that every row that stood right stands as it did. The exact times come from the reference's place in
-// the file and the reference's tempo as the file holds it (whole ticks, whole microseconds), not from its
-// rounded frame, so the rows of a cue need no search: one look-up per reference.
+// stands within half a frame of where the file plays its beat, a T event's beat plays within half a frame
+// of its frame wherever a beat of two decimals can. A row measured from its reference keeps that value
+// while it lies within half a frame of where the file plays it, else takes the file's place; measuring
+// from a reference's whole frame alone would let the rounding of every reference add up over the user's
+// tempo changes, and would count a beat written x.33 or x.67 as that decimal where the file plays the
+// exact third. The exact times come from the reference's place in the file and its tempo as the file
+// holds it (whole ticks, whole microseconds), so the rows of a cue need no search: one look-up per
+// reference. What the passes leave to others (a region's own rows, rows the edit left out of order) the
+// settle step that every edit ends in places by the same rule.
 
 #include <algorithm>
 #include <cmath>
@@ -24,6 +25,7 @@
 #include "platform/TextNumbers.h"
 #include "state/AtfCalcs.h"
 #include "state/RelTimeCalcs.h"
+#include "timingnotes/TempoMapFilePlaces.h"
 #include "timingnotes/TempoMapHelpers.h"
 #include "timingnotes/TempoMapRows.h"
 #include "timingnotes/TempoMapSmfTiming.h"
@@ -32,6 +34,10 @@
 namespace tavrine {
 
 using namespace tmap;
+using smftiming::halfFrame;
+using smftiming::nearestWrittenBeat;
+using smftiming::playsOn;
+using smftiming::withinJudgedReach;
 
 namespace {
 
@@ -136,7 +142,7 @@ std::vector<char> regionEnds(const TnEventList& rows, const std::vector<char>& i
 }
 
 // Where a row is measured from. The walk back through the list finds the nearest earlier event that sets
-// a tempo outside smooth regions, as it always has; when that event lies before the end of the nearest
+// a tempo outside smooth regions; when that event lies before the end of the nearest
 // earlier region, the region's last quarter event takes its place, since its tempo is the one in force
 // after the region. When it lies after that end, an event with a tempo stands between the region and the
 // row: its tempo holds from its own position on, so it stays the reference. The regions' ends are found by
@@ -199,70 +205,6 @@ private:
     std::optional<smftiming::TempoReplay> replay_;
 };
 
-constexpr double halfFrame = 0.5;
-// Frames up to which a double holds a frame's fraction finely enough to judge half a frame; rows further
-// out are measured as they always were.
-constexpr int64_t judgedReach = int64_t{1} << 40;
-
-bool judgeable(int64_t frame) {
-    return frame > -judgedReach && frame < judgedReach;
-}
-
-// The value a beat cell holds once `beat` is written with two decimals and read back. Clear of a tie
-// between two hundredths, the hundredth nearest the product with 100 is the one the text rounds to (the
-// product's own rounding error lies far below the margin), and the quotient of two integers is the double
-// nearest the decimal, as reading it gives: no text needs to be made for every T event of a pass.
-std::optional<double> cellValue(double beat) {
-    constexpr double reach = 1e9;      // hundredths whose product with 100 is off by far less than the margin
-    constexpr double tieMargin = 1e-6; // from a tie between two hundredths
-    const double hundredths = beat * 100.0;
-    if (std::fabs(hundredths) < reach && std::fabs(hundredths - std::floor(hundredths) - 0.5) > tieMargin)
-        return std::round(hundredths) / 100.0;
-    return text::parseDouble(text::fixed2(beat));
-}
-
-// `beat` as a beat cell writes it (two decimals), and how far from `frame` the cue's MIDI file plays it.
-struct WrittenBeat {
-    double beat = 0;
-    double framesOff = 0;
-};
-std::optional<WrittenBeat> asWritten(const smftiming::TempoReplay& file, double beat, int64_t frame,
-                                     smftiming::TempoReplay::Hint& hint) {
-    const auto written = cellValue(beat);
-    const auto played = written ? file.frameOfWrittenBeat(*written, hint) : std::nullopt;
-    if (!played)
-        return std::nullopt;
-    return WrittenBeat{*written, std::fabs(*played - static_cast<double>(frame))};
-}
-std::optional<WrittenBeat> asWritten(const smftiming::TempoReplay& file, double beat, int64_t frame) {
-    smftiming::TempoReplay::Hint hint;
-    return asWritten(file, beat, frame, hint);
-}
-
-// True when the file plays `beat`, as a beat cell writes it, within half a frame of `frame`.
-bool playsOn(const smftiming::TempoReplay& file, double beat, int64_t frame,
-             smftiming::TempoReplay::Hint& hint) {
-    const auto written = asWritten(file, beat, frame, hint);
-    return written && written->framesOff <= halfFrame;
-}
-
-// The beat a cell can hold that the file plays nearest `frame`, from the beat the file plays there with
-// its fraction. The nearer in beats is not always the nearer in frames: the file plays x.33 and x.67 as
-// the exact thirds of a beat (10.67 at 10.667), so the beats a cell can hold are not evenly spaced in
-// time. At a slow tempo a hit took the beat the nearer in beats and played over half a frame off, where
-// the other played it within a third.
-std::optional<double> nearestWrittenBeat(const smftiming::TempoReplay& file, int64_t frame) {
-    const auto exact = file.beatOfFrame(static_cast<double>(frame));
-    if (!exact)
-        return std::nullopt;
-    std::optional<WrittenBeat> best;
-    for (const double candidate : {std::floor(*exact * 100.0) / 100.0, std::ceil(*exact * 100.0) / 100.0})
-        if (const auto written = asWritten(file, candidate, frame);
-            written && (!best || written->framesOff < best->framesOff))
-            best = written;
-    return best ? std::optional<double>(best->beat) : std::nullopt;
-}
-
 // The beat a smooth cue's T event at `frame` is given, judged as the cue's MIDI file plays it; none when
 // it keeps the beat it has. A beat just after a region's quarter beats (`kept`) stays, as the region's
 // operations wrote the beat that closes a region, but only while it still lies on the event's frame: a
@@ -273,8 +215,8 @@ std::optional<double> nearestWrittenBeat(const smftiming::TempoReplay& file, int
 std::optional<double> judgedBeat(const smftiming::TempoReplay& file, std::optional<double> kept,
                                  double passBeat, int64_t frame, smftiming::TempoReplay::Hint& hint) {
     if (kept) {
-        smftiming::TempoReplay::Hint aside; // a kept beat lies back at a region's end
-        if (playsOn(file, *kept, frame, aside))
+        smftiming::TempoReplay::Hint atRegionEnd; // a kept beat lies back at a region's end
+        if (playsOn(file, *kept, frame, atRegionEnd))
             return std::nullopt;
     }
     if (playsOn(file, passBeat, frame, hint))
@@ -299,7 +241,7 @@ std::optional<double> beatToWrite(const Judging& how, LazyReplay& replay, int q,
             kept && std::fabs(*kept - passBeat) * 60.0 / tempo * how.framesPerSecond <= halfFrame;
         return onItsFrame ? std::nullopt : std::optional<double>(passBeat);
     }
-    if (!judgeable(frame))
+    if (!withinJudgedReach(frame))
         return passBeat;
     return judgedBeat(replay.of(q), kept, passBeat, frame, hint);
 }
@@ -449,7 +391,7 @@ std::string TimingNotesArrays::giveMeAllFrmSyncsFromBt(int q, bool tempoSearch, 
             frame = shiftedFrame(ref->frame, seconds * frPsec);
         }
         // A tempo search's rows have no file; an event that is its own reference (Mx In) stays.
-        if (!tempoSearch && refIdx != i && judgeable(ref->frame)) {
+        if (!tempoSearch && refIdx != i && withinJudgedReach(ref->frame)) {
             const auto exact = exactFrames.of(refIdx, ref->frame, *ref, *beat);
             frame = judgedFrame(frame, exact);
             if (exact)
@@ -502,7 +444,7 @@ std::string TimingNotesArrays::giveMeAllBtSyncsFromFrame(int q, bool tempoSearch
             continue;
         }
         // A beat just after a region's quarter beats may be the one that closes the region. Where the pass
-        // finds no beat for such an event, it keeps the one it has, as it always has, and says nothing.
+        // finds no beat for such an event, it keeps the one it has and says nothing.
         std::optional<double> kept = beatOf(rows[i]);
         if (kept && !(*kept > 0 && quartered.isQuartered(std::floor(*kept) - 1)))
             kept.reset();

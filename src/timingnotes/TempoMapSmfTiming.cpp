@@ -174,17 +174,17 @@ std::optional<double> TempoReplay::frameAtTicks(double target, Hint* hint) const
                (k == ticks_.size() || !(static_cast<double>(ticks_[k]) < target));
     };
     size_t k = 0;
-    if (hint && hint->played <= ticks_.size() && playedAt(hint->played))
-        k = hint->played;
-    else if (hint && hint->played < ticks_.size() && playedAt(hint->played + 1))
-        k = hint->played + 1;
+    if (hint && hint->eventsPlayed <= ticks_.size() && playedAt(hint->eventsPlayed))
+        k = hint->eventsPlayed;
+    else if (hint && hint->eventsPlayed < ticks_.size() && playedAt(hint->eventsPlayed + 1))
+        k = hint->eventsPlayed + 1;
     else
         k = static_cast<size_t>(
             std::partition_point(ticks_.begin(), ticks_.end(),
                                  [target](int64_t t) { return static_cast<double>(t) < target; }) -
             ticks_.begin());
     if (hint)
-        hint->played = k;
+        hint->eventsPlayed = k;
     const double seconds = k == 0 ? 0.0 : seconds_[k - 1];
     const int64_t lastTick = k == 0 ? 0 : ticks_[k - 1];
     const int64_t current = k == 0 ? us_.front() : us_[k - 1];

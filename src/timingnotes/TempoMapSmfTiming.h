@@ -72,7 +72,7 @@ public:
     // Where the last look-up of a caller found its tempo: a caller that asks in ascending order, as the
     // passes do along a cue, finds each answer in the tempo it found last or the next, without a search.
     struct Hint {
-        size_t played = 0;
+        size_t eventsPlayed = 0; // tempo events at ticks before the last beat looked up
     };
 
     explicit TempoReplay(int q);

@@ -278,6 +278,14 @@ public:
     std::string giveMeAllFrmSyncsFromBt(int q, bool tempoSearch, int start = 0);
     std::string giveMeAllBtSyncsFromFrame(int q, bool tempoSearch, int start = 1);
 
+    // The step every edit of cue q's rows ends in: each M event on the whole frame nearest where the
+    // cue's tempo-map file plays its beat, each T event on the two-decimal beat the file plays nearest its
+    // frame (a row within half a frame keeps what it has), the rows in frame order. True when a row was
+    // placed anew; a settled cue settles to itself.
+    bool settleCue(int q);
+    // The settle step, then the commit that stores, shows and announces the rows.
+    void commitEdit(int q);
+
     // Numbers and meters.
     static double roundTo100th(double x);
     static double snapToThirds(double beat);
@@ -430,6 +438,7 @@ public:
     // Gives the T events that lie on a slope, hits as well, the beats of their frames; only those at
     // index `from` and after. Frames never change.
     void resyncTEventBeatsInsideSlopes(int q, int from = 0);
+    bool placeRowsWhereTheFilePlaysThem(int q);
     // Appends an M event at `beatText` at the frame the tempo map gives it ("tmpoBt " + beat as its
     // description when `smooth`). False, nothing added: no such cue, a beat that does not read, or no
     // frame for it (no frame rate or no tempo before it).

@@ -59,6 +59,8 @@ bool TimeNotesViewController::beatsPastMxOutTakenBack() {
     const TnEventList& rows = tNA.qsEvntsArraysArray[static_cast<size_t>(mSR_)];
     if (rows.empty())
         return false;
+    // Judged where the file plays the rows, as the commit will leave them.
+    tNA.settleCue(mSR_);
     tNA.outIndx = static_cast<int>(rows.size()) - 1;
     tNA.mxOutFrm = tnstore::rowFrame(rows.back()).value_or(0);
     ShownCueChange sources(mSR_);
@@ -140,7 +142,7 @@ void TimeNotesViewController::addPickupBar() {
     if (beatsPastMxOutTakenBack())
         return;
     registerTnUndo(step);
-    tNA.refreshTnCue(mSR_, tNA.qsEvntsArraysArray[static_cast<size_t>(mSR_)]);
+    tNA.commitEdit(mSR_);
     loadTnData();
     // The pickup row moved every row under the selection.
     deselectTnEvnts();
@@ -168,7 +170,7 @@ void TimeNotesViewController::removePickupBar() {
     if (beatsPastMxOutTakenBack())
         return;
     registerTnUndo(step);
-    tNA.refreshTnCue(mSR_, tNA.qsEvntsArraysArray[static_cast<size_t>(mSR_)]);
+    tNA.commitEdit(mSR_);
     loadTnData();
 }
 

@@ -164,7 +164,7 @@ void TimeNotesViewController::finishDeletion() {
         cueRow[cue::EventCount] = text::integer(static_cast<int64_t>(rows.size()));
     }
     sOTO.fileArray = sOTO.buildFileArray(sNA.spNtArray);
-    tNA.refreshTnCue(mSR_, rows);
+    tNA.commitEdit(mSR_);
     tNA.sortTnCues();
     loadTnData();
     // The deleted row's selection went with it; the button reads "Add Event" again.

@@ -133,6 +133,9 @@ TnEnterResult TnInfoViewController::enterBttnClicked() {
     if (plan.dropVersions)
         tNA.deleteAllTnVersions(q_);
     bool stands = runCase(plan);
+    // The rows are judged where the file plays them, as the commit will leave them.
+    if (stands)
+        tNA.settleCue(q_);
     if (stands && beatsPastOut(*events()) > plan.pastOutBefore) {
         alertText(
             "Because of the projected tempo change, one or more of your beat events will occur after "
@@ -494,7 +497,7 @@ void TnInfoViewController::closingSteps(const EnterPlan& plan) {
         tNA.syncPicEdtTypesToTnVersions(q_);
     sOTO.fileArray = sOTO.buildFileArray(sNA.spNtArray);
     sNA.sortSpNtArray(sNA.spNtArray);
-    tNA.refreshTnCue(q_, tNA.qsEvntsArraysArray[static_cast<size_t>(q_)]);
+    tNA.commitEdit(q_);
     if (tNA.tnSlctdArray.size() == 2)
         tNA.tnSlctdArray.clear();
     c(tnctl::MeterStack).shown = false;

@@ -22,7 +22,7 @@ void TimeNotesViewController::addOrEditEvnt() {
     }
     // Add Event hands the sheet no beat. The field that carries a beat double-clicked on the timeline
     // is also where an insertion of an M event (a region's rows) leaves its beat: taken for a handed
-    // beat, it opened the sheet for an M event there, with the keyboard in the description.
+    // beat, it would open the sheet for an M event there, with the keyboard in the description.
     tNA.beatStr.clear();
     prepareForSegue("tnInfoSeg");
     services_.performSegue("tnInfoSeg");

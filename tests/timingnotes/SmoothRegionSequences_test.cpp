@@ -471,7 +471,7 @@ protected:
 // whose nearest quarter beat is the start; a region from the beat after another region's last quarter beat,
 // whose start row the menu inserts; a region from the end of one at 999 BPM, where the landing frame is
 // the start's and the map gives it the start's beat.
-TEST_F(SmoothRegionSequences, CuesThatWentWrongPlayEveryRowOnItsFrame) {
+TEST_F(SmoothRegionSequences, FixedCuesPlayEveryRowOnItsFrame) {
     const char* cues[] = {
         "5 1000 120 4/4 9.5:100: | 1130 1300 1500 | m:5:9.25:90 m:9.5:12:120",
         "3 74141 86.1 3/4 8.5:89: | 74861 | m:2:8.25:51.44",

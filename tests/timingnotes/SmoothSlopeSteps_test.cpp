@@ -209,7 +209,8 @@ TEST_F(SmoothCurveDrags, WorkedDrag) {
         frames.push_back(*text::parseInt(rows[i][tn::Frames]) - G);
         tempos.push_back(rows[i][tn::Tempo]);
     }
-    EXPECT_EQ(frames, (std::vector<int64_t>{3, 6, 9, 13, 17, 21, 25}));
+    // The file holds the tempos in whole microseconds and plays beat 2.25 at frame 16.4998: it stands on 16.
+    EXPECT_EQ(frames, (std::vector<int64_t>{3, 6, 9, 13, 16, 21, 25}));
     EXPECT_EQ(tempos,
               (std::vector<std::string>{"114.29", "109.09", "104.35", "100.00", "88.89", "80.00", "72.73"}));
     EXPECT_EQ(rows[8][tn::Frames], text::frameText(G + 30)) << "the end stays";

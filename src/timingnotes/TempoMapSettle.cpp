@@ -1,0 +1,128 @@
+// The settle step every edit of a cue's rows ends in. An edit says what it changes: tempos, the beats of
+// M events, the frames of T events, the rows it adds and removes. Those are what the cue's tempo-map
+// MIDI file is made of (with Mx In and the pickup bar, which say where it starts), so the file plays every
+// beat at one place whatever the edit was; the settle step puts every other number where the file plays
+// it: an M event on the whole frame nearest where the file plays its beat, a T event on the two-decimal
+// beat the file plays nearest its frame. A row already within half a frame of that place keeps what it
+// has, so a settled cue settles to itself and every row an edit placed right stands as it was placed.
+//
+// The rows are then put in frame order. The file breaks a tie between two tempos on one tick by the
+// rows' order, which the sort may change, so the two steps go round until a round places nothing.
+
+#include <cmath>
+
+#include "platform/Log.h"
+#include "state/AtfCalcs.h"
+#include "state/RelTimeCalcs.h"
+#include "timingnotes/TempoMapFilePlaces.h"
+#include "timingnotes/TempoMapRows.h"
+#include "timingnotes/TimingNotesArrays.h"
+#include "timingnotes/TnStoreCells.h"
+
+namespace tavrine {
+
+using namespace tmap;
+
+namespace {
+
+// A sort and a placing change one tie at most each round; four rounds is far more than any cue needs.
+constexpr int settleRounds = 4;
+
+struct FileTiming {
+    const smftiming::TempoReplay& file;
+    double start = 0; // the frame, with its fraction, at which the file starts
+    double base = 1;  // the beat at the file's start
+    int64_t mxIn = 0;
+};
+
+// The M event on the whole frame nearest where the file plays its beat; true when it moved.
+bool placeMEvent(const FileTiming& timing, TnEventRow& row, smftiming::TempoReplay::Hint& hint) {
+    const auto beat = beatOf(row);
+    if (!beat || *beat < timing.base - smftiming::sameTick)
+        return false;
+    const auto written = smftiming::cellValue(*beat);
+    if (!written)
+        return false;
+    const auto played = timing.file.frameOfWrittenBeat(*written, hint);
+    if (!played)
+        return false;
+    const double place = *played;
+    const auto frame = frameOf(row);
+    if (frame && std::fabs(static_cast<double>(*frame) - place) <= smftiming::halfFrame)
+        return false;
+    const auto whole = wholeFrames(place);
+    if (!whole || !smftiming::withinJudgedReach(*whole) || whole == frame)
+        return false;
+    row[tn::Frames] = text::frameText(*whole);
+    row[tn::Timecode] = atfCl.backToSmpte(*whole);
+    row[tn::RelTime] = rtCl.giveMeRelT(timing.mxIn, *whole);
+    return true;
+}
+
+// The T event on the beat a cell can hold that the file plays nearest its frame; true when it changed.
+bool placeTEvent(const FileTiming& timing, TnEventRow& row, smftiming::TempoReplay::Hint& hint) {
+    const auto frame = frameOf(row);
+    // Before its start the file plays no beat: a row there keeps what the edit gave it.
+    if (!frame || !smftiming::withinJudgedReach(*frame) ||
+        static_cast<double>(*frame) < timing.start - smftiming::halfFrame)
+        return false;
+    if (const auto beat = beatOf(row); beat && smftiming::playsOn(timing.file, *beat, *frame, hint))
+        return false;
+    const auto nearest = smftiming::nearestWrittenBeat(timing.file, *frame);
+    if (!nearest)
+        return false;
+    const std::string text = text::fixed2(*nearest);
+    if (text == cell(row, tn::Beat))
+        return false;
+    row[tn::Beat] = text;
+    return true;
+}
+
+} // namespace
+
+bool TimingNotesArrays::placeRowsWhereTheFilePlaysThem(int q) {
+    auto& rows = qsEvntsArraysArray[q];
+    smftiming::TempoReplay file(q);
+    file.holdStart();
+    const FileTiming timing{file, smftiming::smfStartFrame(q),
+                            smftiming::baseBeatOf(smftiming::pickupRowOf(q)), qMxInTf};
+    smftiming::TempoReplay::Hint mHint, tHint;
+    bool moved = false;
+    // Row 0 is Mx In, where the file starts: every other row is measured from it.
+    for (size_t i = 1; i < rows.size(); ++i) {
+        if (isM(rows[i]))
+            moved = placeMEvent(timing, rows[i], mHint) || moved;
+        else if (isT(rows[i]))
+            moved = placeTEvent(timing, rows[i], tHint) || moved;
+    }
+    return moved;
+}
+
+bool TimingNotesArrays::settleCue(int q) {
+    if (q < 0 || static_cast<size_t>(q) >= qsEvntsArraysArray.size())
+        return false;
+    auto& rows = qsEvntsArraysArray[q];
+    const auto mxIn = rows.empty() ? std::nullopt : frameOf(rows[0]);
+    if (!mxIn || !refreshFrPsec())
+        return false;
+    qMxInTf = *mxIn;
+    bool changed = false;
+    for (int round = 0; round < settleRounds; ++round) {
+        tnstore::sortRowsByFrame(rows, isM(rows[0]) ? 1 : 0);
+        if (!placeRowsWhereTheFilePlaysThem(q))
+            return changed;
+        changed = true;
+    }
+    tnstore::sortRowsByFrame(rows, isM(rows[0]) ? 1 : 0);
+    logLine(logcat::timingNotes, "settleCue: the rows still moved after every round; left as placed last");
+    return changed;
+}
+
+void TimingNotesArrays::commitEdit(int q) {
+    if (q < 0 || static_cast<size_t>(q) >= qsEvntsArraysArray.size())
+        return;
+    settleCue(q);
+    refreshTnCue(q, qsEvntsArraysArray[q]);
+}
+
+} // namespace tavrine
