@@ -237,7 +237,7 @@ std::string generateHead(testsmf::Dice& dice, std::string& hits) {
 TEST_F(EditSequences, GeneratedSequencesPlayEveryRowOnItsFrameAfterEachEdit) {
     const char* asked = std::getenv("TAVRINE_EDIT_SEQUENCES");
     const bool report = asked != nullptr;
-    const int count = report ? std::max(1, std::atoi(asked)) : 40;
+    const int count = report ? std::max(1, std::atoi(asked)) : 300;
     testsmf::Dice dice(0xed175e9);
     int failing = 0;
     std::map<std::string, KindFigures> all;
