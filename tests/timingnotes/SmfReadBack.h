@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "exports/SmfBytes.h"
-#include "timingnotes/TempoMapSmfTiming.h"
 
 namespace tavrine::testsmf {
 
@@ -134,16 +133,47 @@ inline double tickAt(const ReadBack& file, double seconds) {
     return static_cast<double>(last) + (seconds - elapsed) * 1e6 / static_cast<double>(us) * file.division;
 }
 
+// The beat a cell writes, as a sequencer counts it: two decimals, of which .33 and .67 are the exact thirds
+// of a beat (a dotted-quarter cue's eighth notes, a quarter cue's triplets).
+inline double writtenBeat(double beat) {
+    const double whole = std::floor(beat + 1e-9);
+    const long hundredths = std::lround((beat - whole) * 100.0);
+    if (hundredths == 33)
+        return whole + 1.0 / 3.0;
+    if (hundredths == 67)
+        return whole + 2.0 / 3.0;
+    return whole + static_cast<double>(hundredths) / 100.0;
+}
+
+// The beat at the file's tick 0, from the marker or cue point `mark` that the file writes for an event at
+// `markBeat`; `beatFactor` quarter notes make a beat (1.5 in a cue counted in dotted quarters). Nullopt
+// when the file holds no such text.
+inline std::optional<double> baseBeatFromFile(const ReadBack& file, const std::string& mark, double markBeat,
+                                              double beatFactor) {
+    const auto found = file.texts.find(mark);
+    if (found == file.texts.end() || file.division <= 0)
+        return std::nullopt;
+    return writtenBeat(markBeat) - static_cast<double>(found->second) / (beatFactor * file.division);
+}
+
+// The tick at which the file writes a beat of two decimals, counted from `baseBeat` at tick 0: a whole
+// tick, never before the file's start.
+inline int64_t tickOfWrittenBeat(const ReadBack& file, double beat, double baseBeat, double beatFactor) {
+    const double ticks = (writtenBeat(beat) - baseBeat) * beatFactor * file.division;
+    return ticks > 0 ? std::llround(ticks) : 0;
+}
+
 // True when a T event written at `beat`, which the file plays `off` frames from its `frame`, is as near as a
 // beat cell can put it: within half a frame, or, where a hundredth of a beat spans more than a frame (a
-// very slow tempo), no nearer than the two-decimal beats beside it. `startFrame` is the file's start.
+// very slow tempo), no nearer than the two-decimal beats beside it. `startFrame` is the file's start;
+// `baseBeat` and `beatFactor` count the file's beats as tickOfWrittenBeat does.
 inline bool nearestACellCanHold(const ReadBack& file, double startFrame, double fps, double beat,
                                 int64_t frame, double off, double baseBeat, double beatFactor) {
     if (off <= 0.5)
         return true;
     for (const double beside : {beat - 0.01, beat + 0.01}) {
-        const int64_t tick = smftiming::ticksOfBeat(beside, baseBeat, beatFactor);
-        const double played = startFrame + secondsAt(file, tick) * fps;
+        const int64_t tick = tickOfWrittenBeat(file, beside, baseBeat, beatFactor);
+        const double played = startFrame + secondsAt(file, static_cast<double>(tick)) * fps;
         if (std::abs(played - static_cast<double>(frame)) < off - 1e-9)
             return false;
     }

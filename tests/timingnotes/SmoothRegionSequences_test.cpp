@@ -12,7 +12,8 @@
 // user's M events (a tempo or a meter may be empty), the T events' frames with Mx Out last, and the regions
 // in order, `m:START:END:TEMPO` by the menu's command and `d:START:END:TEMPO` by the drag.
 //
-// TAVRINE_REGION_SEQUENCES=N runs N generated cues instead of the table's count and prints its figures.
+// TAVRINE_REGION_SEQUENCES=N runs N generated cues instead of the table's count and prints its figures
+// instead of each fault; the table fails all the same when it found one.
 
 #include <gtest/gtest.h>
 
@@ -209,8 +210,14 @@ void judgeFile(Verdict& v, const Cue& cue) {
     const auto file = readSmf(built.bytes);
     if (!file)
         return fault(v, "the file does not read back");
-    const double base = smftiming::baseBeatOf(smftiming::pickupRowOf(0));
-    const double factor = smftiming::beatFactorOf(0);
+    // The file's own count of beats: a beat spans 1,440 ticks in dotted quarters, and the Mx In's marker
+    // stands on the Mx In's beat.
+    const double factor = cue.triplet ? 1.5 : 1.0;
+    const auto& first = tNA.qsEvntsArraysArray[0].front();
+    const auto base =
+        baseBeatFromFile(*file, first[tn::Description], tmap::beatOf(first).value_or(1.0), factor);
+    if (!base)
+        return fault(v, "the file has no marker for " + first[tn::Description]);
     for (const auto& row : tNA.qsEvntsArraysArray[0]) {
         std::optional<int64_t> tick;
         if (tmap::isT(row)) {
@@ -221,16 +228,17 @@ void judgeFile(Verdict& v, const Cue& cue) {
             }
             tick = point->second;
         } else if (const auto beat = tmap::beatOf(row)) {
-            tick = smftiming::ticksOfBeat(*beat, base, factor);
+            tick = tickOfWrittenBeat(*file, *beat, *base, factor);
         }
         if (!tick)
             continue;
-        const double played = static_cast<double>(cue.mxIn) + secondsAt(*file, *tick) * rtCl.frPsec;
+        const double played =
+            static_cast<double>(cue.mxIn) + secondsAt(*file, static_cast<double>(*tick)) * rtCl.frPsec;
         const double off = std::fabs(played - static_cast<double>(*tmap::frameOf(row)));
         v.worst = std::max(v.worst, off);
         const bool best = tmap::isT(row) && nearestACellCanHold(*file, static_cast<double>(cue.mxIn),
                                                                 rtCl.frPsec, tmap::beatOf(row).value_or(0),
-                                                                *tmap::frameOf(row), off, base, factor);
+                                                                *tmap::frameOf(row), off, *base, factor);
         if (off > halfFrame && !best)
             fault(v, row[tn::Type] + " " + row[tn::Description] + " at beat " + row[tn::Beat] + " plays " +
                          text::fixed2(off) + " frames off its frame " + row[tn::Frames]);
@@ -669,6 +677,10 @@ TEST_F(SmoothRegionSequences, EveryRowPlaysOnItsFrameAfterEachRegionByBothRoutes
         std::printf("%zu cues, %zu with a row off the file before any region\n", cues, unsound);
         print("menu", figures[0]);
         print("drag", figures[1]);
+        // The figures are printed instead of each fault; the table fails all the same.
+        EXPECT_EQ(unsound, 0u) << "cues with a row off the file before any region";
+        EXPECT_EQ(figures[0].wrong, 0) << "regions made by the menu with a fault";
+        EXPECT_EQ(figures[1].wrong, 0) << "regions made by the drag with a fault";
     }
     // The table reaches what it is for: most regions are made by each route.
     EXPECT_GE(figures[0].made, static_cast<int>(cues));

@@ -4,7 +4,8 @@
 // frame of the event's frame. A T event is exempt only where no beat of two decimals plays within half a
 // frame of its frame (a very slow tempo).
 //
-// TAVRINE_PASS_TABLE_REPORT=1 prints the table's figures instead of failing on each event.
+// TAVRINE_PASS_TABLE_REPORT=1 prints the table's figures and its faults one a line instead of failing on
+// each event; the table fails all the same when it found one.
 
 #include <gtest/gtest.h>
 
@@ -98,14 +99,6 @@ PlainCue generate(testsmf::Dice& dice) {
     return cue;
 }
 
-// The tick at which the file writes a beat of two decimals: x.33 and x.67 are the thirds of a beat.
-int64_t tickOfWritten(double beat, double factor, int division) {
-    const double whole = std::floor(beat);
-    const long hundredths = std::lround((beat - whole) * 100.0);
-    const double fraction = hundredths == 33 ? 1.0 / 3.0 : hundredths == 67 ? 2.0 / 3.0 : hundredths / 100.0;
-    return std::llround((whole + fraction - 1.0) * factor * division);
-}
-
 struct Judged {
     std::vector<std::string> faults;
     int tEvents = 0, mEvents = 0, exempt = 0;
@@ -128,6 +121,10 @@ void judgeCue(const PlainCue& cue, Judged& judged) {
         return judged.faults.push_back(std::string("the file starts at ") + offset + " for " + expected);
     const double fps = rtCl.frPsec;
     const double factor = cue.triplet ? 1.5 : 1.0;
+    // The beat at tick 0, from the marker the file writes for the Mx In on its beat.
+    const auto base = testsmf::baseBeatFromFile(*file, "Mx In", 1.0, factor);
+    if (!base)
+        return judged.faults.push_back("the file has no marker for the Mx In");
     auto played = [&](double tick) {
         return static_cast<double>(cue.mxIn) + testsmf::secondsAt(*file, tick) * fps;
     };
@@ -158,12 +155,13 @@ void judgeCue(const PlainCue& cue, Judged& judged) {
             continue;
         // The best a beat cell can do: the two beats of two decimals around the one the file plays there.
         const double exactTick = testsmf::tickAt(*file, (frame - static_cast<double>(cue.mxIn)) / fps);
-        const double exactBeat = 1.0 + exactTick / (factor * file->division);
+        const double exactBeat = *base + exactTick / (factor * file->division);
         double best = off;
         for (const double candidate :
              {std::floor(exactBeat * 100.0) / 100.0, std::ceil(exactBeat * 100.0) / 100.0})
             best = std::min(
-                best, std::fabs(played(double(tickOfWritten(candidate, factor, file->division))) - frame));
+                best, std::fabs(played(double(testsmf::tickOfWrittenBeat(*file, candidate, *base, factor))) -
+                                frame));
         if (best <= 0.5)
             judged.faults.push_back(what + "; a beat of two decimals plays " + text::fixed2(best) + " off");
         else
@@ -208,6 +206,8 @@ TEST_F(TempoMapPassesTable, EveryEventPlaysOnItsFrame) {
             "events (worst %.2f frames)\n",
             cues, faulty, judged.faults.size(), judged.tEvents, judged.exempt, judged.worstT, judged.mEvents,
             judged.worstM);
+    // Printed instead of each fault, the faults still fail the table.
+    EXPECT_EQ(faulty, 0) << "cues with an event off its frame";
     // The table reaches what it is for.
     EXPECT_GE(judged.tEvents, 3000);
     EXPECT_GE(judged.mEvents, 800);

@@ -1,0 +1,289 @@
+// Mixed edit sequences through the windows' controllers, each edit judged against the cue's tempo-map MIDI
+// file read back from its bytes: (1) every T row and every M row with a beat lies within half a frame of
+// where the file plays its written beat (a T row where no two-decimal beat can: none beside it nearer);
+// (2) the rows stand in frame and in beat order; (3) every tempo written lies in 4-999 BPM; (4) a refused
+// edit changes no row and shows exactly one alert; (5) undo and redo give back every cell of every row.
+//
+// A sequence is written `CODE MXIN TEMPO METER [dotted] [BEAT:TEMPO ...] | HITS | EDITS`: the frame-rate
+// code, the Mx In frame, the tempo and meter at beat 1 (counted in dotted quarters after `dotted`), the
+// user's M events (added through the event sheet), the T events' frames with Mx Out last, and the edits
+// as EditSequenceRunner.h writes them.
+//
+// TAVRINE_EDIT_SEQUENCES=N runs N generated sequences and prints the figures by edit kind and every
+// failing sequence with its check, instead of failing on each; the table fails all the same.
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "timingwindows/EditSequenceRunner.h"
+
+namespace tavrine::editseq {
+namespace {
+
+void expectNoFaults(const EditSequenceTest& t, const std::string& text) {
+    std::string listed;
+    for (const auto& f : t.faults)
+        listed += "\n  " + f.step + ": check " + text::integer(static_cast<int>(f.fault.check)) + ": " +
+                  f.fault.text;
+    EXPECT_TRUE(t.faults.empty()) << text << "\n  ran: " << [&] {
+        std::string r;
+        for (const auto& op : t.ran)
+            r += op + " ";
+        return r;
+    }() << listed;
+}
+
+using EditSequences = EditSequenceTest;
+
+// Cues that went wrong, each through the windows as a user made them.
+TEST_F(EditSequences, CuesThatWentWrongPlayEveryRowOnItsFrame) {
+    const char* cues[] = {
+        "5 1000 120 4/4 | 1073 1200 1400 3000 | m:2:10:240 m:5.5:7.5:100",
+        "5 1000 120 4/4 | 1073 1200 1400 3000 | m:2:10:240 d:5.5:7.5:100",
+        "3 17823 173.11 5/4 | 17942 18577 | m:3.75:15.75:108.27 d:5.5:9.25:66.24",
+        "1 71101 103.82 3/4 | 71407 79499 | m:5.75:21.75:76 m:17:17.5:6",
+        "2 62396 136.78 4/4 | 70619 | m:15.75:23.75:13.67 m:2.75:5.75:6.95",
+        "4 75053 219.16 6/8 | 78714 | m:23.5:47.5:20 m:5.75:7.75:9",
+        "3 88527 169 4/4 4.67:50.5 | 88565 89274 | m:3:4.5:250.9 m:4.75:5.75:29",
+        "3 147840 154 3/4 8.33:65 | 147929 148458 | m:4.5:8.25:152.16 m:8.5:10.5:41.8",
+        "6 60079 16.98 6/8 | 60767 64903 | m:5.5:7.5:25.8 m:7.5:8.5:877",
+        // The region selected with the hit after it, its curve dragged at beat 8 from 86.22 to 87.94.
+        "5 64514 89 5/4 | 64714 65044 | m:7:10:81.76 cd:8:8:87.94",
+        // A curve drag back to the tempo the cue had.
+        "6 46016 151 5/4 | 46076 47349 | m:4:5.5:199.98 cd:4.5:5.25:151",
+        "2 35495 68 3/4 | 35709 36345 | m:3:5:59.7 ls:4",
+        "6 17694 128.3 5/4 | 18370 | m:5.25:9.25:91.54 am:8.33:",
+        "3 33164 73.52 3/4 | 34273 | m:6:14:72.23 at:33475",
+        "3 78437 132 4/4 | 79218 | m:5.75:8.75:123.61 et:6.75:149.06 at:78865",
+        "4 53644 138.09 3/4 12:131.91 | 54070 54082 54406 | ts:132",
+        "2 9869 66.01 4/4 | 10667 | m:7:11:82.15 bm:14",
+        // Neither drag nor Find Tempo may write a tempo past 999: 999 where it lands within half a frame,
+        // else one alert and nothing changed.
+        "3 57330 81 4/4 18:87.1 | 57396 57408 57499 57605 57703 57750 57782 57784 58072 | bd:20:21:21.73:90 "
+        "ft:20:21",
+        "5 67770 111.7 3/4 | 67781 67804 67816 67930 68130 68157 68350 | ad:1:2.5:1.85 bd:11:15.5:15.39:85",
+    };
+    for (const char* text : cues) {
+        SCOPED_TRACE(text);
+        ASSERT_TRUE(runSequence(text)) << text;
+        expectNoFaults(*this, text);
+    }
+}
+
+// Settling stands: rows left out of beat order by an older edit are placed by the next ordinary edit
+// (a description typed in the sheet), and a second such edit changes no frame and no beat.
+TEST_F(EditSequences, SettlingTwiceChangesNothing) {
+    ASSERT_TRUE(startCue("4 98120 120 4/4", "98400"));
+    TnEventList odd = rows();
+    odd.insert(odd.begin() + 1, {tntest::event(98219, "M", "slow", "9.42", "", "54"),
+                                 tntest::event(98220, "M", "between", "9.17"),
+                                 tntest::event(98233, "M", "fast", "9.92", "", "133")});
+    tNA.qsEvntsArraysArray[0] = odd;
+    sNA.spNtArray[0][cue::EventCount] = text::integer(static_cast<int64_t>(odd.size()));
+    step("de:9.17", "first edit");
+    const auto places = [this] {
+        std::vector<std::pair<std::string, std::string>> p;
+        for (const auto& row : rows())
+            p.push_back({row[tn::Frames], row[tn::Beat]});
+        return p;
+    };
+    const auto first = places();
+    step("de:1", "second edit");
+    EXPECT_EQ(places(), first) << "a second ordinary edit moved a frame or a beat";
+    expectNoFaults(*this, "settling");
+}
+
+// ---- generated sequences ----
+
+struct Generator {
+    testsmf::Dice& dice;
+    EditSequenceTest& t;
+
+    std::string fixed(double x) { return text::fixed2(x); }
+    double lastBeat() { return tmap::beatOf(t.rows().back()).value_or(2.0); }
+    double gridBeat(double from, double to) {
+        static const double parts[] = {0.0, 0.5, 0.25, 0.75, 1.0 / 3.0, 2.0 / 3.0};
+        const double whole = std::floor(from + dice.unit() * std::max(0.0, to - from));
+        return whole + dice.pick(parts);
+    }
+    double tempo() {
+        if (dice.chance(0.05))
+            return dice.chance(0.5) ? 999.0 : 4.0;
+        return std::round(std::exp(std::log(20.0) + dice.unit() * std::log(40.0)) * 100.0) / 100.0;
+    }
+    // A beat of one of the rows the regions made, or any beat of the cue.
+    double regionBeat() {
+        std::vector<double> beats;
+        for (const auto& row : t.rows())
+            if (TimingNotesArrays::isTmpoBtEvent(row))
+                beats.push_back(tmap::beatOf(row).value_or(1.0));
+        return beats.empty() ? gridBeat(1, lastBeat())
+                             : beats[size_t(dice.between(0, int64_t(beats.size()) - 1))];
+    }
+    std::optional<size_t> pickRow(const char* type) {
+        std::vector<size_t> found;
+        for (size_t k = 1; k + 1 < t.rows().size(); ++k)
+            if (t.rows()[k][tn::Type] == type && tmap::beatOf(t.rows()[k]))
+                found.push_back(k);
+        if (found.empty())
+            return std::nullopt;
+        return found[size_t(dice.between(0, int64_t(found.size()) - 1))];
+    }
+    std::string region(const char* kind) {
+        // Often over or just before an earlier region; else anywhere in the cue.
+        const double start =
+            dice.chance(0.5)
+                ? std::max(1.0, std::round((regionBeat() + (dice.chance(0.5) ? 0 : -0.5)) * 4) / 4)
+                : std::floor(1 + dice.unit() * lastBeat() * 0.7) + 0.25 * double(dice.between(0, 3));
+        const double end = start + 0.25 * double(dice.between(2, 40));
+        return std::string(kind) + ":" + text::shortest(start) + ":" + text::shortest(end) + ":" +
+               fixed(tempo());
+    }
+    std::string next() {
+        const int64_t outFrame = tmap::frameOf(t.rows().back()).value_or(t.mxIn + 10);
+        switch (dice.between(0, 17)) {
+        case 0:
+        case 1:
+            return region("m");
+        case 2:
+            return region("d");
+        case 3:
+            return "am:" + fixed(gridBeat(2, lastBeat() - 1)) + ":" +
+                   (dice.chance(0.6) ? fixed(tempo()) : "");
+        case 4:
+            return "at:" + text::integer(dice.between(t.mxIn + 1, outFrame - 1));
+        case 5:
+            if (auto k = pickRow("M"))
+                return "et:" + t.rows()[*k][tn::Beat] + ":" + fixed(tempo());
+            break;
+        case 6:
+            if (auto k = pickRow("T"))
+                return "mt:" + t.rows()[*k][tn::Description].substr(4) + ":" +
+                       text::integer(dice.between(t.mxIn + 1, outFrame - 1));
+            break;
+        case 7:
+            if (auto k = pickRow("M"))
+                return "del:" + t.rows()[*k][tn::Beat];
+            break;
+        case 8:
+            if (auto k = pickRow("M"))
+                return "lock:" + t.rows()[*k][tn::Beat];
+            break;
+        case 9:
+            return "rr:" + fixed(regionBeat());
+        case 10:
+            return std::string(dice.chance(0.5) ? "ls:" : "ms:") + fixed(regionBeat());
+        case 11: {
+            const double b = regionBeat();
+            return "cd:" + fixed(b) + ":" + fixed(b) + ":" + fixed(tempo());
+        }
+        case 12:
+            if (auto k = pickRow("T")) {
+                const double hit = tmap::beatOf(t.rows()[*k]).value_or(2);
+                const double end = std::max(1.25, std::round((hit + dice.unit() * 2 - 1) * 4) / 4);
+                const double start = std::max(1.0, end - 0.25 * double(dice.between(1, 24)));
+                const bool alt = dice.chance(0.3);
+                return std::string(alt ? "ad:" : "bd:") + text::shortest(start) + ":" + text::shortest(end) +
+                       ":" + t.rows()[*k][tn::Beat] +
+                       (alt ? "" : ":" + text::integer(dice.chance(0.5) ? 0 : dice.between(85, 90)));
+            }
+            break;
+        case 13:
+            if (auto k = pickRow("M"))
+                return "ft:" + t.rows()[*k][tn::Beat] + ":" + fixed(gridBeat(2, lastBeat()));
+            break;
+        case 14:
+            return "ts:" + text::shortest(std::clamp(
+                               std::round(tmap::tempoOf(t.rows().front()).value_or(120)), 40.0, 300.0));
+        case 15:
+            return "bm:" + fixed(gridBeat(2, lastBeat()));
+        case 16:
+            return "u";
+        default:
+            return "r";
+        }
+        return "u";
+    }
+};
+
+std::string generateHead(testsmf::Dice& dice, std::string& hits) {
+    static const char* meters[] = {"4/4", "3/4", "5/4", "6/8"};
+    const int64_t code = dice.between(1, 6);
+    const int64_t mxIn = dice.between(1000, 600000);
+    const std::string meter = dice.pick(meters);
+    const double tempo = dice.chance(0.1) ? double(dice.between(400, 99900)) / 100.0
+                                          : double(dice.between(4000, 20000)) / 100.0;
+    std::string head =
+        text::integer(code) + " " + text::integer(mxIn) + " " + text::fixed2(tempo) + " " + meter;
+    if (meter == "6/8" && dice.chance(0.5))
+        head += " dotted";
+    for (int64_t k = dice.between(0, 2); k > 0; --k)
+        head += " " +
+                text::fixed2(double(dice.between(2, 12)) + double(dice.between(0, 5)) / 6.0 * 0 +
+                             std::vector<double>{0, 0.25, 0.5, 0.33, 0.67}[size_t(dice.between(0, 4))]) +
+                ":" + (dice.chance(0.6) ? text::fixed2(tempo * (0.6 + dice.unit())) : "");
+    const int64_t length = dice.between(200, 2500);
+    std::vector<int64_t> frames;
+    for (int64_t k = dice.between(1, 6); k > 0; --k)
+        frames.push_back(mxIn + dice.between(5, length - 1));
+    std::sort(frames.begin(), frames.end());
+    hits.clear();
+    for (const auto f : frames)
+        hits += text::integer(f) + " ";
+    hits += text::integer(mxIn + length);
+    return head;
+}
+
+TEST_F(EditSequences, GeneratedSequencesPlayEveryRowOnItsFrameAfterEachEdit) {
+    const char* asked = std::getenv("TAVRINE_EDIT_SEQUENCES");
+    const bool report = asked != nullptr;
+    const int count = report ? std::max(1, std::atoi(asked)) : 300;
+    testsmf::Dice dice(0xed175e9);
+    int failing = 0;
+    std::map<std::string, KindFigures> all;
+    for (int index = 0; index < count; ++index) {
+        std::string hits;
+        const std::string head = generateHead(dice, hits);
+        ASSERT_TRUE(startCue(head, hits)) << head;
+        faults.clear();
+        Generator g{dice, *this};
+        const int64_t edits = dice.between(3, 8);
+        for (int64_t k = 0; k < edits; ++k)
+            step(g.next(), "edit " + text::integer(k + 1));
+        std::string text = head + " | " + hits + " |";
+        for (const auto& op : ran)
+            text += " " + op;
+        for (const auto& [kind, f] : figures) {
+            auto& a = all[kind];
+            a.committed += f.committed, a.refused += f.refused, a.notOffered += f.notOffered;
+            a.worsened += f.worsened, a.worst = std::max(a.worst, f.worst);
+            for (const auto& [check, n] : f.faultsByCheck)
+                a.faultsByCheck[check] += n;
+        }
+        figures.clear();
+        if (faults.empty())
+            continue;
+        ++failing;
+        if (report)
+            std::printf("sequence %d: %s\n  %s: check %d: %s\n", index, text.c_str(),
+                        faults.front().step.c_str(), static_cast<int>(faults.front().fault.check),
+                        faults.front().fault.text.c_str());
+        else
+            expectNoFaults(*this, "sequence " + text::integer(index) + ": " + text);
+    }
+    if (report) {
+        std::printf("%d sequences, %d failing\n", count, failing);
+        for (const auto& [kind, f] : all) {
+            std::printf(
+                "%-18s committed %5d refused %5d not offered %5d worsened %5d worst %.2f frames; faults",
+                kind.c_str(), f.committed, f.refused, f.notOffered, f.worsened, f.worst);
+            for (const auto& [check, n] : f.faultsByCheck)
+                std::printf(" [%d]=%d", check, n);
+            std::printf("\n");
+        }
+        EXPECT_EQ(failing, 0) << "sequences with a fault";
+    }
+}
+
+} // namespace
+} // namespace tavrine::editseq
