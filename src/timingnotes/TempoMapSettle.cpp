@@ -9,6 +9,7 @@
 // The rows are then put in frame order. The file breaks a tie between two tempos on one tick by the
 // rows' order, which the sort may change, so the two steps go round until a round places nothing.
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/Log.h"
@@ -78,6 +79,23 @@ bool placeTEvent(const FileTiming& timing, TnEventRow& row, smftiming::TempoRepl
     return true;
 }
 
+// Mx In is the cue's first M event in beat order, and row 0, which every other row is measured from. An
+// edit that sorted the rows whole can have put a row ahead of it whose frame it had not placed yet.
+void putMxInFirst(TnEventList& rows) {
+    std::optional<size_t> first;
+    std::optional<double> lowest;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const auto beat = isM(rows[i]) ? beatOf(rows[i]) : std::nullopt;
+        if (beat && (!lowest || *beat < *lowest - smftiming::sameTick)) {
+            first = i;
+            lowest = beat;
+        }
+    }
+    if (first && *first > 0)
+        std::rotate(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(*first),
+                    rows.begin() + static_cast<std::ptrdiff_t>(*first) + 1);
+}
+
 } // namespace
 
 bool TimingNotesArrays::placeRowsWhereTheFilePlaysThem(int q) {
@@ -102,6 +120,7 @@ bool TimingNotesArrays::settleCue(int q) {
     if (q < 0 || static_cast<size_t>(q) >= qsEvntsArraysArray.size())
         return false;
     auto& rows = qsEvntsArraysArray[q];
+    putMxInFirst(rows);
     const auto mxIn = rows.empty() ? std::nullopt : frameOf(rows[0]);
     if (!mxIn || !refreshFrPsec())
         return false;
