@@ -106,6 +106,7 @@ public:
     // own: Mx In and the T events settled, then the user's M events added through the event sheet.
     bool startCue(const std::string& head, const std::string& hits);
     TnEventList& rows() { return tNA.qsEvntsArraysArray[0]; }
+    const TnEventList& rows() const { return tNA.qsEvntsArraysArray[0]; }
     std::optional<size_t> rowAtBeat(double beat, const char* type) {
         for (size_t k = 0; k < rows().size(); ++k)
             if (rows()[k][tn::Type] == type &&
@@ -143,6 +144,8 @@ public:
     bool dragOnto(double start, double end, size_t target, bool smooth, int leewayTag);
     bool regionAt(double beat);
     bool dragRegion(double start, double end, double tempo);
+    std::optional<int64_t> regionLanding(double start, double end, double tempo);
+    std::optional<size_t> tEventAt(int64_t frame) const;
     bool tempoSearch(const std::string& ideal);
 
     // ---- judging ----

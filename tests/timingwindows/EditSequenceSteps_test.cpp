@@ -122,7 +122,8 @@ bool EditSequenceTest::regionAt(double beat) {
 
 // The Alt drag onto the T event at the frame where the menu's region lands, added through the event sheet
 // as a hit of its own where the picture has none.
-bool EditSequenceTest::dragRegion(double start, double end, double tempo) {
+// Where the menu's region from `start` to `end` reaching `tempo` lands; none outside the cue.
+std::optional<int64_t> EditSequenceTest::regionLanding(double start, double end, double tempo) {
     std::optional<double> inForce;
     double at = -1e9;
     for (const auto& row : rows())
@@ -136,19 +137,24 @@ bool EditSequenceTest::dragRegion(double start, double end, double tempo) {
     const double quarters = std::round((end - start) * 4.0);
     const double micros = quarters * (15e6 / from + 15e6 / tempo) / 2.0;
     if (!anchor)
-        return false;
+        return std::nullopt;
     const int64_t landing = std::llround(*anchor + micros / 1e6 * rtCl.frPsec);
     if (landing >= tmap::frameOf(rows().back()).value_or(0) || landing <= mxIn)
-        return false;
-    auto target = [&]() -> std::optional<size_t> {
-        for (size_t k = 0; k < rows().size(); ++k)
-            if (tmap::isT(rows()[k]) && tmap::frameOf(rows()[k]) == landing)
-                return k;
         return std::nullopt;
-    };
-    if (!target())
-        step("at:" + text::integer(landing), "landing of d");
-    const auto t = target();
+    return landing;
+}
+
+std::optional<size_t> EditSequenceTest::tEventAt(int64_t frame) const {
+    for (size_t k = 0; k < rows().size(); ++k)
+        if (tmap::isT(rows()[k]) && tmap::frameOf(rows()[k]) == frame)
+            return k;
+    return std::nullopt;
+}
+
+// The drag onto the hit at the landing; a hit missing there is added before, as an edit of its own.
+bool EditSequenceTest::dragRegion(double start, double end, double tempo) {
+    const auto landing = regionLanding(start, end, tempo);
+    const auto t = landing ? tEventAt(*landing) : std::nullopt;
     return t && dragOnto(start, end, *t, true, 0);
 }
 
@@ -356,6 +362,10 @@ void EditSequenceTest::judgeUndoRedo(bool undo, const TnEventList& before, const
 }
 
 void EditSequenceTest::step(const std::string& op, const std::string& where) {
+    // A drag region needs a hit at its landing: the user adds one first, as an edit of its own.
+    if (const auto a = split(op, ':'); a.size() == 4 && a[0] == "d")
+        if (const auto landing = regionLanding(num(a[1]), num(a[2]), num(a[3])); landing && !tEventAt(*landing))
+            step("at:" + text::integer(*landing), "landing of d");
     const TnEventList before = rows();
     const size_t steps = view.undo.undoCount() + view.undo.redoCount();
     const size_t shown = alerts.shown().size();
