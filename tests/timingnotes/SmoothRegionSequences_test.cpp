@@ -28,6 +28,7 @@
 #include "state/AtfCalcs.h"
 #include "state/CueRow.h"
 #include "state/SpottingNotesArrays.h"
+#include "timingnotes/CueNotation.h"
 #include "timingnotes/SettledCue.h"
 #include "timingnotes/SmfReadBack.h"
 #include "timingnotes/SmoothRegionParts.h"
@@ -40,6 +41,7 @@
 using namespace tavrine;
 using namespace tavrine::testrows;
 using namespace tavrine::testsmf;
+using namespace tavrine::testrows::notation;
 
 namespace {
 namespace regionsequences {
@@ -48,125 +50,6 @@ using Status = TimingNotesArrays::TempoCalcResult::Status;
 
 constexpr double halfFrame = 0.5;
 constexpr double sameTempo = 0.005; // two tempos written alike in two decimals
-
-enum class Route { Menu, Drag };
-
-struct Region {
-    Route route = Route::Menu;
-    double start = 0, end = 0;
-    double tempo = 0; // 0: the tempo in force at the start, looked up when the region is made
-};
-
-struct Cue {
-    int code = code24;
-    int64_t mxIn = 0;
-    bool triplet = false; // counted in dotted quarters
-    TnEventList rows;
-    std::vector<Region> regions;
-};
-
-// ---- cues ----
-
-std::vector<std::string> split(const std::string& text, char by) {
-    std::vector<std::string> pieces;
-    std::string piece;
-    std::istringstream in(text);
-    while (std::getline(in, piece, by))
-        pieces.push_back(piece);
-    if (!text.empty() && text.back() == by)
-        pieces.emplace_back();
-    return pieces;
-}
-
-std::vector<std::string> words(const std::string& text) {
-    std::vector<std::string> found;
-    std::istringstream in(text);
-    for (std::string word; in >> word;)
-        found.push_back(word);
-    return found;
-}
-
-TnEventRow picture(int64_t frame, bool hit, const std::string& description) {
-    TnEventRow row = tEvent(frame, "", description);
-    row[tn::Hit] = hit ? "1" : "0";
-    return row;
-}
-
-void useCue(const Cue& cue, const TnEventList& rows) {
-    sOTO.tcType = cue.code;
-    rtCl.setFrPsec();
-    atfCl.setTcRates();
-    CueRow row(cue::CellCount);
-    row[cue::MxInFrames] = text::frameText(cue.mxIn);
-    row[cue::MxInTc] = atfCl.backToSmpte(cue.mxIn);
-    row[cue::CueId] = "1M1";
-    row[cue::EventCount] = text::integer(static_cast<int64_t>(rows.size()));
-    sNA.spNtArray = {row};
-    tNA.qsEvntsArraysArray = {rows};
-    tNA.pickupEvents.clear();
-    tNA.isTripletMeterCues.clear();
-    if (cue.triplet)
-        tNA.isTripletMeterCues[0] = true;
-    tNA.qMxInTf = cue.mxIn;
-}
-
-// The cue's rows settled, then the user's M events added one at a time, as the event sheet adds them: at
-// the frame the tempo map gives the beat, in frame order, then settled.
-TnEventList settledWith(const Cue& cue, TnEventList rows, const TnEventList& users) {
-    useCue(cue, rows);
-    settleAndCommit();
-    for (auto user : users) {
-        const double beat = tmap::beatOf(user).value_or(1.0);
-        tNA.qMxInTf = cue.mxIn;
-        tNA.ofstFrBtTmpoArr = tNA.makeOfstFrBtTmpoArrAtBt(0, beat);
-        user[tn::Frames] = text::frameText(tNA.giveMeFrmFromBt(0, beat).value_or(cue.mxIn));
-        rows = tNA.qsEvntsArraysArray[0];
-        rows.push_back(user);
-        tnstore::sortRowsByFrame(rows, 1);
-        useCue(cue, rows);
-        settleAndCommit();
-    }
-    return tNA.qsEvntsArraysArray[0];
-}
-
-// A cue as the header writes it, settled.
-Cue parseCue(const std::string& text) {
-    const auto parts = split(text, '|');
-    Cue cue;
-    if (parts.size() != 3) {
-        ADD_FAILURE() << "not a cue: " << text;
-        return cue;
-    }
-    const auto head = words(parts[0]);
-    cue.code = static_cast<int>(*text::parseInt(head.at(0)));
-    cue.mxIn = *text::parseInt(head.at(1));
-    cue.rows.push_back(mEvent("1", head.at(2), cue.mxIn, head.at(3), "Mx In"));
-    TnEventList users;
-    size_t users0 = 4;
-    if (head.size() > users0 && head[users0] == "dotted") {
-        cue.triplet = true;
-        ++users0;
-    }
-    for (size_t k = users0; k < head.size(); ++k) {
-        const auto fields = split(head[k], ':');
-        users.push_back(
-            mEvent(fields.at(0), fields.size() > 1 ? fields[1] : "", 0, fields.size() > 2 ? fields[2] : ""));
-    }
-    const auto frames = words(parts[1]);
-    for (size_t k = 0; k < frames.size(); ++k) {
-        const bool last = k + 1 == frames.size();
-        cue.rows.push_back(picture(*text::parseInt(frames[k]), !last,
-                                   last ? "Mx Out" : "hit " + text::integer(int64_t(k + 1))));
-    }
-    for (const auto& op : words(parts[2])) {
-        const auto fields = split(op, ':');
-        cue.regions.push_back({fields.at(0) == "d" ? Route::Drag : Route::Menu,
-                               *text::parseDouble(fields.at(1)), *text::parseDouble(fields.at(2)),
-                               *text::parseDouble(fields.at(3))});
-    }
-    cue.rows = settledWith(cue, cue.rows, users);
-    return cue;
-}
 
 // ---- what the rows must be after a region ----
 
@@ -412,7 +295,7 @@ std::optional<int> dragTarget(const Cue& cue, const Region& r, double inForce, i
             return tmap::isT(row) && tmap::frameOf(row) == landing;
         })) {
         // Added as the event sheet adds a hit: at its frame, its beat then given by the passes.
-        rows.push_back(picture(*landing, true, "landing " + text::integer(number)));
+        rows.push_back(pictureEvent(*landing, true, "landing " + text::integer(number)));
         tnstore::sortRowsByFrame(rows, 1);
         settleAndCommit();
         sNA.spNtArray[0][cue::EventCount] =
@@ -638,8 +521,8 @@ Cue generate(Dice& dice, Layout layout) {
     const int64_t pictures = dice.between(2, 6);
     for (int64_t k = 0; k < pictures; ++k)
         cue.rows.push_back(
-            picture(cue.mxIn + dice.between(5, length - 1), true, "hit " + text::integer(k + 1)));
-    cue.rows.push_back(picture(cue.mxIn + length, false, "Mx Out"));
+            pictureEvent(cue.mxIn + dice.between(5, length - 1), true, "hit " + text::integer(k + 1)));
+    cue.rows.push_back(pictureEvent(cue.mxIn + length, false, "Mx Out"));
     const double lastBeat =
         1.0 + static_cast<double>(length) / rtCl.frPsec * tempo / 60.0 / (cue.triplet ? 1.5 : 1.0);
     TnEventList users;
