@@ -10,8 +10,8 @@
 #include <cmath>
 
 #include "platform/TextNumbers.h"
-#include "state/AtfCalcs.h"
 #include "timingnotes/SmoothRegionParts.h"
+#include "timingnotes/TempoLimitReach.h"
 #include "timingnotes/TempoMapHelpers.h"
 #include "timingnotes/TempoMapMeterRows.h"
 #include "timingnotes/TempoMapRows.h"
@@ -34,39 +34,20 @@ std::string leewayRefusal(int64_t leeway, double n, int64_t frames, double start
 }
 
 // The last tempo of a dragged region, whose end beat is to fall on the hit's frame: none when the steps
-// that end it exactly there stay from 4 to 999 BPM (the fill finds them from the frame); else the nearer
-// of those two limits when its steps end the region within half a frame of the hit, which is written on
-// the hit's frame all the same; else a refusal that says where the nearer limit puts the end beat.
-struct DragReach {
-    std::optional<double> lastTempo;
-    std::string refusal;
-};
-
-DragReach reachOfDrag(double anchor, int64_t endFrame, double fps, double a, double n, double startBt,
-                      double endBt) {
+// that end it exactly there stay from 4 to 999 BPM (the fill finds them from the frame); else the limit
+// the tempo rule gives.
+tempolimit::Reach reachOfDrag(double anchor, int64_t endFrame, double fps, double a, double n, double startBt,
+                              double endBt) {
     using smooth::microsPerMinute;
     const double micros = (static_cast<double>(endFrame) - anchor) / fps * 1e6;
     const double last = 2.0 * micros / n - a; // the last quarter's duration that lands on the frame
-    const double exact = last > 0 ? text::r2(microsPerMinute / last / 4.0) : smooth::fastestTempo + 1.0;
-    if (exact >= smooth::slowestTempo && exact <= smooth::fastestTempo)
-        return {};
-    const bool fast = exact > smooth::fastestTempo;
-    const double limit = fast ? smooth::fastestTempo : smooth::slowestTempo;
-    const double landing = anchor + n * (a + microsPerMinute / limit / 4.0) / 2.0 / 1e6 * fps;
-    if (std::fabs(landing - static_cast<double>(endFrame)) <= 0.5)
-        return {limit, {}};
-    const std::string span = " from beat " + text::fixed2(startBt) + " to beat " + text::fixed2(endBt);
-    const auto reached = std::llround(landing);
-    const std::string how =
-        last > 0 ? "would have to reach " + text::fixed2(exact) + " BPM" : "cannot get there in time";
-    return {std::nullopt, "Cannot calculate tempo: to end on this hit at " + atfCl.backToSmpte(endFrame) +
-                              ", a smooth tempo change" + span + " " + how +
-                              ", and a tempo must lie from 4 to 999 BPM. At " + text::fixed2(limit) +
-                              " BPM, the " + (fast ? "fastest" : "slowest") + " it can reach, beat " +
-                              text::fixed2(endBt) + " falls at " + atfCl.backToSmpte(reached) +
-                              ": drop it on a hit at or " + (fast ? "after" : "before") +
-                              " that time, or end the change on " + (fast ? "an earlier" : "a later") +
-                              " beat. Nothing was changed."};
+    const auto exact = last > 0 ? std::optional(text::r2(microsPerMinute / last / 4.0)) : std::nullopt;
+    const auto landingAt = [&](double tempo) {
+        return anchor + n * (a + microsPerMinute / tempo / 4.0) / 2.0 / 1e6 * fps;
+    };
+    return tempolimit::reachWithinLimits(
+        exact, landingAt, endFrame, startBt, endBt,
+        {"this hit", "a smooth tempo change", "drop it on a hit", "end the change on ", " beat"});
 }
 
 } // namespace
@@ -109,11 +90,11 @@ std::string TimingNotesArrays::smoothTempoCompletion(int q, double startBt, doub
     if (!lastTempo && leewayUsed && a * n * n / (2.0 * n - 1.0) > micros)
         return leewayRefusal(frmOfst, n, endFrm - strtFrm, startTempo);
     if (!lastTempo && !leewayUsed) {
-        const DragReach reach = reachOfDrag(dawStartFrame(q, strtFrm, roundToQuarterBt(startBt)), endFrm,
-                                            frPsec, a, n, startBt, endBt);
+        const tempolimit::Reach reach = reachOfDrag(dawStartFrame(q, strtFrm, roundToQuarterBt(startBt)),
+                                                    endFrm, frPsec, a, n, startBt, endBt);
         if (!reach.refusal.empty())
             return reach.refusal;
-        lastTempo = reach.lastTempo;
+        lastTempo = reach.limitTempo;
     }
     const std::string refusal = populateSmoothSectionTempos(
         q, strtIdx, endIdx, leewayUsed ? std::optional<int64_t>(endFrm) : std::nullopt, std::nullopt,

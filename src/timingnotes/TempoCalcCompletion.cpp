@@ -13,6 +13,7 @@
 #include "state/AtfCalcs.h"
 #include "state/RelTimeCalcs.h"
 #include "timingnotes/SmoothRegionParts.h"
+#include "timingnotes/TempoLimitReach.h"
 #include "timingnotes/TempoMapHelpers.h"
 #include "timingnotes/TempoMapMeterRows.h"
 #include "timingnotes/TempoSpanRefusal.h"
@@ -74,7 +75,18 @@ std::string TimingNotesArrays::completeTempoCalculation(int q, double startBt, d
     if (const char* refusal = tempoSpanRefusal(strtFrm, *endFrame, relSecs, relBeats);
         refusal && !(useSmooth && smoothLastTempo))
         return refuseTempoCalc(refusal);
-    const std::string tempoText = text::fixed2(text::r2(relBeats * 60.0 / relSecs));
+    std::string tempoText = text::fixed2(text::r2(relBeats * 60.0 / relSecs));
+    if (!useSmooth) {
+        const tempolimit::Reach reach = tempolimit::reachOfConstantTempo(
+            dawStartFrame(q, strtFrm, startBt), *endFrame, frPsec, startBt, endBt,
+            {tempolimit::withLeeway("this hit", leewayUsed ? frmOfst : 0), "the tempo",
+             leewayUsed ? "drop it on a hit or choose a leeway that ends it" : "drop it on a hit",
+             "end the range on ", " beat"});
+        if (!reach.refusal.empty())
+            return refuseTempoCalc(reach.refusal);
+        if (reach.limitTempo)
+            tempoText = text::fixed2(*reach.limitTempo);
+    }
     qMxInTf = frameOf(rows[0]).value_or(0);
 
     if (useSmooth) {

@@ -99,6 +99,35 @@ size_t removeInteriorMEvents(TnEventList& rows, double startBt, double endBt, in
     return removeMarkedRows(rows, marked);
 }
 
+// The quarter beats of earlier regions after a region's end beat, up to the next locked tempo, which the
+// region replaces as it replaces every tempo change there; one with a meter keeps its meter. They go before
+// the region is filled: left at their old frames and tempos, they read as the slope that a hit after the
+// new last quarter beat stands on, the hit the region lands on took a beat past its end from them, and the
+// ending tempo then went to a later beat, leaving the rows in between with the earlier ramp's tempos.
+void removeLaterQuarterBeats(TnEventList& rows, double endBt, int& endIdx) {
+    double nextLock = INFINITY;
+    for (const auto& row : rows)
+        if (const auto b = isM(row) ? beatOf(row) : std::nullopt;
+            b && *b > endBt - sameBeat &&
+            TimingNotesArrays::isTempoLocked(std::string(cell(row, tn::Description))))
+            nextLock = std::min(nextLock, *b);
+    std::vector<char> marked(rows.size());
+    int before = 0;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const auto b = isGeneratedBeat(rows[i]) ? beatOf(rows[i]) : std::nullopt;
+        if (!b || !(*b > endBt + sameBeat && *b < nextLock - sameBeat) || static_cast<int>(i) == endIdx)
+            continue;
+        if (!trimBlanks(cell(rows[i], tn::Meter)).empty()) {
+            rows[i][tn::Tempo].clear();
+            continue;
+        }
+        marked[i] = 1;
+        before += static_cast<int>(i) < endIdx;
+    }
+    endIdx -= before;
+    removeMarkedRows(rows, marked);
+}
+
 // The cue list's count of the cue's events, which an inserted start or quarter event raises; it is to
 // follow the live rows, not the rows being prepared.
 std::string* eventCountCell(int q) {
@@ -168,6 +197,8 @@ TimingNotesArrays::DragPrepared TimingNotesArrays::prepareDraggedBeats(int q, do
     }
     params.endIdx = firstWithIdentity(rows, *targetFrame, targetType).value_or(endIdx);
     removeInteriorMEvents(rows, startBt, endBt, params.endIdx);
+    if (useSmooth)
+        removeLaterQuarterBeats(rows, endBt, params.endIdx);
     auto start = startEvent(rows, startBt);
     if (!start)
         return {startLostRefusal, {}};

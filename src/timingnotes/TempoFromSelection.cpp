@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/TextNumbers.h"
+#include "timingnotes/TempoLimitReach.h"
 #include "timingnotes/TempoMapHelpers.h"
 #include "timingnotes/TempoMapRows.h"
 #include "timingnotes/TempoSpanRefusal.h"
@@ -71,6 +72,14 @@ std::string TimingNotesArrays::giveMeTempoFromSlctArray(int q, double endBeat) {
         return refusal;
     if (!isM(rows[strtIdx]))
         return timeEventRefusal;
+    const int64_t leeway = leewayUsed ? frmOfst : 0;
+    const tempolimit::Reach reach = tempolimit::reachOfConstantTempo(
+        dawStartFrame(q, *startFrame, startBeat), endFrame, frPsec, startBeat, endBeat,
+        {tempolimit::withLeeway("the selected end event", leeway), "the tempo",
+         leeway ? "select an end event or choose a leeway that ends it" : "select an end event", "type ",
+         " end beat"});
+    if (!reach.refusal.empty())
+        return reach.refusal;
 
     const Identity start{*startFrame, std::string(cell(rows[strtIdx], tn::Type))};
     const Identity end{*endEventFrame, std::string(cell(rows[endIdx], tn::Type))};
@@ -88,7 +97,8 @@ std::string TimingNotesArrays::giveMeTempoFromSlctArray(int q, double endBeat) {
             row[tn::Tempo] = "";
     }
     removeSlopeLabel(q, startBeat, endBeat);
-    qsEvntsArraysArray[q][newStrtIdx][tn::Tempo] = text::fixed2(text::r2(span * 60.0 / seconds));
+    qsEvntsArraysArray[q][newStrtIdx][tn::Tempo] =
+        text::fixed2(reach.limitTempo.value_or(text::r2(span * 60.0 / seconds)));
     cleanAfterBeat(q, startBeat);
     removeMEventsAfterLastT(q);
     // The clean-up may delete the end event itself (an M event that carried only a tempo); the selection

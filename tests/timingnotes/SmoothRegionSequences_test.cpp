@@ -29,6 +29,7 @@
 #include "state/AtfCalcs.h"
 #include "state/CueRow.h"
 #include "state/SpottingNotesArrays.h"
+#include "timingnotes/CueNotation.h"
 #include "timingnotes/SettledCue.h"
 #include "timingnotes/SmfReadBack.h"
 #include "timingnotes/SmoothRegionParts.h"
@@ -41,6 +42,7 @@
 using namespace tavrine;
 using namespace tavrine::testrows;
 using namespace tavrine::testsmf;
+using namespace tavrine::testrows::notation;
 
 namespace {
 namespace regionsequences {
@@ -49,125 +51,6 @@ using Status = TimingNotesArrays::TempoCalcResult::Status;
 
 constexpr double halfFrame = 0.5;
 constexpr double sameTempo = 0.005; // two tempos written alike in two decimals
-
-enum class Route { Menu, Drag };
-
-struct Region {
-    Route route = Route::Menu;
-    double start = 0, end = 0;
-    double tempo = 0; // 0: the tempo in force at the start, looked up when the region is made
-};
-
-struct Cue {
-    int code = code24;
-    int64_t mxIn = 0;
-    bool triplet = false; // counted in dotted quarters
-    TnEventList rows;
-    std::vector<Region> regions;
-};
-
-// ---- cues ----
-
-std::vector<std::string> split(const std::string& text, char by) {
-    std::vector<std::string> pieces;
-    std::string piece;
-    std::istringstream in(text);
-    while (std::getline(in, piece, by))
-        pieces.push_back(piece);
-    if (!text.empty() && text.back() == by)
-        pieces.emplace_back();
-    return pieces;
-}
-
-std::vector<std::string> words(const std::string& text) {
-    std::vector<std::string> found;
-    std::istringstream in(text);
-    for (std::string word; in >> word;)
-        found.push_back(word);
-    return found;
-}
-
-TnEventRow picture(int64_t frame, bool hit, const std::string& description) {
-    TnEventRow row = tEvent(frame, "", description);
-    row[tn::Hit] = hit ? "1" : "0";
-    return row;
-}
-
-void useCue(const Cue& cue, const TnEventList& rows) {
-    sOTO.tcType = cue.code;
-    rtCl.setFrPsec();
-    atfCl.setTcRates();
-    CueRow row(cue::CellCount);
-    row[cue::MxInFrames] = text::frameText(cue.mxIn);
-    row[cue::MxInTc] = atfCl.backToSmpte(cue.mxIn);
-    row[cue::CueId] = "1M1";
-    row[cue::EventCount] = text::integer(static_cast<int64_t>(rows.size()));
-    sNA.spNtArray = {row};
-    tNA.qsEvntsArraysArray = {rows};
-    tNA.pickupEvents.clear();
-    tNA.isTripletMeterCues.clear();
-    if (cue.triplet)
-        tNA.isTripletMeterCues[0] = true;
-    tNA.qMxInTf = cue.mxIn;
-}
-
-// The cue's rows settled, then the user's M events added one at a time, as the event sheet adds them: at
-// the frame the tempo map gives the beat, in frame order, then settled.
-TnEventList settledWith(const Cue& cue, TnEventList rows, const TnEventList& users) {
-    useCue(cue, rows);
-    settleAndCommit();
-    for (auto user : users) {
-        const double beat = tmap::beatOf(user).value_or(1.0);
-        tNA.qMxInTf = cue.mxIn;
-        tNA.ofstFrBtTmpoArr = tNA.makeOfstFrBtTmpoArrAtBt(0, beat);
-        user[tn::Frames] = text::frameText(tNA.giveMeFrmFromBt(0, beat).value_or(cue.mxIn));
-        rows = tNA.qsEvntsArraysArray[0];
-        rows.push_back(user);
-        tnstore::sortRowsByFrame(rows, 1);
-        useCue(cue, rows);
-        settleAndCommit();
-    }
-    return tNA.qsEvntsArraysArray[0];
-}
-
-// A cue as the header writes it, settled.
-Cue parseCue(const std::string& text) {
-    const auto parts = split(text, '|');
-    Cue cue;
-    if (parts.size() != 3) {
-        ADD_FAILURE() << "not a cue: " << text;
-        return cue;
-    }
-    const auto head = words(parts[0]);
-    cue.code = static_cast<int>(*text::parseInt(head.at(0)));
-    cue.mxIn = *text::parseInt(head.at(1));
-    cue.rows.push_back(mEvent("1", head.at(2), cue.mxIn, head.at(3), "Mx In"));
-    TnEventList users;
-    size_t users0 = 4;
-    if (head.size() > users0 && head[users0] == "dotted") {
-        cue.triplet = true;
-        ++users0;
-    }
-    for (size_t k = users0; k < head.size(); ++k) {
-        const auto fields = split(head[k], ':');
-        users.push_back(
-            mEvent(fields.at(0), fields.size() > 1 ? fields[1] : "", 0, fields.size() > 2 ? fields[2] : ""));
-    }
-    const auto frames = words(parts[1]);
-    for (size_t k = 0; k < frames.size(); ++k) {
-        const bool last = k + 1 == frames.size();
-        cue.rows.push_back(picture(*text::parseInt(frames[k]), !last,
-                                   last ? "Mx Out" : "hit " + text::integer(int64_t(k + 1))));
-    }
-    for (const auto& op : words(parts[2])) {
-        const auto fields = split(op, ':');
-        cue.regions.push_back({fields.at(0) == "d" ? Route::Drag : Route::Menu,
-                               *text::parseDouble(fields.at(1)), *text::parseDouble(fields.at(2)),
-                               *text::parseDouble(fields.at(3))});
-    }
-    cue.rows = settledWith(cue, cue.rows, users);
-    return cue;
-}
 
 // ---- what the rows must be after a region ----
 
@@ -322,6 +205,57 @@ void judgeUserTempos(Verdict& v, const TnEventList& before, const Region& r) {
     }
 }
 
+bool isLockedM(const TnEventRow& row) {
+    return tmap::isM(row) && TimingNotesArrays::isTempoLocked(row[tn::Description]);
+}
+
+// The region replaces every tempo change after it up to the next locked tempo: no quarter beat of an
+// earlier region stays between its end beat and there, the M event at its ending beat carries its last
+// quarter beat's tempo (unless locked), and no M event after that ending carries a tempo of its own. The
+// ending row is left out only where the file plays its beat at or after Mx Out, where no M event stays.
+void judgeEnding(Verdict& v, const Region& r) {
+    const auto& rows = tNA.qsEvntsArraysArray[0];
+    const double ending = smooth::endingBeat(r.start, r.end, r.end).beat;
+    double nextLock = INFINITY;
+    std::optional<double> lastQuarter;
+    std::optional<int64_t> out;
+    for (const auto& row : rows) {
+        const auto beat = tmap::isM(row) ? tmap::beatOf(row) : std::nullopt;
+        if (beat && isLockedM(row) && *beat > r.end + 0.005)
+            nextLock = std::min(nextLock, *beat);
+        if (beat && std::fabs(*beat - (r.end - 0.25)) < 0.005)
+            lastQuarter = tmap::tempoOf(row);
+        if (tmap::isT(row))
+            out = std::max(out.value_or(0), tmap::frameOf(row).value_or(0));
+    }
+    bool found = false;
+    for (const auto& row : rows) {
+        const auto beat = tmap::isM(row) ? tmap::beatOf(row) : std::nullopt;
+        if (!beat || *beat < r.end - 0.005 || *beat > nextLock - 0.005)
+            continue;
+        const auto tempo = tmap::tempoOf(row);
+        if (std::fabs(*beat - ending) < 0.005) {
+            found = true;
+            if (!isLockedM(row) && (!tempo || !lastQuarter || std::fabs(*tempo - *lastQuarter) > sameTempo))
+                fault(v, "the ending beat " + row[tn::Beat] + " carries the tempo '" + row[tn::Tempo] +
+                             "' where the last quarter beat has " + text::fixed2(lastQuarter.value_or(0)));
+        } else if (*beat > r.end + 0.005 && *beat < ending && tmap::isGeneratedBeat(row)) {
+            fault(v, "a quarter beat of an earlier region stays at beat " + row[tn::Beat]);
+        } else if (*beat > ending && tempo) {
+            fault(v, "the tempo " + row[tn::Tempo] + " at beat " + row[tn::Beat] + " after the ending stays");
+        }
+    }
+    const auto played = smftiming::TempoReplay(0).frameOfBeat(ending);
+    if (!found && ending < nextLock - 0.005 && played && out &&
+        *played < static_cast<double>(*out) - halfFrame) {
+        std::string dump;
+        for (const auto& row : rows)
+            dump += "\n  " + row[tn::Type] + " " + row[tn::Frames] + " " + row[tn::Beat] + " " +
+                    row[tn::Tempo] + " " + row[tn::Description];
+        fault(v, "no M event at the ending beat " + text::fixed2(ending) + dump);
+    }
+}
+
 TnEventList rowsBefore(const TnEventList& rows, double beat) {
     TnEventList before;
     for (const auto& row : rows)
@@ -332,9 +266,11 @@ TnEventList rowsBefore(const TnEventList& rows, double beat) {
 
 void judgeCommitted(Verdict& v, const Cue& cue, const TnEventList& before, const Region& r, double inForce) {
     const auto& rows = tNA.qsEvntsArraysArray[0];
-    const double first = cue.regions.front().start;
+    double first = cue.regions.front().start;
+    for (const auto& region : cue.regions)
+        first = std::min(first, region.start);
     if (rowsBefore(rows, first) != rowsBefore(cue.rows, first))
-        fault(v, "a row before the first region changed");
+        fault(v, "a row before the earliest region changed");
     for (const auto& row : rows)
         if (const auto tempo = tmap::tempoOf(row); tempo && !(*tempo >= 4.0 && *tempo <= 999.0))
             fault(v, "the tempo " + row[tn::Tempo] + " at beat " + row[tn::Beat] + " is outside 4-999");
@@ -344,6 +280,7 @@ void judgeCommitted(Verdict& v, const Cue& cue, const TnEventList& before, const
     judgeOrder(v);
     judgeRamp(v, r, inForce);
     judgeUserTempos(v, before, r);
+    judgeEnding(v, r);
 }
 
 // The drag's target: the T event at the frame where the menu's region lands, made a hit of its own when
@@ -366,7 +303,7 @@ std::optional<int> dragTarget(const Cue& cue, const Region& r, double inForce, i
             return tmap::isT(row) && tmap::frameOf(row) == landing;
         })) {
         // Added as the event sheet adds a hit: at its frame, its beat then given by the passes.
-        rows.push_back(picture(*landing, true, "landing " + text::integer(number)));
+        rows.push_back(pictureEvent(*landing, true, "landing " + text::integer(number)));
         tnstore::sortRowsByFrame(rows, 1);
         settleAndCommit();
         sNA.spNtArray[0][cue::EventCount] =
@@ -417,6 +354,14 @@ Verdict makeRegion(const Cue& cue, Region r, int number, RegionAlerts& alerts) {
     if (!alerts.texts.empty())
         fault(v, "a committed region alerted: " + alerts.texts.front());
     judgeCommitted(v, cue, before, r, inForce);
+    // The drag lands its end beat on the hit it was dropped on.
+    if (target)
+        for (const auto& row : tNA.qsEvntsArraysArray[0])
+            if (tmap::isT(row) &&
+                row[tn::Description] == before[static_cast<size_t>(*target)][tn::Description] &&
+                row[tn::Beat] != text::fixed2(r.end))
+                fault(v, "the hit dropped on reads " + row[tn::Beat] + " where the region ends at " +
+                             text::fixed2(r.end));
     return v;
 }
 
@@ -472,13 +417,15 @@ protected:
     RegionAlerts alerts;
 };
 
-// Cues that went wrong, each by both routes: a user's tempo between a region's end and the next whole
+// Fixed cues, each by both routes: a user's tempo between a region's end and the next whole
 // beat, a region that starts where another ended, a start row timed from its stored frame, a ramp that
 // turned back, and the fast tempos, where the last quarter beat lost its tempo and a short region ran the
 // other way from the tempo typed; a user's M event at a third of a beat just before a region's start,
 // whose nearest quarter beat is the start; a region from the beat after another region's last quarter beat,
 // whose start row the menu inserts; a region from the end of one at 999 BPM, where the landing frame is
-// the start's and the map gives it the start's beat.
+// the start's and the map gives it the start's beat; a region that starts inside an earlier one and ends
+// before it does, whose ending must replace the earlier ramp's rows between, and the hit it lands on, which
+// must read its end beat. A cue whose regions name both routes runs as named too.
 TEST_F(SmoothRegionSequences, FixedCuesPlayEveryRowOnItsFrame) {
     const char* cues[] = {
         "5 1000 120 4/4 9.5:100: | 1130 1300 1500 | m:5:9.25:90 m:9.5:12:120",
@@ -508,11 +455,17 @@ TEST_F(SmoothRegionSequences, FixedCuesPlayEveryRowOnItsFrame) {
         "2 138263 155.07 6/8 dotted 8.00:167.56: 12.67:136.36: 19.33:155.49: | 138990 139721 139767 140163 "
         "140287 "
         "140654 | m:1:6:273.12 m:6:7.75:297.63 m:9.75:12.5:999 m:12.75:16:252.65",
+        "5 1000 120 4/4 | 1073 1200 1400 3000 | m:2:10:240 m:5.5:7.5:100",
+        "3 17823 173.11 5/4 | 17942 18577 | m:3.75:15.75:108.27 d:5.5:9.25:66.24",
+        "1 71101 103.82 3/4 | 71407 79499 | m:5.75:21.75:76 m:17:17.5:6",
     };
     for (const char* text : cues) {
         const Cue cue = parseCue(text);
         for (Route route : {Route::Menu, Route::Drag})
             makeRegions(cue, route, alerts, std::string(route == Route::Menu ? "menu: " : "drag: ") + text);
+        if (std::any_of(cue.regions.begin(), cue.regions.end(),
+                        [&](const Region& r) { return r.route != cue.regions.front().route; }))
+            makeRegions(cue, std::nullopt, alerts, std::string("as named: ") + text);
     }
 }
 
@@ -539,12 +492,26 @@ std::string beatText(double beat) {
     return text::fixed2(beat);
 }
 
+// How a cue's regions follow one another: each after the last, or mostly laid over the last one, starting
+// inside it or up to two beats before it.
+enum class Layout { OneAfterAnother, Overlapping };
+
+// Where the region after `r` starts.
+double nextStart(Dice& dice, const Region& r, Layout layout) {
+    if (layout == Layout::Overlapping && dice.chance(0.7)) {
+        const int64_t quarters = std::llround((r.end - r.start) * 4.0);
+        return dice.chance(0.6) ? r.start + static_cast<double>(dice.between(1, quarters - 1)) / 4.0
+                                : std::max(1.0, r.start - static_cast<double>(dice.between(1, 8)) / 4.0);
+    }
+    return dice.chance(0.5) ? r.end : r.end + static_cast<double>(dice.between(1, 12)) / 4.0;
+}
+
 // One cue: a tempo and a meter from Mx In (now and then counted in dotted quarters), picture events with
-// Mx Out last, tempo and meter changes of the user's own, and one to four regions, the next one often
-// starting where the last ended, on whole, half and quarter beats, with now and then a user's M event,
-// with or without a tempo, between a region's end and the next whole beat. The typed tempos run from
-// half to twice the cue's, now and then 999, or the tempo in force at the start.
-Cue generate(Dice& dice) {
+// Mx Out last, tempo and meter changes of the user's own, and one to four regions laid as `layout` says,
+// the next one often starting where the last ended, on whole, half and quarter beats, with now and then a
+// user's M event, with or without a tempo, between a region's end and the next whole beat. The typed
+// tempos run from half to twice the cue's, now and then 999, or the tempo in force at the start.
+Cue generate(Dice& dice, Layout layout) {
     static const int codes[] = {code23976, code2997, 3, code25, code24, 6};
     static const char* meters[] = {"4/4", "3/4", "6/8", "5/4"};
     Cue cue;
@@ -561,8 +528,8 @@ Cue generate(Dice& dice) {
     const int64_t pictures = dice.between(2, 6);
     for (int64_t k = 0; k < pictures; ++k)
         cue.rows.push_back(
-            picture(cue.mxIn + dice.between(5, length - 1), true, "hit " + text::integer(k + 1)));
-    cue.rows.push_back(picture(cue.mxIn + length, false, "Mx Out"));
+            pictureEvent(cue.mxIn + dice.between(5, length - 1), true, "hit " + text::integer(k + 1)));
+    cue.rows.push_back(pictureEvent(cue.mxIn + length, false, "Mx Out"));
     const double lastBeat =
         1.0 + static_cast<double>(length) / rtCl.frPsec * tempo / 60.0 / (cue.triplet ? 1.5 : 1.0);
     TnEventList users;
@@ -588,7 +555,7 @@ Cue generate(Dice& dice) {
                        withTempo ? text::fixed2(std::min(999.0, tempo * (0.6 + dice.unit()))) : "", 0, "",
                        dice.chance(0.5) ? "user " + text::integer(k + 1) : ""));
         }
-        at = dice.chance(0.5) ? r.end : r.end + static_cast<double>(dice.between(1, 12)) / 4.0;
+        at = nextStart(dice, r, layout);
     }
     // Tempo and meter changes of the user's own anywhere in the cue, meters on whole beats.
     for (int64_t k = dice.between(0, 3); k > 0; --k) {
@@ -640,15 +607,15 @@ void print(const char* route, const Figures& f) {
 }
 
 // Generated cues, every region of each by the menu and, on a copy, by the drag, judged after each one.
-TEST_F(SmoothRegionSequences, EveryRowPlaysOnItsFrameAfterEachRegionByBothRoutes) {
+void runGenerated(Layout layout, uint64_t seed, RegionAlerts& alerts) {
     const char* asked = std::getenv("TAVRINE_REGION_SEQUENCES");
     const bool report = asked != nullptr;
     const size_t cues = report ? static_cast<size_t>(std::max(1L, std::atol(asked))) : 240;
-    Dice dice(0x5e9e0068);
+    Dice dice(seed);
     Figures figures[2];
-    size_t unsound = 0;
+    size_t unsound = 0, faulty = 0;
     for (size_t index = 0; index < cues; ++index) {
-        const Cue cue = generate(dice);
+        const Cue cue = generate(dice, layout);
         // Before any region the passes alone put every row where the file plays it.
         useCue(cue, cue.rows);
         Verdict start;
@@ -668,6 +635,7 @@ TEST_F(SmoothRegionSequences, EveryRowPlaysOnItsFrameAfterEachRegionByBothRoutes
                                      (cue.triplet ? ", dotted quarters" : "") + ") " + cueText(cue, route);
             for (const Verdict& v : makeRegions(cue, route, alerts, what, report)) {
                 count(figures[route == Route::Menu ? 0 : 1], v);
+                faulty += !v.faults.empty();
                 if (report && !v.faults.empty())
                     std::printf("%s: %s\n", what.c_str(), v.faults.front().c_str());
             }
@@ -685,6 +653,18 @@ TEST_F(SmoothRegionSequences, EveryRowPlaysOnItsFrameAfterEachRegionByBothRoutes
     // The table reaches what it is for: most regions are made by each route.
     EXPECT_GE(figures[0].made, static_cast<int>(cues));
     EXPECT_GE(figures[1].made, static_cast<int>(cues) / 2);
+    // A run that prints its figures fails all the same when it found a fault.
+    if (report)
+        EXPECT_EQ(faulty + unsound, 0u) << "regions or cues with a fault";
+}
+
+TEST_F(SmoothRegionSequences, EveryRowPlaysOnItsFrameAfterEachRegionByBothRoutes) {
+    runGenerated(Layout::OneAfterAnother, 0x5e9e0068, alerts);
+}
+
+// Regions laid inside an earlier one or before it replace the part of it from their start on.
+TEST_F(SmoothRegionSequences, RegionsLaidOverEarlierOnesReplaceThemByBothRoutes) {
+    runGenerated(Layout::Overlapping, 0x0e7a9b1d, alerts);
 }
 
 // The tempo a ramp starts from is the one in force at its start beat, whatever place the rows hold in the

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/TextNumbers.h"
+#include "timingnotes/CueNotation.h"
 #include "timingnotes/TempoMapHelpers.h"
 #include "timingnotes/TempoMapTestRows.h"
 #include "timingnotes/TimingNotesArrays.h"
@@ -309,6 +310,65 @@ TEST_F(TempoFromDraggedBeats, TimelineRowsAndThePickupRow) {
     EXPECT_EQ(tNA.tnRowOfTimelineRow(0, 5), std::nullopt);
     EXPECT_EQ(tNA.tnRowOfTimelineRow(1, 0), std::nullopt);
     EXPECT_EQ(drag(4, 8, -1, false).status, Status::Refused) << "an index below the rows";
+}
+
+} // namespace
+
+namespace {
+
+using namespace tavrine::testrows::notation;
+
+std::optional<int> rowWithBeat(const std::string& type, const std::string& beat) {
+    const auto& rows = tNA.qsEvntsArraysArray[0];
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (rows[i][tn::Type] == type && rows[i][tn::Beat] == beat)
+            return static_cast<int>(i);
+    return std::nullopt;
+}
+
+// A beat drag keeps its tempo from 4 to 999 BPM as the dragged region does: after a steep region to 811
+// BPM, beats 11 to 15.5 dropped on the hit at 15.39 take 818.94 BPM; with a leeway of 2 frames early the
+// end moves so near that the tempo would be 1095.95, and at 999 beat 15.5 falls more than half a frame
+// after it, so the drag is refused with one alert that says so, and nothing changes.
+TEST_F(TempoFromDraggedBeats, ALeewayThatWouldTakeTheTempoPast999IsRefusedWithOneAlert) {
+    struct Case {
+        int64_t leeway;
+        const char* tempo; // the tempo at beat 11; none for a refusal
+    };
+    const Case cases[] = {{0, "818.94"}, {-2, nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.leeway);
+        const Cue cue = parseCue("5 67770 111.7 3/4 | 67781 67804 67816 67930 68130 68157 68350 | ");
+        useCue(cue, cue.rows);
+        const auto first = rowWithBeat("T", "1.85");
+        ASSERT_TRUE(first);
+        ASSERT_EQ(drag(1, 2.5, *first, false, true).status, Status::Committed);
+        const auto hit = rowWithBeat("T", "15.39");
+        ASSERT_TRUE(hit);
+        const TnEventList before = tNA.qsEvntsArraysArray[0];
+        const auto parked = drag(11, 15.5, *hit, true);
+        ASSERT_EQ(parked.status, Status::Parked);
+        window.alerts.clear();
+        const auto result = tNA.resumeTempoCalculation(parked.request, c.leeway);
+        if (c.tempo) {
+            ASSERT_EQ(result.status, Status::Committed);
+            const auto start = rowWithBeat("M", "11.0");
+            ASSERT_TRUE(start);
+            EXPECT_EQ(tNA.qsEvntsArraysArray[0][*start][tn::Tempo], c.tempo);
+            EXPECT_TRUE(window.alerts.empty());
+            continue;
+        }
+        EXPECT_EQ(result.status, Status::Refused);
+        EXPECT_EQ(tNA.qsEvntsArraysArray[0], before);
+        ASSERT_EQ(window.alerts, std::vector<std::string>{result.refusal});
+        EXPECT_EQ(
+            result.refusal,
+            "Cannot calculate tempo: to end on this hit with the leeway of 2 frame(s) early at 00:47:05:02, "
+            "the tempo from beat 11.00 to beat 15.50 would have to reach 1095.95 BPM, and a tempo must "
+            "lie from 4 to 999 BPM. At 999.00 BPM, the fastest it can reach, beat 15.50 falls at "
+            "00:47:05:03: drop it on a hit or choose a leeway that ends it at or after that time, or end "
+            "the range on an earlier beat. Nothing was changed.");
+    }
 }
 
 } // namespace

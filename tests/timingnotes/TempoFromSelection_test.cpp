@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "state/AtfCalcs.h"
+#include "timingnotes/CueNotation.h"
 #include "timingnotes/TempoMapHelpers.h"
+#include "timingnotes/TempoMapSmfTiming.h"
 #include "timingnotes/TempoMapTestRows.h"
 #include "timingnotes/TimingNotesArrays.h"
 
@@ -94,6 +99,108 @@ TEST_F(TempoFromSelection, ASmoothRegionBetweenDisappears) {
     EXPECT_EQ(out[2][tn::Tempo], "");
     EXPECT_EQ(out[3][tn::Tempo], "90") << "locked";
     EXPECT_EQ(tNA.tnSlctdArray[1], 4);
+}
+
+} // namespace
+
+namespace {
+
+using namespace tavrine::testrows::notation;
+
+struct Alerts : TimingNotesStuff {
+    std::vector<std::string> texts;
+    void loadTnData() override {}
+    void tempoCalcErrorAlert(const std::string& message) override { texts.push_back(message); }
+};
+
+std::optional<int> eventWithBeat(const std::string& type, const std::string& beat) {
+    const auto& rows = tNA.qsEvntsArraysArray[0];
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (rows[i][tn::Type] == type && rows[i][tn::Beat] == beat)
+            return static_cast<int>(i);
+    return std::nullopt;
+}
+
+// The cue of a beat drag of beats 20-21 onto the hit at 21.73 with a leeway of 3 frames late, where the M
+// event at beat 20 stands 1 frame before the hit at 20.03.
+void afterALateDrag() {
+    const Cue cue =
+        parseCue("3 57330 81 4/4 18:87.1: | 57396 57408 57499 57605 57703 57750 57782 57784 58072 | ");
+    useCue(cue, cue.rows);
+    const auto hit = eventWithBeat("T", "21.73");
+    ASSERT_TRUE(hit);
+    tNA.useSmooth = false;
+    tNA.showLeeway = true;
+    const auto parked = tNA.giveMeTempoFromDraggedBeats(0, 20, 21, *hit);
+    ASSERT_EQ(parked.status, TimingNotesArrays::TempoCalcResult::Status::Parked);
+    ASSERT_EQ(tNA.resumeTempoCalculation(parked.request, 3).status,
+              TimingNotesArrays::TempoCalcResult::Status::Committed);
+}
+
+// Find Tempo keeps its tempo from 4 to 999 BPM: a tempo past a limit takes the limit where the end beat then
+// falls within half a frame of the end event, else Find Tempo is refused, saying what to change, and
+// nothing changes. Beat 21 one frame after beat 20 would take 1,373.72 BPM; at 999 it falls 0.3 frame
+// after the hit. 8 beats in 2 frames would take 5,760; 1 beat in 361 frames 3.99.
+TEST_F(TempoFromSelection, TemposPastTheLimitsReachThemWithinHalfAFrameOrAreRefused) {
+    struct Case {
+        const char* what;
+        std::function<void()> cue;
+        std::string start, end;
+        double endBeat;
+        const char* tempo;   // the start's tempo when made
+        const char* refusal; // else
+    };
+    const auto plainTo = [this](int64_t endFrame) {
+        return [this, endFrame] {
+            setRate(code24);
+            atfCl.setTcRates();
+            TnEventList rows = plain(endFrame);
+            rows[3] = tEvent(endFrame + 160, "", "Mx Out");
+            rows[2][tn::Beat] = "6";
+            tNA.qsEvntsArraysArray = {rows};
+        };
+    };
+    const Case cases[] = {
+        {"past 999, within half a frame at 999", afterALateDrag, "20.0", "20.03", 21, "999.00", nullptr},
+        {"past 999", plainTo(1002), "5", "6", 13, nullptr,
+         "Cannot calculate tempo: to end on the selected end event at 00:00:41:18, the tempo from beat 5.00 "
+         "to "
+         "beat 13.00 would have to reach 5760.00 BPM, and a tempo must lie from 4 to 999 BPM. At 999.00 BPM, "
+         "the fastest it can reach, beat 13.00 falls at 00:00:42:04: select an end event at or after that "
+         "time, or type an earlier end beat. Nothing was changed."},
+        {"below 4", plainTo(1361), "5", "6", 6, nullptr,
+         "Cannot calculate tempo: to end on the selected end event at 00:00:56:17, the tempo from beat 5.00 "
+         "to "
+         "beat 6.00 would have to reach 3.99 BPM, and a tempo must lie from 4 to 999 BPM. At 4.00 BPM, the "
+         "slowest it can reach, beat 6.00 falls at 00:00:56:16: select an end event at or before that time, "
+         "or type a later end beat. Nothing was changed."},
+    };
+    Alerts alerts;
+    tNA.tnDelegate = &alerts;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.cue();
+        const auto start = eventWithBeat("M", c.start);
+        const auto end = eventWithBeat("T", c.end);
+        ASSERT_TRUE(start && end);
+        const std::vector<int> selection{*start, *end};
+        tNA.tnSlctdArray = selection;
+        const TnEventList before = tNA.qsEvntsArraysArray[0];
+        const int64_t endFrame = *tmap::frameOf(before[static_cast<size_t>(*end)]);
+        alerts.texts.clear();
+        const std::string refusal = tNA.giveMeTempoFromSlctArray(0, c.endBeat);
+        EXPECT_TRUE(alerts.texts.empty()) << "the sheet raises the one alert";
+        if (c.refusal) {
+            EXPECT_EQ(refusal, c.refusal);
+            EXPECT_EQ(tNA.qsEvntsArraysArray[0], before);
+            EXPECT_EQ(tNA.tnSlctdArray, selection);
+            continue;
+        }
+        ASSERT_EQ(refusal, "");
+        EXPECT_EQ(tNA.qsEvntsArraysArray[0][static_cast<size_t>(*start)][tn::Tempo], c.tempo);
+        EXPECT_NEAR(*smftiming::exactFrameOfBeat(0, c.endBeat), static_cast<double>(endFrame), 0.5);
+    }
+    tNA.tnDelegate = nullptr;
 }
 
 } // namespace

@@ -35,8 +35,9 @@ void expectNoFaults(const EditSequenceTest& t, const std::string& text) {
 
 using EditSequences = EditSequenceTest;
 
-// Cues that went wrong, each through the windows as a user made them.
-TEST_F(EditSequences, CuesThatWentWrongPlayEveryRowOnItsFrame) {
+// Fixed cues, each through the windows as a user makes them: overlapping and preceding regions, hits by a
+// region's start, curve drags, slope steps, the event sheet, Tempo Search, beat markers and tempos past 999.
+TEST_F(EditSequences, FixedCuesPlayEveryRowOnItsFrame) {
     const char* cues[] = {
         "5 1000 120 4/4 | 1073 1200 1400 3000 | m:2:10:240 m:5.5:7.5:100",
         "5 1000 120 4/4 | 1073 1200 1400 3000 | m:2:10:240 d:5.5:7.5:100",
