@@ -199,7 +199,9 @@ std::string TempoSearchArrays::enterSrchRslt(UndoManager* undo) {
         tNA.tnQ = entered;
 
     before->otherCue = entered;
-    if (undo) {
+    // A result entered again, or one that settles to the rows the cue had, changes nothing: no step.
+    const bool changed = !(tNA.tnSnapshot() == before->timingNotes) || sNA.spNtArray != before->cueRows;
+    if (undo && changed) {
         sOTO.undoRedoType = entryStepName;
         registerEntryStep(*undo, std::move(before));
     }

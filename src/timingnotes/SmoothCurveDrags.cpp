@@ -28,6 +28,11 @@ using namespace tmap;
 namespace {
 
 constexpr double pinReach = 0.125;
+constexpr const char* reversedRefusal =
+    "That position would reverse the direction of the tempo curve. The drag was not applied.";
+constexpr const char* nearEndRefusal =
+    "That position leaves too few quarter beats between it and the start or end of the region to bend the "
+    "tempo curve there. Drag a quarter beat further inside the region. The drag was not applied.";
 constexpr double unreadableBeat = -999.0;
 
 struct CurveAnchor {
@@ -105,7 +110,9 @@ TimingNotesArrays::applySmoothRegionCurveDrag(int q, int fallbackIdx, double sta
     lines.k = std::round((roundToQuarterBt(draggedBeat) - roundToQuarterBt(anchor->beat)) * 4.0);
     if (!(n >= 4 && lines.k >= 1 && lines.k <= n - 2)) {
         consoleLine("applySmoothRegionCurveDrag: the dragged beat leaves too few quarters on either side");
-        return SmoothEdit::NoChange;
+        if (tnDelegate)
+            tnDelegate->dragTooFarAlert(nearEndRefusal);
+        return SmoothEdit::TooFar;
     }
     lines.m = n - lines.k;
     const double total = (static_cast<double>(*endFrame) - anchorFrame) / frPsec * 1e6;
@@ -121,7 +128,7 @@ TimingNotesArrays::applySmoothRegionCurveDrag(int q, int fallbackIdx, double sta
     if (!(lines.c > 0.001) || pastStart || reversed) {
         consoleLine("applySmoothRegionCurveDrag: the drag would reverse the curve or leave no time");
         if (tnDelegate)
-            tnDelegate->dragTooFarAlert();
+            tnDelegate->dragTooFarAlert(reversedRefusal);
         return SmoothEdit::TooFar;
     }
 

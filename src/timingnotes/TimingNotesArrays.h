@@ -464,7 +464,8 @@ public:
         Applied,  // rows changed, the cue committed and the window reloaded
         NoChange, // no region, too short, at the step limit, or a drag outside its limits
         Beep,     // the region starts on a locked tempo: the window sounds the alert sound
-        TooFar,   // the curve would reverse or need quarters of no length: "Drag Too Far" was asked for
+        TooFar,   // the curve would reverse, need quarters of no length or bend too near the region's ends:
+                  // "Drag Too Far" was asked for
     };
     // The number of "Less Slope" steps in force on the region that starts at `startBeat` (0 to 3).
     int giveMeSlopeState(int q, int fallbackIdx, double startBeat);

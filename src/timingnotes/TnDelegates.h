@@ -34,7 +34,8 @@ public:
     virtual void showLeewayModalForSheet(std::function<void(int64_t offset)> onOk) { (void)onOk; }
     virtual void tempoCalcErrorAlert(const std::string& message) { (void)message; }
     virtual void performSegueForBeatDoubleClick() {}
-    virtual void dragTooFarAlert() {}
+    // "Drag Too Far", saying why the curve drag was not applied.
+    virtual void dragTooFarAlert(const std::string& why) { (void)why; }
     virtual void performSegueForTempoSearch() {}
     virtual void showTnLayout() {}
     virtual int mSR() const { return 0; }

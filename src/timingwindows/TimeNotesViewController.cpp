@@ -293,14 +293,12 @@ void TimeNotesViewController::tempoCalcErrorAlert(const std::string& message) {
     windowAlert("Tempo Calculation Error", message, true);
 }
 
-void TimeNotesViewController::dragTooFarAlert() {
+void TimeNotesViewController::dragTooFarAlert(const std::string& why) {
     // The drag handler returns first; the alert follows on a later turn of the main queue.
-    MainQueue::main().post([this, alive = std::weak_ptr<int>(alive_)] {
+    MainQueue::main().post([this, why, alive = std::weak_ptr<int>(alive_)] {
         if (alive.expired())
             return;
-        windowAlert("Drag Too Far",
-                    "That position would reverse the direction of the tempo curve. The drag was not applied.",
-                    true);
+        windowAlert("Drag Too Far", why, true);
     });
 }
 

@@ -84,7 +84,7 @@ public:
     void changeAddEdtBttnBackToAdd() override;
     void deselectTnEvnts() override;
     void tempoCalcErrorAlert(const std::string& message) override;
-    void dragTooFarAlert() override;
+    void dragTooFarAlert(const std::string& why) override;
     void performSegueForTempoSearch() override;
     void showTnLayout() override;
     int mSR() const override { return mSR_; }

@@ -153,7 +153,9 @@ TnEnterResult TnInfoViewController::enterBttnClicked() {
         changed();
         return TnEnterResult::Refused;
     }
-    if (tNA.tnDelegate)
+    // An entry that leaves the cue as it was (a T event moved to its own frame, the tempo it had) is no step.
+    const bool cueChanged = !(tNA.tnSnapshot() == before.timingNotes) || sNA.spNtArray != before.cueRows;
+    if (tNA.tnDelegate && cueChanged)
         tNA.tnDelegate->registerTnUndo(std::move(undo));
     closingSteps(plan);
     if (!editing_) {

@@ -281,8 +281,8 @@ TEST_F(SmoothCurveDrags, RefusedAndOutOfLimitDrags) {
         {30, 2.0, 20.0, Edit::TooFar},    // the right-hand line would need quarters of no length
         {30, 1.5, 130.0, Edit::TooFar},   // speeds up, then would have to slow down
         {30, 2.5, 100.0, Edit::Applied},  // k = 6 of n = 8
-        {30, 2.75, 90.0, Edit::NoChange}, // a single quarter left to the end
-        {30, 1.0, 110.0, Edit::NoChange}, // the anchor itself
+        {30, 2.75, 90.0, Edit::TooFar},   // a single quarter left to the end
+        {30, 1.0, 110.0, Edit::TooFar},   // the anchor itself
         {30, 2.0, 0.0, Edit::NoChange},   // no tempo
     };
     for (const auto& c : cases) {

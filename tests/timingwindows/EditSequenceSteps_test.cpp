@@ -388,7 +388,11 @@ void EditSequenceTest::step(const std::string& op, const std::string& where) {
         const size_t said = refusalsShown(alerts.shown(), shown);
         if (view.undo.undoCount() + view.undo.redoCount() != steps)
             faults.push_back({place, {Check::Refusal, "a refused edit left an undo step"}});
-        if (said != 1)
+        // Entering the result already in place, moving a T event to its own frame or typing the tempo an
+        // M event has changes nothing and is no refusal: it may pass without a word.
+        const std::string code = split(op, ':').at(0);
+        const bool mayBeNoOp = (code == "ts" || code == "mt" || code == "et") && face.beeps == beeps;
+        if (said != 1 && !(said == 0 && mayBeNoOp))
             faults.push_back({place,
                               {Check::Refusal, "a refused edit showed " + text::integer(int64_t(said)) +
                                                    " alerts" + (face.beeps > beeps ? " and beeped" : "")}});

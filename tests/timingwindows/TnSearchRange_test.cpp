@@ -87,13 +87,14 @@ TEST_F(TnWindowTest, AlertsOfTheTempoEditing) {
     ASSERT_EQ(alerts.shown().size(), 1u);
     EXPECT_EQ(alerts.shown()[0].messageText, "Tempo Calculation Error");
     EXPECT_EQ(alerts.shown()[0].informativeText, "Cannot calculate tempo: invalid time duration.");
-    vc->dragTooFarAlert();
+    vc->dragTooFarAlert("why");
     EXPECT_EQ(alerts.shown().size(), 1u); // not before the caller has returned
     queue.drain();
     ASSERT_EQ(alerts.shown().size(), 2u);
     EXPECT_EQ(alerts.shown()[1].messageText, "Drag Too Far");
+    EXPECT_EQ(alerts.shown()[1].informativeText, "why");
     // A window gone before the queue runs shows nothing.
-    vc->dragTooFarAlert();
+    vc->dragTooFarAlert("why");
     vc.reset();
     queue.drain();
     EXPECT_EQ(alerts.shown().size(), 2u);
