@@ -33,6 +33,9 @@ constexpr const char* reversedRefusal =
 constexpr const char* nearEndRefusal =
     "That position leaves too few quarter beats between it and the start or end of the region to bend the "
     "tempo curve there. Drag a quarter beat further inside the region. The drag was not applied.";
+constexpr const char* outsideRefusal =
+    "That beat lies outside the quarter beats of a smooth region, so there is no tempo curve to bend there. "
+    "The drag was not applied.";
 constexpr double unreadableBeat = -999.0;
 
 struct CurveAnchor {
@@ -85,8 +88,11 @@ TimingNotesArrays::applySmoothRegionCurveDrag(int q, int fallbackIdx, double sta
     if (!(draggedTempo > 0) || !std::isfinite(draggedTempo))
         return SmoothEdit::NoChange;
     const auto span = smoothRegionLookup(q, fallbackIdx, startBeat, targetBeat);
-    if (!span)
-        return SmoothEdit::NoChange;
+    if (!span) {
+        if (tnDelegate)
+            tnDelegate->dragTooFarAlert(outsideRefusal);
+        return SmoothEdit::TooFar;
+    }
     auto& rows = qsEvntsArraysArray[q];
     const std::string key = tnstore::smoothKey(q, text::shortest(startBeat));
     const std::vector<double> pins =

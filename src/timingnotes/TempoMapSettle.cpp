@@ -16,6 +16,7 @@
 #include "state/AtfCalcs.h"
 #include "state/RelTimeCalcs.h"
 #include "timingnotes/TempoMapFilePlaces.h"
+#include "timingnotes/TempoMapMeterRows.h"
 #include "timingnotes/TempoMapRows.h"
 #include "timingnotes/TimingNotesArrays.h"
 #include "timingnotes/TnStoreCells.h"
@@ -96,6 +97,27 @@ void putMxInFirst(TnEventList& rows) {
                     rows.begin() + static_cast<std::ptrdiff_t>(*first) + 1);
 }
 
+// True when cue q's rows still hold a smooth region from `startBeat`: its first two quarter beats.
+bool regionStandsAt(const TnEventList& rows, double startBeat) {
+    auto generatedAt = [&](double beat) {
+        return std::any_of(rows.begin(), rows.end(), [beat](const TnEventRow& row) {
+            const auto b = isGeneratedBeat(row) ? beatOf(row) : std::nullopt;
+            return b && std::fabs(*b - beat) < sameBeat;
+        });
+    };
+    return generatedAt(startBeat + 0.25) && generatedAt(startBeat + 0.5);
+}
+
+// The slope step and the curve pins of a region the edit removed go with it: left, they would enable the
+// slope commands on a region that is no longer there.
+template <class Store> void dropGoneRegions(Store& store, int q, const TnEventList& rows) {
+    std::erase_if(store, [&](const auto& entry) {
+        const auto key = tnstore::splitSmoothKey(entry.first);
+        const auto start = key && key->q == q ? text::parseDouble(key->beat) : std::nullopt;
+        return start && !regionStandsAt(rows, *start);
+    });
+}
+
 } // namespace
 
 bool TimingNotesArrays::placeRowsWhereTheFilePlaysThem(int q) {
@@ -141,6 +163,10 @@ void TimingNotesArrays::commitEdit(int q) {
     if (q < 0 || static_cast<size_t>(q) >= qsEvntsArraysArray.size())
         return;
     settleCue(q);
+    dropGoneRegions(smoothSlopeStates, q, qsEvntsArraysArray[q]);
+    dropGoneRegions(smoothCurvePins, q, qsEvntsArraysArray[q]);
+    // The cue list counts the cue's events: an edit that adds or removes rows changes the count with them.
+    writeEventCount(q, qsEvntsArraysArray[q].size());
     refreshTnCue(q, qsEvntsArraysArray[q]);
 }
 

@@ -283,7 +283,8 @@ public:
     // frame (a row within half a frame keeps what it has), the rows in frame order. True when a row was
     // placed anew; a settled cue settles to itself.
     bool settleCue(int q);
-    // The settle step, then the commit that stores, shows and announces the rows.
+    // The settle step, then the commit that stores, shows and announces the rows; the cue list's count of
+    // the cue's events follows them.
     void commitEdit(int q);
 
     // Numbers and meters.

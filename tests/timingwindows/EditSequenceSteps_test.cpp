@@ -364,7 +364,8 @@ void EditSequenceTest::judgeUndoRedo(bool undo, const TnEventList& before, const
 void EditSequenceTest::step(const std::string& op, const std::string& where) {
     // A drag region needs a hit at its landing: the user adds one first, as an edit of its own.
     if (const auto a = split(op, ':'); a.size() == 4 && a[0] == "d")
-        if (const auto landing = regionLanding(num(a[1]), num(a[2]), num(a[3])); landing && !tEventAt(*landing))
+        if (const auto landing = regionLanding(num(a[1]), num(a[2]), num(a[3]));
+            landing && !tEventAt(*landing))
             step("at:" + text::integer(*landing), "landing of d");
     const TnEventList before = rows();
     const size_t steps = view.undo.undoCount() + view.undo.redoCount();
@@ -388,10 +389,13 @@ void EditSequenceTest::step(const std::string& op, const std::string& where) {
         const size_t said = refusalsShown(alerts.shown(), shown);
         if (view.undo.undoCount() + view.undo.redoCount() != steps)
             faults.push_back({place, {Check::Refusal, "a refused edit left an undo step"}});
-        // Entering the result already in place, moving a T event to its own frame or typing the tempo an
-        // M event has changes nothing and is no refusal: it may pass without a word.
+        // Entering the result already in place, moving a T event to its own frame, typing the tempo an M
+        // event has or dragging beats onto the hit they already reach changes nothing and is no refusal:
+        // it may pass without a word.
         const std::string code = split(op, ':').at(0);
-        const bool mayBeNoOp = (code == "ts" || code == "mt" || code == "et") && face.beeps == beeps;
+        const bool mayBeNoOp =
+            (code == "ts" || code == "mt" || code == "et" || code == "bd" || code == "ad") &&
+            face.beeps == beeps;
         if (said != 1 && !(said == 0 && mayBeNoOp))
             faults.push_back({place,
                               {Check::Refusal, "a refused edit showed " + text::integer(int64_t(said)) +
