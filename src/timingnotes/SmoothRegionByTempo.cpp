@@ -15,6 +15,7 @@
 #include "state/RelTimeCalcs.h"
 #include "state/SpottingNotesArrays.h"
 #include "timingnotes/SmoothRegionParts.h"
+#include "timingnotes/TempoMapFilePlaces.h"
 #include "timingnotes/TempoMapHelpers.h"
 #include "timingnotes/TempoMapRows.h"
 #include "timingnotes/TempoMapSmfTiming.h"
@@ -204,9 +205,7 @@ TimingNotesArrays::TempoCalcResult TimingNotesArrays::smoothRegionToTempo(int q,
     const bool standIn = hit == rows.end();
     if (standIn) {
         // A hit at the landing frame, with the beat the tempo map gives that frame now.
-        ofstFrBtTmpoArr = makeOfstFrBtTmpoArr(q, *landing.frame);
-        rTotEvntSec = secsFromOfstFrm(q, *landing.frame).value_or(0.0);
-        const auto beat = btFromOfstSecs();
+        const auto beat = smftiming::beatFilePlaysAtFrame(q, *landing.frame);
         qMxInTf = frameOf(rows.front()).value_or(0);
         picEdtType = 0;
         // Never at or before the start beat, where a drag's hit would be refused: a region shorter than a

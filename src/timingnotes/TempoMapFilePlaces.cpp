@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/TextNumbers.h"
+#include "timingnotes/TempoMapRows.h"
 
 namespace tavrine::smftiming {
 
@@ -56,6 +57,18 @@ std::optional<double> nearestWrittenBeat(const TempoReplay& file, int64_t frame)
             best = written;
     }
     return best ? std::optional<double>(best->beat) : std::nullopt;
+}
+
+std::optional<int64_t> frameWhereFilePlaysBeat(int q, double beat) {
+    const auto written = cellValue(beat);
+    if (!written)
+        return std::nullopt;
+    const auto played = TempoReplay(q).frameOfWrittenBeat(*written);
+    return played ? tmap::wholeFrames(*played) : std::nullopt;
+}
+
+std::optional<double> beatFilePlaysAtFrame(int q, int64_t frame) {
+    return nearestWrittenBeat(TempoReplay(q), frame);
 }
 
 } // namespace tavrine::smftiming

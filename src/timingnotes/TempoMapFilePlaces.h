@@ -33,4 +33,11 @@ bool playsOn(const TempoReplay& file, double beat, int64_t frame, TempoReplay::H
 // The beat a cell can hold that the file plays nearest `frame`.
 std::optional<double> nearestWrittenBeat(const TempoReplay& file, int64_t frame);
 
+// Cue q's tempo map asked once, as its file plays it now: the whole frame nearest where it plays `beat`
+// as a cell writes it, and the beat a cell can hold that it plays nearest `frame`. Every edit that places
+// a new row asks these, and the settle step places every row by the same replay. None without a tempo the
+// file can hold.
+std::optional<int64_t> frameWhereFilePlaysBeat(int q, double beat);
+std::optional<double> beatFilePlaysAtFrame(int q, int64_t frame);
+
 } // namespace tavrine::smftiming

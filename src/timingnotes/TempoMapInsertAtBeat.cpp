@@ -4,6 +4,7 @@
 #include "platform/TextNumbers.h"
 #include "state/CueRow.h"
 #include "state/SpottingNotesArrays.h"
+#include "timingnotes/TempoMapFilePlaces.h"
 #include "timingnotes/TempoMapRows.h"
 #include "timingnotes/TimingNotesArrays.h"
 
@@ -20,12 +21,8 @@ bool TimingNotesArrays::insertMEventAtBt(int q, const std::string& beatText, boo
                              : tmap::frameOf(qsEvntsArraysArray[q][0]);
     if (!mxIn)
         return false;
-    const auto table = makeOfstFrBtTmpoArrAtBt(q, *beat);
-    if (table.empty())
-        return false;
     qMxInTf = *mxIn;
-    ofstFrBtTmpoArr = table;
-    const auto frame = giveMeFrmFromBt(q, *beat);
+    const auto frame = smftiming::frameWhereFilePlaysBeat(q, *beat);
     if (!frame)
         return false;
     evntDscrpt = smooth ? "tmpoBt " + beatText : std::string();

@@ -12,6 +12,7 @@
 #include "state/CueRow.h"
 #include "state/SpottingNotesArrays.h"
 #include "timingnotes/BeatsPerBar.h"
+#include "timingnotes/TempoMapFilePlaces.h"
 #include "timingnotes/TempoMapMeterRows.h"
 #include "timingnotes/TimingNotesArrays.h"
 
@@ -112,7 +113,7 @@ bool TimingNotesArrays::setMeter(int q, double beat, const std::string& newMeter
     }
     if (newMeter == meterBefore)
         return true;
-    const auto frame = frmAtBt(q, beat);
+    const auto frame = smftiming::frameWhereFilePlaysBeat(q, beat);
     if (!frame) {
         consoleLine("🎼 setMeter: no frame for beat " + text::shortest(beat) + "; nothing created");
         return true;

@@ -75,9 +75,7 @@ public:
     std::string meterStr;
     std::string tempoStr;
     std::string eventType;
-    std::vector<std::string> ofstFrBtTmpoArr;
     double frPsec = 0.0;
-    double rTotEvntSec = 0.0;
     int isHit = 0;
     int picEdtType = 0;
     int tnCnfrmIdx = 0;
@@ -263,14 +261,6 @@ public:
     bool isWholeOrHalfBt(int q, double beat) const;
     bool hasMEvents(int q) const;
 
-    // The offset table (frame, beat, tempo, index texts of the reference event) and the single
-    // conversions that read it from `ofstFrBtTmpoArr`. Absent: no frame rate, or an unreadable reference.
-    std::vector<std::string> makeOfstFrBtTmpoArr(int q, int64_t frame) const;
-    std::vector<std::string> makeOfstFrBtTmpoArrAtBt(int q, double beat) const;
-    std::optional<int64_t> giveMeFrmFromBt(int q, double beat);
-    std::optional<double> secsFromOfstFrm(int q, int64_t frame);
-    std::optional<double> btFromOfstSecs();
-    std::optional<int64_t> frmAtBt(int q, double beat);
 
     // The two passes (frames of M events, then beats of T events) over cue q's events, or over the
     // tempo search's result rows. They return a refusal text when some event could not be converted

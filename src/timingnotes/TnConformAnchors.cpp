@@ -5,6 +5,7 @@
 
 #include "state/SpottingNotesArrays.h"
 #include "state/StateOfTheOnion.h"
+#include "timingnotes/TempoMapFilePlaces.h"
 #include "timingnotes/TempoMapRows.h"
 #include "timingnotes/TimingNotesArrays.h"
 #include "timingnotes/TnStoreCells.h"
@@ -44,12 +45,9 @@ void TimingNotesArrays::addSpTEvent(int q, TnConformEdit& edit) {
         return;
     std::string beatText;
     if (!cell(qsEvntsArraysArray[q].front(), tn::Tempo).empty()) {
-        ofstFrBtTmpoArr = makeOfstFrBtTmpoArr(q, *spFrame);
-        const auto seconds = secsFromOfstFrm(q, *spFrame);
-        rTotEvntSec = seconds.value_or(0.0);
-        // Without a frame rate or a readable reference the beat stays empty until the cue's beats are
-        // next derived from its frames.
-        if (const auto found = seconds ? btFromOfstSecs() : std::nullopt) {
+        // Without a tempo the file can hold the beat stays empty until the cue's beats are next derived
+        // from its frames.
+        if (const auto found = smftiming::beatFilePlaysAtFrame(q, *spFrame)) {
             beat = *found;
             beatStr = text::shortest(beat);
             beatText = beatStr;

@@ -4,6 +4,7 @@
 // (beats pushed past Mx Out, a tempo calculation that refused) puts back everything the copy holds and
 // leaves no undo step. Only a change that stands is registered and committed.
 
+#include "timingnotes/TempoMapFilePlaces.h"
 #include "timingwindows/TnInfoViewController.h"
 
 #include <algorithm>
@@ -194,8 +195,7 @@ bool TnInfoViewController::validateBeatAndTempo(EnterPlan& plan) {
     }
     if (plan.type == 2 || plan.type == 3) {
         const double first = text::parseDouble(rowCell(rows.front(), tn::Beat)).value_or(1.0);
-        tNA.ofstFrBtTmpoArr = tNA.makeOfstFrBtTmpoArrAtBt(q_, plan.beat);
-        const auto frame = tNA.giveMeFrmFromBt(q_, plan.beat);
+        const auto frame = smftiming::frameWhereFilePlaysBeat(q_, plan.beat);
         const auto out = frameOf(rows.back());
         if (!(plan.beat > first) || !frame || !out || *frame >= *out)
             return refuse("The beat doesn't work.",
@@ -271,10 +271,7 @@ bool TnInfoViewController::runCase(EnterPlan& plan) {
 }
 
 void TnInfoViewController::beatAtFrame(int64_t frame) {
-    tNA.ofstFrBtTmpoArr = tNA.makeOfstFrBtTmpoArr(q_, frame);
-    const auto seconds = tNA.secsFromOfstFrm(q_, frame);
-    tNA.rTotEvntSec = seconds.value_or(0.0);
-    const auto beat = seconds ? tNA.btFromOfstSecs() : std::nullopt;
+    const auto beat = smftiming::beatFilePlaysAtFrame(q_, frame);
     tNA.beat = beat.value_or(-1.0);
     tNA.beatStr = beat ? text::shortest(*beat) : std::string();
 }

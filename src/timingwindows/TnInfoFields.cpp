@@ -2,6 +2,7 @@
 // lock messages. They change only the sheet's own state and the store's entry fields; nothing reaches
 // the cue's events before Enter.
 
+#include "timingnotes/TempoMapFilePlaces.h"
 #include "timingwindows/TnInfoViewController.h"
 
 #include "cueeditor/ErrorCatching.h"
@@ -380,8 +381,7 @@ std::optional<std::string> TnInfoViewController::tempoLockMsg(int type) const {
 void TnInfoViewController::mEvntPreEntry(const std::string&) {
     const double b = text::parseDouble(c(tnctl::Beat).text).value_or(1.0);
     tNA.qMxInTf = text::parseInt(sNA.spNtArray[static_cast<size_t>(q_)][cue::MxInFrames]).value_or(0);
-    tNA.ofstFrBtTmpoArr = tNA.makeOfstFrBtTmpoArrAtBt(q_, b);
-    evntAtf_ = tNA.giveMeFrmFromBt(q_, b).value_or(tNA.qMxInTf);
+    evntAtf_ = smftiming::frameWhereFilePlaysBeat(q_, b).value_or(tNA.qMxInTf);
     tNA.picEdtType = 0;
     tNA.beatStr = c(tnctl::Beat).text;
     tNA.evntDscrpt = c(tnctl::Description).text;

@@ -17,6 +17,7 @@
 #include "state/RelTimeCalcs.h"
 #include "state/SpottingNotesArrays.h"
 #include "timingnotes/SettledCue.h"
+#include "timingnotes/TempoMapFilePlaces.h"
 #include "timingnotes/TempoMapRows.h"
 #include "timingnotes/TempoMapTestRows.h"
 #include "timingnotes/TimingNotesArrays.h"
@@ -91,8 +92,7 @@ inline TnEventList settledWith(const Cue& cue, TnEventList rows, const TnEventLi
     for (auto user : users) {
         const double beat = tmap::beatOf(user).value_or(1.0);
         tNA.qMxInTf = cue.mxIn;
-        tNA.ofstFrBtTmpoArr = tNA.makeOfstFrBtTmpoArrAtBt(0, beat);
-        user[tn::Frames] = text::frameText(tNA.giveMeFrmFromBt(0, beat).value_or(cue.mxIn));
+        user[tn::Frames] = text::frameText(smftiming::frameWhereFilePlaysBeat(0, beat).value_or(cue.mxIn));
         rows = tNA.qsEvntsArraysArray[0];
         rows.push_back(user);
         tnstore::sortRowsByFrame(rows, 1);
@@ -129,7 +129,7 @@ inline Cue parseCue(const std::string& text) {
     for (size_t k = 0; k < frames.size(); ++k) {
         const bool last = k + 1 == frames.size();
         cue.rows.push_back(pictureEvent(*text::parseInt(frames[k]), !last,
-                                   last ? "Mx Out" : "hit " + text::integer(int64_t(k + 1))));
+                                        last ? "Mx Out" : "hit " + text::integer(int64_t(k + 1))));
     }
     for (const auto& op : words(parts[2])) {
         const auto fields = split(op, ':');
