@@ -160,10 +160,10 @@ void AppDelegate::fillFileMenu(QMenu& menu, Document& document) {
     connect(recent, &QMenu::aboutToShow, this, [this, recent] { fillRecentMenu(*recent); });
     fillRecentMenu(*recent);
     menu.addSeparator();
-    menu.addAction("&Save", QKeySequence::Save, &document, &Document::save);
+    menu.addAction("&Save", QKeySequence::Save, &document, [&document] { document.save(); });
     // Ctrl+Shift+S everywhere: some platform themes give Save As no key at all.
     menu.addAction("Save &As\u2026", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), &document,
-                   &Document::saveAs);
+                   [&document] { document.saveAs(); });
     menu.addAction("&Duplicate", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D), &document,
                    &Document::duplicateDocument);
     menu.addSeparator();

@@ -263,14 +263,15 @@ std::string Document::headerDate() {
     return sOTO.fileArray.front()[header::Date];
 }
 
-bool Document::writeToFile(const QString& path, SaveOperation operation, std::string* reason) {
+bool Document::writeToFile(const QString& path, SaveOperation operation, std::string* reason,
+                           const FileWriteCalls& writer) {
     // Written whenever the user saves, with or without cues: header, tasks and sessions count too. The
     // stamp goes into the bytes; the document takes it only once its own file holds them.
     const std::string stamp = stampSaveDate();
     EncodeResult encoded = DocumentCodec::current().encode(stamp);
     FileResult written{false, {}};
     if (encoded.ok())
-        written = writeDocumentBytes(path, encoded.bytes);
+        written = writeDocumentBytes(path, encoded.bytes, writer);
     else
         written.reason = QString::fromStdString(encoded.reason);
     if (!written.ok) {

@@ -4,6 +4,7 @@
 // answers what they ask of it (DocumentWindows), and carries the document commands of the File menu
 // (New, Open, Save, Duplicate, Send by Email: DocumentCommands.cpp).
 
+#include "platform/AtomicFile.h"
 #include "platform/MainQueue.h"
 #include "platform/UndoManager.h"
 #include "platform/ui/DocumentWindows.h"
@@ -78,8 +79,9 @@ public:
     void readFrom(DecodedDocument& decoded);
     // Reads the file again (or for the first time) into this document; on failure nothing changes.
     bool readFromFile(const QString& path, std::string* reason);
-    // Writes the models to `path`; on failure the old file is left as it was.
-    bool writeToFile(const QString& path, SaveOperation operation, std::string* reason);
+    // Writes the models to `path` by the calls `writer`; on failure the old file is left as it was.
+    bool writeToFile(const QString& path, SaveOperation operation, std::string* reason,
+                     const FileWriteCalls& writer = FileWriteCalls::system());
     // The save stamp for the bytes about to be written ("MM/dd/yyyy HH:mm", now); makes sure the header
     // row it goes into exists. The models keep their stamp until a save of the document's own file.
     std::string stampSaveDate();
@@ -92,9 +94,9 @@ public:
     void postUpdateMe();
 
     // File commands (DocumentCommands.cpp). Each shows what went wrong in an alert naming the file and
-    // the reason.
-    bool save();
-    bool saveAs();
+    // the reason. A save writes by the calls `writer` (the system's unless a test gives others).
+    bool save(const FileWriteCalls& writer = FileWriteCalls::system());
+    bool saveAs(const FileWriteCalls& writer = FileWriteCalls::system());
     bool autosave();
     void duplicateDocument();
     QString uniqueCopyUrl(const QString& path) const;
@@ -135,7 +137,8 @@ signals:
 
 private:
     void makeHiddenWindows();
-    bool writeAndReport(const QString& path, SaveOperation operation);
+    bool writeAndReport(const QString& path, SaveOperation operation,
+                        const FileWriteCalls& writer = FileWriteCalls::system());
     void revealOrSaySo(const QString& path);
 
     MxDocumentController* controller_;

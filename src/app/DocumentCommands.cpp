@@ -16,19 +16,19 @@
 
 namespace tavrine {
 
-bool Document::writeAndReport(const QString& path, SaveOperation operation) {
+bool Document::writeAndReport(const QString& path, SaveOperation operation, const FileWriteCalls& writer) {
     std::string reason;
-    if (writeToFile(path, operation, &reason))
+    if (writeToFile(path, operation, &reason, writer))
         return true;
     AlertPresenter::current().runAlert(shell::saveFailedAlert(shownFileNameUtf8(path), reason));
     return false;
 }
 
-bool Document::save() {
+bool Document::save(const FileWriteCalls& writer) {
     commitEditing();
     if (fileUrl_.isEmpty())
-        return saveAs();
-    if (!writeAndReport(fileUrl_, SaveOperation::Save))
+        return saveAs(writer);
+    if (!writeAndReport(fileUrl_, SaveOperation::Save, writer))
         return false;
     undo_.markSaved();
     prevUrl_ = fileUrl_;
@@ -37,7 +37,7 @@ bool Document::save() {
     return true;
 }
 
-bool Document::saveAs() {
+bool Document::saveAs(const FileWriteCalls& writer) {
     commitEditing();
     const QString kind = "Save As";
     const QString suggested =
@@ -46,7 +46,7 @@ bool Document::saveAs() {
     if (!path)
         return false;
     savepanel::rememberFile(kind, *path);
-    if (!writeAndReport(*path, SaveOperation::SaveAs))
+    if (!writeAndReport(*path, SaveOperation::SaveAs, writer))
         return false;
     setFileUrl(*path);
     prevUrl_ = fileUrl_;

@@ -20,9 +20,9 @@ namespace tavrine {
 std::optional<std::string> readDocumentFile(const std::string& path, std::string& bytes, uint64_t maxBytes,
                                             const FileOpener& opener = FileOpener::system());
 
-// Replaces the file at `path` (the file a symbolic link points to, for a link) with `bytes`; nullopt on
-// success, else the reason.
+// Replaces the file at `path` (the file a symbolic link points to, for a link) with `bytes` by the calls
+// `calls`; nullopt on success, else the reason.
 std::optional<std::string> writeDocumentFile(const std::string& path, std::string_view bytes,
-                                             const FileWriteCalls& calls = FileWriteCalls::current());
+                                             const FileWriteCalls& calls = FileWriteCalls::system());
 
 } // namespace tavrine

@@ -149,18 +149,6 @@ const FileWriteCalls& FileWriteCalls::system() {
     return calls;
 }
 
-namespace {
-const FileWriteCalls* installedCalls = nullptr;
-}
-
-const FileWriteCalls& FileWriteCalls::current() {
-    return installedCalls ? *installedCalls : system();
-}
-
-void FileWriteCalls::setCurrent(const FileWriteCalls* calls) {
-    installedCalls = calls;
-}
-
 bool isTemporaryOf(std::string_view name, std::string_view target) {
     const size_t prefix = 1 + target.size() + 1;
     if (target.empty() || name.size() != prefix + SuffixLength || name[0] != '.' ||

@@ -14,23 +14,23 @@
 
 namespace tavrine {
 
-// The system calls a write makes, replaceable so that tests can make them fail as a full disk does or
-// as a file system without unnamed files does. An empty call is the system's own.
+// The system calls a write makes. A test gives a write calls of its own, which fail as a full disk does
+// or as a file system without unnamed files does; every other write makes the system's. An empty call is
+// the system's own.
 struct FileWriteCalls {
     std::function<ssize_t(int fd, const void* data, size_t size)> write;
     std::function<int(int fd)> fsync;
     // Opens an unnamed file in `folder` for writing with permissions `mode`, as open(2) with O_TMPFILE.
     std::function<int(const char* folder, mode_t mode)> openUnnamed;
+    // The system's calls, which every write makes unless it is given others.
     static const FileWriteCalls& system();
-    // The system's calls unless a test installed others; nullptr puts the system's back.
-    static const FileWriteCalls& current();
-    static void setCurrent(const FileWriteCalls* calls);
 };
 
 // Replaces the file at `path` with `bytes`, keeping the permissions of the file it replaces. 0 on
-// success, else the error number of the call that failed (EISDIR when `path` is a folder).
+// success, else the error number of the call that failed (EISDIR when `path` is a folder). The write
+// makes `calls`.
 int replaceFileAtomically(const std::string& path, std::string_view bytes,
-                          const FileWriteCalls& calls = FileWriteCalls::current());
+                          const FileWriteCalls& calls = FileWriteCalls::system());
 
 // Whether `name` is the name of a hidden temporary that writing `target` (a file name) leaves when
 // killed: "." + target + "." + six letters or digits.

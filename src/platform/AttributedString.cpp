@@ -13,81 +13,16 @@ std::u16string AttributedString::toUtf16(std::string_view utf8) {
 }
 
 void AttributedString::appendUtf16(std::u16string& out, std::string_view utf8) {
-    // Geometric growth is left to the string when it already holds text: exact reserves on every append
-    // would copy a growing text over and over.
-    if (out.empty())
-        out.reserve(utf8.size());
-    // Cell texts are mostly ASCII: their leading run goes over in one stretch, one unit a byte.
-    size_t i = 0;
-    while (i < utf8.size() && static_cast<unsigned char>(utf8[i]) < 0x80)
-        ++i;
-    const size_t at = out.size();
-    out.resize(at + i);
-    std::copy(utf8.begin(), utf8.begin() + static_cast<std::ptrdiff_t>(i),
-              out.begin() + static_cast<std::ptrdiff_t>(at));
-    while (i < utf8.size()) {
-        unsigned char c = static_cast<unsigned char>(utf8[i]);
-        char32_t cp;
-        size_t extra;
-        if (c < 0x80) {
-            cp = c;
-            extra = 0;
-        } else if ((c & 0xE0) == 0xC0) {
-            cp = c & 0x1F;
-            extra = 1;
-        } else if ((c & 0xF0) == 0xE0) {
-            cp = c & 0x0F;
-            extra = 2;
-        } else if ((c & 0xF8) == 0xF0) {
-            cp = c & 0x07;
-            extra = 3;
-        } else {
-            out.push_back(0xFFFD); // stray byte: replacement character, never a crash
-            ++i;
-            continue;
-        }
-        // A sequence cut short by the end of the text is a stray byte like any other: the characters
-        // after it are still read.
-        bool ok = i + extra < utf8.size();
-        for (size_t k = 1; ok && k <= extra; ++k) {
-            unsigned char cc = static_cast<unsigned char>(utf8[i + k]);
-            if ((cc & 0xC0) != 0x80) {
-                ok = false;
-                break;
-            }
-            cp = (cp << 6) | (cc & 0x3F);
-        }
-        // Overlong forms (a "/" or a NUL spelt with more bytes than it needs) are refused as well.
-        static constexpr char32_t kShortestForm[] = {0, 0x80, 0x800, 0x10000};
-        if (!ok || cp < kShortestForm[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-            out.push_back(0xFFFD);
-            ++i;
-            continue;
-        }
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-        } else {
-            out.push_back(static_cast<char16_t>(cp));
-        }
-        i += extra + 1;
-    }
+    // A stray byte reads as the replacement character, never as a crash.
+    appendUtf16OfUtf8(out, utf8, replacementOfByte);
 }
 
 std::string AttributedString::toUtf8(std::u16string_view utf16) {
     std::string out;
     out.reserve(utf16.size());
-    for (size_t i = 0; i < utf16.size(); ++i) {
-        char32_t cp = utf16[i];
-        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 &&
-            utf16[i + 1] <= 0xDFFF) {
-            cp = 0x10000 + ((cp - 0xD800) << 10) + (utf16[i + 1] - 0xDC00);
-            ++i;
-        } else if (cp >= 0xD800 && cp <= 0xDFFF) {
-            cp = 0xFFFD;
-        }
-        appendUtf8(out, cp);
+    for (size_t i = 0; i < utf16.size();) {
+        const char32_t c = takeUtf16Character(utf16, i);
+        appendUtf8(out, isSurrogate(c) ? 0xFFFD : c);
     }
     return out;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // UTF-8 at the byte level. One Unicode code point written as UTF-8: where every conversion of the
 // program's texts (from UTF-16, from a character reference) ends. The length of a well-formed sequence:
-// what every reading of outside bytes as UTF-8 is judged by.
+// what every reading of outside bytes as UTF-8 is judged by. The one decoding of UTF-8 into UTF-16, and
+// the one reading of UTF-16's surrogate pairs, for file names and for a document's texts alike.
 
 #include <cstddef>
 #include <string>
@@ -60,6 +61,35 @@ inline size_t utf8SequenceLength(std::string_view bytes) {
         if ((byte(i) & 0xC0) != 0x80)
             return 0;
     return length;
+}
+
+// Appends `bytes` as UTF-16 to `out`: each well-formed UTF-8 sequence as the character it stands for (a
+// surrogate pair above U+FFFF), each byte outside one as the unit `stray` gives for it. The one reading of
+// UTF-8 into UTF-16: a file name carries such a byte in a lone surrogate, a text replaces it.
+void appendUtf16OfUtf8(std::u16string& out, std::string_view bytes, char16_t (*stray)(unsigned char byte));
+
+inline std::u16string utf16OfUtf8(std::string_view bytes, char16_t (*stray)(unsigned char byte)) {
+    std::u16string out;
+    appendUtf16OfUtf8(out, bytes, stray);
+    return out;
+}
+
+// The `stray` of a text: U+FFFD, the replacement character, for any byte.
+inline char16_t replacementOfByte(unsigned char) {
+    return 0xFFFD;
+}
+
+inline bool isSurrogate(char32_t unit) {
+    return unit >= 0xD800 && unit <= 0xDFFF;
+}
+
+// The character that begins `text.substr(i)`, with `i` moved past it: a surrogate pair's scalar value,
+// and every other unit, a lone surrogate too, as its own value, for the caller to judge.
+inline char32_t takeUtf16Character(std::u16string_view text, size_t& i) {
+    const char32_t unit = text[i++];
+    if (unit >= 0xD800 && unit <= 0xDBFF && i < text.size() && text[i] >= 0xDC00 && text[i] <= 0xDFFF)
+        return 0x10000 + ((unit - 0xD800) << 10) + (text[i++] - 0xDC00);
+    return unit;
 }
 
 // Bytes of an outside file as a message quotes them: well-formed UTF-8 as it stands; every byte outside

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <thread>
@@ -29,6 +30,23 @@ FileWriteCalls withoutUnnamedFiles() {
         return -1;
     };
     return calls;
+}
+
+// Calls that note each call made through them in `made`, then make it as the system does.
+FileWriteCalls recordingCalls(std::vector<std::string>& made) {
+    const FileWriteCalls& system = FileWriteCalls::system();
+    return {[&made, write = system.write](int fd, const void* data, size_t size) {
+                made.push_back("write");
+                return write(fd, data, size);
+            },
+            [&made, fsync = system.fsync](int fd) {
+                made.push_back("fsync");
+                return fsync(fd);
+            },
+            [&made, open = system.openUnnamed](const char* folder, mode_t mode) {
+                made.push_back("openUnnamed");
+                return open(folder, mode);
+            }};
 }
 
 class AtomicFileTest : public ::testing::Test {
@@ -97,6 +115,40 @@ TEST_F(AtomicFileTest, AWriteReplacesTheFileWholeAndRemovesWhatKilledWritesLeft)
                                                              "doc.tavrine", "doc.tavrine.aB3xY9"}));
         EXPECT_EQ(replaceFileAtomically(path(""), "x", calls), EISDIR);
         EXPECT_EQ(replaceFileAtomically(path("none/doc.tavrine"), "x", calls), ENOENT);
+    }
+}
+
+// Calls serve the write they are given to and no other: the others make the system's calls or their own,
+// whatever calls a test gave elsewhere.
+TEST_F(AtomicFileTest, AWriterServesOnlyTheWriteItIsGivenTo) {
+    std::vector<std::string> byGiven, byOther;
+    const FileWriteCalls given = recordingCalls(byGiven), other = recordingCalls(byOther);
+    const std::vector<std::string> aWholeWrite{"openUnnamed", "write", "fsync"};
+    struct Case {
+        const char* what;
+        std::function<int(const std::string& bytes)> write;
+        std::vector<std::string> madeByGiven, madeByOther;
+    };
+    const Case cases[] = {
+        {"given",
+         [&](const std::string& b) { return replaceFileAtomically(path("doc"), b, given); },
+         aWholeWrite,
+         {}},
+        {"the system's", [&](const std::string& b) { return replaceFileAtomically(path("doc"), b); }, {}, {}},
+        {"another",
+         [&](const std::string& b) { return replaceFileAtomically(path("doc"), b, other); },
+         {},
+         aWholeWrite},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        byGiven.clear();
+        byOther.clear();
+        const std::string bytes = std::string("written by ") + c.what;
+        ASSERT_EQ(c.write(bytes), 0);
+        EXPECT_EQ(contents(path("doc")), bytes);
+        EXPECT_EQ(byGiven, c.madeByGiven);
+        EXPECT_EQ(byOther, c.madeByOther);
     }
 }
 

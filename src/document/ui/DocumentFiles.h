@@ -27,7 +27,8 @@ FileResult readDocumentBytes(const QString& path, std::string& bytes, qint64 max
 // read.
 FileResult readDocumentInto(const QString& path, const DocumentDecoder& decode,
                             qint64 maxBytes = kMaxDocumentBytes);
+// Replaces the file at `path` with `bytes`, written by the calls `calls`.
 FileResult writeDocumentBytes(const QString& path, std::string_view bytes,
-                              const FileWriteCalls& calls = FileWriteCalls::current());
+                              const FileWriteCalls& calls = FileWriteCalls::system());
 
 } // namespace tavrine

@@ -219,10 +219,7 @@ TEST_F(DocumentSaveTest, ASaveOnAFullDiskSaysSoAndLeavesTheFileAsItWas) {
                                       return -1;
                                   },
                                   FileWriteCalls::system().fsync};
-    FileWriteCalls::setCurrent(&diskFull);
-    const bool saved = document->save();
-    FileWriteCalls::setCurrent(nullptr);
-    EXPECT_FALSE(saved);
+    EXPECT_FALSE(document->save(diskFull));
     ASSERT_EQ(alerts.shown().size(), 1u);
     EXPECT_EQ(alerts.shown()[0].messageText, "The document could not be saved.");
     EXPECT_EQ(alerts.shown()[0].informativeText, "\u201C" + QFileInfo(file).absoluteFilePath().toStdString() +
@@ -230,6 +227,10 @@ TEST_F(DocumentSaveTest, ASaveOnAFullDiskSaysSoAndLeavesTheFileAsItWas) {
     EXPECT_EQ(readBytes(file), before);
     EXPECT_EQ(QDir(ownFolder()).entryList(QDir::Files).size(), 1) << "no temporary file is left behind";
     EXPECT_TRUE(document->isDocumentEdited());
+    // The calls served that save only: the next one, given none, writes as the system does.
+    ASSERT_TRUE(document->save());
+    EXPECT_NE(readBytes(file), before);
+    EXPECT_FALSE(document->isDocumentEdited());
 }
 
 // A document that would make a file too large to open again is not saved at all.

@@ -4,6 +4,7 @@
 
 #include "app/ui/ShellFixture.h"
 
+#include "platform/TextNumbers.h"
 #include "platform/UndoManager.h"
 #include "spotting/ui/SnWindow.h"
 #include "state/AtfCalcs.h"
@@ -114,6 +115,16 @@ protected:
         EXPECT_TRUE(filled);
     }
 
+    // The tempo the window's table shows on its M row at `beat` ("5.75"); empty when it has no such row.
+    static std::string shownTempoAt(TnWindow& tn, const std::string& beat) {
+        const QAbstractItemModel& rows = *tn.table()->model();
+        for (int r = 0; r < rows.rowCount(); ++r)
+            if (rows.index(r, TnTableModel::Type).data().toString() == "M" &&
+                rows.index(r, TnTableModel::Beat).data().toString().toStdString() == beat)
+                return rows.index(r, TnTableModel::Tempo).data().toString().toStdString();
+        return {};
+    }
+
     Document* document_ = nullptr;
 };
 
@@ -150,19 +161,38 @@ TEST_F(TnSmoothRegionMenuTest, TheMenuMakesTheRegionOfTheAltDragAsOneStep) {
     EXPECT_FALSE(undo.canUndo());
 }
 
-// The top tempo over two beats: the last quarter beat reaches the 999 typed, the end beat falling between
-// frames, rather than a whole frame that would have asked 1440 BPM of it and been refused.
-TEST_F(TnSmoothRegionMenuTest, TheMenuReachesTheTopTempoOverAShortRegion) {
-    TnWindow* tn = openCue(writeCue("fast.tavrine", smoothMenuCue()));
-    alerts.clear();
-    runFromMenu(*tn, {"4", "6", "999"});
-    EXPECT_TRUE(alerts.shown().empty());
-    std::string lastQuarterTempo;
-    for (const auto& row : tNA.qsEvntsArraysArray[1])
-        if (row[tn::Type] == "M" && row[tn::Beat] == "5.75")
-            lastQuarterTempo = row[tn::Tempo];
-    EXPECT_EQ(lastQuarterTempo, "999.00");
-    EXPECT_EQ(document_->undoManager().undoActionName(), "Smooth Tempo Region");
+struct SmoothReach {
+    const char* what;
+    SmoothTyped typed;
+    const char* lastQuarterBeat;
+};
+
+// The last quarter beat of the region shows the tempo typed, to the hundredth, in the window's own table,
+// wherever the end beat then falls: between frames (the top tempo over two beats, rather than a whole
+// frame that would have asked 1440 BPM of it and been refused), further than a drag may reach, or on a
+// frame whose beat a drag would have judged at another tempo.
+TEST_F(TnSmoothRegionMenuTest, TheRegionsLastQuarterBeatShowsTheTempoTyped) {
+    const SmoothReach cases[] = {
+        {"the top tempo over two beats", {"4", "6", "999"}, "5.75"},
+        {"the top tempo over two quarter beats", {"4", "4.5", "999"}, "4.25"},
+        {"a quarter of the tempo in force", {"4", "8", "30"}, "7.75"},
+        {"a tempo between two whole frames", {"4", "8", "97.37"}, "7.75"},
+        {"a long accelerando", {"2", "20", "641.5"}, "19.75"},
+        {"a short ritardando", {"3", "5", "61.13"}, "4.75"},
+    };
+    std::vector<QString> files;
+    for (size_t k = 0; k < std::size(cases); ++k)
+        files.push_back(writeCue("reach" + QString::number(k) + ".tavrine", smoothMenuCue()));
+    for (size_t k = 0; k < std::size(cases); ++k) {
+        const auto& c = cases[k];
+        SCOPED_TRACE(c.what);
+        TnWindow* tn = openCue(files[k]);
+        alerts.clear();
+        runFromMenu(*tn, c.typed);
+        EXPECT_TRUE(alerts.shown().empty());
+        EXPECT_EQ(document_->undoManager().undoActionName(), "Smooth Tempo Region");
+        EXPECT_EQ(shownTempoAt(*tn, c.lastQuarterBeat), text::fixed2(*text::parseDouble(c.typed.tempo)));
+    }
 }
 
 struct SmoothMenuRefusal {
