@@ -7,6 +7,7 @@
 #include "platform/SizeTexts.h"
 
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <functional>
@@ -60,6 +61,16 @@ bool placeSparse(const std::string& path, const std::string& calendar, uint64_t 
         ::ftruncate(fd, static_cast<off_t>(size)) == 0;
     ::close(fd);
     return made;
+}
+
+// The id of a process that has ended and been waited for, so that no process runs under it.
+pid_t endedProcessId() {
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
 }
 
 class CalendarLimitsTest : public CalendarExportTest {
@@ -143,7 +154,8 @@ TEST_F(CalendarLimitsTest, AnExportNeverTakesTheCalendarPastItsLimits) {
 }
 
 // A write killed between its two names leaves a hidden temporary beside the calendar. The next export
-// removes it whatever it does; other files of similar names stay.
+// removes it whatever it does; the temporary of a writer still running stays, and so do other files of
+// similar names, hidden ones with six letters after the calendar's name too: they may be the user's own.
 TEST_F(CalendarLimitsTest, EveryExportRemovesWhatAKilledWriteLeft) {
     const std::string small = plannerOfLines(16);
     struct Case {
@@ -164,8 +176,14 @@ TEST_F(CalendarLimitsTest, EveryExportRemovesWhatAKilledWriteLeft) {
          [&] { placeSparse(path(), small, CalendarStore::kMaxFileBytes); }, false},
     };
     const std::string folder = (dataHome / "tavrine").string();
-    const std::set<std::string> kept = {"calendar.ics.aB3xY9", ".calendar.ics.aB3xY", ".calendar.ics.aB3xY9~",
-                                        ".calendar.ics.old", ".other.ics.aB3xY9"};
+    const pid_t ended = endedProcessId();
+    ASSERT_GT(ended, 0);
+    const std::string running = ".calendar.ics.tavrine-" + std::to_string(::getpid()) + "-aB3xY9";
+    const std::set<std::string> kept = {
+        "calendar.ics.aB3xY9", ".calendar.ics.aB3xY",  ".calendar.ics.aB3xY9~", ".calendar.ics.old",
+        ".other.ics.aB3xY9",   ".calendar.ics.aB3xY9", ".calendar.ics.Q0q0Q0",  running};
+    const std::string killedWrite = ".calendar.ics.tavrine-" + std::to_string(ended) + "-aB3xY9";
+    const std::string otherKilledWrite = ".calendar.ics.tavrine-" + std::to_string(ended) + "-Q0q0Q0";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fs::remove_all(folder);
@@ -175,7 +193,7 @@ TEST_F(CalendarLimitsTest, EveryExportRemovesWhatAKilledWriteLeft) {
         const std::string before = existed ? readFile(path()) : "";
         for (const std::string& name : kept)
             std::ofstream(folder + "/" + name) << "keep";
-        for (const char* name : {".calendar.ics.aB3xY9", ".calendar.ics.Q0q0Q0"})
+        for (const std::string& name : {killedWrite, otherKilledWrite})
             std::ofstream(folder + "/" + name) << "the whole new calendar, not yet in place";
         alerts.clear();
         exportFor(c.member);
