@@ -4,6 +4,7 @@
 // what every reading of outside bytes as UTF-8 is judged by.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -66,5 +67,10 @@ inline size_t utf8SequenceLength(std::string_view bytes) {
 // it, and every ASCII control character (which no one could see), as "\xFF" and "\x00". A byte that is not
 // UTF-8 would otherwise show as a replacement glyph, the same for every value, and tell the reader nothing.
 std::string escapedUtf8(std::string_view bytes);
+// The bytes that `escapedUtf8` shows as `shown` ("\xff" read as "\xFF"), when `shown` holds at least
+// one escape and those bytes show exactly so; nothing otherwise. So a name typed as a message showed it
+// comes back as its bytes, while a text whose "\x41" could only be four characters of its own (as the
+// bytes "A" show as "A") stays as it is.
+std::optional<std::string> unescapedUtf8(std::string_view shown);
 
 } // namespace tavrine
