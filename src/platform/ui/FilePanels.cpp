@@ -1,5 +1,6 @@
 #include "platform/ui/FilePanels.h"
 
+#include "platform/Utf8.h"
 #include "platform/ui/LocalFileNames.h"
 
 #include <QAbstractButton>
@@ -9,10 +10,13 @@
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeDatabase>
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -70,6 +74,34 @@ void prepare(QFileDialog& dialog) {
 
 namespace {
 
+constexpr int MostUnlistedShown = 5;
+
+bool isUtf8(std::string_view name) {
+    for (size_t i = 0; i < name.size();) {
+        const size_t length = utf8SequenceLength(name.substr(i));
+        if (length == 0)
+            return false;
+        i += length;
+    }
+    return true;
+}
+
+// The names in `folder` that Qt's folder reading leaves out, in order, as messages show them ("\xFF"):
+// the first few, and in `more` how many others there are.
+QStringList unlistedNames(const QString& folder, qsizetype& more) {
+    QStringList names;
+    std::error_code error;
+    std::filesystem::directory_iterator it(bytesOfFileName(folder).toStdString(), error);
+    for (; !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
+        const std::string name = it->path().filename().native();
+        if (!isUtf8(name))
+            names << QString::fromStdString(escapedUtf8(name));
+    }
+    names.sort();
+    more = std::max<qsizetype>(0, names.size() - MostUnlistedShown);
+    return names.mid(0, MostUnlistedShown);
+}
+
 // The panel's Open or Save button. Qt makes it again whenever the panel's mode changes.
 QAbstractButton* acceptButton(const QFileDialog& panel) {
     if (auto* buttons = panel.findChild<QDialogButtonBox*>("buttonBox"))
@@ -92,11 +124,34 @@ Panel::Panel(QWidget* parent, const QString& title, const QString& path, const Q
             if (button && !button->isEnabled() && !typedFile().isEmpty())
                 button->setEnabled(true);
         });
+    unlisted_ = new QLabel(this);
+    unlisted_->setObjectName("unlistedNames");
+    unlisted_->setWordWrap(true);
+    unlisted_->setTextFormat(Qt::PlainText);
+    unlisted_->hide();
+    if (auto* grid = qobject_cast<QGridLayout*>(layout()))
+        grid->addWidget(unlisted_, grid->rowCount(), 0, 1, grid->columnCount());
+    connect(this, &QFileDialog::directoryEntered, this, &Panel::showUnlisted);
+}
+
+void Panel::showUnlisted(const QString& folder) {
+    qsizetype more = 0;
+    const QStringList names = unlistedNames(folder, more);
+    if (names.isEmpty()) {
+        unlisted_->hide();
+        return;
+    }
+    QString text = tr("Not listed, as the name is not UTF-8: %1").arg(names.join(QStringLiteral(", ")));
+    if (more > 0)
+        text += tr(" and %n more", nullptr, static_cast<int>(more));
+    unlisted_->setText(text + tr(". Type such a name as shown here to choose it."));
+    unlisted_->show();
 }
 
 void Panel::showEvent(QShowEvent* event) {
     if (QAbstractButton* button = acceptButton(*this))
         button->installEventFilter(this);
+    showUnlisted(directory().absolutePath());
     QFileDialog::showEvent(event);
 }
 

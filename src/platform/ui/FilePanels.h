@@ -9,6 +9,7 @@
 #include <QString>
 
 class QAbstractFileIconProvider;
+class QLabel;
 class QWidget;
 
 namespace tavrine::filepanel {
@@ -26,7 +27,8 @@ QAbstractFileIconProvider& namesOnlyIcons();
 // folder is never listed. It can be typed into the name field as the program's messages show it, each
 // byte that is not UTF-8 as "\xFF": the panel takes the file of that name (an existing one to open; one
 // in an existing folder to save, asking before it replaces one). A name that is really there as typed
-// is taken as typed.
+// is taken as typed. Below its list the panel names, as they are to be typed, the entries of its folder
+// that it cannot list.
 class Panel : public QFileDialog {
 public:
     Panel(QWidget* parent, const QString& title, const QString& path, const QString& filter);
@@ -42,7 +44,10 @@ protected:
 private:
     // The file the name field names when read with its escapes, when the panel may take it.
     QString typedFile() const;
+    // Shows which entries of `folder` the list leaves out, or nothing when it leaves out none.
+    void showUnlisted(const QString& folder);
     QString typed_;
+    QLabel* unlisted_ = nullptr;
 };
 
 // An open panel for one existing file, as QFileDialog::getOpenFileName; empty when cancelled.

@@ -9,13 +9,16 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCompleter>
+#include <QDir>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -99,6 +102,29 @@ TEST(FilePanelNames, ANameThatIsNotUtf8IsTakenAsTypedTheWayMessagesShowIt) {
         EXPECT_EQ(bytesOfFileName(chosen).toStdString(), c.chosen.empty() ? "" : folder + "/" + c.chosen)
             << shownFileNameUtf8(chosen);
     }
+}
+
+// What the panel cannot list it names below its list, as such a name is typed; every other name is left
+// to the list.
+TEST(FilePanelNames, ThePanelNamesWhatItsFolderHoldsThatItCannotList) {
+    const tavrine::testing::TestFolder own;
+    ASSERT_TRUE(own.ok());
+    const std::string folder = own.path().string();
+    for (const std::string name : {"\xFF"
+                                   "doc.tavrine",
+                                   "plain.tavrine", "caf\xC3\xA9.tavrine"})
+        std::ofstream(folder + "/" + name) << "document";
+    std::filesystem::create_directory(folder + "/Caf\xE9");
+    filepanel::Panel panel(nullptr, "Open", fileNameFromBytes(QByteArray::fromStdString(folder)), "All (*)");
+    panel.show();
+    const auto* unlisted = panel.findChild<QLabel*>("unlistedNames");
+    ASSERT_NE(unlisted, nullptr);
+    EXPECT_TRUE(unlisted->isVisible());
+    EXPECT_EQ(unlisted->text().toStdString(),
+              "Not listed, as the name is not UTF-8: Caf\\xE9, \\xFFdoc.tavrine. "
+              "Type such a name as shown here to choose it.");
+    panel.setDirectory(QDir::tempPath());
+    panel.reject();
 }
 
 } // namespace
