@@ -16,15 +16,14 @@ ShellServices* installed = nullptr;
 } // namespace
 
 std::optional<QString> ShellServices::askSavePath(const QString& suggestedPath) {
-    QFileDialog dialog(QApplication::activeWindow(), QString(), suggestedPath, kDocumentFilter);
-    filepanel::prepare(dialog);
+    filepanel::Panel dialog(QApplication::activeWindow(), QString(), suggestedPath, kDocumentFilter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix("tavrine");
     ModalScope scope;
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (dialog.exec() != QDialog::Accepted || dialog.chosenFile().isEmpty())
         return std::nullopt;
-    return dialog.selectedFiles().first();
+    return dialog.chosenFile();
 }
 
 std::optional<QString> ShellServices::askOpenPath(const QString& folder) {

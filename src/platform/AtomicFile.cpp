@@ -2,10 +2,14 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
+#include <limits>
 #include <random>
 
 namespace tavrine {
@@ -14,6 +18,9 @@ namespace {
 
 constexpr size_t SuffixLength = 6;
 constexpr int NameAttempts = 100;
+// Between the target's name and the writer's process id in a temporary's name.
+constexpr std::string_view Marker = ".tavrine-";
+constexpr size_t MostPidDigits = 10;
 
 // Closes a descriptor when it goes out of scope.
 struct Descriptor {
@@ -54,13 +61,26 @@ bool isSuffixCharacter(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
 }
 
+// The name of a temporary of `name` written by this process, without its six last characters.
+std::string temporaryStem(const std::string& folder, const std::string& name) {
+    return folder + "/." + name + std::string(Marker) + std::to_string(::getpid()) + "-";
+}
+
 std::string hiddenName(const std::string& folder, const std::string& name) {
     static constexpr char Letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     static std::mt19937_64 random{std::random_device{}()};
     std::string suffix(SuffixLength, 'X');
     for (char& c : suffix)
         c = Letters[random() % (sizeof Letters - 1)];
-    return folder + "/." + name + "." + suffix;
+    return temporaryStem(folder, name) + suffix;
+}
+
+// Whether the name `name` in `dir` is the file open as `fd`.
+bool namesFile(int dir, const char* name, int fd) {
+    struct stat named {
+    }, opened{};
+    return ::fstatat(dir, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && ::fstat(fd, &opened) == 0 &&
+           named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
 }
 
 int writeAll(int fd, std::string_view bytes, const FileWriteCalls& calls) {
@@ -93,20 +113,41 @@ int linkHidden(int fd, const std::string& folder, const std::string& name, std::
     return EEXIST;
 }
 
+// Removes the temporary `entry` of `dir` written by `writer` when it is certainly what a killed write
+// left: no process runs under the writer's id and no one holds a lock on it. Opened without waiting and
+// without following a link: a FIFO or a link under such a name is no temporary, and stays.
+void removeIfLeft(int dir, const char* entry, pid_t writer) {
+    if (writer == ::getpid() || ::kill(writer, 0) == 0 || errno != ESRCH)
+        return;
+    Descriptor file{::openat(dir, entry, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
+    struct stat opened {};
+    if (file.fd < 0 || ::fstat(file.fd, &opened) != 0 || !S_ISREG(opened.st_mode))
+        return;
+    // A shared lock is enough to learn that no writer holds its exclusive one; it also keeps a writer
+    // that has just made this name from taking it until the name is gone, which that writer then sees.
+    if (::flock(file.fd, LOCK_SH | LOCK_NB) != 0)
+        return;
+    if (namesFile(dir, entry, file.fd))
+        ::unlinkat(dir, entry, 0);
+}
+
 // Removes what killed writes of `name` left in `folder`.
 void removeTemporariesOf(const std::string& folder, const std::string& name) {
     DIR* dir = ::opendir(folder.c_str());
     if (!dir)
         return;
     while (const dirent* entry = ::readdir(dir))
-        if (isTemporaryOf(entry->d_name, name))
-            ::unlinkat(::dirfd(dir), entry->d_name, 0);
+        if (const std::optional<pid_t> writer = writerOfTemporary(entry->d_name, name))
+            removeIfLeft(::dirfd(dir), entry->d_name, *writer);
     ::closedir(dir);
 }
 
-// The flushed file `file`, named `hidden`, takes the target's place.
+// The flushed file `file`, named `hidden`, takes the target's place. Its lock stays with a second
+// descriptor until then: the file is closed first, so that a late write error is heard before the old
+// file is replaced.
 int putInPlace(Descriptor& file, const std::string& hidden, const std::string& path) {
-    int error = file.close();
+    Descriptor lock{::fcntl(file.fd, F_DUPFD_CLOEXEC, 0)};
+    int error = lock.fd < 0 ? errno : file.close();
     if (error == 0 && ::rename(hidden.c_str(), path.c_str()) != 0)
         error = errno;
     if (error != 0)
@@ -114,14 +155,30 @@ int putInPlace(Descriptor& file, const std::string& hidden, const std::string& p
     return error;
 }
 
-// Writes through a hidden temporary made with a name from the start; ENOTSUP when the file system has
-// no unnamed files is the only reason to come here.
+// Makes a hidden temporary of `path` with its name and locks it; ENOTSUP when the file system has no
+// unnamed files is the only reason to make one so. Made again under another name when a removal of
+// leftovers (of another machine, which cannot tell whether this process runs) took the name between
+// its making and its lock.
+int makeNamedTemporary(const std::string& path, Descriptor& file, std::string& hidden) {
+    for (int attempt = 0; attempt < NameAttempts; ++attempt) {
+        hidden = temporaryStem(folderOf(path), nameOf(path)) + "XXXXXX";
+        file.fd = ::mkostemp(hidden.data(), O_CLOEXEC);
+        if (file.fd < 0)
+            return errno;
+        // Where the file system has no locks the name alone guards it, as for every writer there.
+        if (::flock(file.fd, LOCK_EX) != 0 || namesFile(AT_FDCWD, hidden.c_str(), file.fd))
+            return 0;
+        file.close();
+    }
+    return EEXIST;
+}
+
 int writeThroughNamedTemporary(const std::string& path, std::string_view bytes, mode_t mode,
                                const FileWriteCalls& calls) {
-    std::string hidden = folderOf(path) + "/." + nameOf(path) + ".XXXXXX";
-    Descriptor file{::mkostemp(hidden.data(), O_CLOEXEC)};
-    if (file.fd < 0)
-        return errno;
+    Descriptor file;
+    std::string hidden;
+    if (const int error = makeNamedTemporary(path, file, hidden))
+        return error;
     int error = ::fchmod(file.fd, mode) == 0 ? 0 : errno;
     if (error == 0)
         error = writeAll(file.fd, bytes, calls);
@@ -149,15 +206,29 @@ const FileWriteCalls& FileWriteCalls::system() {
     return calls;
 }
 
-bool isTemporaryOf(std::string_view name, std::string_view target) {
-    const size_t prefix = 1 + target.size() + 1;
-    if (target.empty() || name.size() != prefix + SuffixLength || name[0] != '.' ||
-        name.substr(1, target.size()) != target || name[prefix - 1] != '.')
-        return false;
-    for (char c : name.substr(prefix))
+std::optional<pid_t> writerOfTemporary(std::string_view name, std::string_view target) {
+    const size_t prefix = 1 + target.size() + Marker.size();
+    if (target.empty() || name.size() < prefix + 2 + SuffixLength || name[0] != '.' ||
+        name.substr(1, target.size()) != target || name.substr(1 + target.size(), Marker.size()) != Marker)
+        return std::nullopt;
+    const std::string_view rest = name.substr(prefix);
+    const std::string_view digits = rest.substr(0, rest.size() - SuffixLength - 1);
+    if (digits.empty() || digits.size() > MostPidDigits || digits[0] < '1' || digits[0] > '9' ||
+        rest[digits.size()] != '-')
+        return std::nullopt;
+    for (char c : rest.substr(digits.size() + 1))
         if (!isSuffixCharacter(c))
-            return false;
-    return true;
+            return std::nullopt;
+    int64_t pid = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), pid);
+    if (error != std::errc() || end != digits.data() + digits.size() ||
+        pid > std::numeric_limits<pid_t>::max())
+        return std::nullopt;
+    return static_cast<pid_t>(pid);
+}
+
+bool isTemporaryOf(std::string_view name, std::string_view target) {
+    return writerOfTemporary(name, target).has_value();
 }
 
 void removeLeftTemporaries(const std::string& path) {
@@ -174,6 +245,8 @@ int replaceFileAtomically(const std::string& path, std::string_view bytes, const
     Descriptor file{openUnnamed(folder.c_str(), mode)};
     int error = file.fd < 0 ? errno : 0;
     if (error == 0) {
+        // Locked before it has a name; a file system without locks leaves the name alone to guard it.
+        ::flock(file.fd, LOCK_EX);
         // The umask applies to a new file; the target's own permissions are kept.
         error = ::fchmod(file.fd, mode) == 0 ? 0 : errno;
         if (error == 0)

@@ -1,14 +1,23 @@
 #pragma once
 // The one way the program writes a file (a document, an export, the calendar store): the new contents
 // go into an unnamed file in the target's folder (O_TMPFILE), flushed to the disk, which gets a name only
-// once it is whole: a hidden unique name first, then a rename over the target. A failed write leaves the
-// old file as it was; a killed one leaves nothing, except in the microseconds between the two names,
-// when it leaves one hidden ".name.XXXXXX" that the next successful write of that file removes. Where
-// the file system has no unnamed files, the contents go to such a hidden temporary from the start.
+// once it is whole: a hidden name first, then a rename over the target. Where the file system has no
+// unnamed files, the contents go to such a hidden temporary from the start.
+//
+// A temporary's name says whose it is: "." + target + ".tavrine-" + the writing process's id + "-" + six
+// letters or digits; and its writer holds an exclusive advisory lock (flock) on it until it has taken the
+// target's place (an unnamed file is locked before it gets its name; a temporary made with its name is
+// locked just after, and made again when its name was taken from it in between). A write killed while its
+// temporary has a name leaves that temporary; it is removed later only when it is certainly such a leftover:
+// its name is of that form, no process runs under the id in it, and no one holds a lock on it. So a temporary
+// that another running writer (of this machine or, where the file system carries locks, of another) is still
+// filling is never taken for a leftover, and no file without that form, whatever it is called, is ever
+// removed.
 
 #include <sys/types.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,12 +41,13 @@ struct FileWriteCalls {
 int replaceFileAtomically(const std::string& path, std::string_view bytes,
                           const FileWriteCalls& calls = FileWriteCalls::system());
 
-// Whether `name` is the name of a hidden temporary that writing `target` (a file name) leaves when
-// killed: "." + target + "." + six letters or digits.
+// The id of the process whose write of `target` (a file name) named its temporary `name`, when `name`
+// has the form of such a temporary; nothing for every other name.
+std::optional<pid_t> writerOfTemporary(std::string_view name, std::string_view target);
 bool isTemporaryOf(std::string_view name, std::string_view target);
 
-// Removes the hidden temporaries that killed writes of the file at `path` left beside it, for a caller
-// that may not write the file this time and must not leave them lying there.
+// Removes the temporaries that killed writes of the file at `path` certainly left beside it (see above),
+// for a caller that may not write the file this time and must not leave them lying there.
 void removeLeftTemporaries(const std::string& path);
 
 } // namespace tavrine

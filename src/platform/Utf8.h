@@ -5,6 +5,7 @@
 // the one reading of UTF-16's surrogate pairs, for file names and for a document's texts alike.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -96,5 +97,10 @@ inline char32_t takeUtf16Character(std::u16string_view text, size_t& i) {
 // it, and every ASCII control character (which no one could see), as "\xFF" and "\x00". A byte that is not
 // UTF-8 would otherwise show as a replacement glyph, the same for every value, and tell the reader nothing.
 std::string escapedUtf8(std::string_view bytes);
+// The bytes that `escapedUtf8` shows as `shown` ("\xff" read as "\xFF"), when `shown` holds at least
+// one escape and those bytes show exactly so; nothing otherwise. So a name typed as a message showed it
+// comes back as its bytes, while a text whose "\x41" could only be four characters of its own (as the
+// bytes "A" show as "A") stays as it is.
+std::optional<std::string> unescapedUtf8(std::string_view shown);
 
 } // namespace tavrine

@@ -197,19 +197,28 @@ uint64_t contentLines(std::string_view text, uint64_t limit) {
     return lines;
 }
 
+// What the user can do about an export too large for a calendar of its own: nothing but its events
+// is in it, so only fewer or shorter events make it fit.
+constexpr const char* TooManyEvents =
+    " Nothing was written: this export has too many events, or too long notes, for one calendar."
+    "\nTo export, clear Due on the tasks of this member that need no event, or shorten long task notes, "
+    "then export again.";
+
 // A calendar past the limits could not be read again, and no later export could then put its events:
-// it is refused before anything is written.
-std::optional<std::string> writeRefusal(std::string_view content) {
-    const std::string withEvents = "With the events of this export the file would ";
+// it is refused before anything is written. `fresh`: the calendar holds nothing but this export's
+// events (there was no file, or an empty one).
+std::optional<std::string> writeRefusal(std::string_view content, bool fresh) {
+    const std::string withEvents = std::string("With the events of this export ") +
+                                   (fresh ? "a new calendar file" : "the file") + " would ";
+    const std::string advice = fresh ? TooManyEvents : std::string(LeftAsItWas) + MakeRoom;
     if (content.size() > CalendarStore::kMaxFileBytes) {
         const auto [size, most] = distinctSizeTexts(content.size(), CalendarStore::kMaxFileBytes);
-        return withEvents + "be " + size + "; a calendar can be at most " + most + "." + LeftAsItWas +
-               MakeRoom;
+        return withEvents + "be " + size + "; a calendar can be at most " + most + "." + advice;
     }
     const uint64_t lines = contentLines(content, std::numeric_limits<uint64_t>::max() - 1);
     if (lines > CalendarStore::kMaxContentLines)
         return withEvents + "hold " + countText(lines) + " lines; a calendar can hold at most " +
-               countText(CalendarStore::kMaxContentLines) + "." + LeftAsItWas + MakeRoom;
+               countText(CalendarStore::kMaxContentLines) + "." + advice;
     return std::nullopt;
 }
 
@@ -238,6 +247,7 @@ void CalendarStore::clear() {
     tail_.clear();
     put_.clear();
     changed_ = false;
+    fresh_ = false;
 }
 
 std::optional<std::string> CalendarStore::load(const std::string& path, const FileOpener& opener) {
@@ -291,6 +301,7 @@ std::optional<std::string> CalendarStore::loadText(const std::string& text) {
         problem = readComponents(content);
     if (problem)
         clear();
+    fresh_ = fresh && !problem;
     return problem;
 }
 
@@ -427,7 +438,7 @@ std::string CalendarStore::text() const {
 
 std::optional<std::string> CalendarStore::write(const std::string& path) const {
     const std::string content = text();
-    if (auto refusal = writeRefusal(content))
+    if (auto refusal = writeRefusal(content, fresh_))
         return refusal;
     const std::filesystem::path folder = std::filesystem::path(path).parent_path();
     std::error_code error;

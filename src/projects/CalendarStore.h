@@ -94,7 +94,8 @@ public:
     std::string text() const;
     // Writes the whole file atomically, making its folder when missing; the reason on failure, when
     // the old file is left as it was. A text past the limits above is refused before anything is
-    // written: the file could not be read again.
+    // written: the file could not be read again. The refusal says what the user can do: make room in
+    // the file, or, when the calendar was new (no file, or an empty one), export fewer events.
     std::optional<std::string> write(const std::string& path) const;
 
 private:
@@ -108,6 +109,7 @@ private:
     std::string tail_;          // END:VCALENDAR and whatever follows it
     std::set<std::string> put_; // UIDs put since the file was read
     bool changed_ = false;
+    bool fresh_ = false; // read from no file or an empty one: it holds only what was put since
 };
 
 // $XDG_DATA_HOME/tavrine/calendar.ics, or ~/.local/share/tavrine/calendar.ics when the variable is unset,

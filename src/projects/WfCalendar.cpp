@@ -153,10 +153,12 @@ std::string calendarUid(const std::string& key) {
 }
 
 void WorkFlowArrays::clndrAlert(const std::string& path, const std::string& reason,
-                                const std::string& skipped) {
+                                const std::string& skipped, bool writing) {
     Alert alert;
-    alert.messageText = "Something went wrong with your calendar.";
-    alert.informativeText = "Tavrine could not read or write its calendar file.\n" + path + "\n" + reason;
+    alert.messageText =
+        writing ? "Tavrine could not write its calendar file." : "Tavrine could not read its calendar file.";
+    alert.informativeText = path + "\n" + reason;
+    alert.warning = true;
     if (!skipped.empty())
         alert.informativeText += "\n" + skipped;
     alert.buttons = {"OK"};
@@ -198,12 +200,13 @@ CalendarExportRun exportTasksToCalendar(size_t member, const CalendarExportConte
         if (store.changed()) {
             run.problem = store.write(context.path);
             run.written = !run.problem;
+            run.problemInWriting = !run.written;
         }
     }
     wFA.tsksMeetsArr.clear();
     const std::string skipped = skippedText(run);
     if (run.problem)
-        WorkFlowArrays::clndrAlert(context.path, *run.problem, skipped);
+        WorkFlowArrays::clndrAlert(context.path, *run.problem, skipped, run.problemInWriting);
     else if (!skipped.empty())
         skippedAlert(skipped);
     return run;

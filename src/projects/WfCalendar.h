@@ -32,6 +32,7 @@ struct CalendarExportRun {
     int repeated = 0; // qualifying tasks whose UID an earlier task of this export has (one cue ID twice)
     bool written = false;
     std::optional<std::string> problem; // why the file could not be read or written
+    bool problemInWriting = false;      // the problem arose when the file was to be written
 };
 
 // The identity of a task's event. `kind` is "cue" or "global".
@@ -41,9 +42,9 @@ std::string calendarUid(const std::string& key);
 
 // Removes what killed writes of the file left beside it, reads the file, adds or updates one event per
 // qualifying task of `member` (cue-based tasks, then global tasks), writes the file once at the end when
-// something changed, and shows at most one alert: the calendar alert when the file could not be read or
-// written (also when it is, or would become, too large to be read again), else a notice when tasks got
-// no event.
+// something changed, and shows at most one alert: the calendar alert, a warning that says whether the
+// file could not be read or could not be written (also when it is, or would become, too large to be read
+// again), else a notice when tasks got no event.
 CalendarExportRun exportTasksToCalendar(size_t member, const CalendarExportContext& context);
 
 } // namespace tavrine

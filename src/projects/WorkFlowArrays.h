@@ -152,9 +152,10 @@ public:
     void syncTsksWithQs(const std::string& cueId, int code);
 
     // ---- calendar export (WfCalendar.h) ----
-    // The alert for a calendar file that could not be read or written: its path and why, then
-    // `skipped` (which tasks got no event, when any).
-    static void clndrAlert(const std::string& path, const std::string& reason, const std::string& skipped);
+    // The warning for a calendar file that could not be read, or (`writing`) could not be written: its
+    // path and why, then `skipped` (which tasks got no event, when any).
+    static void clndrAlert(const std::string& path, const std::string& reason, const std::string& skipped,
+                           bool writing);
     // Reads the calendar file into `store` and lists Tavrine's events in it in `tsksMeetsArr` as
     // [title, UID]; the reason when the file could not be read.
     std::optional<std::string> loadClndrEvnts(CalendarStore& store, const std::string& path);

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -49,11 +51,28 @@ FileWriteCalls recordingCalls(std::vector<std::string>& made) {
             }};
 }
 
+// The id of a process that has ended and been waited for, so that no process runs under it.
+pid_t endedProcessId() {
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
+}
+
+// The name a write of `target` by the process `writer` gives its hidden temporary.
+std::string temporaryName(const std::string& target, pid_t writer, const std::string& letters = "aB3xY9") {
+    return "." + target + ".tavrine-" + std::to_string(writer) + "-" + letters;
+}
+
 class AtomicFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(own.ok());
         dir = own.path();
+        deadProcess = endedProcessId();
+        ASSERT_GT(deadProcess, 0);
     }
 
     std::string path(const std::string& name) const { return (dir / name).string(); }
@@ -73,27 +92,46 @@ protected:
 
     const tavrine::testing::TestFolder own;
     fs::path dir;
+    pid_t deadProcess = 0;
 };
 
 TEST(AtomicFile, TheHiddenTemporaryOfAFileIsToldFromEveryOtherName) {
     struct Case {
         const char* name;
-        bool temporary;
+        pid_t writer; // 0: not a temporary of the file
     };
     const Case cases[] = {
-        {".doc.tavrine.aB3xY9", true},  {".doc.tavrine.XXXXXX", true},    {"doc.tavrine.aB3xY9", false},
-        {".doc.tavrine.aB3xY", false},  {".doc.tavrine.aB3xY90", false},  {".doc.tavrine.aB-xY9", false},
-        {".doc.tavrinX.aB3xY9", false}, {".other.tavrine.aB3xY9", false}, {"..doc.tavrine.aB3xY9", false},
-        {".doc.tavrine", false},
+        {".doc.tavrine.tavrine-4242-aB3xY9", 4242},
+        {".doc.tavrine.tavrine-1-XXXXXX", 1},
+        {".doc.tavrine.tavrine-4194304-aB3xY9", 4194304},
+        // A hidden file of six letters after the name may be the user's own: nothing tells it apart.
+        {".doc.tavrine.aB3xY9", 0},
+        {".doc.tavrine.XXXXXX", 0},
+        {"doc.tavrine.tavrine-4242-aB3xY9", 0},
+        {".doc.tavrine.tavrine--aB3xY9", 0},
+        {".doc.tavrine.tavrine-0-aB3xY9", 0},
+        {".doc.tavrine.tavrine-042-aB3xY9", 0},
+        {".doc.tavrine.tavrine--42-aB3xY9", 0},
+        {".doc.tavrine.tavrine-99999999999-aB3xY9", 0},
+        {".doc.tavrine.tavrine-4242-aB3xY", 0},
+        {".doc.tavrine.tavrine-4242-aB3xY90", 0},
+        {".doc.tavrine.tavrine-4242-aB-xY9", 0},
+        {".doc.tavrine.tavrine-4242aB3xY9", 0},
+        {".doc.tavrinX.tavrine-4242-aB3xY9", 0},
+        {".other.tavrine.tavrine-4242-aB3xY9", 0},
+        {"..doc.tavrine.tavrine-4242-aB3xY9", 0},
+        {".doc.tavrine", 0},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(isTemporaryOf(c.name, "doc.tavrine"), c.temporary) << c.name;
-    EXPECT_FALSE(isTemporaryOf("..aB3xY9", ""));
+    for (const Case& c : cases) {
+        EXPECT_EQ(isTemporaryOf(c.name, "doc.tavrine"), c.writer != 0) << c.name;
+        EXPECT_EQ(writerOfTemporary(c.name, "doc.tavrine").value_or(0), c.writer) << c.name;
+    }
+    EXPECT_FALSE(isTemporaryOf("..tavrine-4242-aB3xY9", ""));
 }
 
 // Both ways of writing, the unnamed file and the hidden temporary where the file system has no unnamed
-// files: the new contents whole, the old permissions kept, nothing else left, and what killed writes of
-// this file left is removed while the other files of the folder stay.
+// files: the new contents whole, the old permissions kept, nothing else left, and what a killed write of
+// this file left is removed while the other files of the folder stay, hidden ones of the file's name too.
 TEST_F(AtomicFileTest, AWriteReplacesTheFileWholeAndRemovesWhatKilledWritesLeft) {
     const std::pair<const char*, FileWriteCalls> ways[] = {{"unnamed file", FileWriteCalls::system()},
                                                            {"hidden temporary", withoutUnnamedFiles()}};
@@ -103,16 +141,18 @@ TEST_F(AtomicFileTest, AWriteReplacesTheFileWholeAndRemovesWhatKilledWritesLeft)
         fs::create_directory(dir);
         std::ofstream(path("doc.tavrine")) << "old";
         ::chmod(path("doc.tavrine").c_str(), 0640);
-        for (const char* kept : {"doc.tavrine.aB3xY9", ".doc.tavrine.backup1", ".other.aB3xY9"})
+        for (const char* kept :
+             {"doc.tavrine.aB3xY9", ".doc.tavrine.backup1", ".other.aB3xY9", ".doc.tavrine.Qw12Er"})
             std::ofstream(path(kept)) << "kept";
-        std::ofstream(path(".doc.tavrine.Qw12Er")) << "left by a killed save";
+        std::ofstream(path(temporaryName("doc.tavrine", deadProcess))) << "left by a killed save";
 
         ASSERT_EQ(replaceFileAtomically(path("doc.tavrine"), std::string(300'000, 'n'), calls), 0);
         EXPECT_EQ(contents(path("doc.tavrine")), std::string(300'000, 'n'));
         EXPECT_EQ(fs::status(path("doc.tavrine")).permissions(),
                   fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-        EXPECT_EQ(namesInFolder(), (std::vector<std::string>{".doc.tavrine.backup1", ".other.aB3xY9",
-                                                             "doc.tavrine", "doc.tavrine.aB3xY9"}));
+        EXPECT_EQ(namesInFolder(),
+                  (std::vector<std::string>{".doc.tavrine.Qw12Er", ".doc.tavrine.backup1", ".other.aB3xY9",
+                                            "doc.tavrine", "doc.tavrine.aB3xY9"}));
         EXPECT_EQ(replaceFileAtomically(path(""), "x", calls), EISDIR);
         EXPECT_EQ(replaceFileAtomically(path("none/doc.tavrine"), "x", calls), ENOENT);
     }
@@ -193,6 +233,96 @@ TEST_F(AtomicFileTest, AKilledWriteLeavesTheOldOrTheNewFileAndAtMostItsOneHidden
         // would mean the file was named early.
         if (std::string(way) == "unnamed file")
             EXPECT_LE(leftBehind, 10);
+    }
+}
+
+// What lies beside a file under the name of its temporary is removed only when it is certainly what a
+// killed write left: a plain file that its writer, no longer running, holds no lock on. Anything else
+// stays, and nothing that stays makes the removal wait.
+TEST_F(AtomicFileTest, OnlyATemporaryThatNoRunningWriteHoldsIsRemoved) {
+    enum class Kind { File, LockedFile, Fifo, Link };
+    struct Case {
+        const char* what;
+        std::string name;
+        Kind kind;
+        bool removed;
+    };
+    const Case cases[] = {
+        {"left by a killed write", temporaryName("doc.tavrine", deadProcess), Kind::File, true},
+        {"of a running writer", temporaryName("doc.tavrine", ::getpid()), Kind::File, false},
+        {"locked by a writer on another machine", temporaryName("doc.tavrine", deadProcess, "Lk0000"),
+         Kind::LockedFile, false},
+        {"a FIFO", temporaryName("doc.tavrine", deadProcess, "Ff0000"), Kind::Fifo, false},
+        {"a symbolic link", temporaryName("doc.tavrine", deadProcess, "Sl0000"), Kind::Link, false},
+        {"the user's own", ".doc.tavrine.Qw12Er", Kind::File, false},
+        {"of another file", temporaryName("other.tavrine", deadProcess), Kind::File, false},
+    };
+    std::vector<int> locks;
+    for (const Case& c : cases) {
+        switch (c.kind) {
+        case Kind::File:
+            std::ofstream(path(c.name)) << "contents";
+            break;
+        case Kind::LockedFile: {
+            const int fd = ::open(path(c.name).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+            locks.push_back(fd);
+            break;
+        }
+        case Kind::Fifo:
+            ASSERT_EQ(::mkfifo(path(c.name).c_str(), 0644), 0);
+            break;
+        case Kind::Link:
+            std::ofstream(path("target")) << "kept";
+            fs::create_symlink(path("target"), path(c.name));
+            break;
+        }
+    }
+    std::ofstream(path("doc.tavrine")) << "document";
+    removeLeftTemporaries(path("doc.tavrine"));
+    for (const int fd : locks)
+        ::close(fd);
+    for (const Case& c : cases)
+        EXPECT_NE(fs::exists(fs::symlink_status(path(c.name))), c.removed) << c.what;
+    EXPECT_EQ(contents(path("target")), "kept");
+    EXPECT_EQ(contents(path("doc.tavrine")), "document");
+}
+
+// Writers of one file in several processes at once, each also clearing what killed writes left as an
+// export does first: every write succeeds, and the file is always one of theirs, whole. No writer takes
+// another's temporary for a leftover.
+TEST_F(AtomicFileTest, WritersOfOneFileAtOnceNeverRemoveEachOthersTemporaries) {
+    constexpr int Writers = 3, Writes = 40;
+    const std::pair<const char*, FileWriteCalls> ways[] = {{"unnamed file", FileWriteCalls::system()},
+                                                           {"hidden temporary", withoutUnnamedFiles()}};
+    for (const auto& [way, calls] : ways) {
+        SCOPED_TRACE(way);
+        std::vector<pid_t> children;
+        for (int w = 0; w < Writers; ++w) {
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                int failed = 0;
+                const std::string mine(200'000, static_cast<char>('a' + w));
+                for (int n = 0; n < Writes; ++n) {
+                    removeLeftTemporaries(path("doc.tavrine"));
+                    failed += replaceFileAtomically(path("doc.tavrine"), mine, calls) != 0;
+                }
+                ::_exit(std::min(failed, 100));
+            }
+            children.push_back(child);
+        }
+        for (const pid_t child : children) {
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFEXITED(status));
+            EXPECT_EQ(WEXITSTATUS(status), 0) << "failed writes of " << Writes;
+        }
+        const std::string now = contents(path("doc.tavrine"));
+        ASSERT_EQ(now.size(), 200'000u);
+        EXPECT_EQ(now, std::string(now.size(), now[0]));
+        EXPECT_EQ(namesInFolder(), std::vector<std::string>{"doc.tavrine"});
     }
 }
 

@@ -100,5 +100,37 @@ TEST(Utf8, ReadingUtf16JoinsSurrogatePairsOnly) {
     EXPECT_FALSE(isSurrogate(0xE000));
 }
 
+// A text typed as a message showed a name comes back as the name's bytes; a text that no name is shown
+// as, because its escapes stand for bytes that show as themselves, is no escaped name.
+TEST(Utf8, AnEscapedTextGivesBackTheBytesItShowsAndNoOthers) {
+    struct Case {
+        const char* what;
+        std::string shown;
+        std::optional<std::string> bytes;
+    };
+    const Case cases[] = {
+        {"a byte that starts nothing", "\\xFFdoc.tavrine",
+         "\xFF"
+         "doc.tavrine"},
+        {"written in small letters", "\\xffdoc.tavrine",
+         "\xFF"
+         "doc.tavrine"},
+        {"a path with Latin-1 in a folder", "/films/Caf\\xE9/1M1.tavrine", "/films/Caf\xE9/1M1.tavrine"},
+        {"beside characters of its own", "caf\xC3\xA9-\\xFE", "caf\xC3\xA9-\xFE"},
+        {"a control character", "a\\x09b", "a\tb"},
+        {"no escape", "doc.tavrine", std::nullopt},
+        {"an escape of a letter", "\\x41.tavrine", std::nullopt},
+        {"an escape of well-formed UTF-8", "caf\\xC3\\xA9", std::nullopt},
+        {"a letter escaped beside a byte", "\\x41\\xFF", std::nullopt},
+        {"a backslash without hex digits", "a\\xZZ", std::nullopt},
+        {"an escape cut short", "a\\xF", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(unescapedUtf8(c.shown), c.bytes) << c.what;
+        if (c.bytes)
+            EXPECT_EQ(unescapedUtf8(escapedUtf8(*c.bytes)), c.bytes) << c.what;
+    }
+}
+
 } // namespace
 } // namespace tavrine

@@ -24,8 +24,8 @@ namespace tavrine::wftest {
 
 namespace fs = std::filesystem;
 
-inline const std::string kCalendarMessage = "Something went wrong with your calendar.";
-inline const std::string kCalendarInformative = "Tavrine could not read or write its calendar file.\n";
+inline const std::string kCalendarReadMessage = "Tavrine could not read its calendar file.";
+inline const std::string kCalendarWriteMessage = "Tavrine could not write its calendar file.";
 
 using testing::ScopedEnv;
 

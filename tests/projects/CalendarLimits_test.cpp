@@ -7,6 +7,7 @@
 #include "platform/SizeTexts.h"
 
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <functional>
@@ -62,6 +63,16 @@ bool placeSparse(const std::string& path, const std::string& calendar, uint64_t 
     return made;
 }
 
+// The id of a process that has ended and been waited for, so that no process runs under it.
+pid_t endedProcessId() {
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
+}
+
 class CalendarLimitsTest : public CalendarExportTest {
 protected:
     void SetUp() override {
@@ -78,14 +89,12 @@ protected:
         std::filesystem::remove(path());
         return {written.size() - small.size(), contentLinesOf(written) - contentLinesOf(small)};
     }
-    // The export's one alert, or what it showed instead.
+    // The export's one alert, its message and informative text a line each, or what it showed instead.
     std::string alertShown() const {
         if (alerts.shown().size() != 1)
             return std::to_string(alerts.shown().size()) + " alerts";
         const Alert& alert = alerts.shown()[0];
-        if (alert.messageText != kCalendarMessage)
-            return alert.messageText;
-        return alert.informativeText;
+        return (alert.warning ? "" : "(no warning) ") + alert.messageText + "\n" + alert.informativeText;
     }
 };
 
@@ -103,20 +112,23 @@ TEST_F(CalendarLimitsTest, AnExportNeverTakesTheCalendarPastItsLimits) {
     struct Case {
         const char* what;
         std::function<bool()> place;
-        std::string refusal; // empty: written
+        std::string message; // of the refusal, or empty: written
+        std::string refusal;
     };
     const Case cases[] = {
-        {"lines: to the limit", [&] { return placeLines(Lines - eventLines); }, ""},
-        {"lines: one past it", [&] { return placeLines(Lines - eventLines + 1); },
+        {"lines: to the limit", [&] { return placeLines(Lines - eventLines); }, "", ""},
+        {"lines: one past it", [&] { return placeLines(Lines - eventLines + 1); }, kCalendarWriteMessage,
          kWouldBe + "hold 100,001 lines; a calendar can hold at most 100,000." + kLeftAsItWas + kMakeRoom},
-        {"lines: past it already", [&] { return placeLines(Lines + 1); },
+        {"lines: past it already", [&] { return placeLines(Lines + 1); }, kCalendarReadMessage,
          "The file holds more than 100,000 lines; a calendar can hold at most 100,000." + kLeftAsItWas +
              kMakeRoom},
-        {"bytes: to the limit", [&] { return placeSparse(path(), small, Bytes - eventBytes); }, ""},
+        {"bytes: to the limit", [&] { return placeSparse(path(), small, Bytes - eventBytes); }, "", ""},
         {"bytes: one past it", [&] { return placeSparse(path(), small, Bytes - eventBytes + 1); },
+         kCalendarWriteMessage,
          kWouldBe + "be 8,000,001 bytes; a calendar can be at most 8,000,000 bytes." + kLeftAsItWas +
              kMakeRoom},
         {"bytes: past it already", [&] { return placeSparse(path(), small, Bytes + 1); },
+         kCalendarReadMessage,
          "The file is 8,000,001 bytes; a calendar can be at most 8,000,000 bytes." + kLeftAsItWas +
              kMakeRoom},
     };
@@ -127,7 +139,7 @@ TEST_F(CalendarLimitsTest, AnExportNeverTakesTheCalendarPastItsLimits) {
         const std::string before = readFile(path());
         exportFor(0);
         if (!c.refusal.empty()) {
-            EXPECT_EQ(alertShown(), kCalendarInformative + path() + "\n" + c.refusal);
+            EXPECT_EQ(alertShown(), c.message + "\n" + path() + "\n" + c.refusal);
             EXPECT_TRUE(readFile(path()) == before) << "the file was changed";
             continue;
         }
@@ -142,8 +154,50 @@ TEST_F(CalendarLimitsTest, AnExportNeverTakesTheCalendarPastItsLimits) {
     }
 }
 
+// An export whose own events are too many for one calendar, with no calendar before it (no file, or an
+// empty one): the refusal says that nothing was written and what the user can do about the export, not
+// about a file that holds nothing to remove.
+TEST_F(CalendarLimitsTest, AnExportTooLargeForANewCalendarSaysNothingWasWritten) {
+    const std::string tooMany =
+        " Nothing was written: this export has too many events, or too long notes, for one calendar.\n"
+        "To export, clear Due on the tasks of this member that need no event, or shorten long task notes, "
+        "then export again.";
+    struct Case {
+        const char* what;
+        bool emptyFile;
+        size_t noteBytes;
+        std::string limit; // what the refusal says of the limit it met
+    };
+    // The line limit met by a new calendar: CalendarStoreFile_test.
+    const Case cases[] = {
+        {"no file", false, 8'000'000, "; a calendar can be at most 8.0 MB."},
+        {"an empty file", true, 8'000'000, "; a calendar can be at most 8.0 MB."},
+    };
+    const std::string wouldBe = "With the events of this export a new calendar file would ";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dataHome / "tavrine");
+        if (c.emptyFile)
+            placeFile("");
+        orchestrate1M01()[wftask::Note] = std::string(c.noteBytes, 'n');
+        alerts.clear();
+        exportFor(0);
+        const std::string shown = alertShown();
+        const std::string head = kCalendarWriteMessage + "\n" + path() + "\n" + wouldBe;
+        EXPECT_EQ(shown.rfind(head, 0), 0u) << shown;
+        const size_t limitAt = shown.find(c.limit);
+        EXPECT_NE(limitAt, std::string::npos) << shown;
+        if (limitAt != std::string::npos)
+            EXPECT_EQ(shown.substr(limitAt + c.limit.size()), tooMany);
+        EXPECT_EQ(fs::exists(path()), c.emptyFile);
+        if (c.emptyFile)
+            EXPECT_EQ(readFile(path()), "");
+    }
+}
+
 // A write killed between its two names leaves a hidden temporary beside the calendar. The next export
-// removes it whatever it does; other files of similar names stay.
+// removes it whatever it does; the temporary of a writer still running stays, and so do other files of
+// similar names, hidden ones with six letters after the calendar's name too: they may be the user's own.
 TEST_F(CalendarLimitsTest, EveryExportRemovesWhatAKilledWriteLeft) {
     const std::string small = plannerOfLines(16);
     struct Case {
@@ -164,8 +218,14 @@ TEST_F(CalendarLimitsTest, EveryExportRemovesWhatAKilledWriteLeft) {
          [&] { placeSparse(path(), small, CalendarStore::kMaxFileBytes); }, false},
     };
     const std::string folder = (dataHome / "tavrine").string();
-    const std::set<std::string> kept = {"calendar.ics.aB3xY9", ".calendar.ics.aB3xY", ".calendar.ics.aB3xY9~",
-                                        ".calendar.ics.old", ".other.ics.aB3xY9"};
+    const pid_t ended = endedProcessId();
+    ASSERT_GT(ended, 0);
+    const std::string running = ".calendar.ics.tavrine-" + std::to_string(::getpid()) + "-aB3xY9";
+    const std::set<std::string> kept = {
+        "calendar.ics.aB3xY9", ".calendar.ics.aB3xY",  ".calendar.ics.aB3xY9~", ".calendar.ics.old",
+        ".other.ics.aB3xY9",   ".calendar.ics.aB3xY9", ".calendar.ics.Q0q0Q0",  running};
+    const std::string killedWrite = ".calendar.ics.tavrine-" + std::to_string(ended) + "-aB3xY9";
+    const std::string otherKilledWrite = ".calendar.ics.tavrine-" + std::to_string(ended) + "-Q0q0Q0";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fs::remove_all(folder);
@@ -175,7 +235,7 @@ TEST_F(CalendarLimitsTest, EveryExportRemovesWhatAKilledWriteLeft) {
         const std::string before = existed ? readFile(path()) : "";
         for (const std::string& name : kept)
             std::ofstream(folder + "/" + name) << "keep";
-        for (const char* name : {".calendar.ics.aB3xY9", ".calendar.ics.Q0q0Q0"})
+        for (const std::string& name : {killedWrite, otherKilledWrite})
             std::ofstream(folder + "/" + name) << "the whole new calendar, not yet in place";
         alerts.clear();
         exportFor(c.member);

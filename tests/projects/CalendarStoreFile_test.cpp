@@ -218,5 +218,45 @@ TEST(CalendarStoreFile, ACalendarAnEventTakesPastTheLimitsIsNotWritten) {
     }
 }
 
+// A calendar read from no file holds nothing but what was put since: past a limit, the refusal says
+// that nothing was written and what makes the export fit, never that the file was left as it was or
+// that old events could be removed from it; no folder or file is made.
+TEST(CalendarStoreFile, ANewCalendarPastTheLimitsSaysNothingWasWrittenAndWhatTheExportCanDo) {
+    const std::string wouldBe = "With the events of this export a new calendar file would ";
+    const std::string tooMany =
+        " Nothing was written: this export has too many events, or too long notes, for one calendar.\n"
+        "To export, clear Due on the tasks of this member that need no event, or shorten long task notes, "
+        "then export again.";
+    struct Case {
+        const char* what;
+        int events;
+        size_t noteBytes;
+    };
+    // A long note is one content line however it is folded: many events meet the line limit.
+    const Case cases[] = {{"bytes", 1, 8'000'000}, {"lines", 12'600, 0}};
+    const testing::TestFolder own;
+    ASSERT_TRUE(own.ok());
+    const std::string file = own.file("tavrine/calendar.ics");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CalendarStore store;
+        ASSERT_FALSE(store.load(file));
+        for (int n = 0; n < c.events; ++n) {
+            CalendarEvent event = dueTask();
+            event.uid += std::to_string(n);
+            event.key += std::to_string(n);
+            event.description = std::string(c.noteBytes, 'n');
+            ASSERT_EQ(store.putEvent(event), CalendarStore::Put::Added);
+        }
+        const std::string refusal = store.write(file).value_or("(written)");
+        const std::string limit =
+            c.noteBytes > 0
+                ? "be " + sizeText(store.text().size()) + "; a calendar can be at most 8.0 MB."
+                : "hold " + countText(linesOf(store.text())) + " lines; a calendar can hold at most 100,000.";
+        EXPECT_EQ(refusal, wouldBe + limit + tooMany);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(own.path()), {}), 0) << "nothing is made";
+    }
+}
+
 } // namespace
 } // namespace tavrine

@@ -223,9 +223,9 @@ TEST_F(CalendarExportTest, AFileThatCannotBeReadOrIsNotICalendarGivesOneAlert) {
         exportFor(0);
         EXPECT_EQ(readFile(path()), c.content);
         ASSERT_EQ(alerts.shown().size(), 1u);
-        EXPECT_EQ(alerts.shown()[0].messageText, kCalendarMessage);
-        EXPECT_EQ(alerts.shown()[0].informativeText.rfind(kCalendarInformative + path() + "\n" + c.reason, 0),
-                  0u)
+        EXPECT_EQ(alerts.shown()[0].messageText, kCalendarReadMessage);
+        EXPECT_TRUE(alerts.shown()[0].warning);
+        EXPECT_EQ(alerts.shown()[0].informativeText.rfind(path() + "\n" + c.reason, 0), 0u)
             << alerts.shown()[0].informativeText;
         EXPECT_TRUE(wFA.tsksMeetsArr.empty());
     }
@@ -240,8 +240,9 @@ TEST_F(CalendarExportTest, ADataFolderThatIsAFileGivesOneAlert) {
     exportFor(0);
     EXPECT_EQ(readFile(blocker.string()), "keep me");
     ASSERT_EQ(alerts.shown().size(), 1u);
-    EXPECT_EQ(alerts.shown()[0].informativeText,
-              kCalendarInformative + path() + "\n" + std::strerror(ENOTDIR) + ".");
+    EXPECT_EQ(alerts.shown()[0].messageText, kCalendarReadMessage);
+    EXPECT_TRUE(alerts.shown()[0].warning);
+    EXPECT_EQ(alerts.shown()[0].informativeText, path() + "\n" + std::strerror(ENOTDIR) + ".");
 }
 
 // A folder its user may not write: root may write anywhere, so the export then runs in a child process
@@ -267,8 +268,8 @@ TEST_F(CalendarExportTest, AReadOnlyFolderGivesOneAlertAndKeepsTheOldFile) {
         if (alerts.shown().size() != 1)
             return 10 + static_cast<int>(alerts.shown().size());
         const Alert& a = alerts.shown()[0];
-        const bool expected = a.messageText == kCalendarMessage &&
-                              a.informativeText.rfind(kCalendarInformative + path() + "\n", 0) == 0 &&
+        const bool expected = a.messageText == kCalendarWriteMessage && a.warning &&
+                              a.informativeText.rfind(path() + "\n", 0) == 0 &&
                               a.informativeText.find(std::strerror(EACCES)) != std::string::npos;
         return expected ? 1 : 2;
     };
@@ -290,7 +291,8 @@ TEST_F(CalendarExportTest, AReadOnlyFolderGivesOneAlertAndKeepsTheOldFile) {
             GTEST_SKIP() << "cannot run as another user here, and root writes into any folder";
         shown = WEXITSTATUS(status);
     }
-    EXPECT_EQ(shown, 1) << "1: one calendar alert naming the path and the refusal; 1x: x alerts";
+    EXPECT_EQ(shown, 1) << "1: one warning that the calendar could not be written, naming the path and the "
+                           "refusal; 2: another alert; 1x: x alerts";
     EXPECT_EQ(readFile(path()), old);
     EXPECT_EQ(fs::directory_iterator(dataHome / "tavrine")->path().filename(), "calendar.ics")
         << "no temporary file is left behind";

@@ -7,6 +7,7 @@
 #include "platform/ui/DocumentWindows.h"
 #include "platform/ui/FilePanels.h"
 #include "platform/ui/ListKeys.h"
+#include "platform/ui/LocalFileNames.h"
 #include "platform/ui/SavePanelFolders.h"
 #include "platform/ui/WindowCommands.h"
 #include "platform/ui/WindowFrames.h"
@@ -50,7 +51,8 @@ InstWindow::InstWindow(DocumentWindows& document)
         const QString chosen =
             filepanel::chooseFileToSave(this, kind, savepanel::startPath(kind, suggested), "CSV (*.csv)");
         savepanel::rememberFile(kind, chosen);
-        return chosen.isEmpty() ? std::string() : withExportExtension(chosen.toStdString(), ".csv");
+        return chosen.isEmpty() ? std::string()
+                                : withExportExtension(bytesOfFileName(chosen).toStdString(), ".csv");
     };
     buildWindow();
     addCloseWindowCommand(*this);

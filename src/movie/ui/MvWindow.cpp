@@ -9,6 +9,7 @@
 #include "platform/ui/FilePanels.h"
 #include "platform/ui/FormKeys.h"
 #include "platform/ui/KeyModifiers.h"
+#include "platform/ui/LocalFileNames.h"
 #include "platform/ui/LockedField.h"
 #include "platform/ui/WindowCommands.h"
 #include "platform/ui/WindowFrames.h"
@@ -80,7 +81,7 @@ std::optional<std::string> QtMovieFileChooser::chooseMovie(const std::string& ti
         QObject::tr("Movies (*.mov *.mp4 *.m4v *.mkv *.avi *.mxf *.mpg *.mpeg *.webm);;All files (*)"));
     if (path.isEmpty())
         return std::nullopt;
-    return path.toStdString();
+    return bytesOfFileName(path).toStdString();
 }
 
 void MvWindow::setPlayerFactory(PlayerFactory factory) {

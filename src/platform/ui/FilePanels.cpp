@@ -1,9 +1,24 @@
 #include "platform/ui/FilePanels.h"
 
+#include "platform/Utf8.h"
+#include "platform/ui/LocalFileNames.h"
+
+#include <QAbstractButton>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QMimeDatabase>
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 namespace tavrine::filepanel {
 
@@ -57,25 +72,164 @@ void prepare(QFileDialog& dialog) {
     dialog.setIconProvider(&namesOnlyIcons());
 }
 
+namespace {
+
+constexpr int MostUnlistedShown = 5;
+
+bool isUtf8(std::string_view name) {
+    for (size_t i = 0; i < name.size();) {
+        const size_t length = utf8SequenceLength(name.substr(i));
+        if (length == 0)
+            return false;
+        i += length;
+    }
+    return true;
+}
+
+// The names in `folder` that Qt's folder reading leaves out, in order, as messages show them ("\xFF"):
+// the first few, and in `more` how many others there are.
+QStringList unlistedNames(const QString& folder, qsizetype& more) {
+    QStringList names;
+    std::error_code error;
+    std::filesystem::directory_iterator it(bytesOfFileName(folder).toStdString(), error);
+    for (; !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
+        const std::string name = it->path().filename().native();
+        if (!isUtf8(name))
+            names << QString::fromStdString(escapedUtf8(name));
+    }
+    names.sort();
+    more = std::max<qsizetype>(0, names.size() - MostUnlistedShown);
+    return names.mid(0, MostUnlistedShown);
+}
+
+// The panel's Open or Save button. Qt makes it again whenever the panel's mode changes.
+QAbstractButton* acceptButton(const QFileDialog& panel) {
+    if (auto* buttons = panel.findChild<QDialogButtonBox*>("buttonBox"))
+        for (QAbstractButton* button : buttons->buttons())
+            if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole)
+                return button;
+    return nullptr;
+}
+
+} // namespace
+
+// Qt keeps the accept button off while the name field names no file that it lists: it is turned on
+// again whenever the field names, read with its escapes, a file the panel takes.
+Panel::Panel(QWidget* parent, const QString& title, const QString& path, const QString& filter)
+    : QFileDialog(parent, title, path, filter) {
+    prepare(*this);
+    if (auto* name = findChild<QLineEdit*>("fileNameEdit"))
+        connect(name, &QLineEdit::textChanged, this, [this] {
+            QAbstractButton* button = acceptButton(*this);
+            if (button && !button->isEnabled() && !typedFile().isEmpty())
+                button->setEnabled(true);
+        });
+    unlisted_ = new QLabel(this);
+    unlisted_->setObjectName("unlistedNames");
+    unlisted_->setWordWrap(true);
+    unlisted_->setTextFormat(Qt::PlainText);
+    unlisted_->hide();
+    if (auto* grid = qobject_cast<QGridLayout*>(layout()))
+        grid->addWidget(unlisted_, grid->rowCount(), 0, 1, grid->columnCount());
+    connect(this, &QFileDialog::directoryEntered, this, &Panel::showUnlisted);
+}
+
+void Panel::showUnlisted(const QString& folder) {
+    qsizetype more = 0;
+    const QStringList names = unlistedNames(folder, more);
+    if (names.isEmpty()) {
+        unlisted_->hide();
+        return;
+    }
+    QString text = tr("Not listed, as the name is not UTF-8: %1").arg(names.join(QStringLiteral(", ")));
+    if (more > 0)
+        text += tr(" and %n more", nullptr, static_cast<int>(more));
+    unlisted_->setText(text + tr(". Type such a name as shown here to choose it."));
+    unlisted_->show();
+}
+
+void Panel::showEvent(QShowEvent* event) {
+    if (QAbstractButton* button = acceptButton(*this))
+        button->installEventFilter(this);
+    showUnlisted(directory().absolutePath());
+    QFileDialog::showEvent(event);
+}
+
+bool Panel::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::EnabledChange && watched == acceptButton(*this)) {
+        auto* button = static_cast<QAbstractButton*>(watched);
+        if (!button->isEnabled() && !typedFile().isEmpty())
+            button->setEnabled(true);
+    }
+    return QFileDialog::eventFilter(watched, event);
+}
+
+QString Panel::typedFile() const {
+    // The field as typed: what the panel selected while a path was typed may be folders on the way.
+    const auto* field = findChild<QLineEdit*>("fileNameEdit");
+    QString typed = field ? field->text() : QString();
+    if (typed.isEmpty())
+        return QString();
+    if (QDir::isRelativePath(typed))
+        typed = directory().absolutePath() + '/' + typed;
+    if (!defaultSuffix().isEmpty() && !typed.section('/', -1).contains('.'))
+        typed += '.' + defaultSuffix();
+    const QString named = fileNameFromShown(typed);
+    if (named == typed || QFileInfo::exists(typed))
+        return QString();
+    std::error_code error;
+    const std::filesystem::path file(bytesOfFileName(named).toStdString());
+    const auto status = std::filesystem::status(file, error);
+    if (std::filesystem::is_directory(status))
+        return QString();
+    if (acceptMode() == AcceptOpen)
+        return std::filesystem::exists(status) ? named : QString();
+    return std::filesystem::is_directory(file.parent_path(), error) ? named : QString();
+}
+
+void Panel::accept() {
+    typed_ = typedFile();
+    if (typed_.isEmpty()) {
+        QFileDialog::accept();
+        return;
+    }
+    if (acceptMode() == AcceptSave && !testOption(DontConfirmOverwrite) && fileExists(typed_)) {
+        const QString question =
+            tr("%1 already exists.\nDo you want to replace it?").arg(shownFileName(typed_.section('/', -1)));
+        if (QMessageBox::warning(this, windowTitle(), question, QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No) != QMessageBox::Yes) {
+            typed_.clear();
+            return;
+        }
+    }
+    // Qt's own accept would look the typed text up as a name and refuse it.
+    QDialog::accept();
+}
+
+QString Panel::chosenFile() const {
+    if (!typed_.isEmpty())
+        return typed_;
+    const QStringList files = selectedFiles();
+    return files.isEmpty() ? QString() : files.first();
+}
+
 QString chooseFileToOpen(QWidget* parent, const QString& title, const QString& folder,
                          const QString& filter) {
-    QFileDialog dialog(parent, title, folder, filter);
-    prepare(dialog);
+    Panel dialog(parent, title, folder, filter);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (dialog.exec() != QDialog::Accepted)
         return QString();
-    return dialog.selectedFiles().first();
+    return dialog.chosenFile();
 }
 
 QString chooseFileToSave(QWidget* parent, const QString& title, const QString& path, const QString& filter) {
-    QFileDialog dialog(parent, title, path, filter);
-    prepare(dialog);
+    Panel dialog(parent, title, path, filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (dialog.exec() != QDialog::Accepted)
         return QString();
-    return dialog.selectedFiles().first();
+    return dialog.chosenFile();
 }
 
 } // namespace tavrine::filepanel

@@ -5,10 +5,11 @@
 // names alone: Qt's own panel, whose icons and kinds come from names, never from a read. Every panel
 // of the program is made here or goes through `prepare`.
 
+#include <QFileDialog>
 #include <QString>
 
 class QAbstractFileIconProvider;
-class QFileDialog;
+class QLabel;
 class QWidget;
 
 namespace tavrine::filepanel {
@@ -19,6 +20,35 @@ void prepare(QFileDialog& dialog);
 
 // The provider of icons and kinds that every panel uses. It reads no file's contents.
 QAbstractFileIconProvider& namesOnlyIcons();
+
+// One of the program's panels (made with `prepare`) that also takes a file Qt cannot list. Qt's panel
+// reads folders through Qt's own folder reading, which leaves out every name that is not UTF-8 (Qt could
+// not give such a name back as the same bytes), and no option of the panel changes that: such a file or
+// folder is never listed. It can be typed into the name field as the program's messages show it, each
+// byte that is not UTF-8 as "\xFF": the panel takes the file of that name (an existing one to open; one
+// in an existing folder to save, asking before it replaces one). A name that is really there as typed
+// is taken as typed. Below its list the panel names, as they are to be typed, the entries of its folder
+// that it cannot list.
+class Panel : public QFileDialog {
+public:
+    Panel(QWidget* parent, const QString& title, const QString& path, const QString& filter);
+    // The file chosen, in the form of platform/ui/LocalFileNames.h: a typed name as the bytes it stands
+    // for, else the panel's first selected file; empty when there is none.
+    QString chosenFile() const;
+    void accept() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // The file the name field names when read with its escapes, when the panel may take it.
+    QString typedFile() const;
+    // Shows which entries of `folder` the list leaves out, or nothing when it leaves out none.
+    void showUnlisted(const QString& folder);
+    QString typed_;
+    QLabel* unlisted_ = nullptr;
+};
 
 // An open panel for one existing file, as QFileDialog::getOpenFileName; empty when cancelled.
 QString chooseFileToOpen(QWidget* parent, const QString& title, const QString& folder, const QString& filter);

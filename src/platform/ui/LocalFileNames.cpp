@@ -51,6 +51,11 @@ std::string shownFileNameUtf8(const QString& name) {
     return escapedUtf8(fileNameBytes(name.toStdU16String()));
 }
 
+QString fileNameFromShown(const QString& typed) {
+    const std::optional<std::string> bytes = unescapedUtf8(typed.toStdString());
+    return bytes ? fileNameFromBytes(QByteArray::fromStdString(*bytes)) : typed;
+}
+
 bool fileExists(const QString& name) {
     std::error_code error;
     return std::filesystem::exists(std::filesystem::path(bytesOfFileName(name).toStdString()), error);

@@ -15,6 +15,11 @@ QByteArray bytesOfFileName(const QString& name);
 // The name as a message or a window title shows it: a byte that is not UTF-8 written "\xFF".
 QString shownFileName(const QString& name);
 std::string shownFileNameUtf8(const QString& name);
+// The name that `shownFileName` shows as `typed`: each "\xFF" read as its byte, so that a file Qt lists
+// nowhere can be named by typing it as a message showed it. `typed` as it is when it holds no escape, or
+// when its escapes stand for characters that a name is shown with as they are ("\x41" stays four
+// characters: "A" is shown as "A").
+QString fileNameFromShown(const QString& typed);
 // Whether a file (or folder) of that name is there.
 bool fileExists(const QString& name);
 // `name` made absolute against the working folder, as the system names that folder.

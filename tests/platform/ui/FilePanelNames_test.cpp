@@ -1,0 +1,130 @@
+// The open and save panels reach a file whose name is not UTF-8. Qt's folder reading lists no such name,
+// so the panel cannot show it; the name typed into the panel's name field as the program's messages show
+// it ("\xFF") names it, as Return or the panel's button takes it, byte for byte.
+
+#include "platform/ui/FilePanels.h"
+#include "platform/ui/LocalFileNames.h"
+#include "support/TestFolder.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCompleter>
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+namespace {
+
+using namespace tavrine;
+
+// Runs `panel`, a function that shows a panel and gives back its file, with `typed` typed into the
+// panel's name field and Return pressed there. A message the panel raises is closed and a panel still
+// open afterwards is cancelled, so a refused name ends the run instead of waiting for ever.
+QString typeIntoPanel(const std::function<QString()>& panel, const QString& typed) {
+    QTimer::singleShot(0, [typed] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        auto* name = dialog ? dialog->findChild<QLineEdit*>("fileNameEdit") : nullptr;
+        if (!name) {
+            ADD_FAILURE() << "no panel with a name field is open";
+            if (dialog)
+                dialog->reject();
+            return;
+        }
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                box->reject();
+        });
+        closer.start(10);
+        name->clear();
+        QTest::keyClicks(name, typed);
+        // A typed path opens the field's completion list, which takes a first Return for itself.
+        if (name->completer() && name->completer()->popup()->isVisible())
+            name->completer()->popup()->hide();
+        QTest::keyClick(name, Qt::Key_Return);
+        closer.stop();
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    return panel();
+}
+
+TEST(FilePanelNames, ANameThatIsNotUtf8IsTakenAsTypedTheWayMessagesShowIt) {
+    const tavrine::testing::TestFolder own;
+    ASSERT_TRUE(own.ok());
+    const std::string folder = own.path().string();
+    for (const std::string name : {"\xFF"
+                                   "doc.tavrine",
+                                   "plain.tavrine", "a\\x41.tavrine"})
+        std::ofstream(folder + "/" + name) << "document";
+    const QString qfolder = fileNameFromBytes(QByteArray::fromStdString(folder));
+    const auto open = [&] { return filepanel::chooseFileToOpen(nullptr, "Open", qfolder, "All files (*)"); };
+    const auto save = [&] {
+        return filepanel::chooseFileToSave(nullptr, "Save As", qfolder + "/Untitled.tavrine",
+                                           "All files (*)");
+    };
+    struct Case {
+        const char* what;
+        std::function<QString()> panel;
+        QString typed;
+        std::string chosen; // the file's name in the folder; empty: nothing chosen
+    };
+    const Case cases[] = {
+        {"open: a byte shown escaped", open, "\\xFFdoc.tavrine",
+         "\xFF"
+         "doc.tavrine"},
+        {"open: the escape in small letters", open, "\\xffdoc.tavrine",
+         "\xFF"
+         "doc.tavrine"},
+        {"open: the whole path typed", open, qfolder + "/\\xFFdoc.tavrine",
+         "\xFF"
+         "doc.tavrine"},
+        {"open: a plain name", open, "plain.tavrine", "plain.tavrine"},
+        {"open: a name that holds a backslash", open, "a\\x41.tavrine", "a\\x41.tavrine"},
+        {"open: an escaped name of no file", open, "\\xFEnone.tavrine", ""},
+        {"save: a new name with a byte shown escaped", save, "\\xFEnew.tavrine",
+         "\xFE"
+         "new.tavrine"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString chosen = typeIntoPanel(c.panel, c.typed);
+        EXPECT_EQ(bytesOfFileName(chosen).toStdString(), c.chosen.empty() ? "" : folder + "/" + c.chosen)
+            << shownFileNameUtf8(chosen);
+    }
+}
+
+// What the panel cannot list it names below its list, as such a name is typed; every other name is left
+// to the list.
+TEST(FilePanelNames, ThePanelNamesWhatItsFolderHoldsThatItCannotList) {
+    const tavrine::testing::TestFolder own;
+    ASSERT_TRUE(own.ok());
+    const std::string folder = own.path().string();
+    for (const std::string name : {"\xFF"
+                                   "doc.tavrine",
+                                   "plain.tavrine", "caf\xC3\xA9.tavrine"})
+        std::ofstream(folder + "/" + name) << "document";
+    std::filesystem::create_directory(folder + "/Caf\xE9");
+    filepanel::Panel panel(nullptr, "Open", fileNameFromBytes(QByteArray::fromStdString(folder)), "All (*)");
+    panel.show();
+    const auto* unlisted = panel.findChild<QLabel*>("unlistedNames");
+    ASSERT_NE(unlisted, nullptr);
+    EXPECT_TRUE(unlisted->isVisible());
+    EXPECT_EQ(unlisted->text().toStdString(),
+              "Not listed, as the name is not UTF-8: Caf\\xE9, \\xFFdoc.tavrine. "
+              "Type such a name as shown here to choose it.");
+    panel.setDirectory(QDir::tempPath());
+    panel.reject();
+}
+
+} // namespace
