@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QStyle>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 
