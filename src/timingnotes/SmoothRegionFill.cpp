@@ -53,6 +53,66 @@ std::optional<TimingNotesArrays::TempoPoint> tempoPointOf(const TnEventRow& row)
     return std::nullopt;
 }
 
+// A region's arithmetic progression of quarter durations: from its start quarter `startQ`, n quarters, the
+// first lasting a microseconds and each next one d longer, timed from the frame `anchor` (with its fraction).
+struct Progression {
+    double startQ = 0, n = 0, a = 0, d = 0, anchor = 0;
+};
+
+// Each of the region's quarter rows on the frame and under the tempo of its quarter of the progression.
+void fillQuarters(TnEventList& rows, int startIdx, int endIdx, const Progression& p, double fps,
+                  int64_t mxIn) {
+    for (size_t i = 0; i < rows.size(); ++i) {
+        auto& row = rows[i];
+        const auto beat = isM(row) ? beatOf(row) : std::nullopt;
+        // A row before the start beat is none of the region's, though the quarter nearest it be the start:
+        // a user's M event at x.67 before a region from x.75 plays before the start, at a frame and under a
+        // tempo of its own.
+        if (static_cast<int>(i) == startIdx || static_cast<int>(i) == endIdx || !beat ||
+            TimingNotesArrays::isTempoLocked(std::string(cell(row, tn::Description))))
+            continue;
+        const double at = *beat;
+        if (at < p.startQ - smftiming::sameTick)
+            continue;
+        const double k = std::round((TimingNotesArrays::roundToQuarterBt(at) - p.startQ) * 4.0);
+        // Rows stand in the order of their old frames until the commit sorts them, so the region's rows are
+        // known by their beats, not by lying between the start and end indices: an M event after the
+        // region whose old frame lies before the end frame stands between the two, yet is none of the
+        // region's (given a quarter of the progression past its end, its tempo went on to the rest of the
+        // cue); and at a fast tempo the last quarter beats share the end event's frame and can stand after
+        // it, where they kept no tempo. An M event at the end beat is the ending's, not a step past the
+        // last quarter beat, which would run the tempo on past the one the region ends at.
+        if (k < 0 || k >= p.n)
+            continue;
+        const int64_t frame = std::llround(p.anchor + k / 2.0 * (2.0 * p.a + (k - 1.0) * p.d) / 1e6 * fps);
+        row[tn::Frames] = text::frameText(frame);
+        row[tn::Timecode] = atfCl.backToSmpte(frame);
+        row[tn::RelTime] = rtCl.giveMeRelT(mxIn, frame);
+        row[tn::Tempo] = text::fixed2(microsPerMinute / ((p.a + k * p.d) * 4.0));
+    }
+}
+
+// The region's end event on its frame with no tempo of its own; one the region was made to land on takes
+// the beat at which the region's last quarter tempo reaches its frame.
+void placeRegionEnd(TnEventList& rows, int endIdx, int64_t endFrm, bool onTarget, const Progression& p,
+                    double fps, int64_t mxIn) {
+    auto& end = rows[endIdx];
+    end[tn::Frames] = text::frameText(endFrm);
+    end[tn::Timecode] = atfCl.backToSmpte(endFrm);
+    end[tn::RelTime] = rtCl.giveMeRelT(mxIn, endFrm);
+    if (onTarget) {
+        // The region's last quarter event as the filling left it.
+        const auto lastRow = smooth::lastQuarterRow(rows, p.startQ + smftiming::sameTick,
+                                                    p.startQ + p.n / 4.0 - smftiming::sameTick);
+        if (const auto last = lastRow ? tempoPointOf(rows[*lastRow]) : std::nullopt) {
+            const double beat =
+                last->beat + last->tempo * (static_cast<double>(endFrm - last->frame) / fps) / 60.0;
+            end[tn::Beat] = text::fixed2(std::round(beat * 1000.0) / 1000.0);
+        }
+    }
+    end[tn::Tempo] = "";
+}
+
 } // namespace
 
 namespace smooth {
@@ -263,49 +323,9 @@ std::string TimingNotesArrays::populateSmoothSectionTempos(int q, int startIdx, 
                "changed.";
 
     rows[startIdx][tn::Tempo] = text::fixed2(startTempo);
-    for (size_t i = 0; i < rows.size(); ++i) {
-        auto& row = rows[i];
-        const auto beat = isM(row) ? beatOf(row) : std::nullopt;
-        // A row before the start beat is none of the region's, though the quarter nearest it be the start:
-        // a user's M event at x.67 before a region from x.75 plays before the start, at a frame and under a
-        // tempo of its own.
-        if (static_cast<int>(i) == startIdx || static_cast<int>(i) == endIdx || !beat ||
-            isTempoLocked(std::string(cell(row, tn::Description))))
-            continue;
-        const double at = *beat;
-        if (at < startQ - smftiming::sameTick)
-            continue;
-        const double k = std::round((roundToQuarterBt(at) - startQ) * 4.0);
-        // Rows stand in the order of their old frames until the commit sorts them, so the region's rows are
-        // known by their beats, not by lying between the start and end indices: an M event after the
-        // region whose old frame lies before the end frame stands between the two, yet is none of the
-        // region's (given a quarter of the progression past its end, its tempo went on to the rest of the
-        // cue); and at a fast tempo the last quarter beats share the end event's frame and can stand after
-        // it, where they kept no tempo. An M event at the end beat is the ending's, not a step past the
-        // last quarter beat, which would run the tempo on past the one the region ends at.
-        if (k < 0 || k >= n)
-            continue;
-        const int64_t frame = std::llround(anchor + k / 2.0 * (2.0 * a + (k - 1.0) * d) / 1e6 * frPsec);
-        row[tn::Frames] = text::frameText(frame);
-        row[tn::Timecode] = atfCl.backToSmpte(frame);
-        row[tn::RelTime] = rtCl.giveMeRelT(qMxInTf, frame);
-        row[tn::Tempo] = text::fixed2(microsPerMinute / ((a + k * d) * 4.0));
-    }
-    auto& end = rows[endIdx];
-    end[tn::Frames] = text::frameText(*endFrm);
-    end[tn::Timecode] = atfCl.backToSmpte(*endFrm);
-    end[tn::RelTime] = rtCl.giveMeRelT(qMxInTf, *endFrm);
-    if (targetEndFrm) {
-        // The region's last quarter event as the filling left it.
-        const auto lastRow = smooth::lastQuarterRow(rows, startQ + smftiming::sameTick,
-                                                    startQ + n / 4.0 - smftiming::sameTick);
-        if (const auto last = lastRow ? tempoPointOf(rows[*lastRow]) : std::nullopt) {
-            const double beat =
-                last->beat + last->tempo * (static_cast<double>(*endFrm - last->frame) / frPsec) / 60.0;
-            end[tn::Beat] = text::fixed2(std::round(beat * 1000.0) / 1000.0);
-        }
-    }
-    end[tn::Tempo] = "";
+    fillQuarters(rows, startIdx, endIdx, Progression{startQ, n, a, d, anchor}, frPsec, qMxInTf);
+    placeRegionEnd(rows, endIdx, *endFrm, targetEndFrm.has_value(), Progression{startQ, n, a, d, anchor},
+                   frPsec, qMxInTf);
     resyncTEventBeatsInsideSlopes(q);
     return {};
 }

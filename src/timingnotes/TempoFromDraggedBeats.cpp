@@ -158,30 +158,82 @@ void TimingNotesArrays::forgetSmoothShapes(int q) {
     eraseKeysOfCue(smoothCurvePins, q);
 }
 
-TimingNotesArrays::DragPrepared TimingNotesArrays::prepareDraggedBeats(int q, double startBt, double endBt,
-                                                                       int endIdx) {
+// A smooth region's rows laid out before the completion times them: the start row where the file plays its
+// beat and labelled, an M event on every quarter beat up to the end, all on provisional frames as under a
+// constant tempo. The start row's index once the rows are sorted again; none when it is lost.
+std::optional<int> TimingNotesArrays::layRegionRows(int q, double startBt, double endBt, bool startInserted,
+                                                    int start, int64_t targetFrame) {
     auto& rows = qsEvntsArraysArray[q];
+    const double distance = endBt - startBt;
+    // A start row inserted here goes where the file plays its beat, which the region is timed from: the
+    // row before it in the list can be another region's quarter beat, frames early, and a region timed
+    // from there would end frames late.
+    qMxInTf = frameOf(rows[0]).value_or(0);
+    if (const auto played =
+            startInserted ? smftiming::TempoReplay(q).frameOfWrittenBeat(startBt) : std::nullopt)
+        if (const auto frame = wholeFrames(*played); frame && frame != frameOf(rows[start]))
+            reframeRow(rows[start], *frame);
+    auto& description = rows[start][tn::Description];
+    if (removeLockMarker(description).empty())
+        description = smoothLabel(startBt) +
+                      (isTempoLocked(description) ? " " + std::string(tempoLockMarker) : std::string());
+    const double lastQuarter = text::r2(endBt);
+    for (double b0 = startBt + 0.25; lastQuarter > b0; b0 += 0.25) {
+        const double b = text::r2(b0);
+        const auto at = std::find_if(rows.begin(), rows.end(), [b](const TnEventRow& row) {
+            const auto beat = isM(row) ? beatOf(row) : std::nullopt;
+            return beat && text::r2(*beat) == b;
+        });
+        if (at == rows.end())
+            insertMEventAtBt(q, text::fixed2(b), true);
+        else if (cell(*at, tn::Description).empty())
+            (*at)[tn::Description] = smoothLabel(b);
+    }
+    // Provisional frames as under a constant tempo; the completion gives the final ones.
+    const int64_t startFrame = frameOf(rows[start]).value_or(0);
+    qMxInTf = frameOf(rows[0]).value_or(0);
+    for (auto& row : rows) {
+        const auto j = isM(row) ? beatOf(row) : std::nullopt;
+        if (j && *j > startBt && *j < endBt)
+            if (const auto frame = shiftedFrame(
+                    startFrame, (*j - startBt) / distance * static_cast<double>(targetFrame - startFrame)))
+                reframeRow(row, *frame);
+    }
+    tnstore::sortRowsByFrame(rows);
+    return startEvent(rows, startBt, true);
+}
+
+std::string TimingNotesArrays::draggedBeatsRefusal(int q, double startBt, double endBt, int endIdx) const {
+    const auto& rows = qsEvntsArraysArray[q];
     if (endIdx < 0 || static_cast<size_t>(endIdx) >= rows.size())
-        return {noTargetRefusal, {}};
-    const auto targetFrame = frameOf(rows[endIdx]);
-    if (!targetFrame)
-        return {unreadableEventRefusal, {}};
+        return noTargetRefusal;
+    if (!frameOf(rows[endIdx]))
+        return unreadableEventRefusal;
     const double distance = endBt - startBt;
     const double target = beatOf(rows[endIdx]).value_or(endBt);
     if (!(distance > 0))
-        return {noRangeRefusal, {}};
+        return noRangeRefusal;
     if (useSmooth)
         if (std::string refusal = smooth::offGridRefusal(startBt, endBt); !refusal.empty())
-            return {refusal, {}};
+            return refusal;
     if (target <= startBt)
-        return {hitBeforeRangeRefusal, {}};
+        return hitBeforeRangeRefusal;
     // The limits of a drag's reach; a region asked for by its last tempo reaches what its steps reach.
     if (!(useSmooth && smoothLastTempo)) {
         if (startBt + 0.5 * distance > target)
-            return {halfLimitRefusal, {}};
+            return halfLimitRefusal;
         if (target > startBt + 2.0 * distance)
-            return {doubleLimitRefusal, {}};
+            return doubleLimitRefusal;
     }
+    return {};
+}
+
+TimingNotesArrays::DragPrepared TimingNotesArrays::prepareDraggedBeats(int q, double startBt, double endBt,
+                                                                       int endIdx) {
+    if (std::string refusal = draggedBeatsRefusal(q, startBt, endBt, endIdx); !refusal.empty())
+        return {refusal, {}};
+    auto& rows = qsEvntsArraysArray[q];
+    const int64_t targetFrame = *frameOf(rows[endIdx]);
     const std::string targetType(cell(rows[endIdx], tn::Type));
     PendingTempoCalcParams params{q, startBt, endBt, endIdx, false, 0, 0};
     if (targetType != "T")
@@ -195,7 +247,7 @@ TimingNotesArrays::DragPrepared TimingNotesArrays::prepareDraggedBeats(int q, do
         if (!startEvent(rows, startBt))
             return {noStartRefusal, {}};
     }
-    params.endIdx = firstWithIdentity(rows, *targetFrame, targetType).value_or(endIdx);
+    params.endIdx = firstWithIdentity(rows, targetFrame, targetType).value_or(endIdx);
     removeInteriorMEvents(rows, startBt, endBt, params.endIdx);
     if (useSmooth)
         removeLaterQuarterBeats(rows, endBt, params.endIdx);
@@ -203,46 +255,10 @@ TimingNotesArrays::DragPrepared TimingNotesArrays::prepareDraggedBeats(int q, do
     if (!start)
         return {startLostRefusal, {}};
     if (useSmooth) {
-        // A start row inserted here goes where the file plays its beat, which the region is timed from: the
-        // row before it in the list can be another region's quarter beat, frames early, and a region timed
-        // from there would end frames late.
-        qMxInTf = frameOf(rows[0]).value_or(0);
-        if (const auto played =
-                startInserted ? smftiming::TempoReplay(q).frameOfWrittenBeat(startBt) : std::nullopt)
-            if (const auto frame = wholeFrames(*played); frame && frame != frameOf(rows[*start]))
-                reframeRow(rows[*start], *frame);
-        auto& description = rows[*start][tn::Description];
-        if (removeLockMarker(description).empty())
-            description = smoothLabel(startBt) +
-                          (isTempoLocked(description) ? " " + std::string(tempoLockMarker) : std::string());
-        const double lastQuarter = text::r2(endBt);
-        for (double b0 = startBt + 0.25; lastQuarter > b0; b0 += 0.25) {
-            const double b = text::r2(b0);
-            const auto at = std::find_if(rows.begin(), rows.end(), [b](const TnEventRow& row) {
-                const auto beat = isM(row) ? beatOf(row) : std::nullopt;
-                return beat && text::r2(*beat) == b;
-            });
-            if (at == rows.end())
-                insertMEventAtBt(q, text::fixed2(b), true);
-            else if (cell(*at, tn::Description).empty())
-                (*at)[tn::Description] = smoothLabel(b);
-        }
-        // Provisional frames as under a constant tempo; the completion gives the final ones.
-        const int64_t startFrame = frameOf(rows[*start]).value_or(0);
-        qMxInTf = frameOf(rows[0]).value_or(0);
-        for (auto& row : rows) {
-            const auto j = isM(row) ? beatOf(row) : std::nullopt;
-            if (j && *j > startBt && *j < endBt)
-                if (const auto frame =
-                        shiftedFrame(startFrame, (*j - startBt) / distance *
-                                                     static_cast<double>(*targetFrame - startFrame)))
-                    reframeRow(row, *frame);
-        }
-        tnstore::sortRowsByFrame(rows);
-        start = startEvent(rows, startBt, true);
+        start = layRegionRows(q, startBt, endBt, startInserted, *start, targetFrame);
         if (!start)
             return {startLostSmoothRefusal, {}};
-        params.endIdx = firstWithIdentity(rows, *targetFrame, targetType).value_or(params.endIdx);
+        params.endIdx = firstWithIdentity(rows, targetFrame, targetType).value_or(params.endIdx);
     }
     params.strtIdx = *start;
     params.strtFrm = frameOf(rows[*start]).value_or(0);

@@ -324,6 +324,69 @@ size_t firstIndex(int start) {
     return start > 0 ? static_cast<size_t>(start) : 0;
 }
 
+// What a pass needs to measure a row from its reference.
+struct Measure {
+    int q = 0;
+    bool tempoSearch = false;
+    double fps = 0;
+    LazyReplay& replay;
+
+    // Where a reference that ends a region is measured from: the region's anchor, as the filling timed
+    // the region, so that the rows after the end stay where the region put them.
+    double regionAnchor(const Reference& ref) const {
+        return tempoSearch ? double(ref.frame)
+                           : TimingNotesArrays::dawStartFrame(replay.of(q), ref.frame, ref.beat);
+    }
+
+    // The frame of an M event at `beat` measured from its reference.
+    std::optional<int64_t> frameOf(const Reference& ref, bool regionEnd, double beat) const {
+        if (regionEnd)
+            return wholeFrames(regionAnchor(ref) + (beat - ref.beat) * 60.0 / ref.tempo * fps);
+        const double seconds = text::r2((beat - ref.beat) * 60.0 / ref.tempo);
+        return shiftedFrame(ref.frame, seconds * fps);
+    }
+
+    // The beat of a T event at `frame` measured from its reference; none past what a frame count holds.
+    std::optional<double> beatOf(const Reference& ref, bool regionEnd, int64_t frame) const {
+        int64_t distance = 0;
+        if (__builtin_sub_overflow(frame, ref.frame, &distance))
+            return std::nullopt;
+        // After a region, as the in-slope resynchronisation measures: from the region's anchor, unrounded.
+        const double beat =
+            regionEnd ? ref.beat + ref.tempo * (static_cast<double>(frame) - regionAnchor(ref)) / fps / 60.0
+                      : ref.beat + text::r2(ref.tempo * (static_cast<double>(distance) / fps) / 60.0);
+        return std::isfinite(beat) ? std::optional<double>(beat) : std::nullopt;
+    }
+};
+
+// Why the frame pass cannot start: Mx In's frame, which every frame is measured from, or the frame rate.
+std::string framePassRefusal(const std::optional<int64_t>& mxIn, bool rateKnown) {
+    if (!mxIn) {
+        consoleLine("giveMeAllFrmSyncsFromBt: the first event's frame cannot be read; nothing changed");
+        return unreadableEventRefusal;
+    }
+    if (!rateKnown) {
+        consoleLine("giveMeAllFrmSyncsFromBt: no frame rate is set; nothing changed");
+        return noFrameRateRefusal;
+    }
+    return {};
+}
+
+// A beat just after a region's quarter beats may be the one that closes the region. Where the beat pass
+// finds no beat for such an event, it keeps the one it has and says nothing.
+std::optional<double> closingBeat(const TnEventRow& row, const QuarteredBeats& quartered) {
+    const auto beat = beatOf(row);
+    if (beat && *beat > 0 && quartered.isQuartered(std::floor(*beat) - 1))
+        return beat;
+    return std::nullopt;
+}
+
+void writeFrame(TnEventRow& row, int64_t frame, int64_t mxIn) {
+    row[tn::Frames] = text::frameText(frame);
+    row[tn::Timecode] = atfCl.backToSmpte(frame);
+    row[tn::RelTime] = rtCl.giveMeRelT(mxIn, frame);
+}
+
 } // namespace
 
 TnEventList* TimingNotesArrays::passRows(int q, bool tempoSearch) {
@@ -341,15 +404,10 @@ std::string TimingNotesArrays::giveMeAllFrmSyncsFromBt(int q, bool tempoSearch, 
         return {};
     TnEventList& rows = *working;
     const auto mxIn = frameOf(rows[0]);
-    if (!mxIn) {
-        consoleLine("giveMeAllFrmSyncsFromBt: the first event's frame cannot be read; nothing changed");
-        return unreadableEventRefusal;
-    }
-    qMxInTf = *mxIn;
-    if (!rateKnown) {
-        consoleLine("giveMeAllFrmSyncsFromBt: no frame rate is set; nothing changed");
-        return noFrameRateRefusal;
-    }
+    if (mxIn)
+        qMxInTf = *mxIn;
+    if (std::string refusal = framePassRefusal(mxIn, rateKnown); !refusal.empty())
+        return refusal;
 
     // Beats, types and descriptions do not change in this pass, so neither do the smooth regions.
     const std::vector<char> inRegion = regionRows(rows);
@@ -357,6 +415,7 @@ std::string TimingNotesArrays::giveMeAllFrmSyncsFromBt(int q, bool tempoSearch, 
     const References<double> references(rows, inRegion, ends, beatOf);
     LazyReplay replay;
     ExactFrames exactFrames(replay, q, frPsec, rows.size());
+    const Measure measure{q, tempoSearch, frPsec, replay};
 
     PassProblems problems;
     for (size_t i = firstIndex(start); i < rows.size(); ++i) {
@@ -380,16 +439,7 @@ std::string TimingNotesArrays::giveMeAllFrmSyncsFromBt(int q, bool tempoSearch, 
             problems.noTempo = true;
             continue;
         }
-        std::optional<int64_t> frame;
-        if (ends[refIdx]) {
-            // Timed from the region's anchor as the filling timed the region, so the end stays where it was.
-            const double anchor =
-                tempoSearch ? double(ref->frame) : dawStartFrame(replay.of(q), ref->frame, ref->beat);
-            frame = wholeFrames(anchor + (*beat - ref->beat) * 60.0 / ref->tempo * frPsec);
-        } else {
-            const double seconds = text::r2((*beat - ref->beat) * 60.0 / ref->tempo);
-            frame = shiftedFrame(ref->frame, seconds * frPsec);
-        }
+        auto frame = measure.frameOf(*ref, ends[refIdx], *beat);
         // A tempo search's rows have no file; an event that is its own reference (Mx In) stays.
         if (!tempoSearch && refIdx != i && withinJudgedReach(ref->frame)) {
             const auto exact = exactFrames.of(refIdx, ref->frame, *ref, *beat);
@@ -401,9 +451,7 @@ std::string TimingNotesArrays::giveMeAllFrmSyncsFromBt(int q, bool tempoSearch, 
             problems.unreadable = true;
             continue;
         }
-        rows[i][tn::Frames] = text::frameText(*frame);
-        rows[i][tn::Timecode] = atfCl.backToSmpte(*frame);
-        rows[i][tn::RelTime] = rtCl.giveMeRelT(qMxInTf, *frame);
+        writeFrame(rows[i], *frame, qMxInTf);
     }
     // This pass moves no T event and no quarter event, so it cannot put a T event off its slope; after a
     // pass over the whole cue the slope's T events are set once more all the same, for a cue whose beats
@@ -430,6 +478,7 @@ std::string TimingNotesArrays::giveMeAllBtSyncsFromFrame(int q, bool tempoSearch
     const References<int64_t> references(rows, inRegion, ends, frameOf);
     const Judging judging{tempoSearch, frPsec};
     LazyReplay replay;
+    const Measure measure{q, tempoSearch, frPsec, replay};
     smftiming::TempoReplay::Hint hint;
 
     PassProblems problems;
@@ -443,11 +492,7 @@ std::string TimingNotesArrays::giveMeAllBtSyncsFromFrame(int q, bool tempoSearch
             problems.unreadable = true;
             continue;
         }
-        // A beat just after a region's quarter beats may be the one that closes the region. Where the pass
-        // finds no beat for such an event, it keeps the one it has and says nothing.
-        std::optional<double> kept = beatOf(rows[i]);
-        if (kept && !(*kept > 0 && quartered.isQuartered(std::floor(*kept) - 1)))
-            kept.reset();
+        const std::optional<double> kept = closingBeat(rows[i], quartered);
         const size_t refIdx = references.before(*frame);
         const auto ref = readReference(rows[refIdx]);
         if (!ref) {
@@ -458,23 +503,12 @@ std::string TimingNotesArrays::giveMeAllBtSyncsFromFrame(int q, bool tempoSearch
             }
             continue;
         }
-        int64_t distance = 0;
-        if (__builtin_sub_overflow(*frame, ref->frame, &distance)) {
+        const auto beat = measure.beatOf(*ref, ends[refIdx], *frame);
+        if (!beat) {
             problems.unreadable = problems.unreadable || !kept;
             continue;
         }
-        double beat = ref->beat + text::r2(ref->tempo * (static_cast<double>(distance) / frPsec) / 60.0);
-        if (ends[refIdx]) {
-            // As the in-slope resynchronisation measures: from the region's anchor, unrounded.
-            const double anchor =
-                tempoSearch ? double(ref->frame) : dawStartFrame(replay.of(q), ref->frame, ref->beat);
-            beat = ref->beat + ref->tempo * (static_cast<double>(*frame) - anchor) / frPsec / 60.0;
-        }
-        if (!std::isfinite(beat)) {
-            problems.unreadable = problems.unreadable || !kept;
-            continue;
-        }
-        if (const auto written = beatToWrite(judging, replay, q, kept, beat, ref->tempo, *frame, hint))
+        if (const auto written = beatToWrite(judging, replay, q, kept, *beat, ref->tempo, *frame, hint))
             rows[i][tn::Beat] = text::fixed2(*written);
     }
     // The pass measures T events inside a slope from before the slope (a slope's inner quarter events are

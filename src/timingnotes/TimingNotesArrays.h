@@ -261,7 +261,6 @@ public:
     bool isWholeOrHalfBt(int q, double beat) const;
     bool hasMEvents(int q) const;
 
-
     // The two passes (frames of M events, then beats of T events) over cue q's events, or over the
     // tempo search's result rows. They return a refusal text when some event could not be converted
     // (those events keep their values), empty when all were.
@@ -561,6 +560,9 @@ private:
         PendingTempoCalcParams params;
     };
     DragPrepared prepareDraggedBeats(int q, double startBt, double endBt, int endIdx);
+    std::string draggedBeatsRefusal(int q, double startBt, double endBt, int endIdx) const;
+    std::optional<int> layRegionRows(int q, double startBt, double endBt, bool startInserted, int start,
+                                     int64_t targetFrame);
     // Where a smooth region from `startBt` to `endBt` ending at `endTempo` puts its end beat, measured as
     // the fill measures; the rows are left as they were.
     struct LandingFrame {
