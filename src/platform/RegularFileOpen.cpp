@@ -43,8 +43,9 @@ OpenedFile openRegularFile(const std::string& path, const FileOpener& opener) {
 int readAtMost(int fd, uint64_t limit, std::string& out) {
     char buffer[65536];
     while (out.size() <= limit) {
-        const uint64_t room = limit + 1 - out.size();
-        const ssize_t n = ::read(fd, buffer, static_cast<size_t>(std::min<uint64_t>(sizeof buffer, room)));
+        const uint64_t stillAllowed = limit + 1 - out.size();
+        const ssize_t n =
+            ::read(fd, buffer, static_cast<size_t>(std::min<uint64_t>(sizeof buffer, stillAllowed)));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)

@@ -71,10 +71,10 @@ void fillQuarters(TnEventList& rows, int startIdx, int endIdx, const Progression
         if (static_cast<int>(i) == startIdx || static_cast<int>(i) == endIdx || !beat ||
             TimingNotesArrays::isTempoLocked(std::string(cell(row, tn::Description))))
             continue;
-        const double at = *beat;
-        if (at < p.startQ - smftiming::sameTick)
+        const double rowBeat = *beat;
+        if (rowBeat < p.startQ - smftiming::sameTick)
             continue;
-        const double k = std::round((TimingNotesArrays::roundToQuarterBt(at) - p.startQ) * 4.0);
+        const double k = std::round((TimingNotesArrays::roundToQuarterBt(rowBeat) - p.startQ) * 4.0);
         // Rows stand in the order of their old frames until the commit sorts them, so the region's rows are
         // known by their beats, not by lying between the start and end indices: an M event after the
         // region whose old frame lies before the end frame stands between the two, yet is none of the
@@ -142,7 +142,7 @@ double TimingNotesArrays::dawStartFrame(int q, int64_t storedFrm, double beat) c
 
 double TimingNotesArrays::dawStartFrame(const smftiming::TempoReplay& replay, int64_t storedFrm,
                                         double beat) {
-    const auto exact = replay.frameOfBeat(beat);
+    const auto exact = replay.frameOfFractionalBeat(beat);
     if (exact && std::fabs(*exact - static_cast<double>(storedFrm)) <= smftiming::anchorReach)
         return *exact;
     return static_cast<double>(storedFrm);

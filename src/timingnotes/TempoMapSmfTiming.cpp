@@ -94,10 +94,6 @@ double smfStartFrame(int q) {
     return 0.0;
 }
 
-std::optional<double> exactFrameOfBeat(int q, double beat) {
-    return TempoReplay(q).frameOfBeat(beat);
-}
-
 TempoReplay::TempoReplay(int q) : q_(q) {
     if (q < 0 || static_cast<size_t>(q) >= tNA.qsEvntsArraysArray.size())
         return;
@@ -142,7 +138,7 @@ TempoReplay::TempoReplay(int q) : q_(q) {
     }
 }
 
-std::optional<double> TempoReplay::frameOfBeat(double beat) const {
+std::optional<double> TempoReplay::frameOfFractionalBeat(double beat) const {
     return frameAtTicks(
         std::max(0.0, (TimingNotesArrays::snapToThirds(beat) - base_) * factor_ * ticksPerQuarter));
 }

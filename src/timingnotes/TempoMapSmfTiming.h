@@ -60,13 +60,11 @@ StartTime startTimeOf(int q);
 int64_t ticksOfBeat(double beat, double baseBeat, double beatFactor);
 // The frame, with its fraction, at tick 0.
 double smfStartFrame(int q);
-// The frame at which the file plays `beat`; nullopt without a tempo the file can hold.
-std::optional<double> exactFrameOfBeat(int q, double beat);
 
 // The replay of a cue's tempo events, built once so that each beat it times is a binary search rather
 // than a new replay: a pass over a 100,000-event cue times most of its beats. The tempo events must not
 // change while it is in use (the passes move frames, or the beats of T events, never an M event's beat
-// or tempo); the start frame is read at every call, as exactFrameOfBeat reads it.
+// or tempo); the start frame is read at every call, as smfStartFrame reads it.
 class TempoReplay {
 public:
     // Where the last look-up of a caller found its tempo: a caller that asks in ascending order, as the
@@ -76,11 +74,14 @@ public:
     };
 
     explicit TempoReplay(int q);
-    std::optional<double> frameOfBeat(double beat) const;
+    // The frame, with its fraction, at which the file reaches `beat`, a position between its ticks as
+    // much as on one; none without a tempo the file can hold.
+    std::optional<double> frameOfFractionalBeat(double beat) const;
     // The frame at which the file plays the event it writes at `beat`: on its whole tick.
     std::optional<double> frameOfWrittenBeat(double beat) const;
     std::optional<double> frameOfWrittenBeat(double beat, Hint& hint) const;
-    // The beat the file plays at `frame`, with its fraction: the inverse of frameOfBeat from the start on.
+    // The beat the file plays at `frame`, with its fraction: the inverse of frameOfFractionalBeat from
+    // the start on.
     std::optional<double> beatOfFrame(double frame) const;
     // Reads the start frame now and keeps it, for a caller that changes neither Mx In's frame nor the
     // pickup bar while it uses the replay: reading it means reading a timecode.

@@ -51,7 +51,8 @@ EventKey keyOf(const TnEventRow& row) {
 
 // For each event of `before`, the event of `after` that is the same one: alike, the n-th of several
 // alike for the n-th of them.
-std::vector<std::optional<size_t>> partners(const TnEventList& before, const TnEventList& after) {
+std::vector<std::optional<size_t>> rowAfterEachRowBefore(const TnEventList& before,
+                                                         const TnEventList& after) {
     std::map<EventKey, std::vector<size_t>> afterByKey;
     for (size_t k = 0; k < after.size(); ++k)
         afterByKey[keyOf(after[k])].push_back(k);
@@ -122,7 +123,7 @@ void TimeNotesViewController::selectRememberedEvents() {
     std::vector<int> rows;
     if (remembered->pickup && offset == 1)
         rows.push_back(0);
-    const auto found = partners(remembered->events, *events);
+    const auto found = rowAfterEachRowBefore(remembered->events, *events);
     for (size_t i : remembered->selected)
         if (const auto same = sameEventAfter(remembered->events, i, *events, found))
             rows.push_back(static_cast<int>(*same) + offset);

@@ -46,7 +46,8 @@ protected:
                    static_cast<std::streamsize>(smf.bytes.size()));
         return exporttest::readBack("midi", path);
     }
-    // mido's seconds to each beat's tick, plus the start frame, against the replay of `exactFrameOfBeat`.
+    // mido's seconds to each beat's tick, plus the start frame, against the replay of
+    // `frameOfFractionalBeat`.
     void expectFramesAgree(const std::string& name, const std::vector<double>& beats, double base,
                            double factor) const {
         const std::string path = folder.file(name);
@@ -60,7 +61,8 @@ protected:
         for (size_t k = 0; k < beats.size(); ++k) {
             const double seconds = std::stod(run.lines[k]);
             const double frame = smftiming::smfStartFrame(0) + seconds * rtCl.frPsec;
-            EXPECT_NEAR(frame, *smftiming::exactFrameOfBeat(0, beats[k]), 1e-6) << "beat " << beats[k];
+            EXPECT_NEAR(frame, *smftiming::TempoReplay(0).frameOfFractionalBeat(beats[k]), 1e-6)
+                << "beat " << beats[k];
         }
     }
     static std::string spaced(const std::string& hex) {
@@ -245,7 +247,8 @@ TEST_F(TempoMapSmf, ThePickupStartIsTheNearestHundredthOfAFrame) {
         const double exactStart =
             double(c.mxIn) - (1.0 - c.pickupBeat) * 60.0 / std::stod(c.tempo) * rtCl.frPsec;
         EXPECT_NEAR(smftiming::smfStartFrame(0), exactStart, 0.005 + 1e-9) << c.why;
-        EXPECT_NEAR(*smftiming::exactFrameOfBeat(0, 1.0), double(c.mxIn), 0.005 + 1e-6) << c.why;
+        EXPECT_NEAR(*smftiming::TempoReplay(0).frameOfFractionalBeat(1.0), double(c.mxIn), 0.005 + 1e-6)
+            << c.why;
         if (exporttest::pythonWithMido().empty())
             continue;
         const auto run = writeAndRead("pickup.mid", false);

@@ -195,7 +195,7 @@ void expectBeatsOnTheirFrames(const std::string& when) {
         }
         if (rows[i][tn::Type] != "T")
             continue;
-        const auto played = smftiming::exactFrameOfBeat(0, *beat);
+        const auto played = smftiming::TempoReplay(0).frameOfFractionalBeat(*beat);
         ASSERT_TRUE(played) << when;
         EXPECT_NEAR(*played, double(*frame), 0.5)
             << when << ": " << rows[i][tn::Description] << " at beat " << rows[i][tn::Beat];

@@ -245,7 +245,7 @@ void judgeEnding(Verdict& v, const Region& r) {
             fault(v, "the tempo " + row[tn::Tempo] + " at beat " + row[tn::Beat] + " after the ending stays");
         }
     }
-    const auto played = smftiming::TempoReplay(0).frameOfBeat(ending);
+    const auto played = smftiming::TempoReplay(0).frameOfFractionalBeat(ending);
     if (!found && ending < nextLock - 0.005 && played && out &&
         *played < static_cast<double>(*out) - halfFrame) {
         std::string dump;
@@ -287,7 +287,7 @@ void judgeCommitted(Verdict& v, const Cue& cue, const TnEventList& before, const
 // the picture has none there. Absent when the menu's region lands nowhere.
 std::optional<int> dragTarget(const Cue& cue, const Region& r, double inForce, int number) {
     // The start beat where the file plays it, and the steps from the tempo in force to the one typed.
-    const auto anchor = smftiming::TempoReplay(0).frameOfBeat(r.start);
+    const auto anchor = smftiming::TempoReplay(0).frameOfFractionalBeat(r.start);
     const double n = std::round((r.end - r.start) * 4.0);
     const double micros = n * (15e6 / inForce + 15e6 / r.tempo) / 2.0;
     const std::optional<int64_t> landing =

@@ -145,7 +145,7 @@ void expectOnItsFrame(const std::string& description, int64_t frame) {
             continue;
         const auto beat = tmap::beatOf(row);
         ASSERT_TRUE(beat) << description;
-        EXPECT_NEAR(*smftiming::exactFrameOfBeat(0, *beat), static_cast<double>(frame), 0.5)
+        EXPECT_NEAR(*smftiming::TempoReplay(0).frameOfFractionalBeat(*beat), static_cast<double>(frame), 0.5)
             << description << " at beat " << row[tn::Beat];
         return;
     }
@@ -276,14 +276,14 @@ TEST_F(SmoothCurveDrags, RefusedAndOutOfLimitDrags) {
         Edit outcome;
     };
     const Case cases[] = {
-        {30, 2.0, 121.5, Edit::TooFar},   // past the start tempo against a ritardando
-        {18, 2.0, 118.5, Edit::TooFar},   // past the start tempo against an accelerando
-        {30, 2.0, 20.0, Edit::TooFar},    // the right-hand line would need quarters of no length
-        {30, 1.5, 130.0, Edit::TooFar},   // speeds up, then would have to slow down
-        {30, 2.5, 100.0, Edit::Applied},  // k = 6 of n = 8
-        {30, 2.75, 90.0, Edit::TooFar},   // a single quarter left to the end
-        {30, 1.0, 110.0, Edit::TooFar},   // the anchor itself
-        {30, 2.0, 0.0, Edit::NoChange},   // no tempo
+        {30, 2.0, 121.5, Edit::TooFar},  // past the start tempo against a ritardando
+        {18, 2.0, 118.5, Edit::TooFar},  // past the start tempo against an accelerando
+        {30, 2.0, 20.0, Edit::TooFar},   // the right-hand line would need quarters of no length
+        {30, 1.5, 130.0, Edit::TooFar},  // speeds up, then would have to slow down
+        {30, 2.5, 100.0, Edit::Applied}, // k = 6 of n = 8
+        {30, 2.75, 90.0, Edit::TooFar},  // a single quarter left to the end
+        {30, 1.0, 110.0, Edit::TooFar},  // the anchor itself
+        {30, 2.0, 0.0, Edit::NoChange},  // no tempo
     };
     for (const auto& c : cases) {
         fill(c.endOffset);

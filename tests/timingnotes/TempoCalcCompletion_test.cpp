@@ -212,7 +212,7 @@ TEST_F(TempoCalcCompletion, ADraggedRegionReachesItsHitAtTheLimitWithinHalfAFram
         EXPECT_EQ(rowAtBeat("2.75")[tn::Tempo], c.lastTempo);
         EXPECT_EQ(rowAtBeat("3.00")[tn::Tempo], c.lastTempo) << "the ending tempo";
         EXPECT_EQ(rowAtBeat("3.00", "T")[tn::Frames], text::frameText(c.hit));
-        EXPECT_NEAR(*smftiming::exactFrameOfBeat(0, 3.0), static_cast<double>(c.hit), 0.5);
+        EXPECT_NEAR(*smftiming::TempoReplay(0).frameOfFractionalBeat(3.0), static_cast<double>(c.hit), 0.5);
         expectReset();
     }
 }
@@ -269,7 +269,7 @@ TEST_F(TempoCalcCompletion, SmoothEndingOverRowsInTheOrderOfTheirOldFrames) {
          [this] {
              const auto beat = tmap::beatOf(rowAtBeat("2.89", "T"));
              ASSERT_TRUE(beat);
-             EXPECT_NEAR(*smftiming::exactFrameOfBeat(0, *beat), 1028.0, 0.5);
+             EXPECT_NEAR(*smftiming::TempoReplay(0).frameOfFractionalBeat(*beat), 1028.0, 0.5);
          }},
     };
     for (const auto& c : cases) {

@@ -198,7 +198,8 @@ TEST_F(TempoFromSelection, TemposPastTheLimitsReachThemWithinHalfAFrameOrAreRefu
         }
         ASSERT_EQ(refusal, "");
         EXPECT_EQ(tNA.qsEvntsArraysArray[0][static_cast<size_t>(*start)][tn::Tempo], c.tempo);
-        EXPECT_NEAR(*smftiming::exactFrameOfBeat(0, c.endBeat), static_cast<double>(endFrame), 0.5);
+        EXPECT_NEAR(*smftiming::TempoReplay(0).frameOfFractionalBeat(c.endBeat),
+                    static_cast<double>(endFrame), 0.5);
     }
     tNA.tnDelegate = nullptr;
 }

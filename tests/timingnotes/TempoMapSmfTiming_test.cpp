@@ -30,11 +30,11 @@ TEST_F(TempoMapSmfTiming, ExactFrameOfABeat) {
     setRate(code24);
     tNA.qsEvntsArraysArray = {{mEvent("1", "120", 1000), tEvent(2000, "40", "")}};
     const double start = smftiming::smfStartFrame(0);
-    EXPECT_DOUBLE_EQ(*smftiming::exactFrameOfBeat(0, 3), start + 24.0);
-    EXPECT_DOUBLE_EQ(*smftiming::exactFrameOfBeat(0, 0.5), start);
-    EXPECT_FALSE(smftiming::exactFrameOfBeat(1, 3));
+    EXPECT_DOUBLE_EQ(*smftiming::TempoReplay(0).frameOfFractionalBeat(3), start + 24.0);
+    EXPECT_DOUBLE_EQ(*smftiming::TempoReplay(0).frameOfFractionalBeat(0.5), start);
+    EXPECT_FALSE(smftiming::TempoReplay(1).frameOfFractionalBeat(3));
     tNA.qsEvntsArraysArray = {{mEvent("1", "", 1000)}};
-    EXPECT_FALSE(smftiming::exactFrameOfBeat(0, 3)) << "no tempo to play";
+    EXPECT_FALSE(smftiming::TempoReplay(0).frameOfFractionalBeat(3)) << "no tempo to play";
 }
 
 // The beat the file plays at a frame, the inverse of the frame of a beat: through tempo changes, in a
@@ -48,17 +48,17 @@ TEST_F(TempoMapSmfTiming, BeatOfAFrameAndTheFrameOfAWrittenBeat) {
     EXPECT_NEAR(*replay.beatOfFrame(start + 50.0), 3.0 + 90.0 / 60.0, 1e-5)
         << "then 90, in whole microseconds";
     for (double beat : {1.0, 2.37, 3.0, 4.99, 5.5, 6.125, 17.3}) {
-        const auto frame = replay.frameOfBeat(beat);
+        const auto frame = replay.frameOfFractionalBeat(beat);
         ASSERT_TRUE(frame);
         EXPECT_NEAR(*replay.beatOfFrame(*frame), beat, 1e-9) << beat;
     }
     // 1.0004 beats lie 0.384 ticks after beat 1: the file writes the event on tick 0.
     EXPECT_DOUBLE_EQ(*replay.frameOfWrittenBeat(1.0004), start);
-    EXPECT_GT(*replay.frameOfBeat(1.0004), start);
+    EXPECT_GT(*replay.frameOfFractionalBeat(1.0004), start);
 
     tNA.isTripletMeterCues[0] = true;
     const smftiming::TempoReplay dotted(0);
-    const double frame = *dotted.frameOfBeat(4.5);
+    const double frame = *dotted.frameOfFractionalBeat(4.5);
     EXPECT_NEAR(*dotted.beatOfFrame(frame), 4.5, 1e-9) << "a beat spans 1,440 ticks";
     tNA.qsEvntsArraysArray = {{mEvent("1", "", 1000)}};
     EXPECT_FALSE(smftiming::TempoReplay(0).beatOfFrame(1100)) << "no tempo to play";

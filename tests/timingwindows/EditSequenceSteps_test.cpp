@@ -133,7 +133,7 @@ std::optional<int64_t> EditSequenceTest::regionLanding(double start, double end,
             inForce = tmap::tempoOf(row);
         }
     const double from = inForce.value_or(tmap::tempoOf(rows().front()).value_or(120.0));
-    const auto anchor = smftiming::TempoReplay(0).frameOfBeat(start);
+    const auto anchor = smftiming::TempoReplay(0).frameOfFractionalBeat(start);
     const double quarters = std::round((end - start) * 4.0);
     const double micros = quarters * (15e6 / from + 15e6 / tempo) / 2.0;
     if (!anchor)

@@ -149,10 +149,10 @@ void fitOnScreen(QWidget& window) {
         return;
     const QRect area = screen->availableGeometry();
     const QMargins frame = frameOf(window);
-    const QSize room(std::max(1, area.width() - frame.left() - frame.right()),
-                     std::max(1, area.height() - frame.top() - frame.bottom()));
+    const QSize usable(std::max(1, area.width() - frame.left() - frame.right()),
+                       std::max(1, area.height() - frame.top() - frame.bottom()));
     QRect inner = window.geometry();
-    inner.setSize(inner.size().boundedTo(room).expandedTo(window.minimumSize().boundedTo(room)));
+    inner.setSize(inner.size().boundedTo(usable).expandedTo(window.minimumSize().boundedTo(usable)));
     if (!window.testAttribute(Qt::WA_Moved) && !window.isVisible())
         inner.moveCenter(area.center());
     const int left = area.left() + frame.left(), top = area.top() + frame.top();
