@@ -1,8 +1,8 @@
 // The Timing Notes window's commands: its "Timing Notes" menu and the table's context menu (delete an
-// event, show it in the movie, pickup bars, versions, tempo search, timeline, MIDI
-// export) and the version pop-up. Every item carries its tag in QAction::data() (and, where it is judged by
-// its action, that action's name as its object name); the controller validates them before their menu shows
-// and again when a shortcut fires.
+// event, show it in the movie, pickup bars, versions, smooth tempo region, tempo search, timeline, MIDI
+// export) and the version pop-up. Every item carries its tag in QAction::data() (and, where it is judged
+// by its action, that action's name as its object name); the controller validates them before their menu
+// shows and again when a shortcut fires.
 
 #include "timingwindows/ui/TnWindow.h"
 
@@ -183,6 +183,7 @@ void TnWindow::buildContextMenu() {
     mirror(tnmenu::renameTnVersion, kNoTag);
     mirror(tnmenu::cntxtDeleteTnVersion, kNoTag);
     contextMenu_->addSeparator();
+    mirror(tnmenu::smoothTempoRegion, kNoTag);
     mirror("showTempoSearch", tnmenu::TempoSearch);
     mirror("showTnLayout", kNoTag);
     mirror("cntxtExportSMF", kNoTag);
