@@ -20,6 +20,7 @@
 #include "timeline/ui/TnLayoutWindow.h"
 #include "timingwindows/ui/TnWindow.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -31,6 +32,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QShortcut>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -492,6 +494,28 @@ TEST_F(SharedMenusTest, EveryMenuItemHasALetterOfItsOwnWithinItsMenu) {
             EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
         }
     }
+}
+
+// Every table with a context menu opens it from the keyboard by Shift+F10, as by the Menu key.
+TEST_F(SharedMenusTest, EveryTableWithAContextMenuOpensItByShiftF10) {
+    int tables = 0;
+    for (const Place& place : places()) {
+        QWidget* window = place.show();
+        ASSERT_NE(window, nullptr) << place.name;
+        for (QAbstractItemView* table : window->findChildren<QAbstractItemView*>()) {
+            if (owningWindow(table) != window || !table->isVisible() ||
+                table->contextMenuPolicy() != Qt::CustomContextMenu)
+                continue;
+            ++tables;
+            table->setFocus();
+            QSignalSpy asked(table, &QWidget::customContextMenuRequested);
+            QTest::keyClick(table, Qt::Key_F10, Qt::ShiftModifier);
+            EXPECT_EQ(asked.size(), 1) << place.name << ": " << table->objectName().toStdString();
+            if (QWidget* menu = QApplication::activePopupWidget())
+                menu->close();
+        }
+    }
+    EXPECT_GE(tables, 5) << "the spotting notes, Timing Notes, project management and the cue lists";
 }
 
 // An open menu runs the item whose letter is typed: Window › Timing Notes brings the window forward, and
