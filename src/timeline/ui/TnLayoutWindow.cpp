@@ -234,9 +234,13 @@ void TnLayoutWindow::fillVersionMenu() {
     if (!host_->cueIsOpen())
         return;
     const int live = q < static_cast<int>(tNA.activeTnVersion.size()) ? tNA.activeTnVersion[q] : 0;
-    for (int number : tNA.tnVersionNumbers(q)) {
-        QAction* item = versionMenu_->addAction(titleOfText(toQString(tNA.tnVersionName(q, number))), this,
-                                                [this, number] { host_->selectTnVersion(number); });
+    // The versions are the user's names: each is reached by its number, as the recent documents are.
+    const std::vector<int> numbers = tNA.tnVersionNumbers(q);
+    for (size_t k = 0; k < numbers.size(); ++k) {
+        const int number = numbers[k];
+        QAction* item = versionMenu_->addAction(
+            numberedTitle(static_cast<int>(k), toQString(tNA.tnVersionName(q, number))), this,
+            [this, number] { host_->selectTnVersion(number); });
         item->setCheckable(true);
         item->setChecked(number == live);
     }

@@ -6,7 +6,6 @@
 
 #include "ShellFixture.h"
 
-#include "app/MenuTags.h"
 #include "exports/ui/MqlWindow.h"
 #include "exports/ui/SclWindow.h"
 #include "instrumentation/ui/InstWindow.h"
@@ -385,9 +384,7 @@ void checkLetters(const QString& path, const QList<QAction*>& items, std::set<QM
         if (!submenu || !walked.insert(submenu).second)
             continue;
         emit submenu->aboutToShow();
-        // A cue's versions are the user's names, listed as they are.
-        if (item->data() != menutag::TnVersion)
-            checkLetters(path + " \u203A " + title, submenu->actions(), walked, faults);
+        checkLetters(path + " \u203A " + title, submenu->actions(), walked, faults);
     }
     for (const auto& [letter, titles] : byLetter)
         if (titles.size() > 1)
@@ -454,15 +451,18 @@ QStringList noteMenuFaults(NoteTextEdit& note, const QString& name) {
 
 // Every visible item of every menu of every window of the document has a letter, and no two items of a
 // menu share one; the menus are walked as they show in two states of the document, for the titles that
-// change with it (Undo, the movie item, Edit Event and Find Tempo, the recent documents).
+// change with it (Undo, the movie item, Edit Event and Find Tempo, the recent documents, a cue's versions).
 TEST_F(SharedMenusTest, EveryMenuItemHasALetterOfItsOwnWithinItsMenu) {
     const struct {
         const char* name;
         std::function<void()> enter;
     } states[] = {
         {"as opened", [] {}},
-        {"with steps to undo and redo, the movie shown, two events chosen and recent documents",
+        {"with versions, steps to undo and redo, the movie shown, two events chosen and recent documents",
          [this] {
+             // Three versions of the shown cue, in the Window menu's and the timeline's version submenus.
+             for (int k = 0; k < 2; ++k)
+                 tn->controller().duplicateTnVersion(tn->controller().mSR());
              enterComposer(*document, "Ada");
              enterComposer(*document, "Bea");
              document->undoManager().undo();

@@ -94,7 +94,8 @@ protected:
                 return top->menu();
         return nullptr;
     }
-    // The Window menu's "TN Version" submenu of the spotting notes, as it shows: title and check mark.
+    // The Window menu's "TN Version" submenu of the spotting notes, as it shows: title (each version's
+    // number its letter) and check mark.
     static std::vector<std::pair<std::string, bool>> windowSubmenu(SnWindow& sn) {
         QMenu* window = menuTitled(sn, "Window");
         emit window->aboutToShow();
@@ -164,8 +165,8 @@ TEST_F(TnCommandsUiTest, VersionsDeletionsPickupBarsUndoAndRedo) {
     EXPECT_EQ(popupItems(*tn), (std::vector<std::string>{"v.1", "v.2", "v.3"}));
     EXPECT_EQ(tn->versionPopup()->currentText(), "v.3");
     EXPECT_EQ(tn->windowTitle(), "Picture: Timing Notes \u2014 1M02 - v.3");
-    EXPECT_EQ(windowSubmenu(*sn),
-              (std::vector<std::pair<std::string, bool>>{{"v.1", false}, {"v.2", false}, {"v.3", true}}));
+    EXPECT_EQ(windowSubmenu(*sn), (std::vector<std::pair<std::string, bool>>{
+                                      {"&1 v.1", false}, {"&2 v.2", false}, {"&3 v.3", true}}));
     EXPECT_EQ(noteItem(1), "v.3");
     EXPECT_EQ(noteItem(0), "");
     EXPECT_EQ(noteItem(2), "");
@@ -176,7 +177,7 @@ TEST_F(TnCommandsUiTest, VersionsDeletionsPickupBarsUndoAndRedo) {
         tn->controller().renameTnVersion(1, 2);
     });
     EXPECT_EQ(popupItems(*tn), (std::vector<std::string>{"v.1", "Strings A", "v.3"}));
-    EXPECT_EQ(windowSubmenu(*sn)[1].first, "Strings A");
+    EXPECT_EQ(windowSubmenu(*sn)[1].first, "&2 Strings A");
 
     // The pop-up's choice: no step, the document edited.
     const size_t steps = undo.undoCount();
@@ -190,7 +191,7 @@ TEST_F(TnCommandsUiTest, VersionsDeletionsPickupBarsUndoAndRedo) {
     EXPECT_TRUE(document->isDocumentEdited());
     EXPECT_EQ(tn->windowTitle(), "Picture: Timing Notes \u2014 1M02 - v.1");
     EXPECT_EQ(windowSubmenu(*sn), (std::vector<std::pair<std::string, bool>>{
-                                      {"v.1", true}, {"Strings A", false}, {"v.3", false}}));
+                                      {"&1 v.1", true}, {"&2 Strings A", false}, {"&3 v.3", false}}));
     EXPECT_EQ(noteItem(1), "v.1");
 
     step("Delete TN Version", [&] { run(*tn, tnmenu::cntxtDeleteTnVersion); });
