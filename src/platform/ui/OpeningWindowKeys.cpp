@@ -33,9 +33,17 @@ protected:
         }
         switch (event->type()) {
         case QEvent::WindowActivate:
-            // The form, or a window other than the one the keys are typed in, has the keyboard now.
-            if (watched == form_ || (isWindow(watched) && watched != from_))
+            if (watched == form_) {
                 finish();
+            } else if (isWindow(watched) && watched != from_) {
+                // The window the form opens from, coming forward on the way to it (the Timing Notes window
+                // under its event sheet), is where the desktop sends the keys now; any other window made
+                // active means the user has moved on.
+                if (watched == opener())
+                    from_ = static_cast<QWidget*>(watched);
+                else
+                    finish();
+            }
             return false;
         case QEvent::Hide:
         case QEvent::Close:
@@ -93,6 +101,8 @@ private:
     }
 
     static bool isCommand(const QKeyEvent& key) { return key.modifiers() & kCommandModifiers; }
+
+    QWidget* opener() const { return form_->parentWidget() ? form_->parentWidget()->window() : nullptr; }
 
     static bool isWindow(QObject* watched) {
         auto* widget = qobject_cast<QWidget*>(watched);
@@ -167,7 +177,7 @@ private:
     }
 
     QPointer<QWidget> form_;
-    QPointer<QWidget> from_; // the window active as the form opened, which the desktop sends the keys to
+    QPointer<QWidget> from_; // the window the desktop sends the keys to: active as the form opened
 };
 
 } // namespace

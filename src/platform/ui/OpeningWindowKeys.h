@@ -7,9 +7,11 @@
 // typed. Text and editing keys go to its control that has the keyboard. A key with Ctrl, Alt or Meta goes
 // to it when it is one of its own commands (Ctrl+Shift+E in the Timing Notes window opens the event
 // sheet), judged then as the menus judge it; any other stays where it is (the menus' and the windows'
-// commands). A click anywhere, or another window made active, hands the keyboard back to the desktop's
-// choice: the user has moved on. The window opened last takes the keys: one opened from another that
-// was still opening (the event sheet from the Timing Notes window) takes them from it.
+// commands). The window it opens from may come forward first (the Timing Notes window under its event
+// sheet): the keys typed there are its too. A click anywhere, or any other window made active, hands the
+// keyboard back to the desktop's choice: the user has moved on. The window opened last takes the keys: one
+// opened from another that was still opening (the event sheet from the Timing Notes window) takes them from
+// it.
 
 class QWidget;
 
