@@ -271,8 +271,10 @@ void AppDelegate::refreshTnVersionMenu(QMenuBar& bar, Document* document) {
         return;
     tnVersionMenuFingerprint = fingerprint;
     submenu->clear();
+    // The versions are the user's names: each is reached by its number, as the recent documents are.
     for (const auto& version : items) {
-        QAction* choice = submenu->addAction(titleOfText(QString::fromStdString(version.title)));
+        const auto index = static_cast<int>(&version - items.data());
+        QAction* choice = submenu->addAction(numberedTitle(index, QString::fromStdString(version.title)));
         choice->setData(version.tag);
         choice->setCheckable(true);
         choice->setChecked(version.on);

@@ -84,7 +84,9 @@ bool TnLayoutHost::commandEnabled(LayoutCommand command) const {
         return beats_ && !beats_->end && warningClicksPossible(q, beats_->start);
     case LayoutCommand::TempoSearch: // not offered while no tempo search window can open
         return links_.tempoSearch->canOpen() && timelineTempoSearchAllowed();
-        return false;
+    case LayoutCommand::PlayFromSelectedBeat:
+    case LayoutCommand::ShowSelectedBeatInMovie:
+        return beats_.has_value() && movieSeeks();
     }
     return false;
 }

@@ -302,9 +302,14 @@ void TnLayoutHost::onSmoothCurveDrag(double beat, double tempo) {
         links_.face->beep(); // the model could not apply it
 }
 
+bool TnLayoutHost::movieSeeks() const {
+    const MovieLink& movie = *links_.movie;
+    return sOTO.mvVisible && movie.visible() && movie.frameRate() > 0;
+}
+
 void TnLayoutHost::seekToBeat(double beat, bool thenToggle) {
     MovieLink& movie = *links_.movie;
-    if (!sOTO.mvVisible || !movie.visible() || !(movie.frameRate() > 0))
+    if (!movieSeeks())
         return;
     const int64_t frame = timeline::beatToFrame(openCueRows(), beat, rtCl.frPsecOr24());
     const int64_t movieFrame = frame - movie.mvStrtTotFr();
@@ -352,7 +357,7 @@ void TnLayoutHost::onDropWithoutTarget() {
 
 bool TnLayoutHost::seekToCueStart() {
     MovieLink& movie = *links_.movie;
-    if (!sOTO.mvVisible || !movie.visible() || !(movie.frameRate() > 0) || !cueIsOpen())
+    if (!movieSeeks() || !cueIsOpen())
         return false;
     const int q = tNA.tnQ;
     int64_t startFrame = 0;

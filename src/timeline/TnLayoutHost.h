@@ -53,6 +53,9 @@ enum class LayoutCommand {
     DuplicateTn,
     Version,
     DeleteTnVersion,
+    // The Alt- and Meta-click on a beat, for the selected beat: while a movie is there to seek.
+    PlayFromSelectedBeat,
+    ShowSelectedBeatInMovie,
 };
 
 inline constexpr int maxRefreshesPerSecond = 10;
@@ -158,6 +161,8 @@ private:
     void showTempoLockedAlert(const std::string& text);
     void slopeStepBy(int change);
     void seekToBeat(double beat, bool thenToggle);
+    // The movie window is shown with a movie to seek.
+    bool movieSeeks() const;
     void clearSmoothSelection();
     void refreshNow();
     void setPlayhead(std::optional<int64_t> frame, std::optional<double> beat);

@@ -36,6 +36,10 @@ private:
 } // namespace
 
 void installContextMenuKey(QWidget& widget) {
+    const char* const installed = "tavrineContextMenuKey";
+    if (widget.property(installed).toBool())
+        return;
+    widget.setProperty(installed, true);
     widget.installEventFilter(new ContextMenuKeyFilter(widget));
 }
 

@@ -8,7 +8,8 @@ class QWidget;
 
 namespace tavrine {
 
-// Gives `widget` Shift+F10 for as long as it lives.
+// Gives `widget` Shift+F10 for as long as it lives; every table has it (tabLeavesTable in ListKeys.h).
+// Giving it twice gives it once.
 void installContextMenuKey(QWidget& widget);
 
 } // namespace tavrine

@@ -1,5 +1,6 @@
 #include "platform/ui/ListKeys.h"
 
+#include "platform/ui/ContextMenuKey.h"
 #include "platform/ui/KeyModifiers.h"
 
 #include <QAbstractItemView>
@@ -153,6 +154,9 @@ public:
         const auto& key = *static_cast<QKeyEvent*>(event);
         if ((key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier)
             return false;
+        // The function keys select nothing: they go on to the list's other keys (Shift+F10, its menu).
+        if (key.key() >= Qt::Key_F1 && key.key() <= Qt::Key_F35)
+            return false;
         return withinLimit(*event);
     }
 
@@ -291,6 +295,7 @@ void chooseColumnsByKeys(QAbstractItemView& view, std::function<void(int directi
 
 void tabLeavesTable(QAbstractItemView& view) {
     view.setTabKeyNavigation(false);
+    installContextMenuKey(view);
 }
 
 void tabPassesEmptyTable(QAbstractItemView& view) {

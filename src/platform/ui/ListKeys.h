@@ -51,7 +51,8 @@ void chooseColumnsByKeys(QAbstractItemView& view, std::function<void(int directi
 void followKeyboardCell(QAbstractItemView& view, std::function<void(const QModelIndex&)> moved);
 
 // Tab and Shift+Tab take the focus out of `view` to the window's next or previous control, as in any
-// desktop application; the arrows move within it. Every table of the program goes through this.
+// desktop application; the arrows move within it. Shift+F10 opens its context menu at the current cell,
+// as the Menu key does (ContextMenuKey.h). Every table of the program goes through this.
 void tabLeavesTable(QAbstractItemView& view);
 
 // A table that shows nothing shows no keyboard either: while the model of `view` has no rows, Tab and

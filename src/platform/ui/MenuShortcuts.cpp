@@ -29,12 +29,7 @@ public:
         auto* widget = qobject_cast<QWidget*>(watched);
         if (!widget || widget->window() != window_ || !mayBeShortcut(*static_cast<QKeyEvent*>(event)))
             return false;
-        QSet<QMenu*> seen;
-        for (QMenu* menu : window_->findChildren<QMenu*>())
-            if (!seen.contains(menu)) {
-                seen.insert(menu);
-                emit menu->aboutToShow();
-            }
+        validateMenusOf(*window_);
         return false;
     }
 
@@ -43,6 +38,15 @@ private:
 };
 
 } // namespace
+
+void validateMenusOf(QWidget& window) {
+    QSet<QMenu*> seen;
+    for (QMenu* menu : window.findChildren<QMenu*>())
+        if (!seen.contains(menu)) {
+            seen.insert(menu);
+            emit menu->aboutToShow();
+        }
+}
 
 void validateMenusBeforeShortcuts(QWidget& window) {
     const char* const installed = "tavrineMenuRevalidator";

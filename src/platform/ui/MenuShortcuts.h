@@ -13,4 +13,8 @@ namespace tavrine {
 // menu bar's and its context menus) run its validation, as if it were about to show.
 void validateMenusBeforeShortcuts(QWidget& window);
 
+// Lets each menu of `window` (its menu bar's and its context menus) run its validation now, as if it were
+// about to show.
+void validateMenusOf(QWidget& window);
+
 } // namespace tavrine

@@ -80,10 +80,8 @@ TnLayoutWindow::TnLayoutWindow(DocumentWindows* document, TnLayoutHost::Links li
     canvas_->setFocus(); // the window opens with the keyboard on the timeline
     resize(1200, 800);
     buildContextMenu();
-    connect(canvas_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        updateContextMenu();
-        contextMenu_->popup(canvas_->mapToGlobal(at));
-    });
+    connect(canvas_, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { contextMenu_->popup(canvas_->mapToGlobal(at)); });
     if (document_)
         document_->installMainMenu(*this);
     addCloseWindowCommand(*this); // the File menu's item where the application gave one
@@ -202,27 +200,28 @@ void TnLayoutWindow::buildContextMenu() {
         contextMenu_->insertAction(*(searchAt + 1), clicks);
     else
         contextMenu_->addAction(clicks);
-    connect(contextMenu_, &QMenu::aboutToShow, this, [this] { fillVersionMenu(); });
+    // Judged as it shows, however it opens.
+    connect(contextMenu_, &QMenu::aboutToShow, this, [this] {
+        updateContextMenu();
+        fillVersionMenu();
+    });
 }
 
 // The Option- and Control-click on a beat, for desktops that keep those clicks for themselves: they act on
-// the selected beat.
+// the selected beat, and are enabled, as the rest, by the host's table.
 void TnLayoutWindow::addMovieItems() {
     QAction* play = contextMenu_->addAction("&Play Movie from Selected Beat", this, [this] {
         if (const auto& beats = host_->layoutBeatSelection())
             host_->onBeatOptionClick(beats->start);
     });
     play->setObjectName("playFromSelectedBeat");
+    commands_[play] = LayoutCommand::PlayFromSelectedBeat;
     QAction* show = contextMenu_->addAction("S&how Selected Beat in Movie", this, [this] {
         if (const auto& beats = host_->layoutBeatSelection())
             host_->onBeatControlClick(beats->start);
     });
     show->setObjectName("showSelectedBeat");
-    connect(contextMenu_, &QMenu::aboutToShow, this, [this, play, show] {
-        const bool selected = host_->layoutBeatSelection().has_value();
-        play->setEnabled(selected);
-        show->setEnabled(selected);
-    });
+    commands_[show] = LayoutCommand::ShowSelectedBeatInMovie;
 }
 
 void TnLayoutWindow::TnSmfExport::exportCueSmf(int q) {
@@ -235,9 +234,13 @@ void TnLayoutWindow::fillVersionMenu() {
     if (!host_->cueIsOpen())
         return;
     const int live = q < static_cast<int>(tNA.activeTnVersion.size()) ? tNA.activeTnVersion[q] : 0;
-    for (int number : tNA.tnVersionNumbers(q)) {
-        QAction* item = versionMenu_->addAction(titleOfText(toQString(tNA.tnVersionName(q, number))), this,
-                                                [this, number] { host_->selectTnVersion(number); });
+    // The versions are the user's names: each is reached by its number, as the recent documents are.
+    const std::vector<int> numbers = tNA.tnVersionNumbers(q);
+    for (size_t k = 0; k < numbers.size(); ++k) {
+        const int number = numbers[k];
+        QAction* item = versionMenu_->addAction(
+            numberedTitle(static_cast<int>(k), toQString(tNA.tnVersionName(q, number))), this,
+            [this, number] { host_->selectTnVersion(number); });
         item->setCheckable(true);
         item->setChecked(number == live);
     }

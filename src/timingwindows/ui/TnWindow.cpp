@@ -7,6 +7,7 @@
 #include "platform/ui/DocumentWindows.h"
 #include "platform/ui/KeyModifiers.h"
 #include "platform/ui/ListKeys.h"
+#include "platform/ui/OpeningWindowKeys.h"
 #include "platform/ui/WindowFrames.h"
 #include "state/StateOfTheOnion.h"
 #include "temposearch/TempoSearchArrays.h"
@@ -213,6 +214,9 @@ void TnWindow::showForCue() {
     // asked for, so it stays in front of the movie and keeps the keyboard.
     if (movieHidden && movie && movie->isVisible())
         bringForwardOver(*this, *movie);
+    // Opened by its key (Ctrl+T), it is typed into at once: what comes before the desktop activates it,
+    // Ctrl+Shift+E and the event sheet's timecode among it, is its own.
+    takeKeysWhileOpening(*this);
 }
 
 void TnWindow::closeForDocument() {

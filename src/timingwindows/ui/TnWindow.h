@@ -9,7 +9,10 @@
 #include <QAbstractTableModel>
 #include <QMainWindow>
 #include <QPointer>
+#include <functional>
+#include <map>
 #include <memory>
+#include <string>
 
 class QAction;
 class QComboBox;
@@ -119,6 +122,8 @@ private:
     void buildContextMenu();
     void installVersionPopup();
     TnMenuItemState itemState(const QAction& action) const;
+    // Runs the command named by `item`'s object name when `item` is enabled by the controller's rule now.
+    void runTnCommand(const QAction& item);
     void applyTitle();
     void restoreFrame();
 
@@ -135,6 +140,8 @@ private:
     QPushButton* tempoSearchBttn_ = nullptr;
     QMenu* contextMenu_ = nullptr;
     QMenu* tnMenu_ = nullptr;
+    // The commands of both menus, by their items' object names.
+    std::map<std::string, std::function<void(TimeNotesViewController&)>> tnCommands_;
     std::string title_;
     std::string subtitle_;
     bool quietSelection_ = false; // selection changes made by the controller itself

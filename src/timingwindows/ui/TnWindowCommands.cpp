@@ -1,8 +1,8 @@
 // The Timing Notes window's commands: its "Timing Notes" menu and the table's context menu (delete an
-// event, show it in the movie, pickup bars, versions, tempo search, timeline, MIDI export) and the version
-// pop-up. Every item carries its tag in QAction::data() (and, where it is judged by its action, that
-// action's name as its object name); the controller validates them before their menu shows and again when
-// a shortcut fires.
+// event, show it in the movie, pickup bars, versions, smooth tempo region, tempo search, timeline, MIDI
+// export) and the version pop-up. Every item carries its tag in QAction::data() (and, where it is judged
+// by its action, that action's name as its object name); the controller validates them before their menu
+// shows and again when a shortcut fires.
 
 #include "timingwindows/ui/TnWindow.h"
 
@@ -121,20 +121,28 @@ void TnWindow::installTnCommands() {
         action->setObjectName(command.name);
         action->setShortcuts(command.shortcuts);
         action->setShortcutContext(Qt::WindowShortcut);
-        // Checked again when it runs: a shortcut may fire before the menu was last validated.
-        connect(action, &QAction::triggered, this, [this, action, run = command.run] {
-            if (itemState(*action).enabled)
-                run(*controller_);
-        });
+        tnCommands_[command.name] = command.run;
+        connect(action, &QAction::triggered, this, [this, action] { runTnCommand(*action); });
     }
     // The Delete key deletes only from the table, never while another control has the focus.
     auto* deleteKey = new QAction(table_);
     deleteKey->setShortcut(QKeySequence::Delete);
     deleteKey->setShortcutContext(Qt::WidgetShortcut);
     table_->addAction(deleteKey);
-    connect(deleteKey, &QAction::triggered, tnMenu_->findChild<QAction*>("deleteTnEvent"), &QAction::trigger);
+    connect(deleteKey, &QAction::triggered, this,
+            [this] { runTnCommand(*tnMenu_->findChild<QAction*>("deleteTnEvent")); });
     menuBar()->insertMenu(menuBar()->actions().size() > 2 ? menuBar()->actions().at(2) : nullptr, tnMenu_);
     connect(tnMenu_, &QMenu::aboutToShow, this, [this] { validateTnMenu(*tnMenu_); });
+}
+
+// Each menu's item runs the command itself, judged as it runs by its own name and tag: a shortcut may fire
+// before its menu was last validated, and an item of one menu never depends on how the other menu was
+// last judged (the menu bar's Rename, judged before a duplicate gave the cue its versions, stays disabled
+// until that menu shows again).
+void TnWindow::runTnCommand(const QAction& item) {
+    const auto command = tnCommands_.find(item.objectName().toStdString());
+    if (command != tnCommands_.end() && itemState(item).enabled)
+        command->second(*controller_);
 }
 
 TnMenuItemState TnWindow::itemState(const QAction& action) const {
@@ -155,7 +163,7 @@ void TnWindow::buildContextMenu() {
         item->setObjectName(name);
         if (tag != kNoTag)
             item->setData(tag);
-        connect(item, &QAction::triggered, original, &QAction::trigger);
+        connect(item, &QAction::triggered, this, [this, item] { runTnCommand(*item); });
     };
     auto own = [this](const char* title, const char* name, int tag, void (TimeNotesViewController::*run)()) {
         QAction* item = contextMenu_->addAction(title);
@@ -175,6 +183,7 @@ void TnWindow::buildContextMenu() {
     mirror(tnmenu::renameTnVersion, kNoTag);
     mirror(tnmenu::cntxtDeleteTnVersion, kNoTag);
     contextMenu_->addSeparator();
+    mirror(tnmenu::smoothTempoRegion, kNoTag);
     mirror("showTempoSearch", tnmenu::TempoSearch);
     mirror("showTnLayout", kNoTag);
     mirror("cntxtExportSMF", kNoTag);

@@ -6,7 +6,6 @@
 
 #include "ShellFixture.h"
 
-#include "app/MenuTags.h"
 #include "exports/ui/MqlWindow.h"
 #include "exports/ui/SclWindow.h"
 #include "instrumentation/ui/InstWindow.h"
@@ -20,6 +19,7 @@
 #include "timeline/ui/TnLayoutWindow.h"
 #include "timingwindows/ui/TnWindow.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -31,6 +31,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QShortcut>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -383,9 +384,7 @@ void checkLetters(const QString& path, const QList<QAction*>& items, std::set<QM
         if (!submenu || !walked.insert(submenu).second)
             continue;
         emit submenu->aboutToShow();
-        // A cue's versions are the user's names, listed as they are.
-        if (item->data() != menutag::TnVersion)
-            checkLetters(path + " \u203A " + title, submenu->actions(), walked, faults);
+        checkLetters(path + " \u203A " + title, submenu->actions(), walked, faults);
     }
     for (const auto& [letter, titles] : byLetter)
         if (titles.size() > 1)
@@ -452,15 +451,18 @@ QStringList noteMenuFaults(NoteTextEdit& note, const QString& name) {
 
 // Every visible item of every menu of every window of the document has a letter, and no two items of a
 // menu share one; the menus are walked as they show in two states of the document, for the titles that
-// change with it (Undo, the movie item, Edit Event and Find Tempo, the recent documents).
+// change with it (Undo, the movie item, Edit Event and Find Tempo, the recent documents, a cue's versions).
 TEST_F(SharedMenusTest, EveryMenuItemHasALetterOfItsOwnWithinItsMenu) {
     const struct {
         const char* name;
         std::function<void()> enter;
     } states[] = {
         {"as opened", [] {}},
-        {"with steps to undo and redo, the movie shown, two events chosen and recent documents",
+        {"with versions, steps to undo and redo, the movie shown, two events chosen and recent documents",
          [this] {
+             // Three versions of the shown cue, in the Window menu's and the timeline's version submenus.
+             for (int k = 0; k < 2; ++k)
+                 tn->controller().duplicateTnVersion(tn->controller().mSR());
              enterComposer(*document, "Ada");
              enterComposer(*document, "Bea");
              document->undoManager().undo();
@@ -492,6 +494,28 @@ TEST_F(SharedMenusTest, EveryMenuItemHasALetterOfItsOwnWithinItsMenu) {
             EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
         }
     }
+}
+
+// Every table with a context menu opens it from the keyboard by Shift+F10, as by the Menu key.
+TEST_F(SharedMenusTest, EveryTableWithAContextMenuOpensItByShiftF10) {
+    int tables = 0;
+    for (const Place& place : places()) {
+        QWidget* window = place.show();
+        ASSERT_NE(window, nullptr) << place.name;
+        for (QAbstractItemView* table : window->findChildren<QAbstractItemView*>()) {
+            if (owningWindow(table) != window || !table->isVisible() ||
+                table->contextMenuPolicy() != Qt::CustomContextMenu)
+                continue;
+            ++tables;
+            table->setFocus();
+            QSignalSpy asked(table, &QWidget::customContextMenuRequested);
+            QTest::keyClick(table, Qt::Key_F10, Qt::ShiftModifier);
+            EXPECT_EQ(asked.size(), 1) << place.name << ": " << table->objectName().toStdString();
+            if (QWidget* menu = QApplication::activePopupWidget())
+                menu->close();
+        }
+    }
+    EXPECT_GE(tables, 5) << "the spotting notes, Timing Notes, project management and the cue lists";
 }
 
 // An open menu runs the item whose letter is typed: Window › Timing Notes brings the window forward, and

@@ -5,8 +5,10 @@
 #include "platform/ui/ListKeys.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
@@ -139,6 +141,32 @@ TEST_F(ListKeysTable, AGridThatSelectsNothingKeepsItsCursor) {
     QTest::keyClick(table_, Qt::Key_Down);
     EXPECT_EQ(table_->currentIndex(), model_.index(2, 1));
     EXPECT_TRUE(selectedRows().empty());
+}
+
+// Every table opens its context menu from the keyboard by the Menu key and by Shift+F10 alike: each asks
+// for the menu at its current cell, as the desktop's Menu key does.
+TEST_F(ListKeysTable, ShiftF10AsksForTheContextMenuAsTheMenuKeyDoes) {
+    tabLeavesTable(*table_);
+    // Keys that other handlers of the list take first leave Shift+F10 alone.
+    installListKeys(*table_, {});
+    limitSelectedRowsByKeys(*table_, 2);
+    table_->setContextMenuPolicy(Qt::CustomContextMenu);
+    table_->setFocus();
+    table_->setCurrentIndex(model_.index(3, 1));
+    QSignalSpy asked(table_, &QWidget::customContextMenuRequested);
+    // The Menu key, as the desktop hands it over: to the widget with the keyboard, at its text cursor.
+    const QPoint cursor = table_->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, cursor, table_->mapToGlobal(cursor));
+    QApplication::sendEvent(table_, &menuKey);
+    ASSERT_EQ(asked.size(), 1);
+    QTest::keyClick(table_, Qt::Key_F10, Qt::ShiftModifier);
+    ASSERT_EQ(asked.size(), 2) << "Shift+F10";
+    EXPECT_EQ(asked[1][0].toPoint(), asked[0][0].toPoint());
+    EXPECT_EQ(asked[1][0].toPoint(), table_->visualRect(model_.index(3, 1)).center());
+    // F10 alone and with another modifier are not the menu's.
+    QTest::keyClick(table_, Qt::Key_F10);
+    QTest::keyClick(table_, Qt::Key_F10, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(asked.size(), 2);
 }
 
 } // namespace

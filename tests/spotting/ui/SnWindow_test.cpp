@@ -176,6 +176,8 @@ TEST_F(SnWindowTest, WindowsOfTheSelectedCueClearTheSelectionAndTheNextKeyGoesOn
         EXPECT_EQ(sOTO.slctnExsts, !c.clears) << c.route;
         EXPECT_EQ(selectedRows(*table).empty(), c.clears) << c.route;
 
+        // The window comes forward (a key typed before it has would be its own), then the user comes back.
+        QCoreApplication::processEvents();
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window)) << c.route;
         table->setFocus();

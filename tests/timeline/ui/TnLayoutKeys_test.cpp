@@ -68,9 +68,11 @@ protected:
         window.reset();
         TnWindowTest::TearDown();
     }
-    void open(TnEventList rows, QSize size = {1200, 800}) {
+    void open(TnEventList rows, QSize size = {1200, 800}, MovieLink* movie = nullptr) {
         tNA.refreshTnCue(1, std::move(rows));
-        window = std::make_unique<TnLayoutWindow>(nullptr);
+        TnLayoutHost::Links links;
+        links.movie = movie;
+        window = std::make_unique<TnLayoutWindow>(nullptr, links);
         window->resize(size);
         window->show();
         QApplication::setActiveWindow(window.get());
@@ -161,8 +163,16 @@ TEST_F(LayoutKeysTest, TabReachesTheCanvasWhichHasTheKeyboardFirst) {
     EXPECT_EQ(QApplication::focusWidget(), &canvas());
 }
 
+// A movie on screen, for the items that seek it.
+struct ShownMovie : MovieLink {
+    bool visible() const override { return true; }
+    double frameRate() const override { return 24; }
+};
+
 TEST_F(LayoutKeysTest, MenuKeyAndShiftF10OpenTheMenuAtTheSelectionAndItsCommandsAct) {
-    open(keyPlainCue());
+    ShownMovie movie;
+    open(keyPlainCue(), {1200, 800}, &movie);
+    sOTO.mvVisible = true;
     press("Home Right Right Right Right"); // beat 5, the M event at 110
     const auto ring = canvas().keyboardBeatRect();
     ASSERT_TRUE(ring);
@@ -186,6 +196,7 @@ TEST_F(LayoutKeysTest, MenuKeyAndShiftF10OpenTheMenuAtTheSelectionAndItsCommands
     choose("Toggle Tempo/Beat Lock");
     EXPECT_NE(tNA.qsEvntsArraysArray[1][1][tn::Description].find("\xF0\x9F\x94\x92"), std::string::npos);
     EXPECT_EQ(view.undo.undoActionName(), "Toggle Tempo/Beat Lock");
+    sOTO.mvVisible = false;
 }
 
 // The commands that need no selection are reached as well: the menu then opens in the middle of what the

@@ -66,10 +66,12 @@ protected:
         playheadState().beat.reset();
         TnWindowTest::TearDown();
     }
-    void open(TnEventList rows) {
+    // The window on `rows`, linked to `movie` when one is given.
+    void open(TnEventList rows, MovieLink* movie = nullptr) {
         tNA.refreshTnCue(1, std::move(rows));
         TnLayoutHost::Links links;
         links.tempoEdits = &edits;
+        links.movie = movie;
         window = std::make_unique<TnLayoutWindow>(nullptr, links);
         window->resize(1200, 800);
         window->show();
@@ -279,6 +281,43 @@ struct VisibleMovie : MovieLink {
     int64_t mvStrtTotFr() const override { return 0; }
     void seekToMovieFrame(int64_t frame, bool) override { seeks.push_back(frame); }
 };
+
+// The context menu's two movie items stand for the Alt- and Meta-click on a beat: enabled only while a beat
+// is selected and a movie is there to seek, and doing nothing otherwise.
+TEST_F(LayoutWindowTest, TheMovieItemsWaitForASelectedBeatAndAMovie) {
+    const struct {
+        const char* what;
+        bool movieLinked;
+        bool movieShown;
+        bool beatSelected;
+    } cases[] = {
+        {"no movie", false, true, true},
+        {"the movie window hidden", true, false, true},
+        {"no beat selected", true, true, false},
+        {"a beat and the movie", true, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        VisibleMovie movie;
+        open(plainCue(), c.movieLinked ? &movie : nullptr);
+        sOTO.mvVisible = c.movieShown;
+        if (c.beatSelected) {
+            click(at(0, geometry(0).xForBeat(5), beatLineTop + markerCentreY));
+            ASSERT_TRUE(window->host().layoutBeatSelection());
+        }
+        window->updateContextMenu();
+        const bool offered = c.movieLinked && c.movieShown && c.beatSelected;
+        for (const char* name : {"playFromSelectedBeat", "showSelectedBeat"}) {
+            QAction* item = window->contextMenu()->findChild<QAction*>(name);
+            ASSERT_NE(item, nullptr) << name;
+            EXPECT_EQ(item->isEnabled(), offered) << name;
+            item->setEnabled(true); // as a stale menu would leave it: the command checks for itself
+            item->trigger();
+        }
+        EXPECT_EQ(movie.seeks.size(), offered ? 2u : 0u);
+        sOTO.mvVisible = false;
+    }
+}
 
 TEST_F(LayoutWindowTest, CueStartKeyWorksOnlyInTheTimelineWindow) {
     VisibleMovie movie;

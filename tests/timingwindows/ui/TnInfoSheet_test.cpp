@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -396,6 +397,71 @@ TEST_F(TnInfoSheetUiTest, KeysTypedWhileTheSheetOpensReachItsTimecodeField) {
     EXPECT_EQ(sheet->field(tnctl::Timecode)->text(), "");
     EXPECT_EQ(document->undoManager().undoCount(), before.undoCount + 2);
     closeSheet();
+}
+
+// Ctrl+T in the spotting notes, with the last cue chosen there and the Timing Notes window on the middle
+// one, then at once Ctrl+Shift+E, a timecode and Return: every key is typed before the event loop has shown
+// the window or the desktop has activated it, so each goes where the desktop sends it, to the spotting
+// list, or to the Timing Notes window when the desktop activates that one while the timecode is typed.
+// The window switches to the last cue, Ctrl+Shift+E opens its event sheet, and the timecode enters a hit
+// there; neither list's type-ahead takes anything.
+TEST_F(TnInfoSheetUiTest, KeysTypedAsTheTimingNotesWindowComesForwardReachIt) {
+    for (bool windowActivatedFirst : {false, true}) {
+        SCOPED_TRACE(windowActivatedFirst ? "the Timing Notes window activated before the timecode"
+                                          : "no window activated before the sheet");
+        openCue();
+        SnWindow* sn = document->snViewCntrlrDoc();
+        sn->controller().slctTbleRows(10); // the last cue; the window stays on the middle one
+        sn->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(sn));
+        sn->table()->setFocus();
+        ASSERT_EQ(tn->controller().mSR(), 1);
+        const Stores before = stores();
+        const auto rowsOf = [](QTableView& table) {
+            std::vector<int> rows;
+            for (const QModelIndex& index : table.selectionModel()->selectedRows())
+                rows.push_back(index.row());
+            return rows;
+        };
+        // Each key goes to the focus widget of the window the desktop has made active.
+        const auto typed = [](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+            QWidget* focus = QApplication::focusWidget();
+            ASSERT_NE(focus, nullptr);
+            QTest::keyClick(focus, key, modifiers);
+        };
+        typed(Qt::Key_T, Qt::ControlModifier);
+        ASSERT_TRUE(tn->isVisible());
+        ASSERT_EQ(tn->controller().mSR(), 2);
+        ASSERT_EQ(QApplication::activeWindow(), sn) << "the desktop has not activated the window yet";
+        const std::vector<int> listSelection = rowsOf(*sn->table()); // the list lets its cue go
+        typed(Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
+        if (windowActivatedFirst) {
+            QApplication::setActiveWindow(tn);
+            tn->table()->setFocus();
+        }
+        const std::vector<int> tableSelection = rowsOf(*tn->table());
+        QTest::keyClicks(QApplication::focusWidget(), "01:01:30:00");
+        typed(Qt::Key_Return);
+
+        sheet = tn->findChild<TnInfoSheet*>();
+        ASSERT_NE(sheet, nullptr) << "Ctrl+Shift+E opened no event sheet";
+        EXPECT_TRUE(QTest::qWaitForWindowActive(sheet));
+        QCoreApplication::processEvents();
+        const TnEventList& last = tNA.qsEvntsArraysArray[2];
+        ASSERT_EQ(last.size(), before.notes.qsEvntsArraysArray[2].size() + 1);
+        const auto hit = std::find_if(last.begin(), last.end(), [](const TnEventRow& row) {
+            return text::parseInt(row[tn::Frames]) == kHour + 90 * 24;
+        });
+        ASSERT_NE(hit, last.end()) << "a hit at 01:01:30:00";
+        EXPECT_EQ((*hit)[tn::Type], "T");
+        EXPECT_EQ(tNA.qsEvntsArraysArray[1], before.notes.qsEvntsArraysArray[1]);
+        EXPECT_EQ(document->undoManager().undoCount(), before.undoCount + 1);
+        EXPECT_EQ(rowsOf(*sn->table()), listSelection) << "the list's type-ahead took the digits";
+        EXPECT_EQ(rowsOf(*tn->table()), tableSelection) << "the table's type-ahead took the digits";
+        closeSheet();
+        controller().closeThenContinue([] {}, true);
+        flushDeletes();
+    }
 }
 
 } // namespace

@@ -88,12 +88,17 @@ protected:
         return tn;
     }
 
-    // The menu item, then the form filled in from the keyboard: each field typed, Tab to the next,
-    // Return in the last.
-    static void runFromMenu(TnWindow& tn, const SmoothTyped& typed) {
-        QAction* item = tn.tnMenu()->findChild<QAction*>(tnmenu::smoothTempoRegion);
-        ASSERT_NE(item, nullptr) << "Timing Notes › Smooth Tempo Region";
-        emit tn.tnMenu()->aboutToShow();
+    // The menu item (of the Timing Notes menu unless `menu` names another), then the form filled in from
+    // the keyboard: each field typed, Tab to the next, Return in the last.
+    static void runFromMenu(TnWindow& tn, const SmoothTyped& typed, QMenu* menu = nullptr) {
+        if (!menu)
+            menu = tn.tnMenu();
+        QAction* item = nullptr;
+        for (QAction* a : menu->actions())
+            if (a->objectName() == tnmenu::smoothTempoRegion)
+                item = a;
+        ASSERT_NE(item, nullptr) << menu->objectName().toStdString() << " › Smooth Tempo Region";
+        emit menu->aboutToShow();
         ASSERT_TRUE(item->isEnabled());
         bool filled = false;
         QTimer::singleShot(0, [&] {
@@ -129,6 +134,27 @@ protected:
     Document* document_ = nullptr;
 };
 
+// The table's context menu holds the same commands as the Timing Notes menu: the item is there, under the
+// same title and letter, a letter no other item of the context menu has.
+TEST_F(TnSmoothRegionMenuTest, TheContextMenuHoldsTheItemWithALetterOfItsOwn) {
+    TnWindow* tn = openCue(writeCue("letters.tavrine", smoothMenuCue()));
+    QAction* inMenu = tn->tnMenu()->findChild<QAction*>(tnmenu::smoothTempoRegion);
+    ASSERT_NE(inMenu, nullptr);
+    QAction* inContext = nullptr;
+    QString letters;
+    for (QAction* a : tn->contextMenu()->actions()) {
+        if (a->objectName() == tnmenu::smoothTempoRegion)
+            inContext = a;
+        else if (!a->isSeparator())
+            letters += QKeySequence::mnemonic(a->text()).toString();
+    }
+    ASSERT_NE(inContext, nullptr) << "the context menu has Smooth Tempo Region";
+    EXPECT_EQ(inContext->text(), inMenu->text());
+    const QString letter = QKeySequence::mnemonic(inContext->text()).toString();
+    ASSERT_FALSE(letter.isEmpty());
+    EXPECT_FALSE(letters.contains(letter)) << letter.toStdString() << " in " << letters.toStdString();
+}
+
 TEST_F(TnSmoothRegionMenuTest, TheMenuMakesTheRegionOfTheAltDragAsOneStep) {
     // The drag: beats 4 to 8 onto the hit, with Alt at the release.
     const QString file = writeCue("smooth.tavrine", smoothMenuCue());
@@ -144,22 +170,27 @@ TEST_F(TnSmoothRegionMenuTest, TheMenuMakesTheRegionOfTheAltDragAsOneStep) {
             endTempo = row[tn::Tempo];
     ASSERT_FALSE(endTempo.empty());
 
-    TnWindow* tn = openCue(file);
-    const TnEventList loaded = tNA.qsEvntsArraysArray[1];
-    alerts.clear();
-    UndoManager& undo = document_->undoManager();
-    ASSERT_FALSE(undo.canUndo());
-    runFromMenu(*tn, {"4", "8", endTempo.c_str()});
-    EXPECT_EQ(tNA.qsEvntsArraysArray[1], dragged);
-    EXPECT_EQ(undo.undoActionName(), "Smooth Tempo Region");
-    EXPECT_TRUE(alerts.shown().empty());
+    // The Timing Notes menu, then the table's context menu, which holds the same command.
+    for (bool context : {false, true}) {
+        SCOPED_TRACE(context ? "the context menu" : "the Timing Notes menu");
+        TnWindow* tn = openCue(file);
+        QMenu* menu = context ? tn->contextMenu() : tn->tnMenu();
+        const TnEventList loaded = tNA.qsEvntsArraysArray[1];
+        alerts.clear();
+        UndoManager& undo = document_->undoManager();
+        ASSERT_FALSE(undo.canUndo());
+        runFromMenu(*tn, {"4", "8", endTempo.c_str()}, menu);
+        EXPECT_EQ(tNA.qsEvntsArraysArray[1], dragged);
+        EXPECT_EQ(undo.undoActionName(), "Smooth Tempo Region");
+        EXPECT_TRUE(alerts.shown().empty());
 
-    // The same region again changes nothing: no second step.
-    runFromMenu(*tn, {"4", "8", endTempo.c_str()});
-    EXPECT_EQ(tNA.qsEvntsArraysArray[1], dragged);
-    undo.undo();
-    EXPECT_EQ(tNA.qsEvntsArraysArray[1], loaded);
-    EXPECT_FALSE(undo.canUndo());
+        // The same region again changes nothing: no second step.
+        runFromMenu(*tn, {"4", "8", endTempo.c_str()}, menu);
+        EXPECT_EQ(tNA.qsEvntsArraysArray[1], dragged);
+        undo.undo();
+        EXPECT_EQ(tNA.qsEvntsArraysArray[1], loaded);
+        EXPECT_FALSE(undo.canUndo());
+    }
 }
 
 struct SmoothReach {

@@ -17,7 +17,9 @@
 #include "timingwindows/ui/TnWindow.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTableView>
@@ -92,7 +94,8 @@ protected:
                 return top->menu();
         return nullptr;
     }
-    // The Window menu's "TN Version" submenu of the spotting notes, as it shows: title and check mark.
+    // The Window menu's "TN Version" submenu of the spotting notes, as it shows: title (each version's
+    // number its letter) and check mark.
     static std::vector<std::pair<std::string, bool>> windowSubmenu(SnWindow& sn) {
         QMenu* window = menuTitled(sn, "Window");
         emit window->aboutToShow();
@@ -162,8 +165,8 @@ TEST_F(TnCommandsUiTest, VersionsDeletionsPickupBarsUndoAndRedo) {
     EXPECT_EQ(popupItems(*tn), (std::vector<std::string>{"v.1", "v.2", "v.3"}));
     EXPECT_EQ(tn->versionPopup()->currentText(), "v.3");
     EXPECT_EQ(tn->windowTitle(), "Picture: Timing Notes \u2014 1M02 - v.3");
-    EXPECT_EQ(windowSubmenu(*sn),
-              (std::vector<std::pair<std::string, bool>>{{"v.1", false}, {"v.2", false}, {"v.3", true}}));
+    EXPECT_EQ(windowSubmenu(*sn), (std::vector<std::pair<std::string, bool>>{
+                                      {"&1 v.1", false}, {"&2 v.2", false}, {"&3 v.3", true}}));
     EXPECT_EQ(noteItem(1), "v.3");
     EXPECT_EQ(noteItem(0), "");
     EXPECT_EQ(noteItem(2), "");
@@ -174,7 +177,7 @@ TEST_F(TnCommandsUiTest, VersionsDeletionsPickupBarsUndoAndRedo) {
         tn->controller().renameTnVersion(1, 2);
     });
     EXPECT_EQ(popupItems(*tn), (std::vector<std::string>{"v.1", "Strings A", "v.3"}));
-    EXPECT_EQ(windowSubmenu(*sn)[1].first, "Strings A");
+    EXPECT_EQ(windowSubmenu(*sn)[1].first, "&2 Strings A");
 
     // The pop-up's choice: no step, the document edited.
     const size_t steps = undo.undoCount();
@@ -188,7 +191,7 @@ TEST_F(TnCommandsUiTest, VersionsDeletionsPickupBarsUndoAndRedo) {
     EXPECT_TRUE(document->isDocumentEdited());
     EXPECT_EQ(tn->windowTitle(), "Picture: Timing Notes \u2014 1M02 - v.1");
     EXPECT_EQ(windowSubmenu(*sn), (std::vector<std::pair<std::string, bool>>{
-                                      {"v.1", true}, {"Strings A", false}, {"v.3", false}}));
+                                      {"&1 v.1", true}, {"&2 Strings A", false}, {"&3 v.3", false}}));
     EXPECT_EQ(noteItem(1), "v.1");
 
     step("Delete TN Version", [&] { run(*tn, tnmenu::cntxtDeleteTnVersion); });
@@ -313,6 +316,78 @@ TEST_F(TnCommandsUiTest, MenusAreValidatedBeforeTheyShow) {
     selectRow(*tn, 1);
     emit tn->tnMenu()->aboutToShow();
     EXPECT_EQ(findTempo->text(), "&Edit Event");
+}
+
+// The table's context menu, opened from the keyboard, and one of its items chosen by its letter or by
+// Return on it: the menu runs it as it does a click.
+enum class MenuRoute { Letter, Return };
+
+void chooseFromContextMenu(TnWindow& tn, const char* name, MenuRoute route) {
+    QTableView* table = tn.table();
+    const QPoint at = table->viewport()->rect().center();
+    QContextMenuEvent opening(QContextMenuEvent::Keyboard, at, table->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(table->viewport(), &opening);
+    QMenu* menu = tn.contextMenu();
+    ASSERT_TRUE(menu->isVisible()) << name;
+    QAction* item = menu->findChild<QAction*>(name);
+    ASSERT_NE(item, nullptr) << name;
+    ASSERT_TRUE(item->isEnabled()) << name;
+    if (route == MenuRoute::Letter) {
+        const QKeySequence letter = QKeySequence::mnemonic(item->text());
+        ASSERT_FALSE(letter.isEmpty()) << name;
+        QTest::keyClick(menu, static_cast<Qt::Key>(letter[0].key()));
+    } else {
+        menu->setActiveAction(item);
+        QTest::keyClick(menu, Qt::Key_Return);
+    }
+    EXPECT_FALSE(menu->isVisible()) << name;
+}
+
+// A cue's first duplicate gives it the versions that Rename needs; the context menu's Rename, opened
+// right after it, renames, though the keys before the duplicate had judged the menu bar's Rename disabled.
+TEST_F(TnCommandsUiTest, TheContextMenuRenamesRightAfterTheFirstDuplicate) {
+    Document* document = openThreeCues();
+    SnWindow* sn = document->snViewCntrlrDoc();
+    TnWindow* tn = showSecondCue(*document);
+    tn->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(tn));
+    const struct {
+        int row; // in the spotting list
+        int cue;
+        MenuRoute route;
+        const char* name;
+    } tries[] = {{5, 1, MenuRoute::Letter, "Strings"},
+                 {5, 1, MenuRoute::Return, "Brass"},
+                 {0, 0, MenuRoute::Return, "Winds"},
+                 {0, 0, MenuRoute::Letter, "Choir"}};
+    for (const auto& t : tries) {
+        SCOPED_TRACE(t.name);
+        if (tn->controller().mSR() != t.cue) {
+            sn->controller().slctTbleRows(t.row);
+            sn->findChild<QAction*>("showTimingNotesItem")->trigger();
+            tn->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(tn));
+        }
+        ASSERT_EQ(tn->controller().mSR(), t.cue);
+        const bool first = tNA.tnVersionNumbers(t.cue).empty();
+        // A key in the table judges every menu of the window, the menu bar's too.
+        tn->table()->setFocus();
+        QTest::keyClick(tn->table(), Qt::Key_Down);
+        chooseFromContextMenu(*tn, "duplicateTN", t.route);
+        ASSERT_EQ(document->undoManager().undoActionName(), "Duplicate TN");
+        const std::vector<int> versions = tNA.tnVersionNumbers(t.cue);
+        ASSERT_EQ(versions.size(), first ? 2u : 3u);
+        alerts.clear();
+        alerts.type(t.name);
+        alerts.answer(0);
+        chooseFromContextMenu(*tn, tnmenu::renameTnVersion, t.route);
+        ASSERT_EQ(alerts.shown().size(), 1u) << "Rename asked for the name";
+        EXPECT_EQ(alerts.shown()[0].messageText, "Name Timing Notes Version");
+        EXPECT_EQ(tNA.tnVersionName(t.cue, versions.back()), t.name);
+        EXPECT_EQ(tn->versionPopup()->currentText().toStdString(), t.name);
+        EXPECT_EQ(document->undoManager().undoActionName(), "Rename TN Version");
+    }
+    queue.drain();
 }
 
 struct CueUpRecorder : DoMovieStuff {
