@@ -162,13 +162,11 @@ template <TnEventList (*Make)(int)> void BM_EditAndSettle(benchmark::State& stat
         tNA.commitEdit(0);
         benchmark::DoNotOptimize(tNA.tnDsplyArray);
     }
-    state.SetComplexityN(state.range(0));
 }
 BENCHMARK_TEMPLATE(BM_EditAndSettle, halfBeatAccentCue)
-    ->RangeMultiplier(100)
-    ->Range(1000, 100000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oNLogN);
+    ->Arg(1000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
 
 // A 2,000-event cue of about 680 bars: an M event on every beat (a tempo change every eighth), a hit
 // every fifth beat, the meter switching between 2/4 and 3/4 every 32 beats.

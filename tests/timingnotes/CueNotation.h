@@ -16,6 +16,7 @@
 #include "state/CueRow.h"
 #include "state/RelTimeCalcs.h"
 #include "state/SpottingNotesArrays.h"
+#include "support/TextPieces.h"
 #include "timingnotes/SettledCue.h"
 #include "timingnotes/TempoMapFilePlaces.h"
 #include "timingnotes/TempoMapRows.h"
@@ -41,24 +42,8 @@ struct Cue {
     std::vector<Region> regions;
 };
 
-inline std::vector<std::string> split(const std::string& text, char by) {
-    std::vector<std::string> pieces;
-    std::string piece;
-    std::istringstream in(text);
-    while (std::getline(in, piece, by))
-        pieces.push_back(piece);
-    if (!text.empty() && text.back() == by)
-        pieces.emplace_back();
-    return pieces;
-}
-
-inline std::vector<std::string> words(const std::string& text) {
-    std::vector<std::string> found;
-    std::istringstream in(text);
-    for (std::string word; in >> word;)
-        found.push_back(word);
-    return found;
-}
+using testtext::split;
+using testtext::words;
 
 inline TnEventRow pictureEvent(int64_t frame, bool hit, const std::string& description) {
     TnEventRow row = tEvent(frame, "", description);

@@ -216,5 +216,30 @@ TEST_F(TempoMapSettle, EveryRowStandsWhereTheFilePlaysItAndStaysThere) {
     EXPECT_GE(judged, 2000); // the table reaches what it is for
 }
 
+// The commit every edit ends in keeps what belongs to the rows with them: the cue list's count of the
+// cue's events, and the slope step and curve pins of a region only while the region stands.
+TEST_F(TempoMapSettle, TheCommitCountsTheEventsAndForgetsARemovedRegion) {
+    const int64_t mxIn = 1000;
+    useCue(code24, mxIn, false, {mEvent("1", "120", mxIn, "4/4", "Mx In"), tEvent(1500, "", "Mx Out")});
+    ASSERT_EQ(tNA.smoothRegionToTempo(0, 2.0, 6.0, 90.0).status,
+              TimingNotesArrays::TempoCalcResult::Status::Committed);
+    ASSERT_EQ(sNA.spNtArray[0][cue::EventCount], text::integer(int64_t(tNA.qsEvntsArraysArray[0].size())));
+    tNA.smoothSlopeStates["0_2.0"] = {120.0, 90.0, 1};
+    tNA.smoothCurvePins["0_2.0"] = {3.0};
+    tNA.smoothSlopeStates["1_2.0"] = {120.0, 90.0, 1}; // another cue's
+    tNA.commitEdit(0);
+    EXPECT_EQ(tNA.smoothSlopeStates.count("0_2.0"), 1u) << "the region stands";
+    EXPECT_EQ(tNA.smoothCurvePins.count("0_2.0"), 1u);
+
+    // An edit that takes the region's quarter beats away, as a tempo typed at its start does.
+    std::erase_if(tNA.qsEvntsArraysArray[0],
+                  [](const TnEventRow& row) { return tmap::isGeneratedBeat(row); });
+    tNA.commitEdit(0);
+    EXPECT_EQ(tNA.smoothSlopeStates.count("0_2.0"), 0u);
+    EXPECT_EQ(tNA.smoothCurvePins.count("0_2.0"), 0u);
+    EXPECT_EQ(tNA.smoothSlopeStates.count("1_2.0"), 1u) << "another cue's region is not this edit's";
+    EXPECT_EQ(sNA.spNtArray[0][cue::EventCount], text::integer(int64_t(tNA.qsEvntsArraysArray[0].size())));
+}
+
 } // namespace settle
 } // namespace

@@ -21,6 +21,7 @@
 #include <memory>
 #include <sstream>
 
+#include "support/TextPieces.h"
 #include "temposearch/TempoSearchViewController.h"
 #include "timeline/TnLayoutHost.h"
 #include "timingnotes/SettledCue.h"
@@ -50,24 +51,8 @@ struct SearchView : TempoSearchView {
     UndoManager* undoManager() override { return undo; }
 };
 
-inline std::vector<std::string> split(const std::string& text, char by) {
-    std::vector<std::string> pieces;
-    std::string piece;
-    std::istringstream in(text);
-    while (std::getline(in, piece, by))
-        pieces.push_back(piece);
-    if (!text.empty() && text.back() == by)
-        pieces.emplace_back();
-    return pieces;
-}
-
-inline std::vector<std::string> words(const std::string& text) {
-    std::vector<std::string> found;
-    std::istringstream in(text);
-    for (std::string word; in >> word;)
-        found.push_back(word);
-    return found;
-}
+using testtext::split;
+using testtext::words;
 
 inline double num(const std::string& text) {
     return text::parseDouble(text).value_or(0.0);
