@@ -109,8 +109,8 @@ TimingNotesArrays::applySmoothRegionCurveDrag(int q, int fallbackIdx, double sta
         return SmoothEdit::NoChange;
     const double anchorFrame = dawStartFrame(q, *anchorStored, anchor->beat);
     CurveLines lines;
-    lines.a = smooth::microsPerMinute / anchor->tempo / 4.0;
-    lines.b = smooth::microsPerMinute / draggedTempo / 4.0;
+    lines.a = smooth::quarterMicros(anchor->tempo);
+    lines.b = smooth::quarterMicros(draggedTempo);
     const double n =
         std::round((roundToQuarterBt(span->grid.gridEndBt) - roundToQuarterBt(anchor->beat)) * 4.0);
     lines.k = std::round((roundToQuarterBt(draggedBeat) - roundToQuarterBt(anchor->beat)) * 4.0);
@@ -152,7 +152,7 @@ TimingNotesArrays::applySmoothRegionCurveDrag(int q, int fallbackIdx, double sta
         row[tn::Timecode] = atfCl.backToSmpte(*frame);
         row[tn::RelTime] = rtCl.giveMeRelT(qMxInTf, *frame);
         if (duration > 0)
-            row[tn::Tempo] = text::fixed2(smooth::microsPerMinute / (duration * 4.0));
+            row[tn::Tempo] = text::fixed2(smooth::quarterMicros(duration));
     }
     std::vector<double> kept;
     for (double pin : pins)

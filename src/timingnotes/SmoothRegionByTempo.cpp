@@ -70,12 +70,12 @@ std::string slowestBeforeOut(double anchor, double startTempo, double startBt, d
                              std::optional<int64_t> out) {
     const std::string span = " from beat " + text::fixed2(startBt) + " to beat " + text::fixed2(endBt);
     const double n = std::round((endBt - startBt) * 4.0);
-    const double a = smooth::microsPerMinute / startTempo / 4.0;
+    const double a = smooth::quarterMicros(startTempo);
     const double fps = rtCl.frPsecOr24();
     // The last quarter beat's duration that puts the end beat half a frame before Mx Out, where it is
     // written on the frame before.
     const double room = out ? 2.0 * ((static_cast<double>(*out) - 0.5 - anchor) / fps * 1e6) / n - a : 0.0;
-    const double slowest = room > 0 ? std::ceil(smooth::microsPerMinute / room / 4.0 * 100.0) / 100.0 : 0.0;
+    const double slowest = room > 0 ? std::ceil(smooth::quarterMicros(room) * 100.0) / 100.0 : 0.0;
     if (!(startTempo > 0) || !(room > 0) || slowest > smooth::fastestTempo)
         return " No tempo up to 999 BPM ends a smooth tempo change" + span +
                " before Mx Out: end it on an earlier beat. Nothing was changed.";
@@ -163,10 +163,10 @@ TimingNotesArrays::LandingFrame TimingNotesArrays::smoothLandingFrame(int q, dou
         const auto startFrame = frameOf(rows[*start]);
         const auto startBeat = beatOf(rows[*start]);
         if (startFrame && startBeat && startTempo > 0) {
-            const double a = smooth::microsPerMinute / startTempo / 4.0;
-            const double aLast = smooth::microsPerMinute / endTempo / 4.0;
+            const double a = smooth::quarterMicros(startTempo);
+            const double aLast = smooth::quarterMicros(endTempo);
             const double anchor = dawStartFrame(q, *startFrame, roundToQuarterBt(*startBeat));
-            landing = std::llround(anchor + n * (a + aLast) / 2.0 / 1e6 * frPsec);
+            landing = std::llround(anchor + smooth::rampMicros(n, a, aLast) / 1e6 * frPsec);
             anchorFrame = anchor;
             tempoInForce = startTempo;
         }

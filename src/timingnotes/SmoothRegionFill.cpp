@@ -30,7 +30,6 @@ using namespace tmap;
 
 namespace {
 
-using smooth::microsPerMinute;
 constexpr double slopePointGap = 0.51; // two quarter beats of one slope, or one quarter missing between
 constexpr const char* generatedPrefix = "tmpoBt ";
 
@@ -84,11 +83,11 @@ void fillQuarters(TnEventList& rows, int startIdx, int endIdx, const Progression
         // last quarter beat, which would run the tempo on past the one the region ends at.
         if (k < 0 || k >= p.n)
             continue;
-        const int64_t frame = std::llround(p.anchor + k / 2.0 * (2.0 * p.a + (k - 1.0) * p.d) / 1e6 * fps);
+        const int64_t frame = std::llround(p.anchor + smooth::quartersMicros(k, p.a, p.d) / 1e6 * fps);
         row[tn::Frames] = text::frameText(frame);
         row[tn::Timecode] = atfCl.backToSmpte(frame);
         row[tn::RelTime] = rtCl.giveMeRelT(mxIn, frame);
-        row[tn::Tempo] = text::fixed2(microsPerMinute / ((p.a + k * p.d) * 4.0));
+        row[tn::Tempo] = text::fixed2(smooth::quarterMicros(p.a + k * p.d));
     }
 }
 
@@ -310,13 +309,13 @@ std::string TimingNotesArrays::populateSmoothSectionTempos(int q, int startIdx, 
         startTempo = *overrideStartTempo;
     if (!(startTempo > 0) || !std::isfinite(startTempo))
         return noTempoRefusal;
-    const double a = microsPerMinute / startTempo / 4.0;
+    const double a = smooth::quarterMicros(startTempo);
     const double anchor = dawStartFrame(q, *startFrm, startQ);
     const double total = (static_cast<double>(targetEndFrm.value_or(*endFrm)) - anchor) / frPsec * 1e6;
     // A region asked for by its last tempo reaches that tempo exactly, its end beat wherever the steps put
     // it, between two frames if need be; one that ends on a frame takes the step that lands it there.
-    const double d = lastTempo ? (microsPerMinute / *lastTempo / 4.0 - a) / (n - 1.0)
-                               : (2.0 * total / n - 2.0 * a) / (n - 1.0);
+    const double d =
+        lastTempo ? (smooth::quarterMicros(*lastTempo) - a) / (n - 1.0) : smooth::stepForTotal(total, n, a);
     // Every quarter must last some time: an end too early for an accelerando from the start tempo has none.
     if (!(a + (n - 1.0) * d > 0) || !(a > 0) || !std::isfinite(d))
         return "The smooth tempo change cannot reach its end frame from the tempo at its start. Nothing was "

@@ -21,6 +21,25 @@ inline constexpr int maxSlopeStep = 3;
 inline constexpr double slowestTempo = 4.0;
 inline constexpr double fastestTempo = 999.0;
 
+// The quarter steps of a region, in one place for every gesture that lays them out or reads them back.
+// A quarter beat at `bpm` lasts quarterMicros(bpm) microseconds, and one that lasts `micros` plays at
+// quarterMicros(micros) BPM: the same reciprocal both ways.
+inline double quarterMicros(double bpmOrMicros) {
+    return microsPerMinute / bpmOrMicros / 4.0;
+}
+// The time the first k quarter beats take, the first lasting a microseconds and each next one d longer.
+inline double quartersMicros(double k, double a, double d) {
+    return k / 2.0 * (2.0 * a + (k - 1.0) * d);
+}
+// The step d of n quarter beats, the first lasting a microseconds, that together last `total`.
+inline double stepForTotal(double total, double n, double a) {
+    return (2.0 * total / n - 2.0 * a) / (n - 1.0);
+}
+// The time n quarter beats take that run in even steps from one lasting `first` to one lasting `last`.
+inline double rampMicros(double n, double first, double last) {
+    return n * (first + last) / 2.0;
+}
+
 // The tempo in force before the start row's beat: that of the M event with the greatest beat before it;
 // else the nearest earlier row's tempo, whatever its type; else the start row's own; else 120.
 double tempoBeforeRegion(const TnEventList& rows, int startIdx);

@@ -53,12 +53,12 @@ double tempoBeforeRegion(const TnEventList& rows, int startIdx) {
 std::optional<double> derivedEndTempo(double startTempo, double n, double micros) {
     if (!(n > 1) || !(startTempo > 0))
         return std::nullopt;
-    const double a = microsPerMinute / startTempo / 4.0;
-    const double d = (2.0 * micros / n - 2.0 * a) / (n - 1.0);
+    const double a = quarterMicros(startTempo);
+    const double d = stepForTotal(micros, n, a);
     const double last = a + (n - 1.0) * d;
     if (!(last > 0) || !std::isfinite(last))
         return std::nullopt;
-    return microsPerMinute / (last * 4.0);
+    return quarterMicros(last);
 }
 
 int detectedSlopeStep(double startTempo, double endTempo, std::optional<double> startRowTempo) {

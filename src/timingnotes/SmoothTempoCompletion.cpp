@@ -38,12 +38,11 @@ std::string leewayRefusal(int64_t leeway, double n, int64_t frames, double start
 // the tempo rule gives.
 tempolimit::Reach reachOfDrag(double anchor, int64_t endFrame, double fps, double a, double n, double startBt,
                               double endBt) {
-    using smooth::microsPerMinute;
     const double micros = (static_cast<double>(endFrame) - anchor) / fps * 1e6;
     const double last = 2.0 * micros / n - a; // the last quarter's duration that lands on the frame
-    const auto exact = last > 0 ? std::optional(text::r2(microsPerMinute / last / 4.0)) : std::nullopt;
+    const auto exact = last > 0 ? std::optional(text::r2(smooth::quarterMicros(last))) : std::nullopt;
     const auto landingAt = [&](double tempo) {
-        return anchor + n * (a + microsPerMinute / tempo / 4.0) / 2.0 / 1e6 * fps;
+        return anchor + smooth::rampMicros(n, a, smooth::quarterMicros(tempo)) / 1e6 * fps;
     };
     return tempolimit::reachWithinLimits(
         exact, landingAt, endFrame, startBt, endBt,
@@ -81,7 +80,7 @@ std::string TimingNotesArrays::smoothTempoCompletion(int q, double startBt, doub
         return "Cannot calculate tempo: a smooth tempo change needs at least two quarter beats between its "
                "start and its end.";
     const double startTempo = lockedTempoAt(q, strtIdx).value_or(smooth::tempoBeforeRegion(rows, strtIdx));
-    const double a = smooth::microsPerMinute / startTempo / 4.0;
+    const double a = smooth::quarterMicros(startTempo);
     const double micros = static_cast<double>(endFrm - strtFrm) / frPsec * 1e6;
     // Every tempo from 4 to 999 typed for the last quarter beat gives every quarter beat some time; the
     // frames bound only a region that must end on one. A leeway moves that frame; without one the frame is

@@ -111,8 +111,7 @@ std::optional<Reference> readReference(const TnEventRow& row) {
 }
 
 // Which rows lie inside a smooth region; computed once per pass.
-std::vector<char> regionRows(const TnEventList& rows) {
-    const QuarteredBeats quartered(rows);
+std::vector<char> regionRows(const TnEventList& rows, const QuarteredBeats& quartered) {
     std::vector<char> inRegion(rows.size());
     for (size_t j = 0; j < rows.size(); ++j)
         inRegion[j] = quartered.contains(rows[j]);
@@ -410,7 +409,7 @@ std::string TimingNotesArrays::giveMeAllFrmSyncsFromBt(int q, bool tempoSearch, 
         return refusal;
 
     // Beats, types and descriptions do not change in this pass, so neither do the smooth regions.
-    const std::vector<char> inRegion = regionRows(rows);
+    const std::vector<char> inRegion = regionRows(rows, QuarteredBeats(rows));
     const std::vector<char> ends = regionEnds(rows, inRegion);
     const References<double> references(rows, inRegion, ends, beatOf);
     LazyReplay replay;
@@ -473,7 +472,7 @@ std::string TimingNotesArrays::giveMeAllBtSyncsFromFrame(int q, bool tempoSearch
 
     // Only T-event beats change here; smooth regions are made of M events, so they stay as they are.
     const QuarteredBeats quartered(rows);
-    const std::vector<char> inRegion = regionRows(rows);
+    const std::vector<char> inRegion = regionRows(rows, quartered);
     const std::vector<char> ends = regionEnds(rows, inRegion);
     const References<int64_t> references(rows, inRegion, ends, frameOf);
     const Judging judging{tempoSearch, frPsec};

@@ -75,6 +75,15 @@ QuarteredBeats::QuarteredBeats(const std::vector<TnEventRow>& rows) {
             beats_.push_back(*beat);
     }
     std::sort(beats_.begin(), beats_.end());
+    // A quartered whole beat w has a beat within sameBeat of w + 0.25, which rounds back to w: every
+    // candidate is found from those beats, and a cue without regions has none, so the passes ask
+    // nothing of their rows for it.
+    for (const double beat : beats_) {
+        const double whole = std::round(beat - 0.25);
+        if (std::fabs(beat - (whole + 0.25)) < sameBeat && (wholes_.empty() || wholes_.back() != whole) &&
+            hasBeatNear(whole + 0.5) && hasBeatNear(whole + 0.75))
+            wholes_.push_back(whole);
+    }
 }
 
 bool QuarteredBeats::hasBeatNear(double target) const {
@@ -87,11 +96,13 @@ bool QuarteredBeats::hasBeatNear(double target) const {
 }
 
 bool QuarteredBeats::isQuartered(double wholeBeat) const {
+    if (wholeBeat == std::floor(wholeBeat))
+        return std::binary_search(wholes_.begin(), wholes_.end(), wholeBeat);
     return hasBeatNear(wholeBeat + 0.25) && hasBeatNear(wholeBeat + 0.5) && hasBeatNear(wholeBeat + 0.75);
 }
 
 bool QuarteredBeats::contains(const TnEventRow& row) const {
-    if (!isM(row))
+    if (wholes_.empty() || !isM(row))
         return false;
     const auto beat = beatOf(row);
     return beat && isQuartered(std::floor(*beat));

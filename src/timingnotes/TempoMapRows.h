@@ -55,7 +55,8 @@ public:
 
 private:
     bool hasBeatNear(double target) const;
-    std::vector<double> beats_; // ascending: beats of M events that may fill a quarter
+    std::vector<double> beats_;  // ascending: beats of M events that may fill a quarter
+    std::vector<double> wholes_; // ascending: the quartered whole beats, found once for every question
 };
 
 } // namespace tavrine::tmap
