@@ -146,15 +146,10 @@ TimingNotesArrays::LandingFrame TimingNotesArrays::smoothLandingFrame(int q, dou
         insertMEventAtBt(q, text::shortest(startBt), true);
         tnstore::sortRowsByFrame(rows);
     }
+    // An inserted start row stands where the file plays its beat, as every inserted row does: the region
+    // is timed from there.
     const auto start = firstMAtBeat(rows, startBt);
-    // An inserted start row goes where the file plays its beat, as the drag puts it: the row before it in
-    // the list can stand frames away after another region, and a region timed from there would land on a
-    // frame its steps never reach.
     qMxInTf = frameOf(rows.front()).value_or(0);
-    if (const auto played =
-            start && inserted ? smftiming::TempoReplay(q).frameOfWrittenBeat(startBt) : std::nullopt)
-        if (const auto frame = wholeFrames(*played))
-            reframeRow(rows[*start], *frame);
     std::optional<int64_t> landing;
     double anchorFrame = 0, tempoInForce = 0;
     if (start) {

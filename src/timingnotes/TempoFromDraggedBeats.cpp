@@ -161,18 +161,12 @@ void TimingNotesArrays::forgetSmoothShapes(int q) {
 // A smooth region's rows laid out before the completion times them: the start row where the file plays its
 // beat and labelled, an M event on every quarter beat up to the end, all on provisional frames as under a
 // constant tempo. The start row's index once the rows are sorted again; none when it is lost.
-std::optional<int> TimingNotesArrays::layRegionRows(int q, double startBt, double endBt, bool startInserted,
-                                                    int start, int64_t targetFrame) {
+std::optional<int> TimingNotesArrays::layRegionRows(int q, double startBt, double endBt, int start,
+                                                    int64_t targetFrame) {
     auto& rows = qsEvntsArraysArray[q];
     const double distance = endBt - startBt;
-    // A start row inserted here goes where the file plays its beat, which the region is timed from: the
-    // row before it in the list can be another region's quarter beat, frames early, and a region timed
-    // from there would end frames late.
-    qMxInTf = frameOf(rows[0]).value_or(0);
-    if (const auto played =
-            startInserted ? smftiming::TempoReplay(q).frameOfWrittenBeat(startBt) : std::nullopt)
-        if (const auto frame = wholeFrames(*played); frame && frame != frameOf(rows[start]))
-            reframeRow(rows[start], *frame);
+    // A start row inserted here already stands where the file plays its beat, which the region is timed
+    // from, as every inserted row does.
     auto& description = rows[start][tn::Description];
     if (removeLockMarker(description).empty())
         description = smoothLabel(startBt) +
@@ -255,7 +249,7 @@ TimingNotesArrays::DragPrepared TimingNotesArrays::prepareDraggedBeats(int q, do
     if (!start)
         return {startLostRefusal, {}};
     if (useSmooth) {
-        start = layRegionRows(q, startBt, endBt, startInserted, *start, targetFrame);
+        start = layRegionRows(q, startBt, endBt, *start, targetFrame);
         if (!start)
             return {startLostSmoothRefusal, {}};
         params.endIdx = firstWithIdentity(rows, targetFrame, targetType).value_or(params.endIdx);

@@ -561,8 +561,7 @@ private:
     };
     DragPrepared prepareDraggedBeats(int q, double startBt, double endBt, int endIdx);
     std::string draggedBeatsRefusal(int q, double startBt, double endBt, int endIdx) const;
-    std::optional<int> layRegionRows(int q, double startBt, double endBt, bool startInserted, int start,
-                                     int64_t targetFrame);
+    std::optional<int> layRegionRows(int q, double startBt, double endBt, int start, int64_t targetFrame);
     // Where a smooth region from `startBt` to `endBt` ending at `endTempo` puts its end beat, measured as
     // the fill measures; the rows are left as they were.
     struct LandingFrame {
