@@ -33,6 +33,9 @@ constexpr const char* reversedRefusal =
 constexpr const char* nearEndRefusal =
     "That position leaves too few quarter beats between it and the start or end of the region to bend the "
     "tempo curve there. Drag a quarter beat further inside the region. The drag was not applied.";
+constexpr const char* outOfRangeRefusal =
+    "That position would take a quarter beat of the region outside 4 to 999 BPM, the tempos a MIDI file and "
+    "the event sheet hold. The drag was not applied.";
 constexpr const char* outsideRefusal =
     "That beat lies outside the quarter beats of a smooth region, so there is no tempo curve to bend there. "
     "The drag was not applied.";
@@ -79,6 +82,16 @@ struct CurveLines {
         return {elapsed, duration};
     }
 };
+
+// True when every quarter beat of the two lines plays, as its row writes it, at a tempo from 4 to 999 BPM.
+bool withinTempoLimits(const CurveLines& lines, double n) {
+    for (double j = 0; j < n; ++j) {
+        const double tempo = std::round(smooth::quarterMicros(lines.at(j).second) * 100.0) / 100.0;
+        if (!(tempo >= smooth::slowestTempo && tempo <= smooth::fastestTempo))
+            return false;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -135,6 +148,12 @@ TimingNotesArrays::applySmoothRegionCurveDrag(int q, int fallbackIdx, double sta
         consoleLine("applySmoothRegionCurveDrag: the drag would reverse the curve or leave no time");
         if (tnDelegate)
             tnDelegate->dragTooFarAlert(reversedRefusal);
+        return SmoothEdit::TooFar;
+    }
+    if (!withinTempoLimits(lines, n)) {
+        consoleLine("applySmoothRegionCurveDrag: a quarter beat's tempo would lie outside 4 to 999 BPM");
+        if (tnDelegate)
+            tnDelegate->dragTooFarAlert(outOfRangeRefusal);
         return SmoothEdit::TooFar;
     }
 

@@ -63,6 +63,9 @@ TEST_F(EditSequences, FixedCuesPlayEveryRowOnItsFrame) {
         "3 57330 81 4/4 18:87.1 | 57396 57408 57499 57605 57703 57750 57782 57784 58072 | bd:20:21:21.73:90 "
         "ft:20:21",
         "5 67770 111.7 3/4 | 67781 67804 67816 67930 68130 68157 68350 | ad:1:2.5:1.85 bd:11:15.5:15.39:85",
+        // A curve drag on a region that ends at 4 BPM, whose right-hand line would reach 0.70 BPM: refused.
+        "3 249659 68.02 5/4 6.67: 5.00:74.36 | 249841 249934 250345 251526 | del:5.00 m:24.25:25.0:75.08 "
+        "del:24.50 m:34.25:37.25:4.00 cd:36.75:36.75:66.44",
     };
     for (const char* text : cues) {
         SCOPED_TRACE(text);
@@ -175,8 +178,16 @@ struct Generator {
         case 10:
             return std::string(dice.chance(0.5) ? "ls:" : "ms:") + fixed(regionBeat());
         case 11: {
+            // Mostly a drag near the curve as it stands, which a region can take; now and then any tempo.
             const double b = regionBeat();
-            return "cd:" + fixed(b) + ":" + fixed(b) + ":" + fixed(tempo());
+            std::optional<double> now;
+            for (const auto& row : t.rows())
+                if (const auto rowBeat = tmap::beatOf(row);
+                    tmap::isM(row) && rowBeat && std::fabs(*rowBeat - b) < 0.005)
+                    now = tmap::tempoOf(row);
+            const double target =
+                now && dice.chance(0.8) ? std::round(*now * (85.0 + 30.0 * dice.unit())) / 100.0 : tempo();
+            return "cd:" + fixed(b) + ":" + fixed(b) + ":" + fixed(target);
         }
         case 12:
             if (auto k = pickRow("T")) {
