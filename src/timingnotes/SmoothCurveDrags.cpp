@@ -36,7 +36,7 @@ constexpr const char* nearEndRefusal =
 constexpr const char* outOfRangeRefusal =
     "That position would take a quarter beat of the region outside 4 to 999 BPM, the tempos a MIDI file and "
     "the event sheet hold. The drag was not applied.";
-constexpr const char* outsideRefusal =
+constexpr const char* outsideRegionRefusal =
     "That beat lies outside the quarter beats of a smooth region, so there is no tempo curve to bend there. "
     "The drag was not applied.";
 constexpr double unreadableBeat = -999.0;
@@ -103,7 +103,7 @@ TimingNotesArrays::applySmoothRegionCurveDrag(int q, int fallbackIdx, double sta
     const auto span = smoothRegionLookup(q, fallbackIdx, startBeat, targetBeat);
     if (!span) {
         if (tnDelegate)
-            tnDelegate->dragTooFarAlert(outsideRefusal);
+            tnDelegate->dragTooFarAlert(outsideRegionRefusal);
         return SmoothEdit::TooFar;
     }
     auto& rows = qsEvntsArraysArray[q];
