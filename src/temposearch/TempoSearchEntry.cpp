@@ -200,8 +200,7 @@ std::string TempoSearchArrays::enterSrchRslt(UndoManager* undo) {
 
     before->otherCue = entered;
     // A result entered again, or one that settles to the rows the cue had, changes nothing: no step.
-    const bool changed = !(tNA.tnSnapshot() == before->timingNotes) || sNA.spNtArray != before->cueRows;
-    if (undo && changed) {
+    if (undo && tNA.changedSince(before->timingNotes, before->cueRows)) {
         sOTO.undoRedoType = entryStepName;
         registerEntryStep(*undo, std::move(before));
     }

@@ -194,7 +194,7 @@ bool TnLayoutHost::editWithUndo(const std::string& name, const std::function<voi
     const auto cues = sNA.spNtArray;
     change();
     // Validate first, register last: a call that changed nothing leaves no step.
-    const bool changed = !(tNA.tnSnapshot() == before) || sNA.spNtArray != cues;
+    const bool changed = tNA.changedSince(before, cues);
     if (changed && window && tNA.tnDelegate == window)
         window->registerTnUndo(step);
     return changed;

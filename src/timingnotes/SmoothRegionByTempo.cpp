@@ -226,7 +226,6 @@ TimingNotesArrays::TempoCalcResult TimingNotesArrays::smoothRegionToTempo(int q,
     TnEventList made = rows;
     if (const auto at = standInRow(made))
         made.erase(made.begin() + static_cast<std::ptrdiff_t>(*at));
-    recountEvents(q, made.size());
     qsEvntsArraysArray[q] = std::move(made);
     commitEdit(q);
     if (tnDelegate)

@@ -28,6 +28,11 @@ std::optional<double> cellValue(double beat) {
     return text::parseDouble(text::fixed2(beat));
 }
 
+std::optional<double> frameOfCell(const TempoReplay& file, double beat, TempoReplay::Hint& hint) {
+    const auto written = cellValue(beat);
+    return written ? file.frameOfWrittenBeat(*written, hint) : std::nullopt;
+}
+
 std::optional<WrittenBeat> asWritten(const TempoReplay& file, double beat, int64_t frame,
                                      TempoReplay::Hint& hint) {
     const auto written = cellValue(beat);
@@ -60,10 +65,8 @@ std::optional<double> nearestWrittenBeat(const TempoReplay& file, int64_t frame)
 }
 
 std::optional<int64_t> frameWhereFilePlaysBeat(int q, double beat) {
-    const auto written = cellValue(beat);
-    if (!written)
-        return std::nullopt;
-    const auto played = TempoReplay(q).frameOfWrittenBeat(*written);
+    TempoReplay::Hint hint;
+    const auto played = frameOfCell(TempoReplay(q), beat, hint);
     return played ? tmap::wholeFrames(*played) : std::nullopt;
 }
 

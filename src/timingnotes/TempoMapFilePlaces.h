@@ -19,6 +19,9 @@ bool withinJudgedReach(int64_t frame);
 // The value a beat cell holds once `beat` is written with two decimals and read back.
 std::optional<double> cellValue(double beat);
 
+// The frame, with its fraction, at which the file plays `beat` as a beat cell writes it.
+std::optional<double> frameOfCell(const TempoReplay& file, double beat, TempoReplay::Hint& hint);
+
 // `beat` as a beat cell writes it (two decimals), and how far from `frame` the file plays it.
 struct WrittenBeat {
     double beat = 0;

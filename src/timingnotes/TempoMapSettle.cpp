@@ -42,10 +42,7 @@ bool placeMEvent(const FileTiming& timing, TnEventRow& row, smftiming::TempoRepl
     const auto beat = beatOf(row);
     if (!beat || *beat < timing.base - smftiming::sameTick)
         return false;
-    const auto written = smftiming::cellValue(*beat);
-    if (!written)
-        return false;
-    const auto played = timing.file.frameOfWrittenBeat(*written, hint);
+    const auto played = smftiming::frameOfCell(timing.file, *beat, hint);
     if (!played)
         return false;
     const double place = *played;
@@ -118,17 +115,14 @@ template <class Store> void dropGoneRegions(Store& store, int q, const TnEventLi
     });
 }
 
-} // namespace
-
-bool TimingNotesArrays::placeRowsWhereTheFilePlaysThem(int q) {
-    auto& rows = qsEvntsArraysArray[q];
+// Every row but Mx In (row 0, where the file starts) where cue q's file plays it; true when one moved.
+bool placeRowsWhereTheFilePlaysThem(int q, TnEventList& rows, int64_t mxIn) {
     smftiming::TempoReplay file(q);
     file.holdStart();
     const FileTiming timing{file, smftiming::smfStartFrame(q),
-                            smftiming::baseBeatOf(smftiming::pickupRowOf(q)), qMxInTf};
+                            smftiming::baseBeatOf(smftiming::pickupRowOf(q)), mxIn};
     smftiming::TempoReplay::Hint mHint, tHint;
     bool moved = false;
-    // Row 0 is Mx In, where the file starts: every other row is measured from it.
     for (size_t i = 1; i < rows.size(); ++i) {
         if (isM(rows[i]))
             moved = placeMEvent(timing, rows[i], mHint) || moved;
@@ -137,6 +131,8 @@ bool TimingNotesArrays::placeRowsWhereTheFilePlaysThem(int q) {
     }
     return moved;
 }
+
+} // namespace
 
 bool TimingNotesArrays::settleCue(int q) {
     if (q < 0 || static_cast<size_t>(q) >= qsEvntsArraysArray.size())
@@ -150,7 +146,7 @@ bool TimingNotesArrays::settleCue(int q) {
     bool changed = false;
     for (int round = 0; round < settleRounds; ++round) {
         tnstore::sortRowsByFrame(rows, isM(rows[0]) ? 1 : 0);
-        if (!placeRowsWhereTheFilePlaysThem(q))
+        if (!placeRowsWhereTheFilePlaysThem(q, rows, *mxIn))
             return changed;
         changed = true;
     }

@@ -162,6 +162,9 @@ public:
     void saveTnSnapshot();    // the eight stores into the pre-edit copies
     void restoreTnSnapshot(); // exchanges the eight stores with the pre-edit copies
     TnSnapshot tnSnapshot();  // the eight stores, version arrays sized to the cues
+    // True when the timing notes or the cue rows differ from those before an edit: an edit that changed
+    // neither registers no undo step.
+    bool changedSince(const TnSnapshot& timingNotes, const std::vector<std::vector<std::string>>& cueRows);
     void restoreTnSnapshot(TnSnapshot snapshot);
 
     // ---- frame-rate change ----
@@ -428,7 +431,6 @@ public:
     // Gives the T events that lie on a slope, hits as well, the beats of their frames; only those at
     // index `from` and after. Frames never change.
     void resyncTEventBeatsInsideSlopes(int q, int from = 0);
-    bool placeRowsWhereTheFilePlaysThem(int q);
     // Appends an M event at `beatText` at the frame the tempo map gives it ("tmpoBt " + beat as its
     // description when `smooth`). False, nothing added: no such cue, a beat that does not read, or no
     // frame for it (no frame rate or no tempo before it).

@@ -3,9 +3,15 @@
 
 #include <utility>
 
+#include "state/SpottingNotesArrays.h"
 #include "timingnotes/TimingNotesArrays.h"
 
 namespace tavrine {
+
+bool TimingNotesArrays::changedSince(const TnSnapshot& timingNotes,
+                                     const std::vector<std::vector<std::string>>& cueRows) {
+    return !(tnSnapshot() == timingNotes) || sNA.spNtArray != cueRows;
+}
 
 void TimingNotesArrays::saveTnSnapshot() {
     preEdtQsEvntsArraysArr = qsEvntsArraysArray;

@@ -155,8 +155,7 @@ TnEnterResult TnInfoViewController::enterBttnClicked() {
         return TnEnterResult::Refused;
     }
     // An entry that leaves the cue as it was (a T event moved to its own frame, the tempo it had) is no step.
-    const bool cueChanged = !(tNA.tnSnapshot() == before.timingNotes) || sNA.spNtArray != before.cueRows;
-    if (tNA.tnDelegate && cueChanged)
+    if (tNA.tnDelegate && tNA.changedSince(before.timingNotes, before.cueRows))
         tNA.tnDelegate->registerTnUndo(std::move(undo));
     closingSteps(plan);
     if (!editing_) {

@@ -24,7 +24,7 @@ bool TimeNotesViewController::makeSmoothRegion(double startBt, double endBt, dou
     if (result.status != TimingNotesArrays::TempoCalcResult::Status::Committed)
         return false;
     // A region that came out as the cue already was is no step.
-    if (!(tNA.tnSnapshot() == before) || sNA.spNtArray != cues)
+    if (tNA.changedSince(before, cues))
         registerTnUndo(step);
     loadTnData();
     return true;

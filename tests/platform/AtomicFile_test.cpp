@@ -1,4 +1,5 @@
 #include "platform/AtomicFile.h"
+#include "support/EndedProcess.h"
 #include "support/TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -51,15 +52,7 @@ FileWriteCalls recordingCalls(std::vector<std::string>& made) {
             }};
 }
 
-// The id of a process that has ended and been waited for, so that no process runs under it.
-pid_t endedProcessId() {
-    const pid_t child = ::fork();
-    if (child == 0)
-        ::_exit(0);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return child;
-}
+using testsupport::endedProcessId;
 
 // The name a write of `target` by the process `writer` gives its hidden temporary.
 std::string temporaryName(const std::string& target, pid_t writer, const std::string& letters = "aB3xY9") {

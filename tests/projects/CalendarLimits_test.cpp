@@ -5,6 +5,7 @@
 #include "CalendarExportFixture.h"
 
 #include "platform/SizeTexts.h"
+#include "support/EndedProcess.h"
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -63,15 +64,7 @@ bool placeSparse(const std::string& path, const std::string& calendar, uint64_t 
     return made;
 }
 
-// The id of a process that has ended and been waited for, so that no process runs under it.
-pid_t endedProcessId() {
-    const pid_t child = ::fork();
-    if (child == 0)
-        ::_exit(0);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return child;
-}
+using testsupport::endedProcessId;
 
 class CalendarLimitsTest : public CalendarExportTest {
 protected:

@@ -30,6 +30,7 @@
 #include "state/CueRow.h"
 #include "state/SpottingNotesArrays.h"
 #include "timingnotes/CueNotation.h"
+#include "timingnotes/RowOrder.h"
 #include "timingnotes/SettledCue.h"
 #include "timingnotes/SmfReadBack.h"
 #include "timingnotes/SmoothRegionParts.h"
@@ -130,28 +131,8 @@ void judgeFile(Verdict& v, const Cue& cue) {
 
 // Frames ascend down the list, and a later frame never has an earlier beat.
 void judgeOrder(Verdict& v) {
-    const auto& rows = tNA.qsEvntsArraysArray[0];
-    std::optional<int64_t> lastFrame;
-    std::optional<double> highestBefore, highestHere;
-    for (const auto& row : rows) {
-        const auto frame = tmap::frameOf(row);
-        const auto beat = tmap::beatOf(row);
-        if (!frame)
-            continue;
-        if (lastFrame && *frame < *lastFrame)
-            fault(v, "frame " + row[tn::Frames] + " follows frame " + text::integer(*lastFrame));
-        if (!lastFrame || *frame > *lastFrame) {
-            highestBefore = std::max(highestBefore.value_or(-1e9), highestHere.value_or(-1e9));
-            highestHere.reset();
-        }
-        lastFrame = frame;
-        if (!beat)
-            continue;
-        if (highestBefore && *beat < *highestBefore - 1e-9)
-            fault(v, "beat " + row[tn::Beat] + " at frame " + row[tn::Frames] + " comes after beat " +
-                         text::fixed2(*highestBefore) + " at an earlier frame");
-        highestHere = std::max(highestHere.value_or(-1e9), *beat);
-    }
+    for (const auto& text : rowOrderFaults(tNA.qsEvntsArraysArray[0]))
+        fault(v, text);
 }
 
 // The quarter beats from the start beat to the end beat each hold a tempo, and the tempos run one way

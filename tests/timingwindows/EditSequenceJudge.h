@@ -16,6 +16,7 @@
 #include "platform/TextNumbers.h"
 #include "state/AtfCalcs.h"
 #include "state/RelTimeCalcs.h"
+#include "timingnotes/RowOrder.h"
 #include "timingnotes/SmfReadBack.h"
 #include "timingnotes/TempoMapRows.h"
 #include "timingnotes/TimingNotesArrays.h"
@@ -92,29 +93,8 @@ inline void judgePlaces(Judged& j, const testsmf::ReadBack& file, double factor)
 
 // Frames ascend down the list, and a later frame never has an earlier beat.
 inline void judgeOrder(Judged& j) {
-    std::optional<int64_t> lastFrame;
-    std::optional<double> highestBefore, highestHere;
-    for (const auto& row : tNA.qsEvntsArraysArray[0]) {
-        const auto frame = tmap::frameOf(row);
-        const auto beat = tmap::beatOf(row);
-        if (!frame)
-            continue;
-        if (lastFrame && *frame < *lastFrame)
-            j.faults.push_back(
-                {Check::Order, "frame " + row[tn::Frames] + " follows frame " + text::integer(*lastFrame)});
-        if (!lastFrame || *frame > *lastFrame) {
-            highestBefore = std::max(highestBefore.value_or(-1e9), highestHere.value_or(-1e9));
-            highestHere.reset();
-        }
-        lastFrame = frame;
-        if (!beat)
-            continue;
-        if (highestBefore && *beat < *highestBefore - 1e-9)
-            j.faults.push_back({Check::Order, "beat " + row[tn::Beat] + " at frame " + row[tn::Frames] +
-                                                  " comes after beat " + text::fixed2(*highestBefore) +
-                                                  " at an earlier frame"});
-        highestHere = std::max(highestHere.value_or(-1e9), *beat);
-    }
+    for (auto& fault : testrows::rowOrderFaults(tNA.qsEvntsArraysArray[0]))
+        j.faults.push_back({Check::Order, std::move(fault)});
 }
 
 // Every tempo of the rows and of the file within 4-999 BPM (the file's as its microseconds round them).
