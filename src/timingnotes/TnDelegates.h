@@ -33,6 +33,8 @@ public:
     // The event sheet's leeway button: the dialog's OK hands its offset to `onOk` and resumes nothing.
     virtual void showLeewayModalForSheet(std::function<void(int64_t offset)> onOk) { (void)onOk; }
     virtual void tempoCalcErrorAlert(const std::string& message) { (void)message; }
+    // "Tempo Locked", saying which locked event the calculation would have moved or changed.
+    virtual void tempoLockedAlert(const std::string& message) { (void)message; }
     virtual void performSegueForBeatDoubleClick() {}
     // "Drag Too Far", saying why the curve drag was not applied.
     virtual void dragTooFarAlert(const std::string& why) { (void)why; }
