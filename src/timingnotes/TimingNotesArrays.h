@@ -316,6 +316,11 @@ public:
     static std::optional<MeterParts> meterParts(const std::string& meter);
     static bool isTripletMeter(const std::string& meter);
 
+    // The pickup bar's tempo: the cue's first tempo, that of its first M row (120 when it has none above
+    // 0). The bar's length in frames and the tempo its MIDI file starts with are both this one; the
+    // pickup row's tempo cell is only its copy, made at each commit, and goes stale between an edit of
+    // the first tempo and that commit.
+    static double pickupTempo(const TnEventList& rows);
     // The pickup bar follows the cue's first events at every commit.
     void updatePickupEvent(int q);
     // The rest is rounded to the nearest of `subframesPerFrame` parts (80 in the timing table, 100 in a
