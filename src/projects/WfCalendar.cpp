@@ -195,8 +195,13 @@ std::string calendarUid(const std::string& key) {
 void WorkFlowArrays::clndrAlert(const std::string& path, const std::string& reason,
                                 const std::string& skipped, bool writing) {
     Alert alert;
-    alert.messageText =
-        writing ? "Tavrine could not write its calendar file." : "Tavrine could not read its calendar file.";
+    // A folder in the way is neither a read nor a write of the file: the reason says what to do.
+    if (calendarFolderProblem(path) == reason)
+        alert.messageText = "Tavrine could not use the folder of its calendar file.";
+    else if (writing)
+        alert.messageText = "Tavrine could not write its calendar file.";
+    else
+        alert.messageText = "Tavrine could not read its calendar file.";
     alert.informativeText = path + "\n" + reason;
     alert.warning = true;
     if (!skipped.empty())

@@ -70,6 +70,8 @@ public:
     virtual int q() const { return 0; }
     virtual void setQ(int q) { (void)q; }
     virtual void closeTnInfo() {}
+    // Brings the open sheet forward as it is.
+    virtual void bringTnInfoForward() {}
     virtual void mEvntPreEntry(const std::string& beatText) { (void)beatText; }
     virtual void addTnEvnt() {}
     // Empties the sheet and loads it again for the present selection or a handed-over beat.
