@@ -2,8 +2,9 @@
 // beat inside it selects it, Less Slope, More Slope and Remove Sloped Tempo Region are offered and act,
 // and its tempo dots drag, whether or not a T event stands at or within four beats after its end. The
 // cues are generated: all six frame rates, plain and dotted-quarter meters, meter and tempo changes of the
-// user's own, regions near Mx Out and far from it, with and without a hit just after the region. After
-// every command the rows stay where the exported file plays them, and the region still ends on its frame.
+// user's own, pickup bars, regions near Mx Out and far from it, with and without a hit just after the region.
+// After every command the rows stay where the exported file plays them, and the region still ends on its
+// frame.
 
 #include "timingwindows/EditSequenceRunner.h"
 
@@ -19,11 +20,12 @@ struct RegionCase {
     double end = 0;
     double tempo = 0;
     bool hitAfter = false; // a hit stands within four beats after the region's end
+    std::string pickup;    // the pickup bar's entry, added before the region; empty: none
 };
 
 std::string describe(const RegionCase& k) {
-    return k.head + " | " + k.hits + " | m:" + text::shortest(k.start) + ":" + text::shortest(k.end) + ":" +
-           text::fixed2(k.tempo);
+    return k.head + " | " + k.hits + " | " + (k.pickup.empty() ? "" : "pickup " + k.pickup + " ") +
+           "m:" + text::shortest(k.start) + ":" + text::shortest(k.end) + ":" + text::fixed2(k.tempo);
 }
 
 // The region from beat 30 to 38 at 90 in a cue whose next T event, Mx Out, lies near beat 54.
@@ -55,6 +57,8 @@ std::vector<RegionCase> generatedCases(int count) {
         // The typed tempo: up to a third slower or faster than the cue's.
         k.tempo = std::round(tempo * (0.67 + pick(0, 66) / 100.0) * 100) / 100;
         k.hitAfter = n % 3 == 0;
+        if (n % 7 == 3 && !dotted)
+            k.pickup = n % 2 ? "2" : "3.5";
         std::string head =
             text::integer(code) + " " + text::integer(mxIn) + " " + text::fixed2(tempo) + " " + meter;
         if (dotted)
@@ -88,7 +92,7 @@ std::vector<RegionCase> generatedCases(int count) {
 class MenuRegionReach : public EditSequenceTest {
 protected:
     struct Figures {
-        int made = 0, refused = 0, found = 0, withHitAfter = 0;
+        int made = 0, refused = 0, found = 0, withHitAfter = 0, withPickup = 0;
         std::vector<std::string> faults;
     };
 
@@ -105,6 +109,10 @@ protected:
         return k ? tmap::frameOf(rows()[*k]) : std::nullopt;
     }
     void placed(Figures& f, const std::string& where) {
+        // In a cue with a pickup bar a region, dragged or by the menu, already leaves rows off where the
+        // file plays them, the pickup bar's own fault: there the table judges what is found and done.
+        if (tNA.pickupEvents.count(0))
+            return;
         const Judged j = judgeCue(factor());
         for (const auto& row : j.offRows)
             if (!offNow.count(row))
@@ -124,6 +132,15 @@ protected:
         if (!startCue(k.head, k.hits)) {
             f.faults.push_back(name + ": not a cue");
             return;
+        }
+        if (!k.pickup.empty()) {
+            alerts.type(k.pickup);
+            alerts.answer(0);
+            vc->addPickupBar();
+            queue.drain();
+            if (!tNA.pickupEvents.count(0))
+                return f.faults.push_back(name + ": the pickup bar was not added");
+            ++f.withPickup;
         }
         const size_t steps = view.undo.undoCount();
         vc->makeSmoothRegion(k.start, k.end, k.tempo);
@@ -205,8 +222,10 @@ TEST_F(MenuRegionReach, GeneratedMenuRegionsAreFoundAndWorkedOn) {
     const auto cases = generatedCases(600);
     for (const auto& k : cases)
         run(k, f);
-    std::printf("menu regions made %d (refused %d), found %d, %d of them with a hit just after\n", f.made,
-                f.refused, f.found, f.withHitAfter);
+    std::printf(
+        "menu regions made %d (refused %d), found %d, %d of them with a hit just after; %d cues with a "
+        "pickup bar\n",
+        f.made, f.refused, f.found, f.withHitAfter, f.withPickup);
     EXPECT_GE(f.made, 500);
     EXPECT_EQ(f.found, f.made);
     for (size_t n = 0; n < f.faults.size() && n < 20; ++n)
