@@ -13,7 +13,7 @@
 namespace tavrine::editseq {
 namespace {
 
-struct RegionCase {
+struct MenuRegionCase {
     std::string head; // CODE MXIN TEMPO METER [dotted] [BEAT:TEMPO ...]
     std::string hits; // T events' frames, Mx Out last
     double start = 0; // the region, as typed in the menu's sheet
@@ -23,22 +23,22 @@ struct RegionCase {
     std::string pickup;    // the pickup bar's entry, added before the region; empty: none
 };
 
-std::string describe(const RegionCase& k) {
+std::string describeMenuRegion(const MenuRegionCase& k) {
     return k.head + " | " + k.hits + " | " + (k.pickup.empty() ? "" : "pickup " + k.pickup + " ") +
            "m:" + text::shortest(k.start) + ":" + text::shortest(k.end) + ":" + text::fixed2(k.tempo);
 }
 
 // The region from beat 30 to 38 at 90 in a cue whose next T event, Mx Out, lies near beat 54.
-const RegionCase reported{"5 1000 120 4/4", "1636", 30, 38, 90, false};
+const MenuRegionCase reportedMenuRegion{"5 1000 120 4/4", "1636", 30, 38, 90, false};
 
 // Cues whose frames follow from their tempo: hits away from the region, or one just after its end.
-std::vector<RegionCase> generatedCases(int count) {
+std::vector<MenuRegionCase> generatedMenuRegions(int count) {
     std::mt19937 random(7411);
     const auto pick = [&](int low, int high) {
         return std::uniform_int_distribution<int>(low, high)(random);
     };
     const char* meters[] = {"4/4", "3/4", "5/4", "2/4", "6/8", "7/8"};
-    std::vector<RegionCase> cases;
+    std::vector<MenuRegionCase> cases;
     for (int n = 0; n < count; ++n) {
         const int code = 1 + n % 6;
         const double fps = code == 1                ? 23.976
@@ -50,8 +50,8 @@ std::vector<RegionCase> generatedCases(int count) {
         const double tempo = pick(60, 160);
         const bool dotted = n % 5 == 4;
         const std::string meter = dotted ? (n % 2 ? "6/8" : "12/8") : meters[pick(0, 5)];
-        const double framesPerBeat = 60.0 / tempo * fps * (dotted ? 1.0 : 1.0);
-        RegionCase k;
+        const double framesPerBeat = 60.0 / tempo * fps;
+        MenuRegionCase k;
         k.start = 2 + pick(0, 40) * 0.25;
         k.end = k.start + 1 + pick(0, 40) * 0.25;
         // The typed tempo: up to a third slower or faster than the cue's.
@@ -119,7 +119,7 @@ protected:
                 f.faults.push_back(where + ": " + row +
                                    " is more than half a frame from where the file plays it");
     }
-    bool selectAt(double beat, const RegionCase& k) {
+    bool selectAt(double beat, const MenuRegionCase& k) {
         if (!regionAt(beat))
             return false;
         const auto s = host->currentSmoothSelection();
@@ -127,8 +127,8 @@ protected:
     }
 
     // The region made by the menu, then found from beats inside it and worked on by every command.
-    void run(const RegionCase& k, Figures& f) {
-        const std::string name = describe(k);
+    void run(const MenuRegionCase& k, Figures& f) {
+        const std::string name = describeMenuRegion(k);
         if (!startCue(k.head, k.hits)) {
             f.faults.push_back(name + ": not a cue");
             return;
@@ -210,7 +210,7 @@ protected:
 
 TEST_F(MenuRegionReach, TheReportedRegionIsFoundAndWorkedOn) {
     Figures f;
-    run(reported, f);
+    run(reportedMenuRegion, f);
     EXPECT_EQ(f.made, 1);
     EXPECT_EQ(f.found, 1);
     for (const auto& text : f.faults)
@@ -219,7 +219,7 @@ TEST_F(MenuRegionReach, TheReportedRegionIsFoundAndWorkedOn) {
 
 TEST_F(MenuRegionReach, GeneratedMenuRegionsAreFoundAndWorkedOn) {
     Figures f;
-    const auto cases = generatedCases(600);
+    const auto cases = generatedMenuRegions(600);
     for (const auto& k : cases)
         run(k, f);
     std::printf(
