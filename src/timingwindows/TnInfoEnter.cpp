@@ -234,14 +234,16 @@ bool TnInfoViewController::validateMeterAndBars(EnterPlan& plan) {
     plan.newMeter = c(tnctl::Meter).text;
     const auto typed = text::parseInt(c(tnctl::Bars).text);
     plan.bars = typed && *typed >= 1 ? static_cast<int>(std::min<int64_t>(*typed, 1000000)) : 1;
-    // A meter cannot last past Mx Out: the bars are those that still fit before it, at least one.
+    // A meter typed for more bars than the cue holds lasts to Mx Out: its bars end at the bar that holds
+    // Mx Out, so that the meter before it, which comes back after its bars, does not come back inside
+    // the cue.
     const auto parts = TimingNotesArrays::meterParts(plan.newMeter);
     const auto outBeat = text::parseDouble(rowCell(events()->back(), tn::Beat));
     if (parts && outBeat) {
         const double perBar = parts->denominator == 4 ? parts->numerator
                               : tNA.isTripletCue(q_)  ? parts->numerator / 3.0
                                                       : parts->numerator / 2.0;
-        const double left = perBar > 0 ? std::floor((*outBeat - plan.beat) / perBar) : 1.0;
+        const double left = perBar > 0 ? std::ceil((*outBeat - plan.beat) / perBar) : 1.0;
         plan.bars = std::max(1, static_cast<int>(std::min<double>(plan.bars, std::max(1.0, left))));
     }
     return true;

@@ -71,7 +71,15 @@ bool EditSequenceTest::startCue(const std::string& head, const std::string& hits
 // ---- the event sheet ----
 
 bool EditSequenceTest::sheetEnter(std::vector<int> selection, const std::function<void()>& fill) {
-    open(std::move(selection));
+    // A command refused before its sheet opens (Find Tempo from between half beats) has said why.
+    const size_t segues = services.segues.size();
+    select(std::move(selection));
+    vc->addOrEditEvnt();
+    if (services.segues.size() == segues) {
+        select({});
+        return true;
+    }
+    showSheet();
     fill();
     sheet->enterBttnClicked();
     queue.drain();
