@@ -18,6 +18,7 @@
 #include "state/SpottingNotesArrays.h"
 #include "state/StateOfTheOnion.h"
 #include "temposearch/TempoSearchArrays.h"
+#include "timingnotes/TempoMapEditLocks.h"
 #include "timingnotes/TimingNotesArrays.h"
 
 namespace tavrine {
@@ -173,7 +174,7 @@ std::string TempoSearchArrays::enterSrchRslt(UndoManager* undo) {
     auto before = std::make_shared<EntryState>(
         EntryState{sNA.spNtArray, tNA.tnSnapshot(), searched, searched, CueFollowerSnapshots::take()});
     const std::vector<TnEventRow> events = enteredEvents(live, tNA.srchRsltArray);
-    const auto locks = TimingNotesArrays::lockedEventsOf(live);
+    const auto locks = editLocks(tNA, searched);
 
     // Events and cue row are written together before the sort, so the store follows its cue.
     tNA.qsEvntsArraysArray[searched] = events;
