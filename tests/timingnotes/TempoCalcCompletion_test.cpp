@@ -133,9 +133,12 @@ TEST_F(TempoCalcCompletion, ARowNotFoundFailsItsTestAlone) {
 TEST_F(TempoCalcCompletion, PlainRewrite) {
     const std::string lock(tempoLockMarker);
     const auto cue = [](const std::string& sixth) {
-        return TnEventList{mEvent("1", "120", 1000, "4/4"), mEvent("2", "100", 1012, "", "Two"),
-                           mEvent("3", "90", 1024, "", "Three"), tEvent(1048, "5", "Hit"),
-                           mEvent("5", "", 1050, "", "Five"), mEvent("6", "80", 1060, "", sixth),
+        return TnEventList{mEvent("1", "120", 1000, "4/4"),
+                           mEvent("2", "100", 1012, "", "Two"),
+                           mEvent("3", "90", 1024, "", "Three"),
+                           tEvent(1048, "5", "Hit"),
+                           mEvent("5", "", 1050, "", "Five"),
+                           mEvent("6", "80", 1060, "", sixth),
                            tEvent(1400, "", "Mx Out")};
     };
     tNA.qsEvntsArraysArray = {cue("Six")};
