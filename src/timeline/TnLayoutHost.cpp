@@ -16,6 +16,7 @@
 #include "state/SpottingNotesArrays.h"
 #include "state/StateOfTheOnion.h"
 #include "timeline/StepTempoMap.h"
+#include "timingnotes/TempoMapEditLocks.h"
 #include "timingnotes/TimingNotesArrays.h"
 #include "timingnotes/TnDelegates.h"
 
@@ -213,9 +214,7 @@ void TnLayoutHost::commitCue(int q, const TimingNotesArrays::EditLocks& locks) {
 }
 
 TimingNotesArrays::EditLocks TnLayoutHost::cueLocks(int q) const {
-    return q >= 0 && static_cast<size_t>(q) < tNA.qsEvntsArraysArray.size()
-               ? TimingNotesArrays::lockedEventsOf(tNA.qsEvntsArraysArray[static_cast<size_t>(q)])
-               : TimingNotesArrays::EditLocks{};
+    return editLocks(tNA, q);
 }
 
 void TnLayoutHost::showTempoLockedAlert(const std::string& text) {

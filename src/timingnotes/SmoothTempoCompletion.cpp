@@ -123,7 +123,11 @@ void TimingNotesArrays::placeEndingTempo(int q, double startBt, double endBt, in
     std::string endingTempo = lastRow ? std::string(cell(rows[*lastRow], tn::Tempo)) : std::string();
     const double endBeatNow = beatOf(rows[endIdx]).value_or(endBt);
     const int64_t endFrameNow = frameOf(rows[endIdx]).value_or(endFrm);
-    const smooth::Ending ending = smooth::endingBeat(startBt, endBt, endBeatNow);
+    smooth::Ending ending = smooth::endingBeat(startBt, endBt, endBeatNow);
+    // A locked tempo at the end beat ends the region on whatever grid it counts: it carries its own tempo
+    // on and only moves onto the end point, so that the locks after it move with it by the same frames.
+    if (isTempoLockedAtBt(q, endBt))
+        ending = {endBt, true};
     int64_t frame = endFrameNow;
     if (ending.onEnd) {
         frame = endFrm;

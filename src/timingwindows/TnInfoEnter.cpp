@@ -19,6 +19,7 @@
 #include "state/RelTimeCalcs.h"
 #include "state/SpottingNotesArrays.h"
 #include "state/StateOfTheOnion.h"
+#include "timingnotes/TempoMapEditLocks.h"
 #include "timingnotes/TempoMapRows.h"
 
 namespace tavrine {
@@ -123,8 +124,7 @@ bool TnInfoViewController::planEntry(EnterPlan& plan) {
     plan.syncDescriptions = editing_ && (slctdIsFirstEvnt() || slctdIsSpEvnt() || slctdIsLastEvnt());
     plan.pastOutBefore = beatsPastOut(*events());
     // Find Tempo that ends on a locked beat puts that beat on the hit, and the later locks with it.
-    plan.locks = TimingNotesArrays::lockedEventsOf(*events(),
-                                                   plan.type == 7 ? std::optional(plan.beat) : std::nullopt);
+    plan.locks = editLocks(tNA, q_, plan.type == 7 ? std::optional(plan.beat) : std::nullopt);
     return true;
 }
 
