@@ -158,6 +158,7 @@ TEST_F(MovieTest, AMovieLinkedWithoutAStartCanBeRemoved) {
         EXPECT_FALSE(mv.validateMenuItem(tag)) << tag;
     mv.cntxtLoseMv();
     EXPECT_TRUE(sOTO.mvUrlStr.empty());
+    EXPECT_EQ(player.unloads, 1);
     EXPECT_FALSE(view.undo.canUndo()) << "nothing to undo without a start";
     EXPECT_FALSE(mv.validateMenuItem(mvtag::RemoveMovie));
 }
