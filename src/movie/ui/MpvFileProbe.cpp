@@ -107,16 +107,24 @@ std::optional<double> MpvFileProbe::lastFrameShown(int64_t lastIndex, double fir
 }
 
 bool MpvFileProbe::rateVaries(double end) const {
-    // A frame at a whole second in and one half way: each stands where the rate puts it, give or take the
-    // rounding of a millisecond time base, or the frames are not evenly spaced.
+    // At a second in and half way, the key frame there and the frame after it: each stands where the
+    // rate puts frames, give or take the rounding of a millisecond time base, and the second follows
+    // the first by one frame, or the frames are not evenly spaced. Key frames keep each look short: it
+    // decodes two frames, not a group of pictures.
     const double tolerance = std::max(0.0015, 0.1 / fps_);
-    const int64_t samples[] = {std::llround(fps_), static_cast<int64_t>(std::floor(end * fps_ / 2))};
-    for (const int64_t k : samples) {
-        const double at = static_cast<double>(k) / fps_;
-        if (k < 1 || at > end || stopped())
+    for (const double at : {1.0, end / 2}) {
+        if (at > end || stopped())
             continue;
-        const auto shown = shownAt(at, true);
-        if (shown && std::fabs(*shown - at) > tolerance)
+        const auto key = shownAt(at, false);
+        if (!key)
+            continue;
+        const double frames = *key * fps_;
+        if (std::fabs(frames - std::round(frames)) > tolerance * fps_)
+            return true;
+        // An exact seek shows the first frame from 5 ms before its time on: just past the key frame,
+        // the one after it.
+        const auto next = shownAt(*key + 0.006, true);
+        if (next && *next <= end && std::fabs(*next - *key - 1.0 / fps_) > tolerance)
             return true;
     }
     return false;

@@ -142,15 +142,22 @@ TEST_F(MpvOddMovieTest, ACutOffMovieSaysWhereItEndsAndItsTimecodeStaysWithThePic
     EXPECT_EQ(alerts.shown().size(), 1u);
 }
 
-TEST_F(MpvOddMovieTest, AWholeMovieHasNoEarlyEnd) {
-    const auto movie = barMovie("25");
-    if (!movie)
+// Whole movies at even rates, in a millisecond time base too (Matroska), get no word at all.
+TEST_F(MpvOddMovieTest, AWholeMovieAtAnEvenRateGetsNoWord) {
+    const auto bars = barMovie("24000/1001");
+    if (!bars)
         GTEST_SKIP() << "ffmpeg is not installed: no test movie can be made";
-    ASSERT_TRUE(load(*movie));
-    EXPECT_TRUE(alerts.shown().empty()) << alerts.shown().front().messageText;
-    EXPECT_FALSE(player->fileFacts().lastFrame);
-    EXPECT_FALSE(player->fileFacts().rateVaries);
-    EXPECT_NEAR(player->duration().value_or(0), 5.0, 1e-6);
+    const QString matroska = QDir(testMovieDir()).filePath("bars-23976.mkv");
+    ASSERT_TRUE(runFfmpeg({"-i", QString::fromStdString(*bars), "-c", "copy", matroska}));
+    sOTO.tcType = rate::Fps23976;
+    atfCl.setTcRates();
+    for (const std::string& movie : {*bars, matroska.toStdString()}) {
+        ASSERT_TRUE(load(movie)) << movie;
+        EXPECT_TRUE(alerts.shown().empty()) << movie << ": " << alerts.shown().front().messageText;
+        EXPECT_FALSE(player->fileFacts().lastFrame) << movie;
+        EXPECT_FALSE(player->fileFacts().rateVaries) << movie;
+        EXPECT_NEAR(player->duration().value_or(0), 5.0, 0.05) << movie;
+    }
 }
 
 TEST_F(MpvOddMovieTest, AVariableRateIsNamedAsSuch) {
