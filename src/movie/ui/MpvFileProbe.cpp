@@ -90,19 +90,24 @@ MovieFileFacts MpvFileProbe::look() {
 }
 
 std::optional<double> MpvFileProbe::lastFrameShown(int64_t lastIndex, double firstShown) {
-    // Frame `lo` can be shown and frame `hi` cannot; the latest frame time any seek showed is the end.
+    // Key-frame seeks, each decoding one frame, find the first key frame whose data is gone: a seek to
+    // frame `lo` shows a frame, one to frame `hi` none.
     int64_t lo = 0;
     int64_t hi = lastIndex;
     double latest = firstShown;
     while (hi - lo > 1 && !stopped()) {
         const int64_t mid = lo + (hi - lo) / 2;
-        if (const auto shown = shownAt(static_cast<double>(mid) / fps_, true)) {
+        if (const auto shown = shownAt(static_cast<double>(mid) / fps_, false)) {
             lo = mid;
             latest = std::max(latest, *shown);
         } else {
             hi = mid;
         }
     }
+    // The frame before that key frame belongs to the last group of pictures whose key frame is there:
+    // an exact seek to it decodes that group as far as its data goes and shows the last frame it can.
+    if (const auto shown = stopped() ? std::nullopt : shownAt(static_cast<double>(lo) / fps_, true))
+        latest = std::max(latest, *shown);
     return latest;
 }
 

@@ -3,8 +3,8 @@
 // its own: it waits on that mpv for each answer, which the player's GUI thread must never do. It finds
 // whether the file is a still picture, whether its frames stand where the rate it gives puts them, and
 // whether it ends before the length it gives (a file cut off after its index was written at its front)
-// and at which frame. Each answer is an exact seek of its own: a seek past the end a cut-off file can
-// show finds no frame, so the last frame is found by halving.
+// and at which frame. Each answer is a seek of its own: a seek past the end a cut-off file can show finds
+// no frame, so the last key frame it can show is found by halving, and the last frame from there.
 //
 // The facts are handed to `done` on the probe's thread; the probe stops (and is waited for) when it goes.
 
