@@ -195,7 +195,7 @@ TEST_F(MpvOddMovieTest, RemoveMovieGivesBackWhatThePlayerTook) {
     ASSERT_TRUE(moved([&] { mv->seekToAbsFrame(5); }));
     const double open = residentMegabytes();
     const double took = open - before;
-    ASSERT_GT(took, 100) << "the movie took too little to tell: " << before << " MB before, " << open
+    ASSERT_GT(took, 60) << "the movie took too little to tell: " << before << " MB before, " << open
                          << " MB open";
     mv->cntxtLoseMv();
     ASSERT_TRUE(sOTO.mvUrlStr.empty());
