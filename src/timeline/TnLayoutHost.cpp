@@ -315,12 +315,14 @@ void TnLayoutHost::onSmoothCurveDrag(double beat, double tempo) {
     const HostSmoothSelection s = *smooth_;
     if (lockRefused(tNA.tempoLockConflict(q, s.startBeat, s.selectionEndBeat)))
         return;
+    bool alerted = false;
     const bool changed = editWithUndo("Curve Drag", [&] {
-        links_.tempoEdits->applySmoothRegionCurveDrag(q, s.targetArrayIndex, s.startBeat, s.selectionEndBeat,
-                                                      s.targetBeat, beat, tempo);
+        alerted = links_.tempoEdits->applySmoothRegionCurveDrag(
+            q, s.targetArrayIndex, s.startBeat, s.selectionEndBeat, s.targetBeat, beat, tempo);
     });
-    if (!changed)
-        links_.face->beep(); // the model could not apply it
+    // The model could not apply it: its alert says why, or the beep says that nothing happened.
+    if (!changed && !alerted)
+        links_.face->beep();
 }
 
 bool TnLayoutHost::movieSeeks() const {

@@ -237,7 +237,9 @@ TimingNotesArrays::DragPrepared TimingNotesArrays::prepareDraggedBeats(int q, do
         });
     const bool startInserted = !startEvent(rows, startBt);
     if (startInserted) {
-        insertMEventAtBt(q, text::shortest(startBt), useSmooth);
+        // A region starts on a quarter beat, which two decimals write exactly, as they write every other
+        // row of the region and its label.
+        insertMEventAtBt(q, useSmooth ? text::fixed2(startBt) : text::shortest(startBt), useSmooth);
         tnstore::sortRowsByFrame(rows);
         if (!startEvent(rows, startBt))
             return {noStartRefusal, {}};
