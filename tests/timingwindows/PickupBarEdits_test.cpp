@@ -228,14 +228,14 @@ TEST_F(PickupBarEdits, GeneratedFirstTempoEditsKeepEveryRowOnTheFile) {
     const char* meters[] = {"2/4", "3/4", "4/4", "5/4", "6/4", "6/8 dotted", "9/8 dotted"};
     std::map<std::string, std::pair<int, int>> byKind; // edits, edits leaving a row off
     for (int n = 0; n < 120; ++n) {
-        const int64_t mxIn = dice.between(1000, 200000);
+        const int64_t mxInFrame = dice.between(1000, 200000);
         const std::string meter = dice.pick(meters);
         const double tempo = static_cast<double>(dice.between(6000, 18000)) / 100.0;
         std::string hits;
-        int64_t frame = mxIn;
+        int64_t frame = mxInFrame;
         for (int k = static_cast<int>(dice.between(3, 6)); k > 0; --k)
             hits += text::integer(frame += dice.between(20, 120)) + " ";
-        const std::string head = text::integer(dice.between(1, 6)) + " " + text::integer(mxIn) + " " +
+        const std::string head = text::integer(dice.between(1, 6)) + " " + text::integer(mxInFrame) + " " +
                                  text::fixed2(tempo) + " " + meter;
         SCOPED_TRACE(head + " | " + hits);
         ASSERT_TRUE(startCue(head, hits));
@@ -363,8 +363,9 @@ public:
         for (size_t k = 0; k < drawn.size(); ++k) {
             EXPECT_NEAR(drawn[k].beat, fileBars[k], 1e-6) << "drawn " << got << "\n file " << want;
             EXPECT_EQ(drawn[k].measureNum, static_cast<int>(k) - static_cast<int>(firstFull) + 1) << got;
-            if (k > 0)
+            if (k > 0) {
                 EXPECT_TRUE(tNA.isDnBt(0, fileBars[k])) << "the sheet's downbeat " << fileBars[k];
+            }
         }
     }
     // A meter for `bars` bars at `beat`, typed into the event sheet.
