@@ -196,7 +196,7 @@ TEST_F(MpvOddMovieTest, RemoveMovieGivesBackWhatThePlayerTook) {
     const double open = residentMegabytes();
     const double took = open - before;
     ASSERT_GT(took, 60) << "the movie took too little to tell: " << before << " MB before, " << open
-                         << " MB open";
+                        << " MB open";
     mv->cntxtLoseMv();
     ASSERT_TRUE(sOTO.mvUrlStr.empty());
     settledWithin([] { return false; }, 300);
