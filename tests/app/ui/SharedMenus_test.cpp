@@ -545,6 +545,7 @@ TEST_F(SharedMenusTest, EveryTableHasAContextMenuThatShiftF10Opens) {
     for (const Place& place : places()) {
         QWidget* window = place.show();
         ASSERT_NE(window, nullptr) << place.name;
+        activate(*window);
         for (QAbstractItemView* table : window->findChildren<QAbstractItemView*>()) {
             // A table's headers are item views of their own, and belong to the table.
             if (owningWindow(table) != window || !table->isVisible() || qobject_cast<QHeaderView*>(table))
@@ -552,6 +553,8 @@ TEST_F(SharedMenusTest, EveryTableHasAContextMenuThatShiftF10Opens) {
             ++tables;
             const std::string name = place.name + std::string(": ") + table->objectName().toStdString();
             EXPECT_EQ(table->contextMenuPolicy(), Qt::CustomContextMenu) << name << " has no context menu";
+            if (!table->isEnabled())
+                continue; // Tempo Search's lists before a search: no key reaches them
             table->setFocus();
             QSignalSpy asked(table, &QWidget::customContextMenuRequested);
             QTest::keyClick(table, Qt::Key_F10, Qt::ShiftModifier);
