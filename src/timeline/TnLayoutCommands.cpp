@@ -3,6 +3,7 @@
 // that is not offered does nothing when it is reached another way (a shortcut, a stale menu).
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "platform/AlertPresenter.h"
@@ -30,7 +31,9 @@ std::optional<int> TnLayoutHost::slopeStep() const {
     if (!smooth_ || !cueIsOpen())
         return std::nullopt;
     const int q = tNA.tnQ;
-    if (tNA.isTempoLockedAtBt(q, smooth_->startBeat))
+    if (tNA.isTempoLockedAtBt(q, smooth_->startBeat) ||
+        !tNA.hasSlopeToStep(q, static_cast<int>(std::clamp<int64_t>(smooth_->targetArrayIndex, -1, INT_MAX)),
+                            smooth_->startBeat, smooth_->targetBeat))
         return std::nullopt;
     if (const auto step =
             links_.tempoEdits->giveMeSlopeState(q, smooth_->startBeat, smooth_->targetArrayIndex))

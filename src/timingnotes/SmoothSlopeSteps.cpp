@@ -168,6 +168,20 @@ void TimingNotesArrays::placeFinalAnchor(int q, int startIdx, int endIdx, double
                 text::integer(*frame));
 }
 
+bool TimingNotesArrays::hasSlopeToStep(int q, int fallbackIdx, double startBeat, double targetBeat) {
+    const auto span = smoothRegionLookup(q, fallbackIdx, startBeat, targetBeat);
+    if (!span)
+        return false;
+    // Without a quarter beat of its own left (a start row whose region a later edit cleared), a step has
+    // nothing to flatten: the start row alone would take a tempo no region leads to.
+    const auto& rows = qsEvntsArraysArray[q];
+    return std::any_of(rows.begin(), rows.end(), [&](const TnEventRow& row) {
+        const auto beat =
+            isM(row) && cell(row, tn::Description).starts_with("tmpoBt") ? beatOf(row) : std::nullopt;
+        return beat && *beat > startBeat + sameBeat && *beat < span->grid.gridEndBt - sameBeat;
+    });
+}
+
 int TimingNotesArrays::giveMeSlopeState(int q, int fallbackIdx, double startBeat) {
     const auto stored = smoothSlopeStates.find(tnstore::smoothKey(q, text::shortest(startBeat)));
     if (stored != smoothSlopeStates.end())

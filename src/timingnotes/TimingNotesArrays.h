@@ -499,6 +499,8 @@ public:
     };
     // The number of "Less Slope" steps in force on the region that starts at `startBeat` (0 to 3).
     int giveMeSlopeState(int q, int fallbackIdx, double startBeat);
+    // Whether a slope step has a region to reshape: its start event, its end and a quarter beat between.
+    bool hasSlopeToStep(int q, int fallbackIdx, double startBeat, double targetBeat);
     // One "Less Slope" (+1) or "More Slope" (-1) step on the region.
     SmoothEdit adjustSmoothRegionSlope(int q, int fallbackIdx, int direction, double startBeat,
                                        double selEndBeat, double targetBeat);

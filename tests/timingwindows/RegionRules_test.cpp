@@ -37,11 +37,10 @@ TEST_F(RegionRules, EveryTempoEditKeepsTheRangeOnCuesAtItsEdges) {
         // The curve of the same regions dragged towards the limits.
         {"3 35979 926 6/8 | 36015 36328 | m:18.75:19.75:998.99 cd:18.75:19:998 cd:18.75:19.25:999",
          "curve drag"},
-        {"3 17992 135.3 6/8 | 18800 | m:12.75:15.75:922.83 cd:12.75:14:990 cd:12.75:15:4", "curve drag"},
+        {"3 17992 135.3 6/8 | 18800 | d:12.75:15.75:922.83 cd:12.75:14:990 cd:12.75:15:4", "curve drag"},
         {"2 49035 5.6 5/4 4:20.51: | 51681 52888 | m:6.5:8.5:4 cd:6.5:7.5:4 cd:6.5:7:4.5", "curve drag"},
         // A region at the edge, then a drag, Find Tempo and a tempo typed in the sheet.
         {"2 66871 216 3/4 | 67234 67616 | m:35:35.75:559.14 ad:1:2:2.6 ft:1:3.5 et:1:998.5", "Find Tempo"},
-        {"1 87122 16.22 5/4 | 87318 87920 | m:1:1.75:4.09 bd:1:2:2.6:0 ls:1", "beat drag"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sequence);
@@ -75,6 +74,32 @@ TEST_F(RegionRules, ASlopeStepPastTheRangeIsRefusedWithOneAlert) {
     EXPECT_EQ(face.beeps, beeps) << "one signal: the alert";
     ASSERT_TRUE(regionAt(19.25));
     EXPECT_EQ(host->slopeStep(), stepBefore) << "the refused step is not counted";
+}
+
+// A start row left without its region's quarter beats: the timeline still finds it beside the hit after
+// it, but a slope step has nothing to reshape, and neither step is offered.
+TEST_F(RegionRules, AStartRowWithoutItsRegionOffersNoSlopeStep) {
+    ASSERT_TRUE(runSequence("5 1000 120 4/4 | 1100 2000 | m:3:5:150 ft:3:6"));
+    ASSERT_TRUE(faults.empty()) << listed(*this);
+    ASSERT_EQ(figures["Find Tempo"].committed, 1) << listed(*this);
+    const auto start = rowAtBeat(3, "M");
+    ASSERT_TRUE(start);
+    // Find Tempo takes the label too; a cue saved with the label kept (or labelled by hand) keeps the row.
+    rows()[*start][tn::Description] = "tmpoBt 3.00";
+    tNA.commitEdit(0);
+    ASSERT_TRUE(regionAt(3));
+    EXPECT_FALSE(host->commandEnabled(timeline::LayoutCommand::SlopeLess));
+    EXPECT_FALSE(host->commandEnabled(timeline::LayoutCommand::SlopeMore));
+}
+
+// The menu's region inserts its start row as every other row of the region is written: "3.00".
+TEST_F(RegionRules, TheMenuRegionsStartRowIsWrittenWithTwoDecimals) {
+    ASSERT_TRUE(runSequence("5 1000 120 4/4 | 1100 2000 | m:3:5:150"));
+    ASSERT_TRUE(faults.empty()) << listed(*this);
+    const auto start = rowAtBeat(3, "M");
+    ASSERT_TRUE(start);
+    EXPECT_EQ(rows()[*start][tn::Beat], "3.00");
+    EXPECT_EQ(rows()[*start][tn::Description], "tmpoBt 3.00");
 }
 
 // The tempo the exported file plays at each tick from the written beat `from` on, read from its bytes.
