@@ -86,7 +86,7 @@ TEST_F(RegionRules, AStartRowWithoutItsRegionOffersNoSlopeStep) {
     ASSERT_TRUE(start);
     // Find Tempo takes the label too; a cue saved with the label kept (or labelled by hand) keeps the row.
     rows()[*start][tn::Description] = "tmpoBt 3.00";
-    tNA.commitEdit(0);
+    ASSERT_FALSE(tNA.commitEdit(0, TimingNotesArrays::lockedEventsOf(rows())));
     ASSERT_TRUE(regionAt(3));
     EXPECT_FALSE(host->commandEnabled(timeline::LayoutCommand::SlopeLess));
     EXPECT_FALSE(host->commandEnabled(timeline::LayoutCommand::SlopeMore));
