@@ -51,8 +51,9 @@ struct Judged {
     double worst = 0;              // frames between a row and where the file plays it
 };
 
+// A row by its type, description (a lock taken or given up is the same row) and beat.
 inline std::string rowKey(const TnEventRow& row) {
-    return row[tn::Type] + " " + row[tn::Description] + " @" + row[tn::Beat];
+    return row[tn::Type] + " " + removeLockMarker(row[tn::Description]) + " @" + row[tn::Beat];
 }
 
 // The frame, with its hundredths, at which the file starts: its SMPTE offset at the cue's frame rate.
@@ -214,11 +215,14 @@ struct LockedEvent {
     std::string description; // without the marker
 };
 
-inline std::vector<LockedEvent> lockedEvents(const TnEventList& rows) {
+// The M events with the lock marker; with `tempoOnly`, the locked tempos alone. A locked event that lost
+// its tempo is judged at the edit that took it, and is no locked tempo after.
+inline std::vector<LockedEvent> lockedEvents(const TnEventList& rows, bool tempoOnly) {
     std::vector<LockedEvent> locked;
     for (const auto& row : rows)
         if (tmap::isM(row) && TimingNotesArrays::isTempoLocked(row[tn::Description]))
-            if (const auto beat = tmap::beatOf(row); beat && tmap::frameOf(row))
+            if (const auto beat = tmap::beatOf(row);
+                beat && tmap::frameOf(row) && (tmap::tempoOf(row) || !tempoOnly))
                 locked.push_back({*beat, *tmap::frameOf(row), tmap::tempoOf(row).value_or(0),
                                   removeLockMarker(row[tn::Description])});
     return locked;
@@ -229,7 +233,7 @@ inline std::vector<LockedEvent> lockedEvents(const TnEventList& rows) {
 // whose description it types, is the edit's own.
 struct LockLeave {
     std::optional<double> endBeat;
-    std::optional<int64_t> hitFrame;
+    std::optional<int64_t> hitFrame; // none where a leeway puts the beat beside its hit
     std::optional<double> ownBeat;
     std::optional<double> describedBeat;
 };
@@ -243,10 +247,10 @@ inline std::string lockText(const LockedEvent& e) {
 inline std::vector<Fault> judgeLocks(const TnEventList& before, const TnEventList& after,
                                      const LockLeave& leave) {
     std::vector<Fault> faults;
-    const auto now = lockedEvents(after);
+    const auto now = lockedEvents(after, false);
     auto same = [](double a, double b) { return std::fabs(a - b) < 0.005; };
     std::optional<int64_t> moved; // frames the locked end beat moved onto its hit
-    for (const auto& was : lockedEvents(before)) {
+    for (const auto& was : lockedEvents(before, true)) {
         if (leave.ownBeat && same(was.beat, *leave.ownBeat))
             continue;
         const auto found = std::find_if(now.begin(), now.end(),
@@ -260,14 +264,15 @@ inline std::vector<Fault> judgeLocks(const TnEventList& before, const TnEventLis
                 {Check::Lock,
                  lockText(was) + (found->tempo > 0 ? " now has " + text::fixed2(found->tempo) + " BPM"
                                                    : std::string(" lost its tempo"))});
+        // A generated label may go (the row is the user's once locked); no other description changes.
         if (!(leave.describedBeat && same(was.beat, *leave.describedBeat)) &&
-            found->description != was.description)
+            found->description != was.description && !was.description.starts_with(tmap::generatedBeatPrefix))
             faults.push_back({Check::Lock, lockText(was) + " is described \"" + found->description +
                                                "\" for \"" + was.description + "\""});
         const int64_t shift = found->frame - was.frame;
-        if (leave.endBeat && same(was.beat, *leave.endBeat) && leave.hitFrame) {
+        if (leave.endBeat && same(was.beat, *leave.endBeat)) {
             moved = shift;
-            if (found->frame != was.frame && found->frame != *leave.hitFrame)
+            if (leave.hitFrame && found->frame != was.frame && found->frame != *leave.hitFrame)
                 faults.push_back({Check::Lock, lockText(was) + " moved to frame " +
                                                    text::integer(found->frame) + ", not onto its hit at " +
                                                    text::integer(*leave.hitFrame)});

@@ -73,6 +73,7 @@ struct KindFigures {
 struct StepFault {
     std::string step; // the edit's text and its place in the sequence
     Fault fault;
+    bool brought = true; // not shown by the rows before this edit
 };
 
 // The edit kind a text names, for the figures.

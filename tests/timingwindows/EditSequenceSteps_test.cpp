@@ -442,7 +442,9 @@ LockLeave EditSequenceTest::lockLeave(const std::string& op) {
         leave.describedBeat = num(a[1]);
     if ((code == "bd" || code == "ad") && a.size() > 3) {
         leave.endBeat = num(a[2]);
-        leave.hitFrame = frameOfRow(nearestT(num(a[3])));
+        // With leeway the beat lands beside its hit, as the leeway chosen puts it.
+        if (code == "ad" || a.size() < 5 || num(a[4]) == 0)
+            leave.hitFrame = frameOfRow(nearestT(num(a[3])));
     }
     if (code == "d" && a.size() > 3) {
         leave.endBeat = num(a[2]);
@@ -588,9 +590,14 @@ void EditSequenceTest::step(const std::string& op, const std::string& where) {
     bool brought = false;
     for (size_t k = before4; k < faults.size(); ++k) {
         const auto& fault = faults[k].fault;
-        const std::string key = text::integer(static_cast<int>(fault.check)) + " " + fault.text;
+        // A row off its frame is the same fault however far off it is now.
+        const std::string key =
+            text::integer(static_cast<int>(fault.check)) + " " +
+            (fault.check == Check::Placed ? fault.text.substr(0, fault.text.find(" plays ")) : fault.text);
         now.insert(key);
-        if (!faultsNow.count(key)) {
+        // Undo and redo give back rows judged before: they bring only what the undo check finds.
+        faults[k].brought = !faultsNow.count(key) && (!undoOrRedo || fault.check == Check::UndoRedo);
+        if (faults[k].brought) {
             ++f.faultsByCheck[static_cast<int>(fault.check)];
             brought = true;
         }

@@ -1,16 +1,23 @@
 // Mixed edit sequences through the windows' controllers, each edit judged against the cue's tempo-map MIDI
-// file read back from its bytes: (1) every T row and every M row with a beat lies within half a frame of
-// where the file plays its written beat (a T row where no two-decimal beat can: none beside it nearer);
-// (2) the rows stand in frame and in beat order; (3) every tempo written lies in 4-999 BPM; (4) a refused
-// edit changes no row and shows exactly one alert; (5) undo and redo give back every cell of every row.
+// file read back from its bytes: (1) every T row and every M row with a beat, the pickup row's included,
+// lies within half a frame of where the file plays its written beat (a T row where no two-decimal beat
+// can: none beside it nearer); (2) the rows stand in frame and in beat order; (3) every tempo written lies
+// in 4-999 BPM; (4) a refused edit changes no row and shows exactly one alert, and an edit that shows
+// "Tempo Locked" changes nothing; (5) undo and redo give back every cell of every row; (6) every locked
+// event keeps its frame, beat, tempo and description, but that a beat drag or Find Tempo ending on a
+// locked beat puts it on its hit and the later locks move with it by as many frames; (7) after a region
+// by the menu or the drag, a beat drag or Find Tempo, the file plays one tempo from the range's end to the
+// next locked tempo or Mx Out; (8) every run of generated beats is a region the timeline's commands find
+// from a beat inside it.
 //
-// A sequence is written `CODE MXIN TEMPO METER [dotted] [BEAT:TEMPO ...] | HITS | EDITS`: the frame-rate
-// code, the Mx In frame, the tempo and meter at beat 1 (counted in dotted quarters after `dotted`), the
-// user's M events (added through the event sheet), the T events' frames with Mx Out last, and the edits
-// as EditSequenceRunner.h writes them.
+// A sequence is written `CODE MXIN TEMPO METER [dotted] [BEAT:TEMPO[:METER[:L]] ...] | HITS | EDITS`: the
+// frame-rate code, the Mx In frame, the tempo and meter at beat 1 (counted in dotted quarters after
+// `dotted`), the user's M events (added through the event sheet, an L locking the tempo), the T events'
+// frames with Mx Out last, and the edits as EditSequenceRunner.h writes them.
 //
 // TAVRINE_EDIT_SEQUENCES=N runs N generated sequences and prints the figures by edit kind and every
-// failing sequence with its check, instead of failing on each; the table fails all the same.
+// failing sequence with the faults each edit brought, instead of failing on each; the table fails all
+// the same.
 
 #include <cstdio>
 #include <cstdlib>
@@ -176,13 +183,31 @@ struct Generator {
             return std::nullopt;
         return found[size_t(dice.between(0, int64_t(found.size()) - 1))];
     }
+    // The beat of a locked tempo, now and then, when the cue has one: the edits that follow aim at it.
+    std::optional<double> lockedBeat() {
+        std::vector<double> beats;
+        for (const auto& row : t.rows())
+            if (tmap::isM(row) && TimingNotesArrays::isTempoLocked(row[tn::Description]))
+                if (const auto b = tmap::beatOf(row); b && *b > 1.2)
+                    beats.push_back(*b);
+        if (beats.empty() || !dice.chance(0.4))
+            return std::nullopt;
+        return beats[size_t(dice.between(0, int64_t(beats.size()) - 1))];
+    }
+    double quarters(int64_t from, int64_t to) { return 0.25 * double(dice.between(from, to)); }
     std::string region(const char* kind) {
-        // Often over or just before an earlier region; else anywhere in the cue.
-        const double start =
-            dice.chance(0.5)
-                ? std::max(1.0, std::round((regionBeat() + (dice.chance(0.5) ? 0 : -0.5)) * 4) / 4)
-                : std::floor(1 + dice.unit() * lastBeat() * 0.7) + 0.25 * double(dice.between(0, 3));
-        const double end = start + 0.25 * double(dice.between(2, 40));
+        // Often over or just before an earlier region, or ending on, near or across a locked beat; else
+        // anywhere in the cue.
+        double start = 0, end = 0;
+        if (const auto lock = lockedBeat()) {
+            end = *lock + (dice.chance(0.5) ? 0 : quarters(-4, 8));
+            start = std::max(1.0, std::round((end - quarters(2, 24)) * 4) / 4);
+        } else {
+            start = dice.chance(0.5)
+                        ? std::max(1.0, std::round((regionBeat() + (dice.chance(0.5) ? 0 : -0.5)) * 4) / 4)
+                        : std::floor(1 + dice.unit() * lastBeat() * 0.7) + quarters(0, 3);
+            end = start + quarters(2, 40);
+        }
         return std::string(kind) + ":" + text::shortest(start) + ":" + text::shortest(end) + ":" +
                fixed(tempo());
     }
@@ -235,7 +260,9 @@ struct Generator {
         case 12:
             if (auto k = pickRow("T")) {
                 const double hit = tmap::beatOf(t.rows()[*k]).value_or(2);
-                const double end = std::max(1.25, std::round((hit + dice.unit() * 2 - 1) * 4) / 4);
+                const auto lock = lockedBeat();
+                const double end =
+                    lock ? *lock : std::max(1.25, std::round((hit + dice.unit() * 2 - 1) * 4) / 4);
                 const double start = std::max(1.0, end - 0.25 * double(dice.between(1, 24)));
                 const bool alt = dice.chance(0.3);
                 return std::string(alt ? "ad:" : "bd:") + text::shortest(start) + ":" + text::shortest(end) +
@@ -244,8 +271,10 @@ struct Generator {
             }
             break;
         case 13:
-            if (auto k = pickRow("M", true))
-                return "ft:" + t.rows()[*k][tn::Beat] + ":" + fixed(gridBeat(2, lastBeat()));
+            if (auto k = pickRow("M", true)) {
+                const auto lock = lockedBeat();
+                return "ft:" + t.rows()[*k][tn::Beat] + ":" + fixed(lock ? *lock : gridBeat(2, lastBeat()));
+            }
             break;
         case 14:
             return "ts:" + text::shortest(std::clamp(
@@ -282,7 +311,8 @@ struct Generator {
                                 ? std::floor(2 + dice.unit() * std::max(1.0, lastBeat() - 3))
                                 : bars[size_t(dice.between(0, int64_t(bars.size()) - 1))];
         // A meter other than the one in force there: the same meter again is no change.
-        std::string inForce;
+        const auto pickup = tNA.pickupEvents.find(0);
+        std::string inForce = pickup == tNA.pickupEvents.end() ? "" : pickup->second[tn::Meter];
         for (const auto& row : t.rows())
             if (tmap::isM(row) && !row[tn::Meter].empty() && tmap::beatOf(row).value_or(1e9) <= beat + 0.005)
                 inForce = row[tn::Meter];
@@ -374,11 +404,13 @@ TEST_F(EditSequences, GeneratedSequencesPlayEveryRowOnItsFrameAfterEachEdit) {
         if (faults.empty())
             continue;
         ++failing;
-        if (report)
-            std::printf("sequence %d: %s\n  %s: check %d: %s\n", index, text.c_str(),
-                        faults.front().step.c_str(), static_cast<int>(faults.front().fault.check),
-                        faults.front().fault.text.c_str());
-        else
+        if (report) {
+            std::printf("sequence %d: %s\n", index, text.c_str());
+            for (const auto& f : faults)
+                if (f.brought)
+                    std::printf("  %s: check %d: %s\n", f.step.c_str(), static_cast<int>(f.fault.check),
+                                f.fault.text.c_str());
+        } else
             expectNoFaults(*this, "sequence " + text::integer(index) + ": " + text);
     }
     if (report) {
