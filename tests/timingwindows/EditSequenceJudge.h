@@ -94,8 +94,14 @@ inline std::optional<FilePlaces> filePlaces(Judged& j, const testsmf::ReadBack& 
                   file.frames);
     if (!pickup && (offset != written || file.subframes != 0))
         j.faults.push_back({Check::Placed, std::string("the file starts at ") + written + " for " + offset});
-    const auto base =
+    if (mxInRow == rows.end())
+        j.faults.push_back({Check::Placed, "the Mx In row is gone: the first row is " + rowKey(first)});
+    auto base =
         testsmf::baseBeatFromFile(file, first[tn::Description], tmap::beatOf(first).value_or(1.0), factor);
+    // Without Mx In's marker, the pickup bar's, at tick 0, counts the beats.
+    if (const auto row = tNA.pickupEvents.find(0); !base && row != tNA.pickupEvents.end())
+        base = testsmf::baseBeatFromFile(file, row->second[tn::Description],
+                                         tmap::beatOf(row->second).value_or(1.0), factor);
     if (!base) {
         j.faults.push_back({Check::Placed, "the file has no marker for " + first[tn::Description]});
         return std::nullopt;
@@ -156,16 +162,17 @@ inline void judgeTempos(Judged& j, const testsmf::ReadBack& file, double factor)
 }
 
 // After a region, a beat drag or Find Tempo ending at `end`, the file plays one tempo from there to the
-// next locked tempo or Mx Out: every tempo event between is the tempo in force at `end`.
+// next locked tempo or Mx Out: every tempo event between is the tempo in force at `end`. A range ending on
+// a locked beat clears nothing after it.
 inline void judgeOneTempoAfter(Judged& j, const FilePlaces& places, double end) {
     const auto& rows = tNA.qsEvntsArraysArray[0];
     std::optional<double> stop = tmap::beatOf(rows.back());
     for (const auto& row : rows)
         if (const auto beat = tmap::beatOf(row);
-            beat && *beat > end + 0.005 && tmap::isM(row) && tmap::tempoOf(row) &&
+            beat && *beat > end - 0.005 && tmap::isM(row) && tmap::tempoOf(row) &&
             TimingNotesArrays::isTempoLocked(row[tn::Description]) && (!stop || *beat < *stop))
             stop = beat;
-    if (!stop)
+    if (!stop || *stop < end + 0.005)
         return;
     const int64_t from = places.tickOf(end);
     const int64_t to = places.tickOf(*stop);

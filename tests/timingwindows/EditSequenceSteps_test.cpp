@@ -499,9 +499,9 @@ namespace {
 std::optional<double> clearingEnd(const std::string& op) {
     const auto a = split(op, ':');
     const std::string& code = a.at(0);
-    if ((code == "m" || code == "d" || code == "ad" || code == "bd") && a.size() > 2)
-        return num(a[2]);
-    if (code == "ft" && a.size() > 2)
+    // A range that ends before it starts sets no range.
+    if ((code == "m" || code == "d" || code == "ad" || code == "bd" || code == "ft") && a.size() > 2 &&
+        num(a[2]) > num(a[1]))
         return num(a[2]);
     return std::nullopt;
 }

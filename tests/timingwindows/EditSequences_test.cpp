@@ -194,12 +194,29 @@ struct Generator {
             return std::nullopt;
         return beats[size_t(dice.between(0, int64_t(beats.size()) - 1))];
     }
+    // The beat of a tempo the user typed, between quarter beats; none when the cue has none.
+    std::optional<double> userTempoBeat() {
+        std::vector<double> beats;
+        for (const auto& row : t.rows())
+            if (const auto b = tmap::beatOf(row);
+                b && *b > 1.5 && tmap::isM(row) && tmap::tempoOf(row) && !tmap::isGeneratedBeat(row) &&
+                !tmap::isQuarterPosition(*b) && std::fabs(*b - std::round(*b)) > 0.01)
+                beats.push_back(*b);
+        if (beats.empty())
+            return std::nullopt;
+        return beats[size_t(dice.between(0, int64_t(beats.size()) - 1))];
+    }
     double quarters(int64_t from, int64_t to) { return 0.25 * double(dice.between(from, to)); }
     std::string region(const char* kind) {
         // Often over or just before an earlier region, or ending on, near or across a locked beat; else
         // anywhere in the cue.
         double start = 0, end = 0;
-        if (const auto lock = lockedBeat()) {
+        const auto tempoAfter = userTempoBeat();
+        if (tempoAfter && dice.chance(0.3)) {
+            // Ending just before a tempo of the user's that is no quarter beat, which the region clears.
+            end = std::floor(*tempoAfter * 4 - 0.01) / 4;
+            start = std::max(1.0, end - quarters(2, 16));
+        } else if (const auto lock = lockedBeat()) {
             end = *lock + (dice.chance(0.5) ? 0 : quarters(-4, 8));
             start = std::max(1.0, std::round((end - quarters(2, 24)) * 4) / 4);
         } else {
@@ -243,8 +260,14 @@ struct Generator {
             break;
         case 9:
             return "rr:" + fixed(regionBeat());
-        case 10:
-            return std::string(dice.chance(0.5) ? "ls:" : "ms:") + fixed(regionBeat());
+        case 10: {
+            // Often the region the last slope step made steeper or flatter, which a step back can reach.
+            const std::string& last = t.ran.empty() ? std::string() : t.ran.back();
+            const bool again = (last.starts_with("ls:") || last.starts_with("ms:")) &&
+                               !last.ends_with("(not offered)") && dice.chance(0.7);
+            return std::string(dice.chance(0.5) ? "ls:" : "ms:") +
+                   (again ? last.substr(3) : fixed(regionBeat()));
+        }
         case 11: {
             // Mostly a drag near the curve as it stands, which a region can take; now and then any tempo.
             const double b = regionBeat();
