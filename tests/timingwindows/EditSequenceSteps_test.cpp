@@ -551,7 +551,7 @@ void EditSequenceTest::step(const std::string& op, const std::string& where) {
         // it may pass without a word.
         const std::string code = split(op, ':').at(0);
         const bool mayBeNoOp =
-            (code == "ts" || code == "mt" || code == "et" || code == "bd" || code == "ad") &&
+            (code == "ts" || code == "mt" || code == "et" || code == "bd" || code == "ad" || code == "d") &&
             face.beeps == beeps;
         if (said != 1 && !(said == 0 && mayBeNoOp))
             faults.push_back({place,

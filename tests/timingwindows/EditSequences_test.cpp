@@ -246,7 +246,8 @@ struct Generator {
                 return "et:" + t.rows()[*k][tn::Beat] + ":" + fixed(tempo());
             break;
         case 6:
-            if (auto k = pickRow("T"))
+            // A hit of the cue by its number (a T event added by the table has no number to name).
+            if (auto k = pickRow("T"); k && t.rows()[*k][tn::Description].starts_with("hit "))
                 return "mt:" + t.rows()[*k][tn::Description].substr(4) + ":" +
                        text::integer(dice.between(t.mxIn + 1, outFrame - 1));
             break;
