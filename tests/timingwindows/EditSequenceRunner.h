@@ -133,6 +133,8 @@ public:
     // One edit by its text; false when no window offers it on this cue (nothing to judge then).
     bool perform(const std::string& op);
     bool sheetEnter(std::vector<int> selection, const std::function<void()>& fill);
+    bool type(size_t control, const std::string& text, bool needed = true);
+    bool blocked = false; // a field the edit needs is disabled: the sheet is cancelled
     bool timelineReady();
     bool dragOnto(double start, double end, size_t target, bool smooth, int leewayTag);
     bool regionAt(double beat);

@@ -87,17 +87,32 @@ TnEventList EditSequenceTest::shownRows() const {
 
 // ---- the event sheet ----
 
+// Typing as a user can: nothing into a field the sheet disables; a field `needed` that is disabled
+// leaves the sheet to be cancelled.
+bool EditSequenceTest::type(size_t control, const std::string& text, bool needed) {
+    const auto& c = sheet->state().controls[control];
+    if (!c.enabled || !c.editable || !c.shown) {
+        blocked = blocked || needed;
+        return false;
+    }
+    return TnInfoTest::type(control, text);
+}
+
 bool EditSequenceTest::sheetEnter(std::vector<int> selection, const std::function<void()>& fill) {
     open(std::move(selection));
+    blocked = false;
     fill();
-    sheet->enterBttnClicked();
+    if (blocked)
+        sheet->cancelAddEdit();
+    else
+        sheet->enterBttnClicked();
     queue.drain();
     if (sOTO.tnInfoVisible)
         sheet->closeTnInfo();
     sheetView.vc = nullptr;
     sheet.reset();
     select({});
-    return true;
+    return !blocked;
 }
 
 // ---- the timeline ----
@@ -253,7 +268,7 @@ bool EditSequenceTest::perform(const std::string& op) {
             if (!arg(4).empty())
                 type(tnctl::Tempo, arg(4));
             type(tnctl::Meter, arg(2));
-            type(tnctl::Bars, arg(3));
+            type(tnctl::Bars, arg(3), false); // offered only where a later meter follows
         });
     if (kind == "pu")
         return addPickupBar(arg(1));
