@@ -82,8 +82,9 @@ struct FilePlaces {
 inline std::optional<FilePlaces> filePlaces(Judged& j, const testsmf::ReadBack& file, double factor) {
     const auto& rows = tNA.qsEvntsArraysArray[0];
     // The Mx In row, wherever an edit left it: the file starts there.
-    const auto mxInRow = std::find_if(rows.begin(), rows.end(),
-                                      [](const TnEventRow& row) { return row[tn::Description] == "Mx In"; });
+    const auto mxInRow = std::find_if(rows.begin(), rows.end(), [](const TnEventRow& row) {
+        return row[tn::Description].starts_with("Mx In");
+    });
     const auto& first = mxInRow == rows.end() ? rows.front() : *mxInRow;
     const int64_t mxIn = tmap::frameOf(first).value_or(0);
     const bool pickup = tNA.pickupEvents.count(0) > 0;
