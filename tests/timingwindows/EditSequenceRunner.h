@@ -151,6 +151,8 @@ public:
     // Runs `op` and judges it; the faults go to `faults`, the figures to `figures`.
     void step(const std::string& op, const std::string& where);
     void judgeUndoRedo(bool undo, const TnEventList& before, const std::string& where);
+    void countCue();
+    std::map<std::string, int> editsOn; // edits by what their cue held: rate, pickup bar, lock, meters
     // What `op` may do to the locked events, asked before it runs.
     LockLeave lockLeave(const std::string& op);
     // Every run of generated beats found by the timeline's commands from a beat inside it.

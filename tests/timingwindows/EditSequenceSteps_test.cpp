@@ -443,6 +443,20 @@ void EditSequenceTest::judgeUndoRedo(bool undo, const TnEventList& before, const
     faults.push_back({where, {Check::UndoRedo, (undo ? "undo: " : "redo: ") + what}});
 }
 
+// What the cue holds as an edit reaches it, for the figures.
+void EditSequenceTest::countCue() {
+    ++editsOn["frame rate code " + text::integer(sOTO.tcType)];
+    if (tNA.pickupEvents.count(0))
+        ++editsOn["a pickup bar"];
+    if (dotted)
+        ++editsOn["dotted quarters"];
+    if (!lockedEvents(rows(), true).empty())
+        ++editsOn["a locked tempo"];
+    if (std::any_of(rows().begin() + 1, rows().end(),
+                    [](const TnEventRow& row) { return tmap::isM(row) && !row[tn::Meter].empty(); }))
+        ++editsOn["a meter change"];
+}
+
 // What `op` may do to the locked events, read from the rows before it runs.
 LockLeave EditSequenceTest::lockLeave(const std::string& op) {
     const auto a = split(op, ':');
@@ -537,6 +551,7 @@ void EditSequenceTest::step(const std::string& op, const std::string& where) {
             step("at:" + text::integer(*landing), "landing of d");
     const TnEventList before = shownRows();
     const TnEventList rowsBefore = rows();
+    countCue();
     const LockLeave leave = lockLeave(op);
     const size_t steps = view.undo.undoCount() + view.undo.redoCount();
     const size_t shown = alerts.shown().size();

@@ -447,6 +447,10 @@ TEST_F(EditSequences, GeneratedSequencesPlayEveryRowOnItsFrameAfterEachEdit) {
                 std::printf(" [%d]=%d", check, n);
             std::printf("\n");
         }
+        std::printf("edits on cues with");
+        for (const auto& [what, n] : editsOn)
+            std::printf(" %s %d;", what.c_str(), n);
+        std::printf("\n");
         EXPECT_EQ(failing, 0) << "sequences with a fault";
     }
 }
