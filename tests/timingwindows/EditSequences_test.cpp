@@ -284,10 +284,15 @@ struct Generator {
         case 12:
             if (auto k = pickRow("T")) {
                 const double hit = tmap::beatOf(t.rows()[*k]).value_or(2);
+                // Ending on a locked beat, or now and then starting on one; else ending near the hit.
                 const auto lock = lockedBeat();
-                const double end =
-                    lock ? *lock : std::max(1.25, std::round((hit + dice.unit() * 2 - 1) * 4) / 4);
-                const double start = std::max(1.0, end - 0.25 * double(dice.between(1, 24)));
+                const bool fromLock = lock && dice.chance(0.3);
+                double end = lock ? *lock : std::max(1.25, std::round((hit + dice.unit() * 2 - 1) * 4) / 4);
+                double start = std::max(1.0, end - quarters(1, 24));
+                if (fromLock) {
+                    start = *lock;
+                    end = std::max(start + 0.25, std::round(hit * 4) / 4);
+                }
                 const bool alt = dice.chance(0.3);
                 return std::string(alt ? "ad:" : "bd:") + text::shortest(start) + ":" + text::shortest(end) +
                        ":" + t.rows()[*k][tn::Beat] +
