@@ -148,7 +148,7 @@ BENCHMARK_TEMPLATE(BM_Passes, packedGeneratedCue)
 // and the commit every edit ends in. The tempo goes back and forth, so every round moves the rows after it.
 template <TnEventList (*Make)(int)> void BM_EditAndSettle(benchmark::State& state) {
     setUp(Make(static_cast<int>(state.range(0))));
-    tNA.commitEdit(0);
+    static_cast<void>(tNA.commitEdit(0, TimingNotesArrays::EditLocks{}));
     auto& rows = tNA.qsEvntsArraysArray[0];
     size_t edited = rows.size() / 2;
     while (edited > 0 && rows[edited][tn::Type] != "M")
@@ -156,10 +156,12 @@ template <TnEventList (*Make)(int)> void BM_EditAndSettle(benchmark::State& stat
     bool faster = false;
     for (auto _ : state) {
         faster = !faster;
+        // An edit measures itself against the locks the cue had before it, as every edit path does.
+        const auto locks = TimingNotesArrays::lockedEventsOf(rows);
         rows[edited][tn::Tempo] = faster ? "121" : "120";
         tNA.giveMeAllFrmSyncsFromBt(0, false);
         tNA.giveMeAllBtSyncsFromFrame(0, false);
-        tNA.commitEdit(0);
+        benchmark::DoNotOptimize(tNA.commitEdit(0, locks));
         benchmark::DoNotOptimize(tNA.tnDsplyArray);
     }
 }

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/AtomicFile.h"
+#include "platform/UserCharacters.h"
+
 namespace tavrine::shell {
 
 namespace {
@@ -29,6 +32,14 @@ PathParts splitPath(const std::string& path) {
     return parts;
 }
 
+// `parts` with `mark` (" copy", " copy 2") after the base, the base cut at a character boundary so that
+// the name fits into a file name.
+std::string markedPath(const PathParts& parts, const std::string& mark) {
+    const size_t tail = mark.size() + parts.extension.size();
+    const size_t room = kFileNameBytes > tail ? kFileNameBytes - tail : 0;
+    return parts.folder + firstCharactersWithinBytes(parts.base, room) + mark + parts.extension;
+}
+
 std::string inQuotes(const std::string& text) {
     return "\u201C" + text + "\u201D";
 }
@@ -37,9 +48,9 @@ std::string inQuotes(const std::string& text) {
 
 std::string uniqueCopyPath(const std::string& path, const std::function<bool(const std::string&)>& exists) {
     const PathParts parts = splitPath(path);
-    std::string candidate = parts.folder + parts.base + " copy" + parts.extension;
+    std::string candidate = markedPath(parts, " copy");
     for (long n = 2; exists(candidate); ++n)
-        candidate = parts.folder + parts.base + " copy " + std::to_string(n) + parts.extension;
+        candidate = markedPath(parts, " copy " + std::to_string(n));
     return candidate;
 }
 

@@ -13,7 +13,9 @@
 namespace tavrine::shell {
 
 // The path of a copy next to `path` that does not exist yet: "Cues.tavrine" gives "Cues copy.tavrine",
-// then "Cues copy 2.tavrine", "Cues copy 3.tavrine", ... (never "copy 1"). Only existence is tested.
+// then "Cues copy 2.tavrine", "Cues copy 3.tavrine", ... (never "copy 1"). Only existence is tested. A
+// long name loses the end of its base, at a character boundary, so that the copy's name still fits
+// into a file name (kFileNameBytes).
 std::string uniqueCopyPath(const std::string& path, const std::function<bool(const std::string&)>& exists);
 
 // "cue|[v1, v2, ...]|live": the submenu is rebuilt only when this text changes, so renaming a version

@@ -185,7 +185,9 @@ void EditCueSession::commitTimingNotes(int q) {
             tNA.giveMeAllFrmSyncsFromBt(q, false, 0);
         tNA.giveMeAllBtSyncsFromFrame(q, false, 1);
     }
-    tNA.commitEdit(q);
+    // A picture edit carries the locked events with the picture it conforms them to: the locks hold
+    // against edits of the tempo map, and the cue editor's change is of the cue's timing.
+    static_cast<void>(tNA.commitEdit(q, TimingNotesArrays::EditLocks{}));
 }
 
 EnterResult EditCueSession::enter() {

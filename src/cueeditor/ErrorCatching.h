@@ -62,6 +62,9 @@ public:
     // search's result are held back; rows that are the event sheet's live cue have its change undone
     // from the snapshots it took before changing anything: the cue list and every timing-notes store.
     BeatsPastMxOut chkBeatsAfterMxOut(const std::vector<TnEventRow>& rows, BeatsPastMxOutSources& sources);
+    // A change of cue q that the lock rule refused (`TimingNotesArrays::brokenLock` on its settled rows):
+    // the "Tempo Locked" alert, then the change undone from the same snapshots. True when it was refused.
+    bool lockedChangeUndone(int q, const std::optional<std::string>& refusal);
 
     // After a frame-rate change (the new code already in `sOTO.tcType`): every cue's timecode texts
     // keep their labels and take the frame counts of the new rate, then the timing notes follow. The

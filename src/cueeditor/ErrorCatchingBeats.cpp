@@ -1,4 +1,4 @@
-// Beat events that a tempo change pushed past the open cue's Mx Out.
+// Beat events that a tempo change pushed past the open cue's Mx Out, and changes a tempo lock refused.
 
 #include "cueeditor/ErrorCatching.h"
 
@@ -74,6 +74,13 @@ BeatsPastMxOut ErrorCatching::chkBeatsAfterMxOut(const std::vector<TnEventRow>& 
         return BeatsPastMxOut::Reported;
     restorePreEdit(sheetCue);
     return BeatsPastMxOut::ChangeUndone;
+}
+
+bool ErrorCatching::lockedChangeUndone(int q, const std::optional<std::string>& refusal) {
+    if (!tempoLockedAlert(refusal))
+        return false;
+    restorePreEdit(q);
+    return true;
 }
 
 } // namespace tavrine

@@ -121,6 +121,9 @@ std::optional<std::string> writeDocumentFile(const std::string& path, std::strin
     const int error = replaceFileAtomically(saved, bytes, calls);
     if (error == EISDIR)
         return std::string("It is a folder, not a document.");
+    if (error == ENAMETOOLONG)
+        if (std::optional<std::string> longName = fileNameLengthProblem(saved))
+            return longName;
     // The kernel's own answer there ("No such file or directory" for a folder that exists) misleads.
     if (error != 0 && isSystemFolder(std::filesystem::path(saved).parent_path().string()))
         return std::string(systemFolderReason);

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "platform/TextNumbers.h"
+#include "platform/Utf8.h"
 
 namespace tavrine {
 
@@ -86,7 +87,8 @@ std::optional<std::string> settleSavePath(const std::string& chosen, std::string
         return std::nullopt;
     std::error_code error;
     if (std::filesystem::exists(target, error)) {
-        if (AlertPresenter::current().runAlert(replaceAlert({target.filename().string()})) != 0)
+        // A name that is not UTF-8 is quoted as the panels take it typed: "\xFF" for such a byte.
+        if (AlertPresenter::current().runAlert(replaceAlert({escapedUtf8(target.filename().string())})) != 0)
             return std::nullopt;
     }
     return path;

@@ -11,10 +11,9 @@
 #include <string_view>
 #include <vector>
 
-namespace tavrine {
+#include "platform/AtomicFile.h"
 
-// The most bytes a file name may have on the file systems Tavrine writes to.
-inline constexpr size_t kFileNameBytes = 255;
+namespace tavrine {
 
 // `stem` made safe as a file name (see safeFileNamePart), cut at a character boundary so that it fits
 // with `extension` (".mid") into kFileNameBytes, then the extension.

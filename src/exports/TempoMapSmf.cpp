@@ -128,7 +128,7 @@ TimingNotesSMFs::CueSmf TimingNotesSMFs::buildCueSmf(int q, bool markers) {
     };
     if (pickup) {
         addMeter(0, cell(*pickup, tn::Meter));
-        addTempo(0, pickupTempoOf(*pickup, rows) * factor);
+        addTempo(0, pickupTempoOf(q) * factor);
         if (!cell(*pickup, tn::Description).empty())
             events.push_back({0, 2, smf::textEvent(smf::meta::Marker, cell(*pickup, tn::Description))});
     }

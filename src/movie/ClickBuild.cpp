@@ -38,7 +38,7 @@ CueBars readBars(const ClickCue& cue) {
         break;
     }
     bars.meters = std::make_unique<timeline::CueMeters>(bars.events, beatsPerMeasure, cue.tripletCue);
-    const timeline::MeasureWalkSpan span = timeline::measureWalkSpan(bars.events);
+    const timeline::MeasureWalkSpan span = timeline::measureWalkSpan(bars.events, *bars.meters);
     bars.firstBeat = span.first;
     bars.lastBeat = span.last;
     return bars;
@@ -50,8 +50,7 @@ std::vector<double> measureStarts(const CueBars& bars) {
     std::vector<double> starts{bars.firstBeat};
     for (double b = bars.firstBeat;
          b <= bars.lastBeat + lastBeatTolerance && starts.size() <= timeline::maxMeasureWalk;) {
-        const double next =
-            timeline::pickupMeasureEnd(b, b + bars.meters->measureLength(b, timeline::meterLookupTolerance));
+        const double next = b + bars.meters->measureLength(b, timeline::meterLookupTolerance);
         if (!(next > b))
             break;
         starts.push_back(next);

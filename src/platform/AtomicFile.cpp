@@ -21,6 +21,9 @@ constexpr int NameAttempts = 100;
 // Between the target's name and the writer's process id in a temporary's name.
 constexpr std::string_view Marker = ".tavrine-";
 constexpr size_t MostPidDigits = 10;
+// What a temporary's name adds to the part of the target's name it carries: the leading dot, the
+// marker, a process id of the most digits, the dash and the suffix.
+constexpr size_t TemporaryNameExtra = 1 + Marker.size() + MostPidDigits + 1 + SuffixLength;
 
 // Closes a descriptor when it goes out of scope.
 struct Descriptor {
@@ -61,9 +64,23 @@ bool isSuffixCharacter(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
 }
 
+// The part of the target's name `name` that its temporaries carry: all of it when their names then fit
+// into a file name, else its beginning, cut where a code point starts (the name of a hidden file, never
+// shown, needs no more than that).
+std::string_view carriedName(std::string_view name) {
+    constexpr size_t Room = kFileNameBytes - TemporaryNameExtra;
+    if (name.size() <= Room)
+        return name;
+    size_t cut = Room;
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
+        --cut;
+    return name.substr(0, cut);
+}
+
 // The name of a temporary of `name` written by this process, without its six last characters.
 std::string temporaryStem(const std::string& folder, const std::string& name) {
-    return folder + "/." + name + std::string(Marker) + std::to_string(::getpid()) + "-";
+    return folder + "/." + std::string(carriedName(name)) + std::string(Marker) + std::to_string(::getpid()) +
+           "-";
 }
 
 std::string hiddenName(const std::string& folder, const std::string& name) {
@@ -189,6 +206,28 @@ int writeThroughNamedTemporary(const std::string& path, std::string_view bytes, 
     return putInPlace(file, hidden, path);
 }
 
+// The writer's id in `name` when it is a temporary's name carrying `carried` (see carriedName).
+std::optional<pid_t> writerOfTemporaryCarrying(std::string_view name, std::string_view carried) {
+    const size_t prefix = 1 + carried.size() + Marker.size();
+    if (carried.empty() || name.size() < prefix + 2 + SuffixLength || name[0] != '.' ||
+        name.substr(1, carried.size()) != carried || name.substr(1 + carried.size(), Marker.size()) != Marker)
+        return std::nullopt;
+    const std::string_view rest = name.substr(prefix);
+    const std::string_view digits = rest.substr(0, rest.size() - SuffixLength - 1);
+    if (digits.empty() || digits.size() > MostPidDigits || digits[0] < '1' || digits[0] > '9' ||
+        rest[digits.size()] != '-')
+        return std::nullopt;
+    for (char c : rest.substr(digits.size() + 1))
+        if (!isSuffixCharacter(c))
+            return std::nullopt;
+    int64_t pid = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), pid);
+    if (error != std::errc() || end != digits.data() + digits.size() ||
+        pid > std::numeric_limits<pid_t>::max())
+        return std::nullopt;
+    return static_cast<pid_t>(pid);
+}
+
 bool lacksUnnamedFiles(int error) {
     // EISDIR and EINVAL: a kernel or file system that does not know O_TMPFILE; ENOENT on linking: no /proc.
     return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
@@ -207,24 +246,19 @@ const FileWriteCalls& FileWriteCalls::system() {
 }
 
 std::optional<pid_t> writerOfTemporary(std::string_view name, std::string_view target) {
-    const size_t prefix = 1 + target.size() + Marker.size();
-    if (target.empty() || name.size() < prefix + 2 + SuffixLength || name[0] != '.' ||
-        name.substr(1, target.size()) != target || name.substr(1 + target.size(), Marker.size()) != Marker)
+    const std::string_view carried = carriedName(target);
+    if (const std::optional<pid_t> writer = writerOfTemporaryCarrying(name, carried))
+        return writer;
+    // A temporary an earlier version made carries the whole name, up to the longest that fitted.
+    return carried.size() < target.size() ? writerOfTemporaryCarrying(name, target) : std::nullopt;
+}
+
+std::optional<std::string> fileNameLengthProblem(const std::string& path) {
+    const size_t bytes = nameOf(path).size();
+    if (bytes <= kFileNameBytes)
         return std::nullopt;
-    const std::string_view rest = name.substr(prefix);
-    const std::string_view digits = rest.substr(0, rest.size() - SuffixLength - 1);
-    if (digits.empty() || digits.size() > MostPidDigits || digits[0] < '1' || digits[0] > '9' ||
-        rest[digits.size()] != '-')
-        return std::nullopt;
-    for (char c : rest.substr(digits.size() + 1))
-        if (!isSuffixCharacter(c))
-            return std::nullopt;
-    int64_t pid = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), pid);
-    if (error != std::errc() || end != digits.data() + digits.size() ||
-        pid > std::numeric_limits<pid_t>::max())
-        return std::nullopt;
-    return static_cast<pid_t>(pid);
+    return "Its name takes " + std::to_string(bytes) + " bytes; a file name can take at most " +
+           std::to_string(kFileNameBytes) + " (a letter outside ASCII takes 2 to 4 bytes).";
 }
 
 bool isTemporaryOf(std::string_view name, std::string_view target) {
@@ -240,6 +274,9 @@ int replaceFileAtomically(const std::string& path, std::string_view bytes, const
     if (::stat(path.c_str(), &existing) == 0 && S_ISDIR(existing.st_mode))
         return EISDIR;
     const std::string folder = folderOf(path), name = nameOf(path);
+    // Refused before anything is made: no file system could give the file this name.
+    if (name.size() > kFileNameBytes)
+        return ENAMETOOLONG;
     const mode_t mode = modeFor(path);
     const auto& openUnnamed = calls.openUnnamed ? calls.openUnnamed : FileWriteCalls::system().openUnnamed;
     Descriptor file{openUnnamed(folder.c_str(), mode)};

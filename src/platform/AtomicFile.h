@@ -5,7 +5,9 @@
 // unnamed files, the contents go to such a hidden temporary from the start.
 //
 // A temporary's name says whose it is: "." + target + ".tavrine-" + the writing process's id + "-" + six
-// letters or digits; and its writer holds an exclusive advisory lock (flock) on it until it has taken the
+// letters or digits. A target whose name would make that longer than a name can be (kFileNameBytes) lends
+// its temporaries only its beginning, cut at a character's start, so that every name a file can have can
+// be written. Its writer holds an exclusive advisory lock (flock) on it until it has taken the
 // target's place (an unnamed file is locked before it gets its name; a temporary made with its name is
 // locked just after, and made again when its name was taken from it in between). A write killed while its
 // temporary has a name leaves that temporary; it is removed later only when it is certainly such a leftover:
@@ -16,12 +18,16 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace tavrine {
+
+// The most bytes a file name may have on the file systems Tavrine writes to (Linux's NAME_MAX).
+inline constexpr size_t kFileNameBytes = 255;
 
 // The system calls a write makes. A test gives a write calls of its own, which fail as a full disk does
 // or as a file system without unnamed files does; every other write makes the system's. An empty call is
@@ -36,13 +42,18 @@ struct FileWriteCalls {
 };
 
 // Replaces the file at `path` with `bytes`, keeping the permissions of the file it replaces. 0 on
-// success, else the error number of the call that failed (EISDIR when `path` is a folder). The write
-// makes `calls`.
+// success, else the error number of the call that failed (EISDIR when `path` is a folder, ENAMETOOLONG
+// before anything is written when its file name is longer than kFileNameBytes). The write makes `calls`.
 int replaceFileAtomically(const std::string& path, std::string_view bytes,
                           const FileWriteCalls& calls = FileWriteCalls::system());
 
+// Why a write of `path` was refused when the system answered ENAMETOOLONG: its file name's length, when
+// that is what was too long; nothing when the path as a whole was (the system's words say that).
+std::optional<std::string> fileNameLengthProblem(const std::string& path);
+
 // The id of the process whose write of `target` (a file name) named its temporary `name`, when `name`
-// has the form of such a temporary; nothing for every other name.
+// has the form of such a temporary (carrying the whole target, as earlier versions named every one, or
+// the beginning a long target lends); nothing for every other name.
 std::optional<pid_t> writerOfTemporary(std::string_view name, std::string_view target);
 bool isTemporaryOf(std::string_view name, std::string_view target);
 

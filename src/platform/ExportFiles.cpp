@@ -16,8 +16,10 @@ namespace {
 
 ExportProblem writeProblem(const std::string& path, int error) {
     const std::filesystem::path file(path);
+    const std::optional<std::string> longName =
+        error == ENAMETOOLONG ? fileNameLengthProblem(path) : std::nullopt;
     return {"The file “" + file.filename().string() + "” could not be written.",
-            fileMakingReason(file.parent_path().string(), error) +
+            longName.value_or(fileMakingReason(file.parent_path().string(), error)) +
                 " Any file of that name was left as it was."};
 }
 

@@ -182,6 +182,11 @@ std::string errnoText(int error) {
     return std::string(std::strerror(error)) + ".";
 }
 
+// Why the calendar could not be reached or replaced: its folders when they are the cause, else `error`.
+std::string reachText(const std::string& path, int error) {
+    return calendarFolderProblem(path).value_or(errnoText(error));
+}
+
 constexpr const char* LeftAsItWas = " Tavrine left it as it was.";
 // What the user can do about a calendar at its limits: nothing in Tavrine makes it smaller.
 constexpr const char* MakeRoom = "\nTo export again, remove old events from the file, or move the file "
@@ -254,13 +259,14 @@ std::optional<std::string> CalendarStore::load(const std::string& path, const Fi
     clear();
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0)
-        return errno == ENOENT ? loadText("") : std::optional<std::string>(errnoText(errno));
+        return errno == ENOENT ? loadText("") : std::optional<std::string>(reachText(path, errno));
     if (!S_ISREG(st.st_mode))
         return std::string("It is not a regular file.");
     // What the path names may have changed since: judged again by what was opened.
     const OpenedFile opened = openRegularFile(path, opener);
     if (opened.error != 0)
-        return opened.error == ENOENT ? loadText("") : std::optional<std::string>(errnoText(opened.error));
+        return opened.error == ENOENT ? loadText("")
+                                      : std::optional<std::string>(reachText(path, opened.error));
     if (!opened.regular())
         return std::string("It is not a regular file.");
     const uint64_t size = static_cast<uint64_t>(opened.info.st_size);
@@ -445,9 +451,41 @@ std::optional<std::string> CalendarStore::write(const std::string& path) const {
     if (!folder.empty())
         std::filesystem::create_directories(folder, error);
     if (error)
-        return "The folder " + folder.string() + " could not be made: " + error.message() + ".";
+        return calendarFolderProblem(path).value_or("The folder " + folder.string() +
+                                                    " could not be made: " + error.message() + ".");
     if (auto problem = writeFileAtomically(path, content))
-        return problem->informative;
+        return calendarFolderProblem(path).value_or(problem->informative);
+    return std::nullopt;
+}
+
+std::optional<std::string> calendarFolderProblem(const std::string& path) {
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    // The folders from the top down: the first one missing is made by the export, in the one above it.
+    std::filesystem::path at, writtenIn = folder;
+    for (const std::filesystem::path& part : folder) {
+        const std::filesystem::path above = at;
+        at /= part;
+        struct stat st {};
+        if (::stat(at.c_str(), &st) != 0) {
+            writtenIn = above;
+            break;
+        }
+        if (!S_ISDIR(st.st_mode))
+            return "\u201C" + at.string() +
+                   "\u201D is a file, where Tavrine keeps the folder of its calendar. Move or rename that "
+                   "file, then export again: Tavrine then makes the folder.";
+    }
+    if (writtenIn.empty() || ::access(writtenIn.c_str(), W_OK | X_OK) == 0)
+        return std::nullopt;
+    const std::string name = "\u201C" + writtenIn.string() + "\u201D";
+    if (errno == EROFS)
+        return "The folder " + name +
+               " is on a disk that cannot be written. Set XDG_DATA_HOME to a folder "
+               "on a disk that can be, then export again; the calendar is then kept there.";
+    if (errno == EACCES || errno == EPERM)
+        return "You may not write in the folder " + name +
+               ". Give yourself permission to write in it (chmod "
+               "u+rwx), then export again. Nothing was written.";
     return std::nullopt;
 }
 

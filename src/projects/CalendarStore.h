@@ -116,4 +116,9 @@ private:
 // empty or not an absolute path.
 std::string calendarFilePath();
 
+// What stands in the way of the folders of the calendar at `path`, said with what to do about it: a file
+// where one of them should be, or the folder the export must write in (or make the calendar's folder
+// in) that may not be written. Nothing when the folders allow the export.
+std::optional<std::string> calendarFolderProblem(const std::string& path);
+
 } // namespace tavrine

@@ -8,9 +8,12 @@
 #include "projects/WfCalendar.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <filesystem>
 
 #include "platform/AlertPresenter.h"
 #include "platform/AtomicFile.h"
+#include "platform/FileLock.h"
 #include "platform/Log.h"
 #include "projects/CalendarStore.h"
 #include "projects/WorkFlowArrays.h"
@@ -118,6 +121,43 @@ std::string skippedText(const CalendarExportRun& run) {
     return text;
 }
 
+// How long an export waits for another one, of another Tavrine, to finish its read, change and write.
+constexpr auto kLockPatience = std::chrono::seconds(10);
+
+// The lock file of the calendar at `path`, hidden beside it; it lives only while an export holds it.
+std::string lockPathOf(const std::string& path) {
+    const std::filesystem::path calendar(path);
+    return (calendar.parent_path() / ("." + calendar.filename().string() + ".lock")).string();
+}
+
+// Reads the calendar, puts the member's events and writes it, holding the calendar's lock throughout, so
+// that exports of several Tavrines at once each add to what the others wrote. Where no lock can be made
+// (a folder that takes no new file, a data folder that is a file), no one can write the calendar
+// either: the export goes on and its read or write says what is wrong.
+void exportUnderLock(size_t member, const CalendarExportContext& context, CalendarExportRun& run) {
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(context.path).parent_path(), ignored);
+    FileLock lock;
+    if (lock.take(lockPathOf(context.path), kLockPatience) == ETIMEDOUT) {
+        run.problem = "Another Tavrine has been writing to it for more than " +
+                      std::to_string(std::chrono::seconds(kLockPatience).count()) +
+                      " seconds. Nothing was exported: export again once the other Tavrine is done.";
+        run.problemInWriting = true;
+        return;
+    }
+    CalendarStore store;
+    run.problem = wFA.loadClndrEvnts(store, context.path);
+    if (run.problem)
+        return;
+    wFA.qTsksToClndr(store, member, context, run);
+    wFA.glblTsksToClndr(store, member, context, run);
+    if (store.changed()) {
+        run.problem = store.write(context.path);
+        run.written = !run.problem;
+        run.problemInWriting = !run.written;
+    }
+}
+
 void skippedAlert(const std::string& skipped) {
     Alert alert;
     alert.messageText = "Some tasks were not written to your calendar.";
@@ -155,8 +195,13 @@ std::string calendarUid(const std::string& key) {
 void WorkFlowArrays::clndrAlert(const std::string& path, const std::string& reason,
                                 const std::string& skipped, bool writing) {
     Alert alert;
-    alert.messageText =
-        writing ? "Tavrine could not write its calendar file." : "Tavrine could not read its calendar file.";
+    // A folder in the way is neither a read nor a write of the file: the reason says what to do.
+    if (calendarFolderProblem(path) == reason)
+        alert.messageText = "Tavrine could not use the folder of its calendar file.";
+    else if (writing)
+        alert.messageText = "Tavrine could not write its calendar file.";
+    else
+        alert.messageText = "Tavrine could not read its calendar file.";
     alert.informativeText = path + "\n" + reason;
     alert.warning = true;
     if (!skipped.empty())
@@ -192,17 +237,8 @@ CalendarExportRun exportTasksToCalendar(size_t member, const CalendarExportConte
     CalendarExportRun run;
     // What a write killed at its last step left is of no use, whether or not this export writes.
     removeLeftTemporaries(context.path);
-    CalendarStore store;
-    run.problem = wFA.loadClndrEvnts(store, context.path);
-    if (!run.problem) {
-        wFA.qTsksToClndr(store, member, context, run);
-        wFA.glblTsksToClndr(store, member, context, run);
-        if (store.changed()) {
-            run.problem = store.write(context.path);
-            run.written = !run.problem;
-            run.problemInWriting = !run.written;
-        }
-    }
+    // The lock is let go before any alert: another Tavrine need not wait for this one's user.
+    exportUnderLock(member, context, run);
     wFA.tsksMeetsArr.clear();
     const std::string skipped = skippedText(run);
     if (run.problem)

@@ -42,7 +42,9 @@ std::string calendarUid(const std::string& key);
 
 // Removes what killed writes of the file left beside it, reads the file, adds or updates one event per
 // qualifying task of `member` (cue-based tasks, then global tasks), writes the file once at the end when
-// something changed, and shows at most one alert: the calendar alert, a warning that says whether the
+// something changed, holding a lock of the file's own from before the read to after the write (another
+// Tavrine exporting at the same moment waits, up to 10 seconds, and then adds its events to these), and
+// shows at most one alert: the calendar alert, a warning that says whether the
 // file could not be read or could not be written (also when it is, or would become, too large to be read
 // again), else a notice when tasks got no event.
 CalendarExportRun exportTasksToCalendar(size_t member, const CalendarExportContext& context);

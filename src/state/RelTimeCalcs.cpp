@@ -34,6 +34,10 @@ double RelTimeCalcs::frPsecOr24() {
 
 std::string RelTimeCalcs::giveMeRelT(int64_t from, int64_t to) {
     rTotFr = sat::sub(to, from);
+    return relTimeOfFrames(static_cast<double>(rTotFr));
+}
+
+std::string RelTimeCalcs::relTimeOfFrames(double frames) {
     setFrPsec();
     if (!(frPsec > 0.0)) {
         // No frame rate has been chosen yet: there is no duration to show.
@@ -42,7 +46,7 @@ std::string RelTimeCalcs::giveMeRelT(int64_t from, int64_t to) {
         rSec = 0.0;
         return sOTO.doingTotMx ? "0:00:00" : "0:00.00";
     }
-    rTotSec = std::round(static_cast<double>(rTotFr) / frPsec * 100.0) / 100.0;
+    rTotSec = std::round(frames / frPsec * 100.0) / 100.0;
     const auto wholeSeconds = static_cast<int64_t>(rTotSec);
     rHr = wholeSeconds / 3600;
     rMin = (wholeSeconds % 3600) / 60;

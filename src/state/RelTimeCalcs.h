@@ -33,6 +33,9 @@ public:
     // The duration text of `to` - `from` at the frame rate in force at the call; the form follows
     // `sOTO.doingTotMx`. With no frame rate ever set it is "0:00.00" / "0:00:00".
     std::string giveMeRelT(int64_t from, int64_t to);
+    // The same text for a duration of `frames` that need not be whole: where a pickup bar starts between
+    // two frames, its time from Mx In is the bar's own length, not that of the frame it is stored on.
+    std::string relTimeOfFrames(double frames);
 
 private:
     std::string shortForm();

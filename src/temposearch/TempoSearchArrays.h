@@ -230,8 +230,10 @@ public:
     void makeSrDsplyArray();
     static std::string giveMePicEdtText(int64_t type);
     // Writes the result into cue `q` and registers the undo step "Enter Search Result" on `undo` (when
-    // given). Returns the refusal text when there is nothing to enter, else empty.
+    // given). Returns the refusal text when there is nothing to enter, or when the entry would move or
+    // change a locked event (`entryLocked` then, and nothing changed), else empty.
     std::string enterSrchRslt(UndoManager* undo);
+    bool entryLocked = false;
 
 private:
     // One scoring pass: the rows it scores, the start text of its score rows and where its grid starts.

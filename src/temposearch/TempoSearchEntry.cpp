@@ -53,11 +53,8 @@ struct EntryState {
 
 void registerEntryStep(UndoManager& undo, std::shared_ptr<const EntryState> state);
 
-void restoreEntryState(UndoManager& undo, const EntryState& state) {
-    sOTO.undoRedoType = entryStepName;
-    registerEntryStep(
-        undo, std::make_shared<const EntryState>(EntryState{sNA.spNtArray, tNA.tnSnapshot(), state.otherCue,
-                                                            state.cue, CueFollowerSnapshots::take()}));
+// The cue list, its followers and the timing notes as `state` holds them, shown again.
+void putBack(const EntryState& state) {
     sNA.sortSpNtArray(state.cueRows);
     state.followers.restore();
     // The cue list is restored first: its sort moves the store, which the snapshot then replaces whole.
@@ -70,6 +67,14 @@ void restoreEntryState(UndoManager& undo, const EntryState& state) {
     if (tNA.tnDelegate)
         tNA.tnDelegate->loadTnData();
     NotificationCenter::defaultCenter().post(notification::updateMe);
+}
+
+void restoreEntryState(UndoManager& undo, const EntryState& state) {
+    sOTO.undoRedoType = entryStepName;
+    registerEntryStep(
+        undo, std::make_shared<const EntryState>(EntryState{sNA.spNtArray, tNA.tnSnapshot(), state.otherCue,
+                                                            state.cue, CueFollowerSnapshots::take()}));
+    putBack(state);
 }
 
 void registerEntryStep(UndoManager& undo, std::shared_ptr<const EntryState> state) {
@@ -151,6 +156,7 @@ void TempoSearchArrays::makeSrDsplyArray() {
 }
 
 std::string TempoSearchArrays::enterSrchRslt(UndoManager* undo) {
+    entryLocked = false;
     if (tNA.srchRsltArray.empty() || tNA.srchRsltArray[0].size() < tn::CellCount)
         return nothingToEnter;
     const auto newFirst = text::parseInt(tNA.srchRsltArray[0][tn::Frames]);
@@ -167,6 +173,7 @@ std::string TempoSearchArrays::enterSrchRslt(UndoManager* undo) {
     auto before = std::make_shared<EntryState>(
         EntryState{sNA.spNtArray, tNA.tnSnapshot(), searched, searched, CueFollowerSnapshots::take()});
     const std::vector<TnEventRow> events = enteredEvents(live, tNA.srchRsltArray);
+    const auto locks = TimingNotesArrays::lockedEventsOf(live);
 
     // Events and cue row are written together before the sort, so the store follows its cue.
     tNA.qsEvntsArraysArray[searched] = events;
@@ -189,7 +196,13 @@ std::string TempoSearchArrays::enterSrchRslt(UndoManager* undo) {
     }
 
     tNA.qsEvntsArraysArray[static_cast<size_t>(entered)] = events;
-    tNA.commitEdit(entered);
+    if (auto refusal = tNA.commitEdit(entered, locks)) {
+        before->otherCue = entered;
+        putBack(*before);
+        q = searched;
+        entryLocked = true;
+        return *refusal;
+    }
     tNA.notifyTimelineDataDidChange(entered);
     if (tNA.tnDelegate)
         tNA.tnDelegate->loadTnData();

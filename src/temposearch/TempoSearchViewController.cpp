@@ -269,7 +269,10 @@ void TempoSearchViewController::enterResult() {
     sOTO.undoRedoType = entryStepName;
     const std::string refusal = tSA.enterSrchRslt(view_.undoManager());
     if (!refusal.empty()) {
-        showMessage(entryMessage, refusal);
+        if (tSA.entryLocked)
+            errCtch.tempoLockedAlert(refusal);
+        else
+            showMessage(entryMessage, refusal);
         return;
     }
     view_.closeWindow();

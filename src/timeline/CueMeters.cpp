@@ -12,21 +12,25 @@ namespace {
 constexpr double unreadableBarBeats = 4.0; // a meter that does not read counts as 4/4
 } // namespace
 
-double pickupMeasureEnd(double start, double end) {
-    constexpr double tolerance = 0.001;
-    return start < 1.0 - tolerance && end > 1.0 + tolerance ? 1.0 : end;
-}
-
-MeasureWalkSpan measureWalkSpan(const std::vector<BeatEvent>& events) {
+MeasureWalkSpan measureWalkSpan(const std::vector<BeatEvent>& events, const CueMeters& meters) {
     MeasureWalkSpan span;
     if (events.empty())
         return span;
-    const auto [lowest, highest] =
-        std::minmax_element(events.begin(), events.end(), [](const BeatEvent& a, const BeatEvent& b) {
-            return a.beatNumber < b.beatNumber;
-        });
-    span.first = std::min(lowest->beatNumber, 1.0);
-    span.last = highest->beatNumber;
+    double origin = 1.0;
+    double lowest = 1.0;
+    span.last = events.front().beatNumber;
+    for (const BeatEvent& event : events) {
+        if (event.isMusical())
+            origin = std::min(origin, event.beatNumber);
+        lowest = std::min(lowest, event.beatNumber);
+        span.last = std::max(span.last, event.beatNumber);
+    }
+    span.first = origin;
+    if (lowest < origin - meterLookupTolerance) {
+        const double bar = meters.measureLength(origin, meterLookupTolerance);
+        const double bars = std::min(std::ceil((origin - lowest) / bar), double(maxMeasureWalk));
+        span.first = origin - bars * bar;
+    }
     return span;
 }
 

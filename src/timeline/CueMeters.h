@@ -28,17 +28,18 @@ struct Meter {
     bool operator==(const Meter&) const = default;
 };
 
-// Where a measure that starts at `start` and would end at `end` ends: at beat 1 when it starts before it
-// and would run past it (a pickup measure), else at `end`.
-double pickupMeasureEnd(double start, double end);
+class CueMeters;
 
-// The beats a cue's measure walk runs between: from its lowest event's beat, or beat 1 when that is
-// earlier, to its highest event's beat; beat 1 alone for a cue with no event on the beat line.
+// The beats a cue's measure walk runs between. Its bars are the model's, those of the event sheet and the
+// MIDI file: whole bars counted from the start of the pickup bar, else from beat 1 (the pickup row is the
+// cue's lowest M event and stands at 1 or before). A row with a beat before that start (a T event ahead
+// of Mx In) gets whole bars of the meter there counted back, so that no bar line moves. The walk runs to
+// the highest event's beat; beat 1 alone for a cue with no event on the beat line.
 struct MeasureWalkSpan {
     double first = 1.0;
     double last = 1.0;
 };
-MeasureWalkSpan measureWalkSpan(const std::vector<BeatEvent>& events);
+MeasureWalkSpan measureWalkSpan(const std::vector<BeatEvent>& events, const CueMeters& meters);
 
 // The meter a text gives under the model's rule: absent when it does not read (counted as 4/4 by bars).
 std::optional<Meter> readMeter(const std::string& text);

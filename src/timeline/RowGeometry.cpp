@@ -43,7 +43,7 @@ BarLineData calculateBarLines(const RowInputs& row, const CueMeters& meters) {
     for (int walked = 0; current < row.rowEndBeat && walked < maxMeasureWalk; ++walked) {
         const double length = meters.measureLength(current);
         const double step = meters.beatStep(current, 0);
-        const double next = pickupMeasureEnd(current, current + length);
+        const double next = current + length;
         if (!(next > current))
             break; // a beat so large that a measure no longer moves it
         for (double b = current; b < next && b < row.rowEndBeat && data.beats.size() < maxDrawnBeats;
@@ -66,7 +66,7 @@ RowGeometry::RowGeometry(const RowInputs& row)
         measureStarts_.push_back(bar.beat);
     // The measure that the row's closing bar line opens, so that beats at the row's end count it.
     const double last = measureStarts_.back();
-    const double next = pickupMeasureEnd(last, last + meters_->measureLength(last));
+    const double next = last + meters_->measureLength(last);
     if (last < end_ && next > last)
         measureStarts_.push_back(next);
 }
@@ -79,7 +79,7 @@ int RowGeometry::measuresPassed(double beat) const {
     // Beyond the row: walk on, as far as any walk goes.
     double m = measureStarts_.back();
     for (int walked = count; walked < maxMeasureWalk; ++walked) {
-        const double next = pickupMeasureEnd(m, m + meters_->measureLength(m));
+        const double next = m + meters_->measureLength(m);
         if (!(beat >= next) || !(next > m))
             break;
         m = next;

@@ -164,18 +164,18 @@ void TimelineLayout::computeRowLayouts() {
     rowLayouts_.clear();
     if (!cueHasRows_)
         return;
-    const auto [start, lastBeat] = measureWalkSpan(*events_);
-    // Measure starts, walked once: the rows below only group them. Beat 1 is the downbeat of bar 1, so a
-    // pickup shorter than its meter's bar ends there rather than running a whole bar past it.
+    const auto [start, lastBeat] = measureWalkSpan(*events_, *meters_);
+    // Measure starts, walked once: the rows below only group them.
     std::vector<double> starts{start};
     for (double b = start; b <= lastBeat + lastBeatTolerance && starts.size() <= maxMeasureWalk;) {
-        const double next = pickupMeasureEnd(b, b + measureLengthAt(b));
+        const double next = b + measureLengthAt(b);
         if (!(next > b))
             break; // so large a beat that a measure no longer moves it
         starts.push_back(next);
         b = next;
     }
-    // Bar 1 starts at beat 1; the measures before it count down to the pickup measure, numbered 0.
+    // Bar 1 is the first full bar, the first that starts at beat 1 or later; the pickup bar before it,
+    // in which Mx In falls or which it follows, is bar 0.
     const int before = static_cast<int>(
         std::count_if(starts.begin(), starts.end() - 1, [](double b) { return b < 1.0 - pickupTolerance; }));
     const int firstMeasure = 1 - before;

@@ -5,7 +5,8 @@
 //
 //   row        whole measures from `startBeat` to `endBeat` (end excluded); a row is as wide as fits
 //              `availableWidth` less the margins, but holds at least one measure
-//   pickup     a first event before beat 1 starts the rows there; a complete pickup measure is numbered 0
+//   pickup     the rows start with the pickup bar, at its start: the bars are the model's, counted from
+//              there (measureWalkSpan); the pickup bar is numbered 0, the first bar from beat 1 on is bar 1
 //   events     the rows that stand on the beat line (beatLineEvents); a cue whose rows have no beat shows
 //              bar 1
 

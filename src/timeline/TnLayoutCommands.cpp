@@ -128,10 +128,11 @@ void TnLayoutHost::addPickupBar() {
     if (lockRefused(tNA.pickupLockConflict(q, beats.firstBeat)))
         return;
     editWithUndo("Add Pickup Bar", [&] {
+        const auto locks = cueLocks(q);
         const std::string refusal = tNA.setPickupBar(q, beats.pickupBeat, beats.firstBeat);
         if (!refusal.empty())
             return;
-        tNA.commitEdit(q);
+        commitCue(q, locks);
     });
     if (tNA.tnDelegate)
         tNA.tnDelegate->loadTnData();
@@ -147,9 +148,10 @@ void TnLayoutHost::removePickupBar() {
         return;
     std::string refusal;
     editWithUndo("Remove Pickup Bar", [&] {
+        const auto locks = cueLocks(q);
         refusal = tNA.removePickupBar(q);
         if (refusal.empty())
-            tNA.commitEdit(q);
+            commitCue(q, locks);
     });
     if (refusal == TimingNotesArrays::pickupRemovalPastMxOut) {
         Alert alert{TimingNotesArrays::pickupNotRemovedMessage, refusal, {"OK"}};
@@ -169,8 +171,9 @@ void TnLayoutHost::removeSlopedTempoRegion() {
     if (lockRefused(tNA.tempoLockConflict(q, s.startBeat, std::nullopt)))
         return;
     editWithUndo("Remove Sloped Tempo Region", [&] {
+        const auto locks = cueLocks(q);
         tNA.removeSlopedTempoRegion(q, s.startBeat, s.selectionEndBeat);
-        tNA.commitEdit(q);
+        commitCue(q, locks);
     });
     clearSmoothSelection();
     if (tNA.tnDelegate)
@@ -183,8 +186,9 @@ void TnLayoutHost::toggleTempoLock() {
         return;
     const int q = tNA.tnQ;
     editWithUndo("Toggle Tempo/Beat Lock", [&] {
+        const auto locks = cueLocks(q);
         if (tNA.toggleTempoLock(q, *index))
-            tNA.commitEdit(q);
+            commitCue(q, locks);
     });
     if (tNA.tnDelegate)
         tNA.tnDelegate->loadTnData();
@@ -217,11 +221,12 @@ std::optional<int> TnLayoutHost::addBeatMarker(double beat) {
     constexpr double markerTolerance = 0.001;
     editWithUndo("Add Beat Marker", [&] {
         TnEventList rows = tNA.qsEvntsArraysArray[static_cast<size_t>(q)];
+        const auto locks = TimingNotesArrays::lockedEventsOf(rows);
         const int64_t frame = timeline::beatToFrame(rows, beat, rtCl.frPsecOr24());
         const int64_t mxIn = rows.empty() ? 0 : text::parseInt(rowCell(rows.front(), tn::Frames)).value_or(0);
         rows.push_back(tNA.makeTnEventRow(mxIn, frame, 0, "", text::shortest(beat), "", "", 0, "M"));
         tNA.qsEvntsArraysArray[static_cast<size_t>(q)] = std::move(rows);
-        tNA.commitEdit(q);
+        commitCue(q, locks);
     });
     if (tNA.tnDelegate)
         tNA.tnDelegate->loadTnData();
@@ -249,7 +254,10 @@ void TnLayoutHost::contextWarningClicks() {
     }
     if (!check.plan || lockRefused(tNA.tempoLockConflict(q, check.plan->bar.start, beat, false)))
         return;
-    editWithUndo("Add Warning Clicks", [&] { applyWarningClicks(q, *check.plan); });
+    editWithUndo("Add Warning Clicks", [&] {
+        if (auto refusal = applyWarningClicks(q, *check.plan))
+            commitRefusal_ = std::move(refusal);
+    });
     if (tNA.tnDelegate)
         tNA.tnDelegate->loadTnData();
 }

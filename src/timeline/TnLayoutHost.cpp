@@ -192,12 +192,30 @@ bool TnLayoutHost::editWithUndo(const std::string& name, const std::function<voi
     const auto step = window ? window->tnUndoSnapshot() : nullptr;
     const TnSnapshot before = tNA.tnSnapshot();
     const auto cues = sNA.spNtArray;
+    commitRefusal_.reset();
     change();
+    if (const auto refusal = std::exchange(commitRefusal_, std::nullopt)) {
+        tNA.restoreTnSnapshot(before);
+        sNA.spNtArray = cues;
+        showTempoLockedAlert(*refusal);
+        return false;
+    }
     // Validate first, register last: a call that changed nothing leaves no step.
     const bool changed = tNA.changedSince(before, cues);
     if (changed && window && tNA.tnDelegate == window)
         window->registerTnUndo(step);
     return changed;
+}
+
+void TnLayoutHost::commitCue(int q, const TimingNotesArrays::EditLocks& locks) {
+    if (auto refusal = tNA.commitEdit(q, locks))
+        commitRefusal_ = std::move(refusal);
+}
+
+TimingNotesArrays::EditLocks TnLayoutHost::cueLocks(int q) const {
+    return q >= 0 && static_cast<size_t>(q) < tNA.qsEvntsArraysArray.size()
+               ? TimingNotesArrays::lockedEventsOf(tNA.qsEvntsArraysArray[static_cast<size_t>(q)])
+               : TimingNotesArrays::EditLocks{};
 }
 
 void TnLayoutHost::showTempoLockedAlert(const std::string& text) {
@@ -227,7 +245,11 @@ void TnLayoutHost::onBeatDrag(double start, double end, int64_t targetIndex, boo
     const int q = tNA.tnQ;
     tNA.showLeeway = leeway;
     tNA.useSmooth = smooth;
-    if (const auto refusal = tNA.tempoLockConflict(q, start, end)) {
+    // A plain drag sets a new tempo at its start, which a lock there forbids; a smooth one starts from it.
+    auto refusal = smooth ? std::nullopt : tNA.tempoLockConflict(q, start, end, false);
+    if (!refusal)
+        refusal = tNA.tempoLockConflict(q, start, end);
+    if (refusal) {
         tNA.useSmooth = false;
         tNA.showLeeway = false;
         showTempoLockedAlert(*refusal);

@@ -23,6 +23,7 @@
 #include "timeline/TimelineInteraction.h"
 #include "timeline/TimelineModelEdits.h"
 #include "timeline/TnLayoutLinks.h"
+#include "timingnotes/TimingNotesArrays.h"
 
 namespace tavrine::timeline {
 
@@ -154,9 +155,13 @@ public:
     void showNotEnoughHitsAlert();
 
 private:
-    // The lock check is the caller's; this takes the snapshots, makes the change and registers the undo
-    // step only when the change altered the timing notes or the cue rows.
+    // The early lock check is the caller's; this takes the snapshots, makes the change and registers the
+    // undo step only when the change altered the timing notes or the cue rows. A change whose commit the
+    // lock rule refused (`commitCue`) is put back whole and answered with the "Tempo Locked" alert.
     bool editWithUndo(const std::string& name, const std::function<void()>& change);
+    // Commits cue q's change, held to the locks the cue had when the change began.
+    void commitCue(int q, const TimingNotesArrays::EditLocks& locks);
+    TimingNotesArrays::EditLocks cueLocks(int q) const;
     bool lockRefused(const std::optional<std::string>& refusal);
     void showTempoLockedAlert(const std::string& text);
     void slopeStepBy(int change);
@@ -177,6 +182,7 @@ private:
     TimelineDataSource dataSource_;
     TimelineInteraction root_;
     std::optional<HostSmoothSelection> smooth_;
+    std::optional<std::string> commitRefusal_;
     std::optional<HostBeatSelection> beats_;
     int64_t refreshCount_ = 0;
     bool trailingRefresh_ = false;

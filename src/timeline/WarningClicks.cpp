@@ -202,12 +202,13 @@ WarningClicksCheck planWarningClicks(int q, double beat) {
     return {std::nullopt, true};
 }
 
-void applyWarningClicks(int q, const WarningClicksPlan& plan) {
+std::optional<std::string> applyWarningClicks(int q, const WarningClicksPlan& plan) {
     if (q < 0 || static_cast<size_t>(q) >= tNA.qsEvntsArraysArray.size())
-        return;
+        return std::nullopt;
     TnEventList rows = tNA.qsEvntsArraysArray[static_cast<size_t>(q)];
     if (rows.empty())
-        return;
+        return std::nullopt;
+    const auto locks = TimingNotesArrays::lockedEventsOf(rows);
     const int64_t mxIn = text::parseInt(rowCell(rows.front(), tn::Frames)).value_or(0);
     const double p = plan.bar.start;
     const std::string fermataTempo = text::fixed4(plan.fermataTempo);
@@ -231,7 +232,7 @@ void applyWarningClicks(int q, const WarningClicksPlan& plan) {
     if (tNA.hasMEvents(q))
         tNA.giveMeAllFrmSyncsFromBt(q, false, 0);
     tNA.giveMeAllBtSyncsFromFrame(q, false, 1);
-    tNA.commitEdit(q);
+    return tNA.commitEdit(q, locks);
 }
 
 } // namespace tavrine::timeline

@@ -62,8 +62,9 @@ struct WarningClicksCheck {
 bool warningClicksPossible(int q, double beat);
 // Every check of the command, none of which changes anything.
 WarningClicksCheck planWarningClicks(int q, double beat);
-// Writes the plan into the cue's rows and commits the cue.
-void applyWarningClicks(int q, const WarningClicksPlan& plan);
+// Writes the plan into the cue's rows and commits the cue; the lock rule's refusal when the commit would
+// move or change a locked event (the rows are then left uncommitted for the caller to put back).
+std::optional<std::string> applyWarningClicks(int q, const WarningClicksPlan& plan);
 
 inline constexpr const char* warningClicksRefusedMessage = "Warning Clicks Not Possible";
 inline constexpr const char* warningClicksRefusedText = "The tempo difference is insufficient: the required "

@@ -106,6 +106,7 @@ TimingNotesArrays::applySmoothRegionCurveDrag(int q, int fallbackIdx, double sta
             tnDelegate->dragTooFarAlert(outsideRegionRefusal);
         return SmoothEdit::TooFar;
     }
+    const CueEditStart start = cueEditStart(q);
     auto& rows = qsEvntsArraysArray[q];
     const std::string key = tnstore::smoothKey(q, text::shortest(startBeat));
     const std::vector<double> pins =
@@ -185,7 +186,8 @@ TimingNotesArrays::applySmoothRegionCurveDrag(int q, int fallbackIdx, double sta
     const TnEventRow endEvent = rows[static_cast<size_t>(span->endIdx)];
     resyncAfterSlopeEnd(q, span->endIdx, selEndBeat);
     rebeatRegion(q, span->startIdx, endEvent, true);
-    commitEdit(q);
+    if (!commitFrom(start))
+        return SmoothEdit::Locked;
     if (tnDelegate)
         tnDelegate->loadTnData();
     return SmoothEdit::Applied;

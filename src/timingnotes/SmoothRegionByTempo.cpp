@@ -186,6 +186,9 @@ TimingNotesArrays::TempoCalcResult TimingNotesArrays::smoothRegionToTempo(int q,
     const LandingFrame landing = smoothLandingFrame(q, startBt, endBt, endTempo);
     if (!landing.frame)
         return {Status::Refused, refuseTempoCalc(landing.refusal), 0};
+    if (const auto refusal = smoothRegionLockRefusal(q, startBt, endBt, endTempo, landing))
+        return {Status::Refused, refuseLockedTempoCalc(*refusal), 0};
+    const CueEditStart start = cueEditStart(q);
     auto& rows = qsEvntsArraysArray[q];
     const auto out = lastTFrame(rows);
     if (!out || *landing.frame >= *out)
@@ -227,7 +230,10 @@ TimingNotesArrays::TempoCalcResult TimingNotesArrays::smoothRegionToTempo(int q,
     if (const auto at = standInRow(made))
         made.erase(made.begin() + static_cast<std::ptrdiff_t>(*at));
     qsEvntsArraysArray[q] = std::move(made);
-    commitEdit(q);
+    if (!commitFrom(start)) {
+        recountEvents(q, qsEvntsArraysArray[q].size());
+        return {Status::Refused, {}, 0};
+    }
     if (tnDelegate)
         tnDelegate->loadTnData();
     return result;

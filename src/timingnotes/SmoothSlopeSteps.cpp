@@ -216,6 +216,7 @@ TimingNotesArrays::SmoothEdit TimingNotesArrays::adjustSmoothRegionSlope(int q, 
         consoleLine("adjustSmoothRegionSlope: fewer than two quarter beats, or no time for them");
         return SmoothEdit::NoChange;
     }
+    const CueEditStart start = cueEditStart(q);
     const std::string key = tnstore::smoothKey(q, text::shortest(startBeat));
     auto state = smoothSlopeStates.find(key);
     if (state == smoothSlopeStates.end()) {
@@ -244,7 +245,8 @@ TimingNotesArrays::SmoothEdit TimingNotesArrays::adjustSmoothRegionSlope(int q, 
     const TnEventRow endEvent = rows[static_cast<size_t>(span->endIdx)];
     resyncAfterSlopeEnd(q, span->endIdx, selEndBeat);
     rebeatRegion(q, span->startIdx, endEvent, true);
-    commitEdit(q);
+    if (!commitFrom(start))
+        return SmoothEdit::Locked;
     if (tnDelegate)
         tnDelegate->loadTnData();
     return SmoothEdit::Applied;

@@ -39,6 +39,7 @@ void TimingNotesArrays::resetTempoCalcState() {
     showLeeway = false;
     useSmooth = false;
     smoothLastTempo.reset();
+    calcLocks_.reset();
 }
 
 std::string TimingNotesArrays::refuseTempoCalc(const std::string& refusal) {
@@ -46,6 +47,14 @@ std::string TimingNotesArrays::refuseTempoCalc(const std::string& refusal) {
     consoleLine("completeTempoCalculation: " + refusal);
     if (tnDelegate)
         tnDelegate->tempoCalcErrorAlert(refusal);
+    return refusal;
+}
+
+std::string TimingNotesArrays::refuseLockedTempoCalc(const std::string& refusal) {
+    resetTempoCalcState();
+    consoleLine("completeTempoCalculation: " + refusal);
+    if (tnDelegate)
+        tnDelegate->tempoLockedAlert(refusal);
     return refusal;
 }
 
@@ -88,6 +97,9 @@ std::string TimingNotesArrays::completeTempoCalculation(int q, double startBt, d
             tempoText = text::fixed2(*reach.limitTempo);
     }
     qMxInTf = frameOf(rows[0]).value_or(0);
+    // Measured from the rows the drag started from, when it says so; a direct call starts from these.
+    const EditLocks locks = calcLocks_ ? *calcLocks_ : lockedEventsOf(rows, endBt);
+    const TnEventList atCall = locks.events.empty() ? TnEventList() : rows;
 
     if (useSmooth) {
         const TnEventList before = rows;
@@ -101,7 +113,10 @@ std::string TimingNotesArrays::completeTempoCalculation(int q, double startBt, d
         plainTempoRewrite(q, startBt, endBt, tempoText);
     }
     removeMEventsAfterLastT(q);
-    commitEdit(q);
+    if (const auto refusal = commitEdit(q, locks)) {
+        qsEvntsArraysArray[q] = atCall;
+        return refuseLockedTempoCalc(*refusal);
+    }
     if (tnDelegate)
         tnDelegate->loadTnData();
     resetTempoCalcState();

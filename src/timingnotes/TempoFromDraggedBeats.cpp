@@ -288,6 +288,7 @@ TimingNotesArrays::TempoCalcResult TimingNotesArrays::giveMeTempoFromDraggedBeat
             tnDelegate->showLeewayModal();
         return {TempoCalcResult::Status::Parked, {}, lastTempoCalcRequest_};
     }
+    calcLocks_ = lockedEventsOf(before, p.endBt);
     const std::string refusal =
         completeTempoCalculation(q, p.startBt, p.endBt, p.endIdx, p.endBeatExists, p.strtFrm, p.strtIdx);
     if (!refusal.empty()) {
@@ -309,6 +310,7 @@ TimingNotesArrays::TempoCalcResult TimingNotesArrays::resumeTempoCalculation(uin
         qsEvntsArraysArray[parked.q] != parked.before)
         return {TempoCalcResult::Status::Refused, refuseTempoCalc(changedCueRefusal), 0};
     qsEvntsArraysArray[parked.q] = parked.prepared;
+    calcLocks_ = lockedEventsOf(parked.before, parked.params.endBt);
     frmOfst = leewayFrames;
     leewayUsed = true;
     const auto& p = parked.params;

@@ -81,9 +81,11 @@ TimingNotesArrays::BarLineDrag TimingNotesArrays::dragBarLine(int q, double barl
     // A bar line let go where it was picked up, or moved less than one unit, changes no bar.
     if (std::fabs(dropBeat - barlineBeat) < unit)
         return BarLineDrag::TooShort;
+    const CueEditStart start = cueEditStart(q);
     if (!applyBarLineDrag(q, direction, barlineBeat, unit))
         return BarLineDrag::Refused;
-    commitEdit(q);
+    if (!commitFrom(start))
+        return BarLineDrag::Refused;
     if (tnDelegate)
         tnDelegate->loadTnData();
     notifyTimelineDataDidChange(q);

@@ -8,11 +8,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <set>
 
 #include "platform/TextNumbers.h"
 #include "state/AtfCalcs.h"
 #include "state/RelTimeCalcs.h"
+#include "timingnotes/SmoothRegionParts.h"
 #include "timingnotes/TempoMapHelpers.h"
 #include "timingnotes/TempoMapMeterRows.h"
 #include "timingnotes/TimingNotesArrays.h"
@@ -38,6 +40,11 @@ std::string replaceRefusal(double beat) {
 
 std::string moveRefusal(double beat) {
     return "The tempo at beat " + beatText(beat) + " is locked, and this change would move it in time. " +
+           unlockAdvice;
+}
+
+std::string removeRefusal(double beat) {
+    return "The tempo at beat " + beatText(beat) + " is locked, and this change would remove it. " +
            unlockAdvice;
 }
 
@@ -73,7 +80,119 @@ std::optional<size_t> nearestMEvent(const TnEventList& rows, double beat) {
     return best;
 }
 
+// Tempos are written with at most four decimals: a kept tempo reads back within this.
+constexpr double sameTempo = 1e-4;
+// Two frames each rounded from where the file plays them: a distance kept in time is kept within one.
+constexpr int64_t roundedDistance = 1;
+
+bool sameTempoAs(std::optional<double> a, std::optional<double> b) {
+    return a.has_value() == b.has_value() && (!a || std::fabs(*a - *b) < sameTempo);
+}
+
+// The M event of `rows` at each of the sorted `beats`: a locked one before an unlocked one at that beat.
+std::vector<const TnEventRow*> mEventsAt(const TnEventList& rows, const std::vector<double>& beats) {
+    std::vector<const TnEventRow*> found(beats.size(), nullptr);
+    for (const auto& row : rows) {
+        const auto b = isM(row) ? beatOf(row) : std::nullopt;
+        if (!b)
+            continue;
+        for (auto k = std::lower_bound(beats.begin(), beats.end(), *b - sameBeat);
+             k != beats.end() && *k < *b + sameBeat; ++k) {
+            auto& slot = found[static_cast<size_t>(k - beats.begin())];
+            if (!sameBeatAs(*k, *b))
+                continue;
+            if (!slot || (!isLockedM(*slot) && isLockedM(row)))
+                slot = &row;
+        }
+    }
+    return found;
+}
+
 } // namespace
+
+TimingNotesArrays::EditLocks TimingNotesArrays::lockedEventsOf(const TnEventList& rows,
+                                                               std::optional<double> landedBeat) {
+    EditLocks locks;
+    for (const auto& row : rows) {
+        const auto b = isLockedM(row) ? beatOf(row) : std::nullopt;
+        const auto f = b ? frameOf(row) : std::nullopt;
+        if (f)
+            locks.events.push_back({*b, *f, tempoOf(row)});
+    }
+    std::sort(locks.events.begin(), locks.events.end(),
+              [](const LockedEvent& a, const LockedEvent& b) { return a.beat < b.beat; });
+    const bool onALock =
+        landedBeat && std::any_of(locks.events.begin(), locks.events.end(),
+                                  [&](const auto& e) { return sameBeatAs(e.beat, *landedBeat); });
+    if (onALock)
+        locks.landedBeat = landedBeat;
+    return locks;
+}
+
+std::optional<std::string> TimingNotesArrays::brokenLock(int q, const EditLocks& before) const {
+    if (before.events.empty() || q < 0 || static_cast<size_t>(q) >= qsEvntsArraysArray.size())
+        return std::nullopt;
+    std::vector<double> beats;
+    beats.reserve(before.events.size());
+    for (const auto& e : before.events)
+        beats.push_back(e.beat);
+    const auto now = mEventsAt(qsEvntsArraysArray[q], beats);
+    // The frames the landed lock moved by, which every later lock moves by with it.
+    int64_t shift = 0;
+    for (size_t k = 0; k < beats.size(); ++k)
+        if (before.landedBeat && sameBeatAs(beats[k], *before.landedBeat) && now[k])
+            shift = frameOf(*now[k]).value_or(before.events[k].frame) - before.events[k].frame;
+    for (size_t k = 0; k < beats.size(); ++k) {
+        const LockedEvent& e = before.events[k];
+        if (!now[k])
+            return removeRefusal(e.beat);
+        if (!sameTempoAs(tempoOf(*now[k]), e.tempo))
+            return replaceRefusal(e.beat);
+        const bool landed = before.landedBeat && sameBeatAs(e.beat, *before.landedBeat);
+        const bool after = before.landedBeat && e.beat > *before.landedBeat + sameBeat;
+        const auto frame = frameOf(*now[k]);
+        const int64_t off = frame ? *frame - (e.frame + (after ? shift : 0)) : INT64_MAX;
+        if (!landed && (after ? std::llabs(off) > roundedDistance : off != 0))
+            return moveRefusal(e.beat);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> TimingNotesArrays::smoothRegionLockRefusal(int q, double startBt, double endBt,
+                                                                      double endTempo,
+                                                                      const LandingFrame& landing) const {
+    if (q < 0 || static_cast<size_t>(q) >= qsEvntsArraysArray.size() || !landing.frame)
+        return std::nullopt;
+    const LockedEvent* next = nullptr;
+    const EditLocks locks = lockedEventsOf(qsEvntsArraysArray[q]);
+    for (const auto& e : locks.events)
+        if (e.beat > startBt + sameBeat && (!next || e.beat < next->beat))
+            next = &e;
+    const bool endsOnIt = next && sameBeatAs(endBt, next->beat);
+    if (!next || (endsOnIt && *landing.frame == next->frame))
+        return std::nullopt;
+    const std::string lockBeat = beatText(next->beat);
+    std::string text = "The tempo at beat " + lockBeat + " is locked, and ";
+    text += endsOnIt
+                ? "a smooth region ending on it at " + text::fixed2(endTempo) + " BPM would move it in time."
+                : "a smooth region from beat " + beatText(startBt) + " to beat " + beatText(endBt) +
+                      " would move it in time.";
+    // The last quarter beat's duration that puts the locked beat on its own frame.
+    const double n = std::round((next->beat - startBt) * 4.0);
+    const double a = smooth::quarterMicros(landing.startTempo);
+    const double total = (static_cast<double>(next->frame) - landing.anchor) / frPsec * 1e6;
+    const double last = n >= 2 ? 2.0 * total / n - a : 0.0;
+    const double keeping = last > 0 ? roundTo100th(smooth::quarterMicros(last)) : 0.0;
+    const bool onGrid = std::fabs(next->beat * 4.0 - std::round(next->beat * 4.0)) < 4.0 * sameBeat;
+    if (onGrid && n >= 2 && keeping >= smooth::slowestTempo && keeping <= smooth::fastestTempo)
+        text += " A region before it may end on beat " + lockBeat +
+                ", at the tempo that keeps it at its frame: " + text::fixed2(keeping) + " BPM from beat " +
+                beatText(startBt) + ".";
+    else
+        text += " No smooth region from beat " + beatText(startBt) + " ends on beat " + lockBeat +
+                " at its frame with a tempo from 4 to 999 BPM.";
+    return text + " " + unlockAdvice;
+}
 
 bool TimingNotesArrays::toggleTempoLock(int q, int i) {
     if (q < 0 || static_cast<size_t>(q) >= qsEvntsArraysArray.size() || i < 0 ||

@@ -274,13 +274,8 @@ public:
     }
 
 private:
-    std::optional<int64_t> ticksOf(double beat) const {
-        const double ticks = std::round((TimingNotesArrays::snapToThirds(beat) - base_) * factor_ *
-                                        smftiming::ticksPerQuarter);
-        if (!(ticks >= 0) || ticks > static_cast<double>(smftiming::largestTick))
-            return std::nullopt;
-        return static_cast<int64_t>(ticks);
-    }
+    // The file's own tick of a beat, so that a frame measured here is the one the file plays.
+    std::optional<int64_t> ticksOf(double beat) const { return smftiming::tickInFile(beat, base_, factor_); }
 
     double anchor(size_t refIdx, int64_t refFrame, double refBeat, int64_t refTicks) {
         if (!std::isnan(placed_[refIdx]))

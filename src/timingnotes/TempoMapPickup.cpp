@@ -5,6 +5,7 @@
 //   subframes    the parts of a frame in which the start of the pickup bar keeps its fraction: eightieths
 //                in the timing table, hundredths in the tempo-map MIDI file
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -24,6 +25,13 @@ constexpr double defaultPickupTempo = 120.0;
 constexpr double defaultFirstBeat = 1.0;
 } // namespace
 
+double TimingNotesArrays::pickupTempo(const TnEventList& rows) {
+    const auto firstM =
+        std::find_if(rows.begin(), rows.end(), [](const TnEventRow& row) { return isM(row); });
+    const auto tempo = firstM == rows.end() ? std::nullopt : tempoOf(*firstM);
+    return tempo && *tempo > 0 ? *tempo : defaultPickupTempo;
+}
+
 std::optional<TimingNotesArrays::PickupGeometry> TimingNotesArrays::pickupGeometry(int q) const {
     if (q < 0 || static_cast<size_t>(q) >= qsEvntsArraysArray.size() || qsEvntsArraysArray[q].empty())
         return std::nullopt;
@@ -38,17 +46,10 @@ std::optional<TimingNotesArrays::PickupGeometry> TimingNotesArrays::pickupGeomet
     PickupGeometry g;
     g.pickupBeat = *pickupBeat;
     g.mxInFrame = frameOf(rows[0]).value_or(0);
-    g.tempo = defaultPickupTempo;
-    g.firstBeat = defaultFirstBeat;
-    for (const auto& row : rows) {
-        if (!isM(row))
-            continue;
-        const auto tempo = tempoOf(row);
-        if (tempo && *tempo > 0)
-            g.tempo = *tempo;
-        g.firstBeat = beatOf(row).value_or(defaultFirstBeat);
-        break;
-    }
+    g.tempo = pickupTempo(rows);
+    const auto firstM =
+        std::find_if(rows.begin(), rows.end(), [](const TnEventRow& row) { return isM(row); });
+    g.firstBeat = firstM == rows.end() ? defaultFirstBeat : beatOf(*firstM).value_or(defaultFirstBeat);
     g.framesPerSecond = rtCl.frPsecOr24();
     // Frames from the start of the pickup bar to Mx In, with their fraction.
     g.distance = (snapToThirds(g.firstBeat) - g.pickupBeat) * 60.0 / g.tempo * g.framesPerSecond;
@@ -70,6 +71,7 @@ void TimingNotesArrays::updatePickupEvent(int q) {
     pickupEvents[q] = makeTnEventRow(g->mxInFrame, *frame, 0, std::string(cell(old, tn::Description)),
                                      std::string(cell(old, tn::Beat)), std::string(cell(old, tn::Meter)),
                                      text::shortest(g->tempo), 0, "M");
+    pickupEvents[q][tn::RelTime] = rtCl.relTimeOfFrames(-g->distance);
 }
 
 std::optional<TimingNotesArrays::PickupStart> TimingNotesArrays::pickupStartFrm(int q,

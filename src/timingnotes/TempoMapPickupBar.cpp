@@ -15,6 +15,7 @@
 #include "state/SpottingNotesArrays.h"
 #include "timingnotes/BeatsPerBar.h"
 #include "timingnotes/TempoMapMeterRows.h"
+#include "timingnotes/TempoMapSmfTiming.h"
 #include "timingnotes/TimingNotesArrays.h"
 
 namespace tavrine {
@@ -23,7 +24,6 @@ using namespace tmap;
 
 namespace {
 
-constexpr double defaultTempo = 120.0;
 constexpr double firstBeatMargin = 0.001;
 const std::string pickupDescription = "Pickup Bar";
 
@@ -75,6 +75,28 @@ TimingNotesArrays::MeterOfBar1 barOfMeter(const std::string& meter, bool triplet
     const int numerator = parts ? parts->numerator : 4;
     const int denominator = parts ? parts->denominator : 4;
     return {double(numerator), double(denominator), beatsPerBar(numerator, denominator, triplet)};
+}
+
+// Mx In, moved onto `firstBeat` inside the pickup bar, stays the cue's first M event in beat order: the M
+// events it passes (the quarter beats of a region from Mx In) now lie in the pickup bar, which plays one
+// tempo, and go. Mx In carries on the tempo the last of them set, so that from Mx In on the music plays
+// the tempos it played before. A locked one never lies there: the lock check refused the bar first.
+void takeOverPassedEvents(TnEventList& rows, double firstBeat) {
+    std::optional<double> lastBeat;
+    std::optional<std::string> tempo;
+    const auto passed = std::remove_if(rows.begin() + 1, rows.end(), [&](const TnEventRow& row) {
+        const auto beat = isM(row) ? beatOf(row) : std::nullopt;
+        if (!beat || !(*beat < firstBeat - smftiming::sameTick))
+            return false;
+        if (hasTempoText(row) && (!lastBeat || *beat >= *lastBeat)) {
+            lastBeat = beat;
+            tempo = std::string(cell(row, tn::Tempo));
+        }
+        return true;
+    });
+    rows.erase(passed, rows.end());
+    if (tempo)
+        rows.front()[tn::Tempo] = *tempo;
 }
 
 } // namespace
@@ -147,16 +169,11 @@ std::string TimingNotesArrays::setPickupBar(int q, double pickupBeat, double fir
     auto& rows = qsEvntsArraysArray[q];
     rows[0].resize(std::max(rows[0].size(), tn::CellCount));
     const int64_t mxIn = frameOf(rows[0]).value_or(0);
-    double tempo = defaultTempo;
+    const double tempo = pickupTempo(rows);
     std::string meter(defaultMeter);
     const auto firstM = std::find_if(rows.begin(), rows.end(), [](const TnEventRow& r) { return isM(r); });
-    if (firstM != rows.end()) {
-        const auto t = tempoOf(*firstM);
-        if (t && *t > 0)
-            tempo = *t;
-        if (!cell(*firstM, tn::Meter).empty())
-            meter = (*firstM)[tn::Meter];
-    }
+    if (firstM != rows.end() && !cell(*firstM, tn::Meter).empty())
+        meter = (*firstM)[tn::Meter];
     const double distance = (snapToThirds(firstBeat) - pickupBeat) * 60.0 / tempo * rtCl.frPsecOr24();
     const auto pickupFrame = shiftedFrame(mxIn, -distance);
     if (!pickupFrame) {
@@ -168,6 +185,7 @@ std::string TimingNotesArrays::setPickupBar(int q, double pickupBeat, double fir
                                      meter, text::shortest(tempo), 0, "M");
     if (std::fabs(firstBeat - 1.0) > firstBeatMargin) {
         rows[0][tn::Beat] = text::shortest(firstBeat);
+        takeOverPassedEvents(rows, firstBeat);
         giveMeAllFrmSyncsFromBt(q, false, 0);
         giveMeAllBtSyncsFromFrame(q, false, 1);
     }

@@ -155,15 +155,40 @@ bool TimingNotesArrays::settleCue(int q) {
     return changed;
 }
 
-void TimingNotesArrays::commitEdit(int q) {
+std::optional<std::string> TimingNotesArrays::commitEdit(int q, const EditLocks& before) {
     if (q < 0 || static_cast<size_t>(q) >= qsEvntsArraysArray.size())
-        return;
+        return std::nullopt;
     settleCue(q);
+    // Judged on the settled rows, where the file plays them: whichever path made the edit.
+    if (auto refusal = brokenLock(q, before)) {
+        logLine(logcat::timingNotes, "commitEdit: refused, " + *refusal);
+        return refusal;
+    }
     dropGoneRegions(smoothSlopeStates, q, qsEvntsArraysArray[q]);
     dropGoneRegions(smoothCurvePins, q, qsEvntsArraysArray[q]);
     // The cue list counts the cue's events: an edit that adds or removes rows changes the count with them.
     writeEventCount(q, qsEvntsArraysArray[q].size());
     refreshTnCue(q, qsEvntsArraysArray[q]);
+    return std::nullopt;
+}
+
+TimingNotesArrays::CueEditStart TimingNotesArrays::cueEditStart(int q) const {
+    if (q < 0 || static_cast<size_t>(q) >= qsEvntsArraysArray.size())
+        return {q, {}, smoothSlopeStates, smoothCurvePins, {}};
+    const auto& rows = qsEvntsArraysArray[q];
+    return {q, rows, smoothSlopeStates, smoothCurvePins, lockedEventsOf(rows)};
+}
+
+bool TimingNotesArrays::commitFrom(const CueEditStart& start) {
+    const auto refusal = commitEdit(start.q, start.locks);
+    if (!refusal)
+        return true;
+    qsEvntsArraysArray[start.q] = start.rows;
+    smoothSlopeStates = start.slopeStates;
+    smoothCurvePins = start.curvePins;
+    if (tnDelegate)
+        tnDelegate->tempoLockedAlert(*refusal);
+    return false;
 }
 
 } // namespace tavrine

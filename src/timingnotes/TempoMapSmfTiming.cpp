@@ -46,18 +46,10 @@ double baseBeatOf(const TnEventRow* pickup) {
     return pickup ? tmap::beatOf(*pickup).value_or(1.0) : 1.0;
 }
 
-double pickupTempoOf(const TnEventRow& pickup, const TnEventList& rows) {
-    if (const auto own = tmap::tempoOf(pickup); own && *own > 0)
-        return *own;
-    for (const auto& row : rows) {
-        if (!tmap::isM(row) || cell(row, tn::Tempo).empty())
-            continue;
-        const auto beat = tmap::beatOf(row);
-        const auto tempo = tmap::tempoOf(row);
-        if (beat && std::fabs(*beat - 1.0) < sameTick && tempo && *tempo > 0)
-            return *tempo;
-    }
-    return 120.0;
+double pickupTempoOf(int q) {
+    if (q < 0 || static_cast<size_t>(q) >= tNA.qsEvntsArraysArray.size())
+        return TimingNotesArrays::pickupTempo({});
+    return TimingNotesArrays::pickupTempo(tNA.qsEvntsArraysArray[q]);
 }
 
 StartTime startTimeOf(int q) {
@@ -71,13 +63,19 @@ StartTime startTimeOf(int q) {
     return {};
 }
 
-int64_t ticksOfBeat(double beat, double baseBeat, double beatFactor) {
+std::optional<int64_t> tickInFile(double beat, double baseBeat, double beatFactor) {
     // Two-decimal thirds (1.33, 1.67) are the exact thirds of a dotted-quarter cue.
     const double ticks =
         std::round((TimingNotesArrays::snapToThirds(beat) - baseBeat) * beatFactor * ticksPerQuarter);
-    if (!(ticks > 0))
-        return 0;
-    return ticks >= static_cast<double>(largestTick) ? largestTick + 1 : static_cast<int64_t>(ticks);
+    if (!(ticks >= 0) || ticks >= static_cast<double>(largestTick))
+        return std::nullopt;
+    return static_cast<int64_t>(ticks);
+}
+
+int64_t ticksOfBeat(double beat, double baseBeat, double beatFactor) {
+    if (const auto tick = tickInFile(beat, baseBeat, beatFactor))
+        return *tick;
+    return TimingNotesArrays::snapToThirds(beat) > baseBeat ? largestTick + 1 : 0;
 }
 
 double smfStartFrame(int q) {
@@ -108,7 +106,7 @@ TempoReplay::TempoReplay(int q) : q_(q) {
     };
     std::vector<TempoEntry> entries;
     if (pickup)
-        if (const auto us = smf::usPerQuarter(pickupTempoOf(*pickup, rows) * factor_))
+        if (const auto us = smf::usPerQuarter(pickupTempoOf(q) * factor_))
             entries.push_back({0, *us, -1});
     for (size_t i = 0; i < rows.size(); ++i) {
         // Most M events set no tempo: their beats are not read.

@@ -47,8 +47,9 @@ inline constexpr int subframesPerFrame = 100;
 const TnEventRow* pickupRowOf(int q);
 double beatFactorOf(int q);
 double baseBeatOf(const TnEventRow* pickup);
-// The pickup bar's tempo: its own, else the tempo of an M event at beat 1, else 120.
-double pickupTempoOf(const TnEventRow& pickup, const TnEventList& rows);
+// The tempo the file plays from its start to the first tempo of the cue's rows: the pickup bar's, which
+// is the cue's first tempo (TimingNotesArrays::pickupTempo), as the bar's length in frames counts it.
+double pickupTempoOf(int q);
 
 struct StartTime {
     std::string timecode;
@@ -56,7 +57,10 @@ struct StartTime {
 };
 StartTime startTimeOf(int q);
 
-// The tick of a beat; 0 before the base beat, largestTick + 1 for a beat the file cannot reach.
+// The tick at which the file writes a beat; none for a beat before tick 0 or one the file cannot reach.
+std::optional<int64_t> tickInFile(double beat, double baseBeat, double beatFactor);
+// The same tick as the writer takes it: 0 before the base beat, largestTick + 1 for a beat the file
+// cannot reach.
 int64_t ticksOfBeat(double beat, double baseBeat, double beatFactor);
 // The frame, with its fraction, at tick 0.
 double smfStartFrame(int q);

@@ -275,9 +275,40 @@ public:
     // frame (a row within half a frame keeps what it has), the rows in frame order. True when a row was
     // placed anew; a settled cue settles to itself.
     bool settleCue(int q);
+    // The locked events of a set of rows as an edit finds them: what the commit holds the edit to.
+    struct LockedEvent {
+        double beat = 0;
+        int64_t frame = 0;
+        std::optional<double> tempo;
+    };
+    struct EditLocks {
+        std::vector<LockedEvent> events;
+        // A beat drag or Find Tempo ending on this locked beat puts it on its hit; the locks after it then
+        // move with it by the same frames.
+        std::optional<double> landedBeat;
+    };
+    static EditLocks lockedEventsOf(const TnEventList& rows, std::optional<double> landedBeat = std::nullopt);
+    // The "Tempo Locked" text when cue q's rows no longer keep a locked event of `before` at its frame,
+    // with its tempo; absent when every one stands.
+    std::optional<std::string> brokenLock(int q, const EditLocks& before) const;
     // The settle step, then the commit that stores, shows and announces the rows; the cue list's count of
-    // the cue's events follows them.
-    void commitEdit(int q);
+    // the cue's events follows them. An edit whose settled rows would move a locked event of `before`,
+    // change its tempo or remove it is not committed: the refusal text is returned, the rows are left as
+    // the settle step placed them, and the caller puts back what its edit changed and shows the text in
+    // the "Tempo Locked" alert.
+    [[nodiscard]] std::optional<std::string> commitEdit(int q, const EditLocks& before);
+    // What an edit of the store's own may have to put back: cue q's rows and the smooth-region shapes.
+    struct CueEditStart {
+        int q = 0;
+        TnEventList rows;
+        std::map<std::string, SmoothSlopeState> slopeStates;
+        std::map<std::string, std::vector<double>> curvePins;
+        EditLocks locks;
+    };
+    CueEditStart cueEditStart(int q) const;
+    // commitEdit held to the start's locks; a refusal puts the start back and is shown in the Timing
+    // Notes window's "Tempo Locked" alert. True when the edit was committed.
+    bool commitFrom(const CueEditStart& start);
 
     // Numbers and meters.
     static double roundTo100th(double x);
@@ -285,6 +316,11 @@ public:
     static std::optional<MeterParts> meterParts(const std::string& meter);
     static bool isTripletMeter(const std::string& meter);
 
+    // The pickup bar's tempo: the cue's first tempo, that of its first M row (120 when it has none above
+    // 0). The bar's length in frames and the tempo its MIDI file starts with are both this one; the
+    // pickup row's tempo cell is only its copy, made at each commit, and goes stale between an edit of
+    // the first tempo and that commit.
+    static double pickupTempo(const TnEventList& rows);
     // The pickup bar follows the cue's first events at every commit.
     void updatePickupEvent(int q);
     // The rest is rounded to the nearest of `subframesPerFrame` parts (80 in the timing table, 100 in a
@@ -455,6 +491,7 @@ public:
     enum class SmoothEdit {
         Applied,  // rows changed, the cue committed and the window reloaded
         NoChange, // no region, too short, at the step limit, or a drag outside its limits
+        Locked,   // the commit would have moved or changed a locked event: put back, "Tempo Locked" shown
         Beep,     // the region starts on a locked tempo: the window sounds the alert sound
         TooFar,   // the curve would reverse, need quarters of no length or bend too near the region's ends:
                   // "Drag Too Far" was asked for
@@ -533,8 +570,11 @@ private:
     };
     std::optional<ParkedTempoCalc> parkedTempoCalc_;
     uint64_t lastTempoCalcRequest_ = 0;
+    // The locks of the rows the running calculation started from, before its range was prepared.
+    std::optional<EditLocks> calcLocks_;
     void resetTempoCalcState();
     std::string refuseTempoCalc(const std::string& refusal);
+    std::string refuseLockedTempoCalc(const std::string& refusal);
     void reframeRow(TnEventRow& row, int64_t frame);
     void plainTempoRewrite(int q, double startBt, double endBt, const std::string& tempoText);
     std::string smoothTempoCompletion(int q, double startBt, double endBt, int endIdx, int64_t strtFrm,
@@ -573,6 +613,10 @@ private:
         double startTempo = 0; // the tempo in force at the start
     };
     LandingFrame smoothLandingFrame(int q, double startBt, double endBt, double endTempo);
+    // A region asked for by numbers before a locked tempo may end on the locked beat, at the tempo that
+    // keeps it at its frame; the "Tempo Locked" text, naming that tempo, for any other region before it.
+    std::optional<std::string> smoothRegionLockRefusal(int q, double startBt, double endBt, double endTempo,
+                                                       const LandingFrame& landing) const;
     void forgetSmoothShapes(int q);
 
     struct PickupGeometry {

@@ -33,6 +33,8 @@ public:
     // The event sheet's leeway button: the dialog's OK hands its offset to `onOk` and resumes nothing.
     virtual void showLeewayModalForSheet(std::function<void(int64_t offset)> onOk) { (void)onOk; }
     virtual void tempoCalcErrorAlert(const std::string& message) { (void)message; }
+    // "Tempo Locked", saying which locked event the calculation would have moved or changed.
+    virtual void tempoLockedAlert(const std::string& message) { (void)message; }
     virtual void performSegueForBeatDoubleClick() {}
     // "Drag Too Far", saying why the curve drag was not applied.
     virtual void dragTooFarAlert(const std::string& why) { (void)why; }
@@ -68,6 +70,8 @@ public:
     virtual int q() const { return 0; }
     virtual void setQ(int q) { (void)q; }
     virtual void closeTnInfo() {}
+    // Brings the open sheet forward as it is.
+    virtual void bringTnInfoForward() {}
     virtual void mEvntPreEntry(const std::string& beatText) { (void)beatText; }
     virtual void addTnEvnt() {}
     // Empties the sheet and loads it again for the present selection or a handed-over beat.

@@ -2,6 +2,7 @@
 
 #include "timingwindows/TimeNotesViewController.h"
 
+#include "cueeditor/ErrorCatching.h"
 #include "platform/AlertPresenter.h"
 #include "platform/MainQueue.h"
 #include "platform/TextNumbers.h"
@@ -291,6 +292,10 @@ void TimeNotesViewController::windowAlert(const std::string& message, const std:
 
 void TimeNotesViewController::tempoCalcErrorAlert(const std::string& message) {
     windowAlert("Tempo Calculation Error", message, true);
+}
+
+void TimeNotesViewController::tempoLockedAlert(const std::string& message) {
+    errCtch.tempoLockedAlert(message);
 }
 
 void TimeNotesViewController::dragTooFarAlert(const std::string& why) {

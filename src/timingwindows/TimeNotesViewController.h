@@ -84,6 +84,7 @@ public:
     void changeAddEdtBttnBackToAdd() override;
     void deselectTnEvnts() override;
     void tempoCalcErrorAlert(const std::string& message) override;
+    void tempoLockedAlert(const std::string& message) override;
     void dragTooFarAlert(const std::string& why) override;
     void performSegueForTempoSearch() override;
     void showTnLayout() override;
@@ -228,6 +229,11 @@ private:
     // the check took the change back (it has then told the user).
     void keepPreEditStores();
     bool beatsPastMxOutTakenBack();
+    // The same for the lock rule, judged against the shown cue's locks as the command found them; the
+    // commit of a change that passed it.
+    TimingNotesArrays::EditLocks shownCueLocks() const;
+    bool lockBrokenTakenBack(const TimingNotesArrays::EditLocks& locks);
+    void commitJudged(const TimingNotesArrays::EditLocks& locks);
     void closeTempoSearch();
     bool cueIndexValid(int q) const;
     // The cue's index in the cue list after a command that may have re-sorted it.
@@ -235,7 +241,7 @@ private:
     void versionStepsAfterModel(const std::string& cueId, int q, bool deselect, bool reload);
     void deleteEventOutsideRegion(int i);
     void removeEventRow(int i);
-    void finishDeletion();
+    void finishDeletion(const TimingNotesArrays::EditLocks& locks);
 
     TnView& view_;
     TnWindowServices defaultServices_;

@@ -6,6 +6,7 @@
 
 #include "cueeditor/ErrorCatching.h"
 #include "platform/AlertPresenter.h"
+#include "platform/Log.h"
 #include "platform/TextNumbers.h"
 #include "state/CueRow.h"
 #include "state/SpottingNotesArrays.h"
@@ -65,6 +66,23 @@ bool TimeNotesViewController::beatsPastMxOutTakenBack() {
     tNA.mxOutFrm = tnstore::rowFrame(rows.back()).value_or(0);
     ShownCueChange sources(mSR_);
     return errCtch.chkBeatsAfterMxOut(rows, sources) == BeatsPastMxOut::ChangeUndone;
+}
+
+TimingNotesArrays::EditLocks TimeNotesViewController::shownCueLocks() const {
+    return cueIndexValid(mSR_)
+               ? TimingNotesArrays::lockedEventsOf(tNA.qsEvntsArraysArray[static_cast<size_t>(mSR_)])
+               : TimingNotesArrays::EditLocks{};
+}
+
+bool TimeNotesViewController::lockBrokenTakenBack(const TimingNotesArrays::EditLocks& locks) {
+    // The rows were settled by the Mx Out check, as the commit will leave them.
+    return cueIsShown() && errCtch.lockedChangeUndone(mSR_, tNA.brokenLock(mSR_, locks));
+}
+
+void TimeNotesViewController::commitJudged(const TimingNotesArrays::EditLocks& locks) {
+    // The settled rows were judged before the undo step was registered; they are judged again the same.
+    if (const auto refusal = tNA.commitEdit(mSR_, locks))
+        logLine(logcat::timingNotes, "commit refused after the lock check passed: " + *refusal);
 }
 
 // ---- menu validation -------------------------------------------------------------------------------
@@ -134,15 +152,16 @@ void TimeNotesViewController::addPickupBar() {
     sOTO.undoRedoType = "Add Pickup Bar";
     auto step = tnUndoSnapshot();
     keepPreEditStores();
+    const auto locks = shownCueLocks();
     const std::string refusal = tNA.setPickupBar(mSR_, beats.beats->pickupBeat, beats.beats->firstBeat);
     if (!refusal.empty()) {
         windowAlert("Add Pickup Bar", refusal, true);
         return;
     }
-    if (beatsPastMxOutTakenBack())
+    if (beatsPastMxOutTakenBack() || lockBrokenTakenBack(locks))
         return;
     registerTnUndo(step);
-    tNA.commitEdit(mSR_);
+    commitJudged(locks);
     loadTnData();
     // The pickup row moved every row under the selection.
     deselectTnEvnts();
@@ -158,6 +177,7 @@ void TimeNotesViewController::removePickupBar() {
     sOTO.undoRedoType = "Remove Pickup Bar";
     auto step = tnUndoSnapshot();
     keepPreEditStores();
+    const auto locks = shownCueLocks();
     const std::string refusal = tNA.removePickupBar(mSR_);
     if (refusal == TimingNotesArrays::pickupRemovalPastMxOut) {
         windowAlert(TimingNotesArrays::pickupNotRemovedMessage, refusal, true);
@@ -167,10 +187,10 @@ void TimeNotesViewController::removePickupBar() {
         errCtch.tempoLockedAlert(refusal);
         return;
     }
-    if (beatsPastMxOutTakenBack())
+    if (beatsPastMxOutTakenBack() || lockBrokenTakenBack(locks))
         return;
     registerTnUndo(step);
-    tNA.commitEdit(mSR_);
+    commitJudged(locks);
     loadTnData();
 }
 

@@ -97,16 +97,17 @@ void TimeNotesViewController::deleteTnEvent() {
     sOTO.undoRedoType = "Remove Event";
     auto step = tnUndoSnapshot();
     keepPreEditStores();
+    const auto locks = shownCueLocks();
     if (isT)
         tNA.deleteAllTnVersions(mSR_);
     if (regionStart)
         deleteSmoothRegionEvent(i, *regionStart);
     else
         deleteEventOutsideRegion(i);
-    if (beatsPastMxOutTakenBack())
+    if (beatsPastMxOutTakenBack() || lockBrokenTakenBack(locks))
         return;
     registerTnUndo(step);
-    finishDeletion();
+    finishDeletion(locks);
 }
 
 void TimeNotesViewController::removeEventRow(int i) {
@@ -156,7 +157,7 @@ void TimeNotesViewController::deleteSmoothRegionEvent(int i, double regionStart)
     }
 }
 
-void TimeNotesViewController::finishDeletion() {
+void TimeNotesViewController::finishDeletion(const TimingNotesArrays::EditLocks& locks) {
     auto& rows = tNA.qsEvntsArraysArray[static_cast<size_t>(mSR_)];
     if (static_cast<size_t>(mSR_) < sNA.spNtArray.size()) {
         auto& cueRow = sNA.spNtArray[static_cast<size_t>(mSR_)];
@@ -164,7 +165,7 @@ void TimeNotesViewController::finishDeletion() {
         cueRow[cue::EventCount] = text::integer(static_cast<int64_t>(rows.size()));
     }
     sOTO.fileArray = sOTO.buildFileArray(sNA.spNtArray);
-    tNA.commitEdit(mSR_);
+    commitJudged(locks);
     tNA.sortTnCues();
     loadTnData();
     // The deleted row's selection went with it; the button reads "Add Event" again.

@@ -83,6 +83,7 @@ struct TnInfoViewController::EnterPlan {
     std::string newMeter;
     int bars = 1;
     size_t pastOutBefore = 0;
+    TimingNotesArrays::EditLocks locks; // the cue's locked events before the entry
 };
 
 bool TnInfoViewController::refuse(const std::string& message, const std::string& informative) {
@@ -121,6 +122,9 @@ bool TnInfoViewController::planEntry(EnterPlan& plan) {
         return false;
     plan.syncDescriptions = editing_ && (slctdIsFirstEvnt() || slctdIsSpEvnt() || slctdIsLastEvnt());
     plan.pastOutBefore = beatsPastOut(*events());
+    // Find Tempo that ends on a locked beat puts that beat on the hit, and the later locks with it.
+    plan.locks = TimingNotesArrays::lockedEventsOf(*events(),
+                                                   plan.type == 7 ? std::optional(plan.beat) : std::nullopt);
     return true;
 }
 
@@ -137,7 +141,9 @@ TnEnterResult TnInfoViewController::enterBttnClicked() {
     // The rows are judged where the file plays them, as the commit will leave them.
     if (stands)
         tNA.settleCue(q_);
-    if (stands && beatsPastOut(*events()) > plan.pastOutBefore) {
+    if (stands && errCtch.tempoLockedAlert(tNA.brokenLock(q_, plan.locks)))
+        stands = false;
+    else if (stands && beatsPastOut(*events()) > plan.pastOutBefore) {
         alertText(
             "Because of the projected tempo change, one or more of your beat events will occur after "
             "Mx Out.",
@@ -495,7 +501,8 @@ void TnInfoViewController::closingSteps(const EnterPlan& plan) {
         tNA.syncPicEdtTypesToTnVersions(q_);
     sOTO.fileArray = sOTO.buildFileArray(sNA.spNtArray);
     sNA.sortSpNtArray(sNA.spNtArray);
-    tNA.commitEdit(q_);
+    // The settled rows passed the lock rule before the undo step was registered, and pass it again.
+    errCtch.tempoLockedAlert(tNA.commitEdit(q_, plan.locks));
     if (tNA.tnSlctdArray.size() == 2)
         tNA.tnSlctdArray.clear();
     c(tnctl::MeterStack).shown = false;

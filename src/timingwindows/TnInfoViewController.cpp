@@ -259,6 +259,11 @@ void TnInfoViewController::closeTnInfo() {
         view_.closeWindow();
 }
 
+void TnInfoViewController::bringTnInfoForward() {
+    if (visible_)
+        view_.bringToFront();
+}
+
 void TnInfoViewController::viewWillDisappear() {
     sOTO.tnSlctnExsts = false;
     sOTO.editingEvent = false;

@@ -53,6 +53,7 @@ public:
     int q() const override { return q_; }
     void setQ(int q) override { q_ = q; }
     void closeTnInfo() override;
+    void bringTnInfoForward() override;
     void mEvntPreEntry(const std::string& beatText) override;
     void addTnEvnt() override;
     void reloadTnInfo() override;

@@ -20,6 +20,11 @@ void TimeNotesViewController::addOrEditEvnt() {
         editTnEvent();
         return;
     }
+    // One event sheet at a time: the one open comes forward with what is typed in it.
+    if (sOTO.tnInfoVisible && tNA.tnInfoDlgt) {
+        tNA.tnInfoDlgt->bringTnInfoForward();
+        return;
+    }
     // Add Event hands the sheet no beat. The field that carries a beat double-clicked on the timeline
     // is also where an insertion of an M event (a region's rows) leaves its beat: taken for a handed
     // beat, it would open the sheet for an M event there, with the keyboard in the description.

@@ -4,16 +4,14 @@
 
 #include "timingwindows/TimeNotesViewController.h"
 
-#include "cueeditor/ErrorCatching.h"
 #include "state/SpottingNotesArrays.h"
 #include "state/StateOfTheOnion.h"
 
 namespace tavrine {
 
 bool TimeNotesViewController::makeSmoothRegion(double startBt, double endBt, double endTempo) {
+    // A later locked tempo is the store's to judge: it knows the tempo that ends the region on the lock.
     if (!cueIsShown())
-        return false;
-    if (errCtch.tempoLockedAlert(tNA.tempoLockConflict(mSR_, startBt, endBt)))
         return false;
     sOTO.undoRedoType = "Smooth Tempo Region";
     auto step = tnUndoSnapshot();

@@ -12,7 +12,9 @@
 #include "exports/ExportDialogs.h"
 #include "exports/SclTestSupport.h"
 #include "exports/StandardMidiFiles.h"
+#include "platform/AtomicFile.h"
 #include "state/HeaderRow.h"
+#include "support/NamesOfBytes.h"
 
 using namespace tavrine;
 namespace fs = std::filesystem;
@@ -117,6 +119,51 @@ TEST_F(ExportCommands, AnExistingFileIsReplacedOnlyWhenTheUserSaysSo) {
             EXPECT_EQ(alerts.shown()[0].messageText,
                       "\u201C" + name + "\u201D already exists in this location.");
             EXPECT_EQ(exporttest::slurp(in(name)) == "old", answer == 1) << command.name;
+        }
+    }
+}
+
+// Every export takes a name of every length up to the longest a file may have, in ASCII and in letters
+// of several bytes: a second export of the name replaces the first once the user says so, and nothing
+// is left beside it. A longer name is refused with its reason, and nothing is written. In memory where it
+// can be: some three thousand files, each flushed.
+TEST_F(ExportCommands, EveryNameUpToTheLongestIsExportedAndALongerOneIsRefused) {
+    const tavrine::testing::TestFolder memory("names", tavrine::testing::memoryFolderOrTemporary());
+    ASSERT_TRUE(memory.ok());
+    folder = memory.path();
+    for (const auto& command : commands) {
+        for (const bool utf8 : {false, true}) {
+            for (size_t bytes = 5; bytes <= kFileNameBytes + 1; ++bytes) {
+                const std::string name = tavrine::testing::nameOfBytes(bytes - 4, utf8) + command.extension;
+                SCOPED_TRACE(std::string(command.name) + (utf8 ? ", UTF-8, " : ", ASCII, ") + name);
+                const bool fits = bytes <= kFileNameBytes;
+                std::string first;
+                for (int save = 0; save < (fits ? 2 : 1); ++save) {
+                    alerts.clear();
+                    if (save == 1) {
+                        alerts.answer(0); // Replace
+                        first = exporttest::slurp(in(name));
+                        fs::resize_file(in(name), 1);
+                    }
+                    dialogs.answerSave(SavePanelAnswer{in(name), false});
+                    command.run();
+                    ASSERT_EQ(alerts.shown().size(), fits ? size_t(save) : 1u);
+                    if (!fits)
+                        EXPECT_EQ(
+                            alerts.shown()[0].informativeText,
+                            "Its name takes " + std::to_string(bytes) +
+                                " bytes; a file name can take at most 255 (a letter outside ASCII takes "
+                                "2 to 4 bytes). Any file of that name was left as it was.");
+                }
+                std::vector<std::string> names;
+                for (const auto& entry : fs::directory_iterator(folder))
+                    names.push_back(entry.path().filename().string());
+                EXPECT_EQ(names, fits ? std::vector<std::string>{name} : std::vector<std::string>{});
+                if (fits)
+                    EXPECT_EQ(exporttest::slurp(in(name)), first) << "the second export replaced the first";
+                if (fits)
+                    fs::remove(in(name));
+            }
         }
     }
 }

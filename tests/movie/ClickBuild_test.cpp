@@ -72,21 +72,16 @@ TEST(BuildClicks, TimesAndKindsOfTheCasesOfTheClickTrack) {
         EXPECT_EQ(buildClicks(c.cue), c.clicks) << c.name;
 }
 
-TEST(BuildClicks, APickupStartsTheWalkAndBarOneStillStartsAtBeatOne) {
-    ClickCue cue = plainCue("4/4");
-    cue.rows.insert(cue.rows.begin(), mEvent(0, 0.5, "", ""));
-    cue.rows[1][tn::Frames] = text::frameText(6); // beat 1 a quarter second after the pickup
-    cue.rows[2][tn::Frames] = text::frameText(102);
-    const auto downbeats = clickDownbeats(cue);
-    ASSERT_GE(downbeats.size(), 3u);
-    EXPECT_EQ(downbeats[0], 0.5);
-    EXPECT_EQ(downbeats[1], 1.0);
-    EXPECT_EQ(downbeats[2], 5.0);
-    const auto clicks = buildClicks(cue);
-    ASSERT_FALSE(clicks.empty());
-    EXPECT_EQ(clicks[0], (ClickEntry{0.0, true}));
-    EXPECT_EQ(clicks[1], (ClickEntry{0.25, true}));
-    EXPECT_EQ(clicks[2], (ClickEntry{0.75, false}));
+// A pickup bar with Mx In on its second beat, as Add Pickup Bar leaves it (the bar's row carries the first
+// meter and tempo): the walk starts at the bar's start and its bars are whole from there, at beats 0, 4 and
+// 8, as the event sheet and the MIDI file count them, not at beat 1.
+TEST(BuildClicks, APickupBarStartsTheWalkAndItsBarsAreWhole) {
+    ClickCue cue = plainCue("");
+    cue.rows.insert(cue.rows.begin(), mEvent(0, 0, "4/4", "120"));
+    cue.rows[1][tn::Frames] = text::frameText(12);
+    cue.rows[2][tn::Frames] = text::frameText(108);
+    EXPECT_EQ(clickDownbeats(cue), (std::vector<double>{0, 4, 8}));
+    EXPECT_EQ(buildClicks(cue), every(0.5, 4.5, {0, 2, 4}));
 }
 
 // Clicks every half second from `first` to `last`, accented where `downbeats` holds the time.

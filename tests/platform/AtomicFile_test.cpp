@@ -1,5 +1,6 @@
 #include "platform/AtomicFile.h"
 #include "support/EndedProcess.h"
+#include "support/NamesOfBytes.h"
 #include "support/TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -52,6 +53,7 @@ FileWriteCalls recordingCalls(std::vector<std::string>& made) {
             }};
 }
 
+using testing::nameOfBytes;
 using testsupport::endedProcessId;
 
 // The name a write of `target` by the process `writer` gives its hidden temporary.
@@ -120,6 +122,27 @@ TEST(AtomicFile, TheHiddenTemporaryOfAFileIsToldFromEveryOtherName) {
         EXPECT_EQ(writerOfTemporary(c.name, "doc.tavrine").value_or(0), c.writer) << c.name;
     }
     EXPECT_FALSE(isTemporaryOf("..tavrine-4242-aB3xY9", ""));
+}
+
+// A long target lends its temporaries the beginning of its name, cut where a code point starts, so that
+// they fit into a file name; they are told apart from other names as a short target's are, and so are
+// those of an earlier version, which carried the whole name.
+TEST(AtomicFile, TheTemporaryOfALongNameCarriesItsBeginning) {
+    const std::string target = nameOfBytes(kFileNameBytes, true);
+    const std::string marked = ".tavrine-4242-aB3xY9";
+    // 228 bytes fit beside the marker; the letter that holds byte 228 is left out whole.
+    size_t carried = 228;
+    while ((static_cast<unsigned char>(target[carried]) & 0xC0) == 0x80)
+        --carried;
+    ASSERT_LT(carried, 228u) << "the cut falls inside a letter here";
+    const std::string temporary = "." + target.substr(0, carried) + marked;
+    EXPECT_LE(temporary.size(), kFileNameBytes);
+    EXPECT_EQ(writerOfTemporary(temporary, target).value_or(0), 4242);
+    EXPECT_EQ(writerOfTemporary("." + target + marked, target).value_or(0), 4242) << "an earlier version's";
+    for (const std::string& other :
+         {"." + target.substr(0, carried - 1) + marked, "." + target.substr(0, carried) + "x" + marked,
+          "." + target.substr(0, carried) + ".aB3xY9", target.substr(0, carried) + marked})
+        EXPECT_FALSE(isTemporaryOf(other, target)) << other;
 }
 
 // Both ways of writing, the unnamed file and the hidden temporary where the file system has no unnamed
@@ -316,6 +339,86 @@ TEST_F(AtomicFileTest, WritersOfOneFileAtOnceNeverRemoveEachOthersTemporaries) {
         ASSERT_EQ(now.size(), 200'000u);
         EXPECT_EQ(now, std::string(now.size(), now[0]));
         EXPECT_EQ(namesInFolder(), std::vector<std::string>{"doc.tavrine"});
+    }
+}
+
+// Every name a file can have, of every length up to the longest, in ASCII and in letters of several
+// bytes, both ways: the first write makes the file, a second replaces it, and nothing is left beside it.
+// A name longer than a file name can be is refused before anything is made. In memory where it can be:
+// some two thousand files, each flushed.
+TEST_F(AtomicFileTest, EveryNameUpToTheLongestIsWrittenAndALongerOneIsRefused) {
+    const tavrine::testing::TestFolder memory("names", tavrine::testing::memoryFolderOrTemporary());
+    ASSERT_TRUE(memory.ok());
+    dir = memory.path();
+    const std::pair<const char*, FileWriteCalls> ways[] = {{"unnamed file", FileWriteCalls::system()},
+                                                           {"hidden temporary", withoutUnnamedFiles()}};
+    for (const auto& [way, calls] : ways) {
+        for (const bool utf8 : {false, true}) {
+            for (size_t bytes = 1; bytes <= kFileNameBytes + 2; ++bytes) {
+                const std::string name = nameOfBytes(bytes, utf8);
+                ASSERT_EQ(name.size(), bytes);
+                SCOPED_TRACE(std::string(way) + (utf8 ? ", UTF-8, " : ", ASCII, ") + std::to_string(bytes));
+                if (bytes > kFileNameBytes) {
+                    EXPECT_EQ(replaceFileAtomically(path(name), "first", calls), ENAMETOOLONG);
+                    EXPECT_EQ(namesInFolder(), std::vector<std::string>{});
+                    EXPECT_NE(
+                        fileNameLengthProblem(path(name)).value_or("").find(std::to_string(bytes) + " bytes"),
+                        std::string::npos);
+                    continue;
+                }
+                EXPECT_FALSE(fileNameLengthProblem(path(name)));
+                ASSERT_EQ(replaceFileAtomically(path(name), "first", calls), 0);
+                ASSERT_EQ(replaceFileAtomically(path(name), "second", calls), 0);
+                EXPECT_EQ(contents(path(name)), "second");
+                EXPECT_EQ(namesInFolder(), std::vector<std::string>{name});
+                fs::remove(path(name));
+            }
+        }
+    }
+}
+
+// A write of a file of the longest name, killed at random points, leaves the old or the new file whole and
+// at most its one hidden temporary, which the next write removes.
+TEST_F(AtomicFileTest, AKilledWriteOfTheLongestNameLeavesAWholeFile) {
+    const std::string first(1'500'000, 'a'), second(1'500'000, 'b');
+    const std::pair<const char*, FileWriteCalls> ways[] = {{"unnamed file", FileWriteCalls::system()},
+                                                           {"hidden temporary", withoutUnnamedFiles()}};
+    std::mt19937 random(255);
+    for (const bool utf8 : {false, true}) {
+        const std::string name = nameOfBytes(kFileNameBytes, utf8);
+        for (const auto& [way, calls] : ways) {
+            SCOPED_TRACE(std::string(way) + (utf8 ? ", UTF-8" : ", ASCII"));
+            ASSERT_EQ(replaceFileAtomically(path(name), first, calls), 0);
+            int leftBehind = 0;
+            for (int kill = 0; kill < 16; ++kill) {
+                const pid_t child = ::fork();
+                ASSERT_GE(child, 0);
+                if (child == 0)
+                    for (int n = 0;; ++n)
+                        if (replaceFileAtomically(path(name), n % 2 ? first : second, calls) != 0)
+                            ::_exit(1);
+                std::this_thread::sleep_for(std::chrono::microseconds(random() % 20'000));
+                ::kill(child, SIGKILL);
+                int status = 0;
+                ASSERT_EQ(::waitpid(child, &status, 0), child);
+                ASSERT_TRUE(WIFSIGNALED(status)) << "a write of the longest name failed";
+
+                const std::string now = contents(path(name));
+                EXPECT_TRUE(now == first || now == second) << "kill " << kill << ": a file of " << now.size();
+                std::vector<std::string> others = namesInFolder();
+                std::erase(others, name);
+                ASSERT_LE(others.size(), 1u) << "kill " << kill << " found " << others.front() << " and more";
+                if (!others.empty()) {
+                    EXPECT_TRUE(isTemporaryOf(others.front(), name)) << others.front();
+                    ++leftBehind;
+                    ASSERT_EQ(replaceFileAtomically(path(name), first, calls), 0);
+                    EXPECT_EQ(namesInFolder(), std::vector<std::string>{name});
+                }
+            }
+            if (std::string(way) == "unnamed file")
+                EXPECT_LE(leftBehind, 5);
+        }
+        fs::remove(path(name));
     }
 }
 

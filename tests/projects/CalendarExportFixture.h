@@ -26,6 +26,7 @@ namespace fs = std::filesystem;
 
 inline const std::string kCalendarReadMessage = "Tavrine could not read its calendar file.";
 inline const std::string kCalendarWriteMessage = "Tavrine could not write its calendar file.";
+inline const std::string kCalendarFolderMessage = "Tavrine could not use the folder of its calendar file.";
 
 using testing::ScopedEnv;
 

@@ -231,8 +231,9 @@ TEST_F(CalendarExportTest, AFileThatCannotBeReadOrIsNotICalendarGivesOneAlert) {
     }
 }
 
-// The data folder is a file: the calendar can be neither read nor written, for root too.
-TEST_F(CalendarExportTest, ADataFolderThatIsAFileGivesOneAlert) {
+// The data folder is a file: the calendar can be neither read nor written, for root too. The alert says
+// which file stands in the way and what to do, not that a calendar could not be read.
+TEST_F(CalendarExportTest, ADataFolderThatIsAFileGivesOneAlertSayingWhatToDo) {
     orchestrate1M01() = task("1M01", "Orchestrate", "100", "dYes", "03-10-2025 09:00");
     const fs::path blocker = dataHome / "not-a-folder";
     std::ofstream(blocker) << "keep me";
@@ -240,13 +241,18 @@ TEST_F(CalendarExportTest, ADataFolderThatIsAFileGivesOneAlert) {
     exportFor(0);
     EXPECT_EQ(readFile(blocker.string()), "keep me");
     ASSERT_EQ(alerts.shown().size(), 1u);
-    EXPECT_EQ(alerts.shown()[0].messageText, kCalendarReadMessage);
+    EXPECT_EQ(alerts.shown()[0].messageText, kCalendarFolderMessage);
     EXPECT_TRUE(alerts.shown()[0].warning);
-    EXPECT_EQ(alerts.shown()[0].informativeText, path() + "\n" + std::strerror(ENOTDIR) + ".");
+    EXPECT_EQ(
+        alerts.shown()[0].informativeText,
+        path() + "\n\u201C" + blocker.string() +
+            "\u201D is a file, where Tavrine keeps the folder of its calendar. Move or rename that file, "
+            "then export again: Tavrine then makes the folder.");
 }
 
 // A folder its user may not write: root may write anywhere, so the export then runs in a child process
-// as the user "nobody". The old file, which holds an earlier export, stays byte for byte.
+// as the user "nobody". The old file, which holds an earlier export, stays byte for byte, and the alert
+// names the folder and what to do, not a failure to read or write the file.
 TEST_F(CalendarExportTest, AReadOnlyFolderGivesOneAlertAndKeepsTheOldFile) {
     orchestrate1M01() = task("1M01", "Orchestrate", "100", "dYes", "03-10-2025 09:00");
     wFA.allQsTsksArray[1] = task("1M02", "Orchestrate", "100", "dYes", "03-11-2025 09:00");
@@ -268,9 +274,12 @@ TEST_F(CalendarExportTest, AReadOnlyFolderGivesOneAlertAndKeepsTheOldFile) {
         if (alerts.shown().size() != 1)
             return 10 + static_cast<int>(alerts.shown().size());
         const Alert& a = alerts.shown()[0];
-        const bool expected = a.messageText == kCalendarWriteMessage && a.warning &&
-                              a.informativeText.rfind(path() + "\n", 0) == 0 &&
-                              a.informativeText.find(std::strerror(EACCES)) != std::string::npos;
+        const std::string folder = (dataHome / "tavrine").string();
+        const bool expected =
+            a.messageText == kCalendarFolderMessage && a.warning &&
+            a.informativeText == path() + "\nYou may not write in the folder \u201C" + folder +
+                                     "\u201D. Give yourself permission to write in it (chmod "
+                                     "u+rwx), then export again. Nothing was written.";
         return expected ? 1 : 2;
     };
     int shown = 0;
@@ -291,8 +300,8 @@ TEST_F(CalendarExportTest, AReadOnlyFolderGivesOneAlertAndKeepsTheOldFile) {
             GTEST_SKIP() << "cannot run as another user here, and root writes into any folder";
         shown = WEXITSTATUS(status);
     }
-    EXPECT_EQ(shown, 1) << "1: one warning that the calendar could not be written, naming the path and the "
-                           "refusal; 2: another alert; 1x: x alerts";
+    EXPECT_EQ(shown, 1) << "1: one warning naming the folder that may not be written and what to do; 2: "
+                           "another alert; 1x: x alerts";
     EXPECT_EQ(readFile(path()), old);
     EXPECT_EQ(fs::directory_iterator(dataHome / "tavrine")->path().filename(), "calendar.ics")
         << "no temporary file is left behind";

@@ -15,15 +15,24 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <unistd.h>
 
 namespace tavrine::testing {
 
+// The folder in memory (/dev/shm) when this system has one that takes files, else the run's temporary
+// folder: for tests that write thousands of files whose rules do not depend on the disk, where flushing
+// each to a disk would take most of their time.
+inline std::string memoryFolderOrTemporary() {
+    return ::access("/dev/shm", W_OK | X_OK) == 0 ? "/dev/shm/" : ::testing::TempDir();
+}
+
 class TestFolder {
 public:
-    // `label` follows the test's name in the folder's name, to tell a test's folders apart.
-    explicit TestFolder(const std::string& label = "") {
+    // `label` follows the test's name in the folder's name, to tell a test's folders apart. `under`, a
+    // folder ending in "/", is where it is made instead of the run's temporary folder.
+    explicit TestFolder(const std::string& label = "", const std::string& under = "") {
         std::string name = "tavrine-" + runningTestName() + (label.empty() ? "" : "-" + label);
-        std::string pattern = ::testing::TempDir() + fileNamePart(name) + "-XXXXXX";
+        std::string pattern = (under.empty() ? ::testing::TempDir() : under) + fileNamePart(name) + "-XXXXXX";
         if (::mkdtemp(pattern.data()))
             path_ = pattern;
         else

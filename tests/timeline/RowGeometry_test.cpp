@@ -176,15 +176,17 @@ TEST(RowGeometryTest, DropOnATEventArrowTargetsIt) {
     FAIL() << "no row holds 11.6";
 }
 
-TEST(RowGeometryTest, PickupMeasureEndsAtBeatOne) {
-    // A one-beat pickup in a triplet 6/8 cue (bars of two beats): the first bar line stands at beat 1.
+TEST(RowGeometryTest, PickupBarIsAWholeBarFromItsStart) {
+    // Mx In on the fifth eighth of a pickup bar in a triplet 6/8 cue (bars of two beats): the bar lines
+    // stand at 2, 4 and 6, the model's downbeats, not at beat 1.
     RowInputs row = rowFrom({mRow(0, "6/8", "120"), mRow(1.33), tRow(7)}, 0, 7, true);
     row.startMeasureNum = 0;
     const RowGeometry g(row);
-    ASSERT_GE(g.barLineData().barLines.size(), 2u);
-    EXPECT_EQ(g.barLineData().barLines[0].beat, 1);
+    ASSERT_EQ(g.barLineData().barLines.size(), 3u);
+    EXPECT_EQ(g.barLineData().barLines[0].beat, 2);
     EXPECT_EQ(g.barLineData().barLines[0].measureNum, 1);
-    EXPECT_EQ(g.barLineData().barLines[1].beat, 3);
+    EXPECT_EQ(g.barLineData().barLines[1].beat, 4);
+    EXPECT_EQ(g.barLineData().barLines[2].beat, 6);
     EXPECT_EQ(g.barLineData().beats.front(), 0);
     EXPECT_EQ(g.barLineData().beats[1], 1);
     EXPECT_NEAR(g.beatForX(g.xForBeat(1.33)), 1.33, 1e-9);

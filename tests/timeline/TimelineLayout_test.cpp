@@ -51,9 +51,11 @@ TEST(TimelineLayoutTest, FourFourCueFillsRowsToTheWidth) {
 
 TEST(TimelineLayoutTest, PickupsAndLateFirstEvents) {
     expectRows(loaded({mRow(-3, "4/4", "120"), tRow(4)}), {{0, 2, -3, 5}});
-    // A pickup shorter than a bar ends at beat 1, the downbeat of bar 1, and is measure 0 (read literally,
-    // its measure would run from -1 to 3 as measure 1, drawing every later bar line two beats off).
-    expectRows(loaded({mRow(-1, "4/4", "120"), tRow(2)}), {{0, 2, -1, 5}});
+    // A pickup bar is a whole bar from its start, as the event sheet and the MIDI file count it: Mx In on
+    // its third beat puts the next bar line at beat 3, not at beat 1. It is bar 0; bar 1 is the first that
+    // starts at beat 1 or later.
+    expectRows(loaded({mRow(-1, "4/4", "120"), tRow(2)}), {{0, 1, -1, 3}});
+    expectRows(loaded({mRow(-1, "4/4", "120"), tRow(4)}), {{0, 2, -1, 7}});
     expectRows(loaded({mRow(5, "4/4", "120"), tRow(6)}), {{1, 2, 1, 9}});
 }
 
@@ -73,7 +75,7 @@ TEST(TimelineLayoutTest, ARowWithoutABeatStartsNoBarAndShowsNoArrow) {
         {"no row has a beat", {row("T", "", "", "", 1000), row("T", "", "", "", 1096)}, {{1, 1, 1, 5}}},
         {"with a pickup",
          {row("M", "-1", "4/4", "120", 976), row("T", "", "", "", 990), mxIn, atNine},
-         {{0, 4, -1, 13}}},
+         {{0, 3, -1, 11}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -227,14 +227,14 @@ TEST_F(TempoMapSettle, TheCommitCountsTheEventsAndForgetsARemovedRegion) {
     tNA.smoothSlopeStates["0_2.0"] = {120.0, 90.0, 1};
     tNA.smoothCurvePins["0_2.0"] = {3.0};
     tNA.smoothSlopeStates["1_2.0"] = {120.0, 90.0, 1}; // another cue's
-    tNA.commitEdit(0);
+    EXPECT_FALSE(tNA.commitEdit(0, TimingNotesArrays::lockedEventsOf(tNA.qsEvntsArraysArray[0])));
     EXPECT_EQ(tNA.smoothSlopeStates.count("0_2.0"), 1u) << "the region stands";
     EXPECT_EQ(tNA.smoothCurvePins.count("0_2.0"), 1u);
 
     // An edit that takes the region's quarter beats away, as a tempo typed at its start does.
     std::erase_if(tNA.qsEvntsArraysArray[0],
                   [](const TnEventRow& row) { return tmap::isGeneratedBeat(row); });
-    tNA.commitEdit(0);
+    EXPECT_FALSE(tNA.commitEdit(0, TimingNotesArrays::lockedEventsOf(tNA.qsEvntsArraysArray[0])));
     EXPECT_EQ(tNA.smoothSlopeStates.count("0_2.0"), 0u);
     EXPECT_EQ(tNA.smoothCurvePins.count("0_2.0"), 0u);
     EXPECT_EQ(tNA.smoothSlopeStates.count("1_2.0"), 1u) << "another cue's region is not this edit's";

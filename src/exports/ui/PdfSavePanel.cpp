@@ -3,30 +3,27 @@
 #include "platform/AlertPresenter.h"
 #include "platform/ExportFiles.h"
 #include "platform/ui/FilePanels.h"
+#include "platform/ui/LocalFileNames.h"
 #include "platform/ui/SavePanelFolders.h"
 
 #include <QFileDialog>
-#include <QFileInfo>
 
 namespace tavrine {
 
 void exportPdfWithSavePanel(QWidget* parent, const QString& title, const std::string& suggestedName,
                             const std::function<bool(const QString& path)>& write) {
-    QFileDialog dialog(parent, title);
-    filepanel::prepare(dialog);
+    filepanel::Panel dialog(parent, title, QString(), "PDF (*.pdf)");
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilter("PDF (*.pdf)");
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    dialog.setDirectory(savepanel::startFolder(title));
-    dialog.selectFile(QString::fromStdString(suggestedName));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    dialog.startAt(savepanel::startFolder(title) + '/' + QString::fromStdString(suggestedName));
+    if (dialog.exec() != QDialog::Accepted || dialog.chosenFile().isEmpty())
         return;
-    QString path = dialog.selectedFiles().first();
+    QString path = dialog.chosenFile();
     savepanel::rememberFile(title, path);
     if (!path.endsWith(".pdf", Qt::CaseInsensitive))
         path += ".pdf";
-    if (QFileInfo::exists(path)) {
-        Alert replace{"\u201C" + QFileInfo(path).fileName().toStdString() + "\u201D already exists.",
+    if (fileExists(path)) {
+        Alert replace{"\u201C" + shownFileNameUtf8(path.section('/', -1)) + "\u201D already exists.",
                       "Do you want to replace it?",
                       {"Replace", "Cancel"}};
         replace.windowModal = true;

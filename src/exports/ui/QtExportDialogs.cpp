@@ -1,6 +1,7 @@
 #include "exports/ui/QtExportDialogs.h"
 
 #include "platform/ui/FilePanels.h"
+#include "platform/ui/LocalFileNames.h"
 #include "platform/ui/QtAlertPresenter.h"
 #include "platform/ui/SavePanelFolders.h"
 
@@ -48,41 +49,40 @@ void prepare(QFileDialog& dialog, const std::string& title, const std::string& p
         dialog.setLabelText(QFileDialog::Accept, toQ(prompt));
 }
 
-bool run(QFileDialog& dialog) {
+bool run(filepanel::Panel& dialog) {
     if (QtAlertPresenter::answersNothing())
         return false;
     ModalScope modal;
-    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() &&
+    return dialog.exec() == QDialog::Accepted && !dialog.chosenFile().isEmpty() &&
            !QtAlertPresenter::answersNothing();
 }
 
 } // namespace
 
 std::optional<SavePanelAnswer> QtExportDialogs::runSavePanel(const SavePanelRequest& request) {
-    QFileDialog dialog(QApplication::activeWindow());
+    filepanel::Panel dialog(QApplication::activeWindow(), QString(), QString(), QString());
     prepare(dialog, request.title, request.prompt);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     const QString kind = toQ(request.title);
-    dialog.setDirectory(savepanel::startFolder(kind));
-    if (!request.suggestedName.empty())
-        dialog.selectFile(toQ(request.suggestedName));
+    const QString folder = savepanel::startFolder(kind);
+    dialog.startAt(request.suggestedName.empty() ? folder : folder + '/' + toQ(request.suggestedName));
     QCheckBox* markers = addMarkersBox(dialog, request.markersCheckbox);
     if (!run(dialog))
         return std::nullopt;
-    const QString chosen = dialog.selectedFiles().first();
+    const QString chosen = dialog.chosenFile();
     savepanel::rememberFile(kind, chosen);
-    return SavePanelAnswer{chosen.toStdString(), markers && markers->isChecked()};
+    return SavePanelAnswer{bytesOfFileName(chosen).toStdString(), markers && markers->isChecked()};
 }
 
 std::optional<FolderPanelAnswer> QtExportDialogs::runFolderPanel(const FolderPanelRequest& request) {
-    QFileDialog dialog(QApplication::activeWindow());
+    filepanel::Panel dialog(QApplication::activeWindow(), QString(), QString(), QString());
     prepare(dialog, request.title, request.prompt);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     const QString kind = toQ(request.title);
-    dialog.setDirectory(savepanel::startFolder(kind));
+    dialog.startAt(savepanel::startFolder(kind));
     auto* prefixRow = new QWidget;
     auto* row = new QHBoxLayout(prefixRow);
     row->setContentsMargins(0, 0, 0, 0);
@@ -94,8 +94,9 @@ std::optional<FolderPanelAnswer> QtExportDialogs::runFolderPanel(const FolderPan
     QCheckBox* markers = addMarkersBox(dialog, request.markersCheckbox);
     if (!run(dialog))
         return std::nullopt;
-    savepanel::remember(kind, dialog.selectedFiles().first());
-    return FolderPanelAnswer{dialog.selectedFiles().first().toStdString(), prefix->text().toStdString(),
+    const QString folder = dialog.chosenFile();
+    savepanel::remember(kind, folder);
+    return FolderPanelAnswer{bytesOfFileName(folder).toStdString(), prefix->text().toStdString(),
                              markers && markers->isChecked()};
 }
 

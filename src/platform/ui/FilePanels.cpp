@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -111,12 +112,19 @@ QAbstractButton* acceptButton(const QFileDialog& panel) {
     return nullptr;
 }
 
+// Whether Qt shows `name` as it is: it holds no byte that is not UTF-8 (and no control character).
+bool shownExactly(const QString& name) {
+    return shownFileName(name) == name;
+}
+
 } // namespace
 
 // Qt keeps the accept button off while the name field names no file that it lists: it is turned on
-// again whenever the field names, read with its escapes, a file the panel takes.
+// again whenever the field names, read with its escapes, a file the panel takes. Qt reads a path it
+// cannot show with U+FFFD for the bytes it cannot read, a name of another file: such a path is never
+// handed to it.
 Panel::Panel(QWidget* parent, const QString& title, const QString& path, const QString& filter)
-    : QFileDialog(parent, title, path, filter) {
+    : QFileDialog(parent, title, shownExactly(path) ? path : QString(), filter) {
     prepare(*this);
     if (auto* name = findChild<QLineEdit*>("fileNameEdit"))
         connect(name, &QLineEdit::textChanged, this, [this] {
@@ -131,7 +139,46 @@ Panel::Panel(QWidget* parent, const QString& title, const QString& path, const Q
     unlisted_->hide();
     if (auto* grid = qobject_cast<QGridLayout*>(layout()))
         grid->addWidget(unlisted_, grid->rowCount(), 0, 1, grid->columnCount());
-    connect(this, &QFileDialog::directoryEntered, this, &Panel::showUnlisted);
+    // Every change of folder, however it comes: a double click, the path bar, or a path typed into the
+    // name field and taken by Return.
+    if (auto* model = findChild<QFileSystemModel*>())
+        connect(model, &QFileSystemModel::rootPathChanged, this, &Panel::showUnlisted);
+    if (!shownExactly(path))
+        startAt(path);
+}
+
+void Panel::startAt(const QString& path) {
+    std::error_code error;
+    const bool folder = std::filesystem::is_directory(bytesOfFileName(path).toStdString(), error);
+    const QString cleaned = QDir::cleanPath(path);
+    QStringList parts = cleaned.split('/');
+    QString name;
+    if (!folder && parts.size() > 1)
+        name = parts.takeLast();
+    // The folders down to the first that Qt cannot show; the rest goes into the name field.
+    qsizetype listed = 0;
+    while (listed < parts.size() && shownExactly(parts[listed]))
+        ++listed;
+    QString start = parts.mid(0, listed).join('/');
+    if (start.isEmpty() && cleaned.startsWith('/'))
+        start = QStringLiteral("/");
+    QStringList rest = parts.mid(listed);
+    if (!name.isEmpty())
+        rest << name;
+    setDirectory(start);
+    // An open panel takes no folder for a file: it opens where it can, with its name field empty.
+    if (rest.isEmpty() || (name.isEmpty() && fileMode() != Directory && acceptMode() == AcceptOpen))
+        return;
+    const QString typed = rest.join('/');
+    if (shownExactly(typed))
+        selectFile(typed);
+    else
+        setTypedName(shownFileName(typed));
+}
+
+void Panel::setTypedName(const QString& text) {
+    if (auto* field = findChild<QLineEdit*>("fileNameEdit"))
+        field->setText(text);
 }
 
 void Panel::showUnlisted(const QString& folder) {
@@ -180,6 +227,8 @@ QString Panel::typedFile() const {
     std::error_code error;
     const std::filesystem::path file(bytesOfFileName(named).toStdString());
     const auto status = std::filesystem::status(file, error);
+    if (fileMode() == Directory)
+        return std::filesystem::is_directory(status) ? named : QString();
     if (std::filesystem::is_directory(status))
         return QString();
     if (acceptMode() == AcceptOpen)

@@ -26,12 +26,20 @@ QAbstractFileIconProvider& namesOnlyIcons();
 // not give such a name back as the same bytes), and no option of the panel changes that: such a file or
 // folder is never listed. It can be typed into the name field as the program's messages show it, each
 // byte that is not UTF-8 as "\xFF": the panel takes the file of that name (an existing one to open; one
-// in an existing folder to save, asking before it replaces one). A name that is really there as typed
+// in an existing folder to save, asking before it replaces one; an existing folder, for a panel that
+// chooses folders). A name that is really there as typed
 // is taken as typed. Below its list the panel names, as they are to be typed, the entries of its folder
 // that it cannot list.
 class Panel : public QFileDialog {
 public:
+    // Opens at `path` as `startAt` does.
     Panel(QWidget* parent, const QString& title, const QString& path, const QString& filter);
+    // Opens the panel at `path`, a folder or a file in one, in the form of platform/ui/LocalFileNames.h.
+    // A part of it that Qt cannot show exactly (a byte that is not UTF-8) is never read as another name:
+    // the panel opens in the nearest folder above that part, and the rest of the path stands in the name
+    // field as such a name is typed ("\xFF"), so that accepting it takes that very file, and asks before
+    // replacing it as for any other.
+    void startAt(const QString& path);
     // The file chosen, in the form of platform/ui/LocalFileNames.h: a typed name as the bytes it stands
     // for, else the panel's first selected file; empty when there is none.
     QString chosenFile() const;
@@ -46,6 +54,8 @@ private:
     QString typedFile() const;
     // Shows which entries of `folder` the list leaves out, or nothing when it leaves out none.
     void showUnlisted(const QString& folder);
+    // Puts `text` in the name field, as typed.
+    void setTypedName(const QString& text);
     QString typed_;
     QLabel* unlisted_ = nullptr;
 };

@@ -1,9 +1,9 @@
 #include "platform/ui/PdfFile.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/ui/LocalFileNames.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QPdfWriter>
 
 namespace tavrine {
@@ -20,7 +20,7 @@ bool writePdf(const QString& path, const QString& title, const std::function<int
     }
     const QByteArray& bytes = pdf.data();
     return pages > 0 &&
-           replaceFileAtomically(QFile::encodeName(path).toStdString(),
+           replaceFileAtomically(bytesOfFileName(path).toStdString(),
                                  std::string_view(bytes.constData(), static_cast<size_t>(bytes.size()))) == 0;
 }
 

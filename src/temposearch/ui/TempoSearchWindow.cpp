@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSettings>
 #include <QStandardItemModel>
@@ -157,7 +158,8 @@ QWidget* TempoSearchWindow::buildSettings() {
     lateLeewayPup_->setObjectName("lateLeewayPup");
     earlyOfstPup_->setObjectName("earlyOfstPup");
     lateOfstPup_->setObjectName("lateOfstPup");
-    form->addRow(buddyLabel("&Early Leeway:", earlyLeewayPup_), earlyLeewayPup_);
+    // Alt+E is Enter's, as in every form.
+    form->addRow(buddyLabel("Earl&y Leeway:", earlyLeewayPup_), earlyLeewayPup_);
     form->addRow(buddyLabel("&Late Leeway:", lateLeewayPup_), lateLeewayPup_);
     form->addRow(buddyLabel("Earliest &Start:", earlyOfstPup_), earlyOfstPup_);
     form->addRow(buddyLabel("Latest St&art:", lateOfstPup_), lateOfstPup_);
@@ -207,7 +209,7 @@ void TempoSearchWindow::buildLayout() {
     tables_[tableIndex(TsTable::MostHits)]->setObjectName("mostHitsTblVu");
     tables_[tableIndex(TsTable::LeastError)]->setObjectName("leastErrTblVu");
     tables_[tableIndex(TsTable::Result)]->setObjectName("resultTblVu");
-    enterRsltBttn_ = new QPushButton("E&nter");
+    enterRsltBttn_ = new QPushButton("&Enter");
     enterRsltBttn_->setObjectName("enterRsltBttn");
     layout->addWidget(enterRsltBttn_, 0, Qt::AlignRight);
 }
@@ -268,6 +270,34 @@ void TempoSearchWindow::connectControls() {
     // Return in a list enters the chosen result, as Enter does (and only while Enter could).
     for (QTableView* view : tables_)
         installListKeys(*view, {.move = {}, .toggle = {}, .activate = [&c] { c.enterResult(); }});
+    buildContextMenu();
+}
+
+// The tables' context menu holds the window's two commands, each enabled as its button is: a click
+// chooses the row under the pointer first, so Enter takes the result the menu was opened on.
+void TempoSearchWindow::buildContextMenu() {
+    TempoSearchViewController& c = *controller_;
+    auto* menu = new QMenu(this);
+    menu->setObjectName("tmpSrchCntxtMenu");
+    QAction* enter = menu->addAction("&Enter Result", this, [&c] {
+        if (c.controls().enterEnabled)
+            c.enterResult();
+    });
+    enter->setObjectName("cntxtEnterResult");
+    QAction* search = menu->addAction("&Search Again", this, [&c] {
+        if (c.controls().searchEnabled)
+            c.search();
+    });
+    search->setObjectName("cntxtSearch");
+    connect(menu, &QMenu::aboutToShow, this, [&c, enter, search] {
+        enter->setEnabled(c.controls().enterEnabled);
+        search->setEnabled(c.controls().searchEnabled);
+    });
+    for (QTableView* view : tables_) {
+        view->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(view, &QWidget::customContextMenuRequested, this,
+                [menu, view](const QPoint& at) { menu->popup(view->viewport()->mapToGlobal(at)); });
+    }
 }
 
 void TempoSearchWindow::chooseRow(TsTable table, const QModelIndex& current) {

@@ -80,6 +80,7 @@ private:
     void fitTable(TsTable table);
     void chooseRow(TsTable table, const QModelIndex& current);
     void connectControls();
+    void buildContextMenu();
     void restoreFrame();
 
     UndoManager* undo_;

@@ -60,8 +60,13 @@ void TnWindow::installTnCommands() {
          "addTnEvent",
          {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E)},
          [](C& c) { c.addOrEditEvnt(); }},
-        // Titled "Find Tempo" while two events are selected: the event sheet then opens on the pair.
-        {"&Edit Event", tnmenu::EditEvent, "editTnEvent", {}, [](C& c) { c.editTnEvent(); }},
+        // Titled "Find Tempo" while two events are selected: the event sheet then opens on the pair. Add
+        // Event is off while an event is selected, so editing has a key of its own, as Edit Cue has.
+        {"&Edit Event",
+         tnmenu::EditEvent,
+         "editTnEvent",
+         {QKeySequence(Qt::CTRL | Qt::Key_E)},
+         [](C& c) { c.editTnEvent(); }},
         {"&Delete Event",
          tnmenu::DeleteEvent,
          "deleteTnEvent",

@@ -1,10 +1,13 @@
 #include "ShellFixture.h"
 
+#include "document/ArchiveCodec.h"
 #include "document/DocumentFile.h"
+#include "platform/AtomicFile.h"
 #include "platform/NotificationCenter.h"
 #include "projects/WorkFlowArrays.h"
 #include "state/HeaderRow.h"
 #include "state/NotificationNames.h"
+#include "support/NamesOfBytes.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -99,6 +102,61 @@ TEST_F(DocumentSaveTest, DuplicateWritesANumberedCopyAndShowsIt) {
     Document* untitled = controller().openUntitledDocument(true, true);
     untitled->duplicateDocument();
     EXPECT_EQ(services.savePanels, 1) << "an untitled document is saved first";
+}
+
+// Save As, Save and Duplicate take a name of every length up to the longest a file may have, in ASCII
+// and in letters of several bytes: Save replaces what Save As wrote, the copy's name is cut to fit, and
+// nothing else is left in the folder. A longer name is refused with its reason, and nothing is written.
+// In memory where it can be: some fifteen hundred files, each flushed.
+TEST_F(DocumentSaveTest, EveryNameUpToTheLongestIsSavedAndALongerOneIsRefused) {
+    const TestFolder memory("names", memoryFolderOrTemporary());
+    ASSERT_TRUE(memory.ok());
+    const QDir folder(QString::fromStdString(memory.path().string()));
+    Document* document = open(makeDocument("Cues.tavrine", 1));
+    ASSERT_NE(document, nullptr);
+    const std::string extension = ".tavrine";
+    for (const bool utf8 : {false, true}) {
+        for (size_t bytes = extension.size() + 1; bytes <= kFileNameBytes + 1; ++bytes) {
+            const std::string name = nameOfBytes(bytes - extension.size(), utf8) + extension;
+            SCOPED_TRACE((utf8 ? "UTF-8, " : "ASCII, ") + name);
+            const QString file = folder.filePath(QString::fromStdString(name));
+            alerts.clear();
+            services.revealed.clear();
+            services.savePaths.push_back(file);
+            if (bytes > kFileNameBytes) {
+                EXPECT_FALSE(document->saveAs());
+                ASSERT_EQ(alerts.shown().size(), 1u);
+                EXPECT_EQ(
+                    alerts.shown()[0].informativeText.rfind("Its name takes " + std::to_string(bytes) +
+                                                                " bytes; a file name can take at most 255",
+                                                            0),
+                    0u)
+                    << alerts.shown()[0].informativeText;
+                EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden), QStringList{});
+                continue;
+            }
+            ASSERT_TRUE(document->saveAs());
+            enterComposer(*document, "Saved as " + std::to_string(bytes));
+            ASSERT_TRUE(document->save());
+            document->duplicateDocument();
+            ASSERT_TRUE(alerts.shown().empty()) << alerts.shown()[0].informativeText;
+            ASSERT_EQ(services.revealed.size(), 1);
+            const QString copy = QFileInfo(services.revealed[0]).fileName();
+            EXPECT_LE(copy.toUtf8().size(), static_cast<qsizetype>(kFileNameBytes));
+            EXPECT_TRUE(copy.endsWith(" copy.tavrine")) << copy.toStdString();
+            QStringList expected{QString::fromStdString(name), copy};
+            QStringList found = folder.entryList(QDir::Files | QDir::Hidden);
+            expected.sort();
+            found.sort();
+            EXPECT_EQ(found, expected);
+            std::string saved;
+            ASSERT_FALSE(readDocumentFile(file.toStdString(), saved, MaxDocumentBytes));
+            EXPECT_NE(saved.find("Saved as " + std::to_string(bytes)), std::string::npos)
+                << "Save replaced it";
+            QFile::remove(file);
+            QFile::remove(folder.filePath(copy));
+        }
+    }
 }
 
 TEST_F(DocumentSaveTest, SendByEmailNeedsASavedFile) {

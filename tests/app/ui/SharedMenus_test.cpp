@@ -17,15 +17,19 @@
 #include "spotting/ui/QInfoWindow.h"
 #include "temposearch/ui/TempoSearchWindow.h"
 #include "timeline/ui/TnLayoutWindow.h"
+#include "timingwindows/ui/TnInfoSheet.h"
 #include "timingwindows/ui/TnWindow.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDialog>
 #include <QFile>
+#include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -496,26 +500,70 @@ TEST_F(SharedMenusTest, EveryMenuItemHasALetterOfItsOwnWithinItsMenu) {
     }
 }
 
-// Every table with a context menu opens it from the keyboard by Shift+F10, as by the Menu key.
-TEST_F(SharedMenusTest, EveryTableWithAContextMenuOpensItByShiftF10) {
+// Alt with a letter goes to one control of a window: each label's field and each button has a letter
+// of its own, and the Enter button's is E, as the forms' default button is pressed by Alt+E.
+TEST_F(SharedMenusTest, EveryLetterOfAWindowGoesToOneControl) {
+    std::vector<Place> windows = places();
+    windows.push_back({"the event sheet", [this] {
+                           tn->show();
+                           tn->controller().addOrEditEvnt();
+                           return static_cast<QWidget*>(tn->findChild<TnInfoSheet*>());
+                       }});
+    int enters = 0;
+    for (const Place& place : windows) {
+        QWidget* window = place.show();
+        ASSERT_NE(window, nullptr) << place.name;
+        std::map<QString, QStringList> controls; // by letter
+        const auto note = [&controls](const QString& title) {
+            const QKeySequence letter = QKeySequence::mnemonic(title);
+            if (!letter.isEmpty())
+                controls[letter.toString()] << shownTitle(title);
+        };
+        for (QLabel* label : window->findChildren<QLabel*>())
+            if (owningWindow(label) == window && label->buddy())
+                note(label->text());
+        for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+            if (owningWindow(button) != window)
+                continue;
+            note(button->text());
+            if (shownTitle(button->text()) == "Enter") {
+                ++enters;
+                EXPECT_EQ(QKeySequence::mnemonic(button->text()), QKeySequence(Qt::ALT | Qt::Key_E))
+                    << place.name;
+            }
+        }
+        for (const auto& [letter, titles] : controls)
+            EXPECT_EQ(titles.size(), 1) << place.name << ": " << letter.toStdString() << " goes to "
+                                        << titles.join(", ").toStdString();
+    }
+    EXPECT_GE(enters, 2) << "the event sheet's and Tempo Search's";
+}
+
+// Every table has a context menu, and opens it from the keyboard by Shift+F10, as by the Menu key.
+TEST_F(SharedMenusTest, EveryTableHasAContextMenuThatShiftF10Opens) {
     int tables = 0;
     for (const Place& place : places()) {
         QWidget* window = place.show();
         ASSERT_NE(window, nullptr) << place.name;
         for (QAbstractItemView* table : window->findChildren<QAbstractItemView*>()) {
-            if (owningWindow(table) != window || !table->isVisible() ||
-                table->contextMenuPolicy() != Qt::CustomContextMenu)
+            // A table's headers are item views of their own, and belong to the table.
+            if (owningWindow(table) != window || !table->isVisible() || qobject_cast<QHeaderView*>(table))
                 continue;
             ++tables;
+            const std::string name = place.name + std::string(": ") + table->objectName().toStdString();
+            EXPECT_EQ(table->contextMenuPolicy(), Qt::CustomContextMenu) << name << " has no context menu";
             table->setFocus();
             QSignalSpy asked(table, &QWidget::customContextMenuRequested);
             QTest::keyClick(table, Qt::Key_F10, Qt::ShiftModifier);
-            EXPECT_EQ(asked.size(), 1) << place.name << ": " << table->objectName().toStdString();
-            if (QWidget* menu = QApplication::activePopupWidget())
+            EXPECT_EQ(asked.size(), 1) << name;
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            EXPECT_TRUE(menu && !menu->actions().isEmpty()) << name << ": no menu opened";
+            if (menu)
                 menu->close();
         }
     }
-    EXPECT_GE(tables, 5) << "the spotting notes, Timing Notes, project management and the cue lists";
+    EXPECT_GE(tables, 8) << "the spotting notes, Timing Notes, Tempo Search, project management and the "
+                            "cue lists";
 }
 
 // An open menu runs the item whose letter is typed: Window › Timing Notes brings the window forward, and

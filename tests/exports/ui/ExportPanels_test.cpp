@@ -5,14 +5,20 @@
 
 #include "exports/ui/PdfSavePanel.h"
 #include "exports/ui/QtExportDialogs.h"
+#include "platform/ui/LocalFileNames.h"
 #include "platform/ui/SavePanelFolders.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QTest>
 #include <QTimer>
+#include <filesystem>
 #include <functional>
+#include <optional>
 
 using namespace tavrine;
 using namespace tavrine::testing;
@@ -56,7 +62,68 @@ protected:
         open();
         return seen;
     }
+
+    // Runs `open`, which shows a file panel, with `typed` typed into its name field and Return pressed
+    // there; a panel still open afterwards is cancelled.
+    static void whenTyped(const std::function<void()>& open, const QString& typed) {
+        QTimer::singleShot(0, [typed] {
+            auto* panel = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            auto* field = panel ? panel->findChild<QLineEdit*>("fileNameEdit") : nullptr;
+            if (!field) {
+                ADD_FAILURE() << "no panel with a name field is open";
+                return;
+            }
+            field->clear();
+            QTest::keyClicks(field, typed);
+            if (field->completer() && field->completer()->popup()->isVisible())
+                field->completer()->popup()->hide();
+            QTest::keyClick(field, Qt::Key_Return);
+            if (panel->isVisible())
+                panel->reject();
+        });
+        open();
+    }
 };
+
+// A name typed as the program's messages show a byte that is not UTF-8 ("\xFF") is that byte in every
+// export panel, as in the document's panels: no file is made under the escape's four characters.
+TEST_F(ExportPanelsTest, AnEscapedNameTypedIntoAnExportPanelIsTheNameItStandsFor) {
+    ASSERT_TRUE(QDir().mkpath(path("project")));
+    Document* document = open(makeDocument("project/Film.tavrine", 1));
+    ASSERT_NE(document, nullptr);
+    const std::string folder = path("project").toStdString();
+    ASSERT_TRUE(std::filesystem::create_directory(folder + "/maps\xFF"));
+    QtExportDialogs dialogs;
+    std::optional<SavePanelAnswer> sheet;
+    whenTyped(
+        [&] {
+            sheet = dialogs.runSavePanel({"Export Cue Sheet", "", "Picture_Cue Sheet.csv", ""});
+        },
+        "cs\\xFF.csv");
+    ASSERT_TRUE(sheet.has_value());
+    EXPECT_EQ(sheet->path, folder + "/cs\xFF.csv");
+
+    std::optional<FolderPanelAnswer> maps;
+    whenTyped(
+        [&] {
+            maps = dialogs.runFolderPanel({"Export Tempo Maps as MIDI Files", "Export", "Prefix:", "", ""});
+        },
+        "maps\\xFF");
+    ASSERT_TRUE(maps.has_value());
+    EXPECT_EQ(maps->folder, folder + "/maps\xFF");
+
+    std::string pdf;
+    whenTyped(
+        [&] {
+            exportPdfWithSavePanel(nullptr, "Export Spotting Notes as PDF", "Picture_Spotting Notes.pdf",
+                                   [&pdf](const QString& chosen) {
+                                       pdf = bytesOfFileName(chosen).toStdString();
+                                       return true;
+                                   });
+        },
+        "notes\\xFF.pdf");
+    EXPECT_EQ(pdf, folder + "/notes\xFF.pdf");
+}
 
 TEST_F(ExportPanelsTest, AnExportPanelOpensBesideTheDocumentThenWhereThatKindWasLastSaved) {
     ASSERT_TRUE(QDir().mkpath(path("project")));

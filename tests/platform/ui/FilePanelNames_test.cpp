@@ -104,6 +104,82 @@ TEST(FilePanelNames, ANameThatIsNotUtf8IsTakenAsTypedTheWayMessagesShowIt) {
     }
 }
 
+// Runs `panel` and takes the name it offers as it is, by Return in its name field; each question the
+// panel asks is counted and answered with `answer`.
+struct Accepted {
+    QString chosen;
+    int questions = 0;
+};
+Accepted acceptAsOffered(const std::function<QString()>& panel, QMessageBox::StandardButton answer) {
+    Accepted seen;
+    QTimer::singleShot(0, [&seen, answer] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        auto* name = dialog ? dialog->findChild<QLineEdit*>("fileNameEdit") : nullptr;
+        if (!name) {
+            ADD_FAILURE() << "no panel with a name field is open";
+            if (dialog)
+                dialog->reject();
+            return;
+        }
+        QTimer answerer;
+        QObject::connect(&answerer, &QTimer::timeout, [&seen, answer] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                ++seen.questions;
+                box->done(answer);
+            }
+        });
+        answerer.start(10);
+        QTest::keyClick(name, Qt::Key_Return);
+        answerer.stop();
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    seen.chosen = panel();
+    return seen;
+}
+
+// A save panel opened on a file whose path Qt cannot show (a folder's or the file's own name is not
+// UTF-8) offers that very file: taken as offered it is the file chosen, never a name where Qt's reading
+// put U+FFFD, and an existing one is replaced only after the question every panel asks.
+TEST(FilePanelNames, ASavePanelOpenedOnAPathQtCannotShowOffersThatVeryFile) {
+    const tavrine::testing::TestFolder own;
+    ASSERT_TRUE(own.ok());
+    const std::string folder = own.path().string();
+    std::filesystem::create_directory(folder + "/Cues\xFF");
+    std::ofstream(folder + "/Cues\xFF/Film.tavrine") << "document";
+    std::ofstream(folder + "/caf\xFF.tavrine") << "document";
+    const auto named = [](const std::string& bytes) {
+        return fileNameFromBytes(QByteArray::fromStdString(bytes));
+    };
+    struct Case {
+        const char* what;
+        std::string offered;                // the file the panel opens on
+        QMessageBox::StandardButton answer; // to the question about replacing it
+        std::string chosen;                 // empty: nothing chosen
+        int questions;
+    };
+    const Case cases[] = {
+        {"a new file in a folder that is not UTF-8", folder + "/Cues\xFF/Reel 2.tavrine", QMessageBox::No,
+         folder + "/Cues\xFF/Reel 2.tavrine", 0},
+        {"the file itself in that folder, kept", folder + "/Cues\xFF/Film.tavrine", QMessageBox::No, "", 1},
+        {"the file itself in that folder, replaced", folder + "/Cues\xFF/Film.tavrine", QMessageBox::Yes,
+         folder + "/Cues\xFF/Film.tavrine", 1},
+        {"a file that is not UTF-8, kept", folder + "/caf\xFF.tavrine", QMessageBox::No, "", 1},
+        {"a file that is not UTF-8, replaced", folder + "/caf\xFF.tavrine", QMessageBox::Yes,
+         folder + "/caf\xFF.tavrine", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Accepted seen = acceptAsOffered(
+            [&] {
+                return filepanel::chooseFileToSave(nullptr, "Save As", named(c.offered), "All files (*)");
+            },
+            c.answer);
+        EXPECT_EQ(bytesOfFileName(seen.chosen).toStdString(), c.chosen) << shownFileNameUtf8(seen.chosen);
+        EXPECT_EQ(seen.questions, c.questions);
+    }
+}
+
 // What the panel cannot list it names below its list, as such a name is typed; every other name is left
 // to the list.
 TEST(FilePanelNames, ThePanelNamesWhatItsFolderHoldsThatItCannotList) {
@@ -124,6 +200,41 @@ TEST(FilePanelNames, ThePanelNamesWhatItsFolderHoldsThatItCannotList) {
               "Not listed, as the name is not UTF-8: Caf\\xE9, \\xFFdoc.tavrine. "
               "Type such a name as shown here to choose it.");
     panel.setDirectory(QDir::tempPath());
+    panel.reject();
+}
+
+// The line of names the list leaves out is the folder's the panel shows, however the panel got there: a
+// path typed into the name field and taken by Return as well.
+TEST(FilePanelNames, TheUnlistedNamesAreThoseOfTheFolderReachedByATypedPath) {
+    const tavrine::testing::TestFolder own;
+    ASSERT_TRUE(own.ok());
+    const std::string odd = own.path().string() + "/odd";
+    const std::string plain = own.path().string() + "/plain";
+    std::filesystem::create_directory(odd);
+    std::filesystem::create_directory(plain);
+    std::ofstream(odd + "/\xFE" + "take.tavrine") << "document";
+    std::ofstream(plain + "/take.tavrine") << "document";
+    filepanel::Panel panel(nullptr, "Open", QString::fromStdString(odd), "All (*)");
+    panel.setFileMode(QFileDialog::ExistingFile);
+    panel.show();
+    auto* unlisted = panel.findChild<QLabel*>("unlistedNames");
+    auto* name = panel.findChild<QLineEdit*>("fileNameEdit");
+    ASSERT_TRUE(unlisted && name);
+    const auto typePath = [&](const std::string& folder) {
+        name->clear();
+        QTest::keyClicks(name, QString::fromStdString(folder));
+        if (name->completer() && name->completer()->popup()->isVisible())
+            name->completer()->popup()->hide();
+        QTest::keyClick(name, Qt::Key_Return);
+    };
+    EXPECT_TRUE(unlisted->isVisible());
+    typePath(plain);
+    EXPECT_EQ(panel.directory().absolutePath().toStdString(), plain);
+    EXPECT_FALSE(unlisted->isVisible()) << unlisted->text().toStdString();
+    typePath(odd);
+    EXPECT_EQ(panel.directory().absolutePath().toStdString(), odd);
+    EXPECT_TRUE(unlisted->isVisible());
+    EXPECT_TRUE(unlisted->text().contains("\\xFEtake.tavrine")) << unlisted->text().toStdString();
     panel.reject();
 }
 

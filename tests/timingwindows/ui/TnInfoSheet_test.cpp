@@ -399,6 +399,50 @@ TEST_F(TnInfoSheetUiTest, KeysTypedWhileTheSheetOpensReachItsTimecodeField) {
     closeSheet();
 }
 
+// The visible event sheets of the Timing Notes window.
+std::vector<TnInfoSheet*> sheetsOf(TnWindow& tn) {
+    std::vector<TnInfoSheet*> shown;
+    for (TnInfoSheet* sheet : tn.findChildren<TnInfoSheet*>())
+        if (sheet->isVisible())
+            shown.push_back(sheet);
+    return shown;
+}
+
+// One event sheet at a time: the command that opens it, given again from the Timing Notes window while
+// it is open, brings that sheet forward with what it holds; with an event selected, Ctrl+E edits it.
+TEST_F(TnInfoSheetUiTest, TheKeysOfTheEventSheetOpenOneSheetAtATime) {
+    openCue();
+    const auto press = [this](QKeyCombination key) {
+        tn->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(tn));
+        tn->table()->setFocus();
+        QTest::keyClick(tn->table(), key.key(), key.keyboardModifiers());
+        QCoreApplication::processEvents();
+    };
+    press(Qt::CTRL | Qt::SHIFT | Qt::Key_E);
+    ASSERT_EQ(sheetsOf(*tn).size(), 1u) << "Ctrl+Shift+E opened no event sheet";
+    sheet = sheetsOf(*tn).front();
+    EXPECT_FALSE(sheet->controller().editing());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+    QTest::keyClicks(sheet->field(tnctl::Timecode), "01:00:01");
+    press(Qt::CTRL | Qt::SHIFT | Qt::Key_E);
+    ASSERT_EQ(sheetsOf(*tn).size(), 1u) << "a second sheet over the first";
+    EXPECT_EQ(sheetsOf(*tn).front(), sheet.data());
+    EXPECT_TRUE(QTest::qWaitForWindowActive(sheet)) << "the open sheet came forward";
+    EXPECT_EQ(sheet->field(tnctl::Timecode)->text(), "01:00:01") << "what it held stays";
+    closeSheet();
+
+    // Add Event is off while an event is selected; Edit Event has a key of its own.
+    selectRows({1});
+    press(Qt::CTRL | Qt::Key_E);
+    ASSERT_EQ(sheetsOf(*tn).size(), 1u) << "Ctrl+E opened no event sheet";
+    sheet = sheetsOf(*tn).front();
+    EXPECT_TRUE(sheet->controller().editing());
+    press(Qt::CTRL | Qt::Key_E);
+    EXPECT_EQ(sheetsOf(*tn).size(), 1u) << "editing again opens the sheet again, alone";
+    closeSheet();
+}
+
 // Ctrl+T in the spotting notes, with the last cue chosen there and the Timing Notes window on the middle
 // one, then at once Ctrl+Shift+E, a timecode and Return: every key is typed before the event loop has shown
 // the window or the desktop has activated it, so each goes where the desktop sends it, to the spotting
