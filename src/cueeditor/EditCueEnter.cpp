@@ -8,6 +8,7 @@
 #include "cueeditor/EditCalcs.h"
 #include "cueeditor/EditCueSession.h"
 #include "cueeditor/ErrorCatching.h"
+#include "platform/AlertPresenter.h"
 #include "platform/NotificationCenter.h"
 #include "platform/TextNumbers.h"
 #include "state/CueId.h"
@@ -18,6 +19,7 @@
 #include "state/StateOfTheOnion.h"
 #include "state/TcFormatting.h"
 #include "timingnotes/TimingNotesArrays.h"
+#include "timingnotes/TnUserRules.h"
 
 namespace tavrine {
 
@@ -30,6 +32,33 @@ namespace {
 bool stillInOrder(const std::vector<CueRow>& rows) {
     return std::is_sorted(rows.begin(), rows.end(),
                           [](const CueRow& a, const CueRow& b) { return cueRowMxIn(a) < cueRowMxIn(b); });
+}
+
+// An Mx Out moved before M events of the cue removes them (`dropped`, in frame order), and moving it later
+// again does not bring them back: asked first, naming them. True when there are none or the user lets
+// them go.
+bool mEventsPastMxOutAlert(const TnEventList& dropped) {
+    if (dropped.empty())
+        return true;
+    std::string listed;
+    for (const auto& event : dropped) {
+        std::string what;
+        if (event.size() > tn::Meter && !event[tn::Meter].empty())
+            what = event[tn::Meter];
+        if (event.size() > tn::Tempo && !event[tn::Tempo].empty())
+            what += (what.empty() ? "" : ", ") + event[tn::Tempo] + " BPM";
+        const std::string beat = event.size() > tn::Beat ? event[tn::Beat] : std::string();
+        listed += (listed.empty() ? "beat " : "; beat ") + beat + (what.empty() ? "" : " (" + what + ")");
+    }
+    const int answer = AlertPresenter::current().runAlert(
+        {"Moving Mx Out earlier removes the M events after it.",
+         "These M events lie after the new Mx Out: " + listed +
+             ". They go with their meters, tempos and descriptions, and moving Mx Out later again does "
+             "not bring them back. You can undo this.",
+         {"Remove M Events", "Cancel"},
+         false,
+         true});
+    return answer == 0;
 }
 
 } // namespace
@@ -209,6 +238,9 @@ EnterResult EditCueSession::enter() {
         return EnterResult::BadTiming;
     if (!askCueIdSense(edCl.newInAtf))
         return EnterResult::TryDifferentId;
+    if (sOTO.hasTimingNotes && !mEventsPastMxOutAlert(tnrules::droppedMEvents(
+                                   tNA, q, tNA.tnCnfrmIdx, tNA.diffCntrl, edCl.tnConformEdit())))
+        return EnterResult::Cancelled;
 
     auto& center = NotificationCenter::defaultCenter();
     sOTO.undoRedoType = "Edit Cue";

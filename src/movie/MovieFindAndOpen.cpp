@@ -9,6 +9,7 @@
 #include "state/SpottingNotesArrays.h"
 #include "state/StateOfTheOnion.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -34,6 +35,11 @@ std::optional<std::string> checkedPath(const std::string& path, const FileOpener
         return std::nullopt;
     ::close(opened.fd);
     return resolved.string();
+}
+
+bool somethingAt(const std::string& path) {
+    struct stat info {};
+    return !path.empty() && ::stat(path.c_str(), &info) == 0;
 }
 
 namespace {
@@ -180,10 +186,17 @@ void MovieFindAndOpen::openOrFindMv() {
 
 void MovieFindAndOpen::locateMissingMv() {
     const std::string name = moviefile::displayName(sOTO.mvUrlStr);
+    // A FIFO, a folder or an unreadable file where the movie was saved is not a movie gone missing.
+    const auto stored = moviefile::pathOfFileUrl(sOTO.mvUrlStr);
+    const bool occupied = stored && moviefile::somethingAt(*stored);
+    const std::string what = occupied ? "The movie \u201c" + name + "\u201d can\u2019t be opened."
+                                      : "The movie \u201c" + name + "\u201d can\u2019t be found.";
+    const std::string why = occupied ? "What is at its saved place isn\u2019t a readable movie file."
+                                     : "It isn\u2019t at its saved place or beside the document.";
     const int answer = AlertPresenter::current().runAlert(
-        {"The movie \u201c" + name + "\u201d can\u2019t be found.",
-         "It isn\u2019t at its saved place or beside the document. Locate it to keep the movie start (" +
-             sOTO.mvSmpteStrt + ") and the program start, or cancel to leave the document as it is.",
+        {what,
+         why + " Locate it to keep the movie start (" + sOTO.mvSmpteStrt +
+             ") and the program start, or cancel to leave the document as it is.",
          {"Locate\u2026", "Cancel"}});
     if (answer != 0 || !chooser)
         return;

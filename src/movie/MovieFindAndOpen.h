@@ -40,6 +40,8 @@ namespace moviefile {
 // a relative path, a folder, a device, a missing or unreadable file. The file is opened by `opener`.
 std::optional<std::string> checkedPath(const std::string& path,
                                        const FileOpener& opener = FileOpener::system());
+// Whether something (a file, a folder, a FIFO, a device) is at `path`, readable or not.
+bool somethingAt(const std::string& path);
 // "file://" followed by the percent-encoded absolute path.
 std::string fileUrlText(const std::string& absolutePath);
 // The local path of a "file://" URL text (empty or "localhost" host); none for any other scheme, a

@@ -9,6 +9,15 @@
 
 namespace tavrine {
 
+// What the player found out about a file beyond its rate and length, known once it is loaded.
+struct MovieFileFacts {
+    bool stillPicture = false; // a picture, not a movie
+    bool rateVaries = false;   // its frames do not stand where its rate puts them
+    // The time of the last frame that can be shown, when the file ends before the length it gives (a
+    // file cut off after its index was written); the player's length then ends one frame after it.
+    std::optional<double> lastFrame;
+};
+
 class MoviePlayerEvents {
 public:
     virtual ~MoviePlayerEvents() = default;
@@ -32,7 +41,8 @@ public:
 
     // Starts loading a checked local file; the answer comes as playerLoaded or playerFailed.
     virtual void load(const std::string& path) = 0;
-    // Lets go of the file (the document goes away).
+    // Lets go of the file and of everything taken to play it (the movie is removed, the document goes
+    // away).
     virtual void unload() = 0;
     virtual void play() = 0;
     virtual void pause() = 0;
@@ -46,6 +56,7 @@ public:
     virtual std::optional<double> duration() const = 0;
     // Frames per second of the video; 0 while unknown or when the file has none.
     virtual double frameRate() const = 0;
+    virtual MovieFileFacts fileFacts() const { return {}; }
 };
 
 } // namespace tavrine

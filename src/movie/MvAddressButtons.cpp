@@ -14,11 +14,13 @@ bool MvViewLogic::validateMenuItem(int tag) const {
     const bool hasStart = !sOTO.mvSmpteStrt.empty();
     switch (tag) {
     case mvtag::RemoveMovie:
+    case mvtag::MenuRemoveMovie:
+        // A movie linked before its start is entered can be removed too.
+        return hasStart || !sOTO.mvUrlStr.empty();
     case mvtag::ChangeMovieStart:
     case mvtag::SetPreRoll:
     case mvtag::MenuChangeMovieStart:
     case mvtag::MenuSetPreRoll:
-    case mvtag::MenuRemoveMovie:
     case mvtag::MenuSetFrameAddress:
     case mvtag::MenuSetProgramStart:
         return hasStart;

@@ -11,6 +11,7 @@
 #include "state/StateOfTheOnion.h"
 #include "timingnotes/TimingNotesArrays.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -45,6 +46,15 @@ std::string rateText(double fps) {
     if (!text.empty() && text.back() == '.')
         text.pop_back();
     return text;
+}
+
+// "m:ss.mmm", as the movie window shows its times.
+std::string clockText(double seconds) {
+    const auto millis = std::llround(std::max(0.0, seconds) * 1000);
+    char buffer[48];
+    std::snprintf(buffer, sizeof buffer, "%lld:%02lld.%03lld", millis / 60000, millis / 1000 % 60,
+                  millis % 1000);
+    return buffer;
 }
 
 std::string documentRateText(int tcType) {
@@ -94,12 +104,7 @@ void MvViewLogic::viewDidLoad() {
     observers_.push_back(center.addObserver(notification::closingFile, [this](const Notification&) {
         closing_ = true;
         observers_.clear();
-        ClickTrackControl::current().movieGone(*this);
-        if (loaded_)
-            player_.unload();
-        loaded_ = false;
-        playing_ = false;
-        toggleAfterSeek_ = false;
+        releaseMovie();
         view_.orderOut();
     }));
 }
@@ -176,6 +181,11 @@ void MvViewLogic::playerLoaded() {
     if (!loaded_)
         return;
     const double rate = player_.frameRate();
+    const MovieFileFacts facts = player_.fileFacts();
+    if (facts.stillPicture) {
+        playerFailed("It is a still picture, not a movie.");
+        return;
+    }
     if (!(rate > 0) || !std::isfinite(rate)) {
         playerFailed("It has no video frame rate.");
         return;
@@ -186,7 +196,20 @@ void MvViewLogic::playerLoaded() {
         NotificationCenter::defaultCenter().post(notification::mvNameToWrkPrnt);
         view_.syncTitle();
     }
+    if (facts.lastFrame)
+        cutOffAlert(*facts.lastFrame);
     const int documentRate = countingRate(sOTO.tcType);
+    if (facts.rateVaries) {
+        // Said once, and instead of a mismatch: an average rate matches no document's.
+        rateMismatchTold_ = true;
+        AlertPresenter::current().runAlert(
+            {"The movie \u201c" + moviefile::displayName(loadedPath_) +
+                 "\u201d has a frame rate that varies: " + rateText(rate) +
+                 " frames per second is only its average.",
+             "Its frames aren\u2019t evenly spaced, so frame counts and timecodes taken from it aren\u2019t "
+             "exact. Convert it to a constant frame rate for spotting.",
+             {"OK"}});
+    }
     // Pulled-down movies (23.976 in a 24 document, 29.97 in 30) count as the document does.
     if (documentRate != 0 && std::llround(rate) != documentRate && !rateMismatchTold_) {
         rateMismatchTold_ = true;
@@ -198,6 +221,17 @@ void MvViewLogic::playerLoaded() {
              {"OK"}});
     }
     updateTmcdFld();
+}
+
+void MvViewLogic::cutOffAlert(double lastFrame) {
+    const double length = player_.duration().value_or(lastFrame + 1.0 / frmRt_);
+    AlertPresenter::current().runAlert(
+        {"The movie \u201c" + moviefile::displayName(loadedPath_) + "\u201d ends early, at " +
+             clockText(length) + ".",
+         "Its file is cut off: its last frame is frame " + text::integer(std::llround(lastFrame * frmRt_)) +
+             ", at " + clockText(lastFrame) +
+             ", and the movie stops there, though the file gives a longer length.",
+         {"OK"}});
 }
 
 void MvViewLogic::playerFailed(const std::string& reason) {
@@ -263,8 +297,23 @@ void MvViewLogic::closeMv() {
     if (hasLoadedMovie())
         player_.pause();
     view_.orderOut();
-    if (sOTO.mvUrlStr.empty())
+    if (sOTO.mvUrlStr.empty()) {
+        releaseMovie();
         resetMvVc();
+    }
+}
+
+void MvViewLogic::releaseMovie() {
+    // The document has no movie any more: the player gives back all it took for this one.
+    ClickTrackControl::current().movieGone(*this);
+    if (loaded_)
+        player_.unload();
+    loaded_ = false;
+    failed_ = false;
+    playing_ = false;
+    frmRt_ = 0;
+    lastReported_.reset();
+    toggleAfterSeek_ = false;
 }
 
 void MvViewLogic::resetMvVc() {

@@ -132,6 +132,9 @@ private:
     void timeChanged() override;
 
     void loadMooVee();
+    // A file cut off before the length it gives says where it ends.
+    void cutOffAlert(double lastFrame);
+    void releaseMovie();
     void reportPlayhead();
     // The player's time for the click track, which follows it while the movie plays.
     void tellClickTrack(bool jumped);

@@ -14,4 +14,11 @@ void giveFreeMemoryBack() {
 #endif
 }
 
+void mapLargeBlocksOnTheirOwn() {
+#if defined(__GLIBC__)
+    // A fixed threshold also stops the C library from raising it as large blocks are freed.
+    mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
+#endif
+}
+
 } // namespace tavrine

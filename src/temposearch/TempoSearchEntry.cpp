@@ -18,6 +18,7 @@
 #include "state/SpottingNotesArrays.h"
 #include "state/StateOfTheOnion.h"
 #include "temposearch/TempoSearchArrays.h"
+#include "timingnotes/TempoMapEditLocks.h"
 #include "timingnotes/TimingNotesArrays.h"
 
 namespace tavrine {
@@ -54,7 +55,7 @@ struct EntryState {
 void registerEntryStep(UndoManager& undo, std::shared_ptr<const EntryState> state);
 
 // The cue list, its followers and the timing notes as `state` holds them, shown again.
-void putBack(const EntryState& state) {
+void showEntryState(const EntryState& state) {
     sNA.sortSpNtArray(state.cueRows);
     state.followers.restore();
     // The cue list is restored first: its sort moves the store, which the snapshot then replaces whole.
@@ -74,7 +75,7 @@ void restoreEntryState(UndoManager& undo, const EntryState& state) {
     registerEntryStep(
         undo, std::make_shared<const EntryState>(EntryState{sNA.spNtArray, tNA.tnSnapshot(), state.otherCue,
                                                             state.cue, CueFollowerSnapshots::take()}));
-    putBack(state);
+    showEntryState(state);
 }
 
 void registerEntryStep(UndoManager& undo, std::shared_ptr<const EntryState> state) {
@@ -173,7 +174,7 @@ std::string TempoSearchArrays::enterSrchRslt(UndoManager* undo) {
     auto before = std::make_shared<EntryState>(
         EntryState{sNA.spNtArray, tNA.tnSnapshot(), searched, searched, CueFollowerSnapshots::take()});
     const std::vector<TnEventRow> events = enteredEvents(live, tNA.srchRsltArray);
-    const auto locks = TimingNotesArrays::lockedEventsOf(live);
+    const auto locks = editLocks(tNA, searched);
 
     // Events and cue row are written together before the sort, so the store follows its cue.
     tNA.qsEvntsArraysArray[searched] = events;
@@ -198,7 +199,7 @@ std::string TempoSearchArrays::enterSrchRslt(UndoManager* undo) {
     tNA.qsEvntsArraysArray[static_cast<size_t>(entered)] = events;
     if (auto refusal = tNA.commitEdit(entered, locks)) {
         before->otherCue = entered;
-        putBack(*before);
+        showEntryState(*before);
         q = searched;
         entryLocked = true;
         return *refusal;

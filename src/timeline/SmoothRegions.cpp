@@ -43,7 +43,8 @@ std::vector<std::vector<const BeatEvent*>> blocksOf(const std::vector<const Beat
     return blocks;
 }
 
-const BeatEvent* targetOf(const std::vector<const BeatEvent*>& timeEvents, double regionEnd) {
+const BeatEvent* targetOf(const std::vector<const BeatEvent*>& timeEvents, double regionEnd,
+                          bool reachAfter) {
     for (const BeatEvent* event : timeEvents)
         if (same(event->beatNumber, regionEnd))
             return event;
@@ -51,12 +52,23 @@ const BeatEvent* targetOf(const std::vector<const BeatEvent*>& timeEvents, doubl
     for (const BeatEvent* event : timeEvents)
         if (regionEnd - beforeEndWindow < event->beatNumber && event->beatNumber < regionEnd)
             before = event; // sorted: the last one is the highest
-    if (before)
+    if (before || !reachAfter)
         return before;
     for (const BeatEvent* event : timeEvents)
         if (regionEnd < event->beatNumber && event->beatNumber < regionEnd + afterEndWindow)
             return event;
     return nullptr;
+}
+
+// The region's last generated beat repeats the tempo of the quarter before it: it carries the region's
+// last tempo on, and the region ends there.
+bool endsOnItsOwnBeat(const std::vector<const BeatEvent*>& region) {
+    if (region.size() < 2)
+        return false;
+    const BeatEvent& last = *region.back();
+    const BeatEvent& before = *region[region.size() - 2];
+    return last.tempoChange && before.tempoChange && same(last.beatNumber - before.beatNumber, quarter) &&
+           *last.tempoChange == *before.tempoChange;
 }
 
 } // namespace
@@ -103,9 +115,13 @@ std::optional<SmoothRegionSelection> detectSmoothRegion(const std::vector<BeatEv
     const double regionStart = region->front()->beatNumber;
     const double regionEnd = region->back()->beatNumber;
     std::stable_sort(timeEvents.begin(), timeEvents.end(), byBeat);
-    const BeatEvent* target = targetOf(timeEvents, regionEnd);
+    // A region made by its numbers (the menu's command) need not end at or near a T event: it ends on its
+    // own last generated beat, which stands on the frame the region lands on and carries the last quarter's
+    // tempo on. Such a beat ends the region also when a T event follows within four beats: that event is
+    // the next hit of the music, not the one the region was made to reach.
+    const BeatEvent* target = targetOf(timeEvents, regionEnd, !endsOnItsOwnBeat(*region));
     if (!target)
-        return std::nullopt;
+        target = region->back();
 
     std::vector<double> otherBlockBeats;
     for (const auto& block : blocks) {

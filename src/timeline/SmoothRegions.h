@@ -6,7 +6,8 @@
 //
 //   block        generated beats no more than 0.51 apart, cut where a hit T event lies on one of them
 //   target       the T event at the block's end, else the last one in the quarter before it, else the
-//                first one within 4 beats after it
+//                first one within 4 beats after it (not for a block whose last beat carries the last
+//                quarter's tempo on, as a region made by the menu ends), else the block's own last beat
 //   selection end the lone generated beat that follows within 1.5 beats (the final anchor), else the later
 //                of the block's end and the target
 

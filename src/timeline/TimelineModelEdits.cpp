@@ -23,11 +23,11 @@ void ModelTempoEdits::giveMeTempoFromDraggedBeats(int q, int64_t targetIndex, do
     tNA.giveMeTempoFromDraggedBeats(q, startBeat, endBeat, eventIndex(targetIndex));
 }
 
-void ModelTempoEdits::applySmoothRegionCurveDrag(int q, int64_t targetIndex, double startBeat,
+bool ModelTempoEdits::applySmoothRegionCurveDrag(int q, int64_t targetIndex, double startBeat,
                                                  double selectionEndBeat, double targetBeat, double beat,
                                                  double bpm) {
-    tNA.applySmoothRegionCurveDrag(q, eventIndex(targetIndex), startBeat, selectionEndBeat, targetBeat, beat,
-                                   bpm);
+    return tNA.applySmoothRegionCurveDrag(q, eventIndex(targetIndex), startBeat, selectionEndBeat, targetBeat,
+                                          beat, bpm) == TimingNotesArrays::SmoothEdit::TooFar;
 }
 
 void ModelTempoEdits::adjustSmoothRegionSlope(int q, double startBeat, double selectionEndBeat,

@@ -10,7 +10,7 @@ namespace tavrine::timeline {
 class ModelTempoEdits : public TimelineTempoEdits {
 public:
     void giveMeTempoFromDraggedBeats(int q, int64_t targetIndex, double startBeat, double endBeat) override;
-    void applySmoothRegionCurveDrag(int q, int64_t targetIndex, double startBeat, double selectionEndBeat,
+    bool applySmoothRegionCurveDrag(int q, int64_t targetIndex, double startBeat, double selectionEndBeat,
                                     double targetBeat, double beat, double bpm) override;
     void adjustSmoothRegionSlope(int q, double startBeat, double selectionEndBeat, double targetBeat,
                                  int64_t targetIndex, int change) override;

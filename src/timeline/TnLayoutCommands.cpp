@@ -221,7 +221,7 @@ std::optional<int> TnLayoutHost::addBeatMarker(double beat) {
     constexpr double markerTolerance = 0.001;
     editWithUndo("Add Beat Marker", [&] {
         TnEventList rows = tNA.qsEvntsArraysArray[static_cast<size_t>(q)];
-        const auto locks = TimingNotesArrays::lockedEventsOf(rows);
+        const auto locks = cueLocks(q);
         const int64_t frame = timeline::beatToFrame(rows, beat, rtCl.frPsecOr24());
         const int64_t mxIn = rows.empty() ? 0 : text::parseInt(rowCell(rows.front(), tn::Frames)).value_or(0);
         rows.push_back(tNA.makeTnEventRow(mxIn, frame, 0, "", text::shortest(beat), "", "", 0, "M"));

@@ -16,6 +16,7 @@
 #include "state/SpottingNotesArrays.h"
 #include "state/StateOfTheOnion.h"
 #include "timeline/StepTempoMap.h"
+#include "timingnotes/TempoMapEditLocks.h"
 #include "timingnotes/TimingNotesArrays.h"
 #include "timingnotes/TnDelegates.h"
 
@@ -213,9 +214,7 @@ void TnLayoutHost::commitCue(int q, const TimingNotesArrays::EditLocks& locks) {
 }
 
 TimingNotesArrays::EditLocks TnLayoutHost::cueLocks(int q) const {
-    return q >= 0 && static_cast<size_t>(q) < tNA.qsEvntsArraysArray.size()
-               ? TimingNotesArrays::lockedEventsOf(tNA.qsEvntsArraysArray[static_cast<size_t>(q)])
-               : TimingNotesArrays::EditLocks{};
+    return editLocks(tNA, q);
 }
 
 void TnLayoutHost::showTempoLockedAlert(const std::string& text) {
@@ -316,12 +315,14 @@ void TnLayoutHost::onSmoothCurveDrag(double beat, double tempo) {
     const HostSmoothSelection s = *smooth_;
     if (lockRefused(tNA.tempoLockConflict(q, s.startBeat, s.selectionEndBeat)))
         return;
+    bool alerted = false;
     const bool changed = editWithUndo("Curve Drag", [&] {
-        links_.tempoEdits->applySmoothRegionCurveDrag(q, s.targetArrayIndex, s.startBeat, s.selectionEndBeat,
-                                                      s.targetBeat, beat, tempo);
+        alerted = links_.tempoEdits->applySmoothRegionCurveDrag(
+            q, s.targetArrayIndex, s.startBeat, s.selectionEndBeat, s.targetBeat, beat, tempo);
     });
-    if (!changed)
-        links_.face->beep(); // the model could not apply it
+    // The model could not apply it: its alert says why, or the beep says that nothing happened.
+    if (!changed && !alerted)
+        links_.face->beep();
 }
 
 bool TnLayoutHost::movieSeeks() const {

@@ -54,9 +54,12 @@ public:
     // dialog first when the model's `showLeeway` is set.
     virtual void giveMeTempoFromDraggedBeats(int /*q*/, int64_t /*targetIndex*/, double /*startBeat*/,
                                              double /*endBeat*/) {}
-    virtual void applySmoothRegionCurveDrag(int /*q*/, int64_t /*targetIndex*/, double /*startBeat*/,
+    // True when the model refused the drag with an alert of its own, which is then the user's one signal.
+    virtual bool applySmoothRegionCurveDrag(int /*q*/, int64_t /*targetIndex*/, double /*startBeat*/,
                                             double /*selectionEndBeat*/, double /*targetBeat*/,
-                                            double /*beat*/, double /*bpm*/) {}
+                                            double /*beat*/, double /*bpm*/) {
+        return false;
+    }
     // One slope step less (+1) or more (-1) for the region; the model keeps the step within 0 to 3.
     virtual void adjustSmoothRegionSlope(int /*q*/, double /*startBeat*/, double /*selectionEndBeat*/,
                                          double /*targetBeat*/, int64_t /*targetIndex*/, int /*change*/) {}

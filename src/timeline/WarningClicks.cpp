@@ -8,6 +8,7 @@
 #include "state/RelTimeCalcs.h"
 #include "timeline/StepTempoMap.h"
 #include "timingnotes/BeatsPerBar.h"
+#include "timingnotes/TempoMapEditLocks.h"
 #include "timingnotes/TempoMapRows.h"
 #include "timingnotes/TimingNotesArrays.h"
 #include "timingnotes/TnStoreCells.h"
@@ -208,7 +209,7 @@ std::optional<std::string> applyWarningClicks(int q, const WarningClicksPlan& pl
     TnEventList rows = tNA.qsEvntsArraysArray[static_cast<size_t>(q)];
     if (rows.empty())
         return std::nullopt;
-    const auto locks = TimingNotesArrays::lockedEventsOf(rows);
+    const auto locks = editLocks(tNA, q);
     const int64_t mxIn = text::parseInt(rowCell(rows.front(), tn::Frames)).value_or(0);
     const double p = plan.bar.start;
     const std::string fermataTempo = text::fixed4(plan.fermataTempo);

@@ -143,7 +143,7 @@ TimingNotesArrays::LandingFrame TimingNotesArrays::smoothLandingFrame(int q, dou
     const size_t countBefore = rows.size();
     const bool inserted = !firstMAtBeat(rows, startBt);
     if (inserted) {
-        insertMEventAtBt(q, text::shortest(startBt), true);
+        insertMEventAtBt(q, text::fixed2(startBt), true);
         tnstore::sortRowsByFrame(rows);
     }
     // An inserted start row stands where the file plays its beat, as every inserted row does: the region

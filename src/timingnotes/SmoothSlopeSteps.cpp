@@ -219,7 +219,8 @@ TimingNotesArrays::SmoothEdit TimingNotesArrays::adjustSmoothRegionSlope(int q, 
     const CueEditStart start = cueEditStart(q);
     const std::string key = tnstore::smoothKey(q, text::shortest(startBeat));
     auto state = smoothSlopeStates.find(key);
-    if (state == smoothSlopeStates.end()) {
+    const bool newState = state == smoothSlopeStates.end();
+    if (newState) {
         const int detected =
             smooth::detectedSlopeStep(span->startTempo, *endTempo, tempoOf(rows[span->startIdx]));
         state = smoothSlopeStates.emplace(key, SmoothSlopeState{span->startTempo, *endTempo, detected}).first;
@@ -240,6 +241,18 @@ TimingNotesArrays::SmoothEdit TimingNotesArrays::adjustSmoothRegionSlope(int q, 
         return SmoothEdit::NoChange;
     }
     placeFinalAnchor(q, span->startIdx, span->endIdx, selEndBeat);
+    // The region keeps its end frame, so a flatter start steepens its end: past 4 to 999 BPM no MIDI file
+    // or tempo field holds the step, which is refused as a curve drag that would leave the range is.
+    if (const std::string outside = smooth::tempoRangeRefusal(rows, startBeat, selEndBeat + 2 * sameBeat);
+        !outside.empty()) {
+        consoleLine("adjustSmoothRegionSlope: " + outside);
+        qsEvntsArraysArray[q] = before;
+        if (newState)
+            smoothSlopeStates.erase(state);
+        if (tnDelegate)
+            tnDelegate->tempoCalcErrorAlert(outside);
+        return SmoothEdit::Refused;
+    }
     state->second.step = step;
     smoothCurvePins.erase(key);
     const TnEventRow endEvent = rows[static_cast<size_t>(span->endIdx)];

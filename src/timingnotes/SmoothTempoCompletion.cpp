@@ -110,6 +110,11 @@ std::string TimingNotesArrays::smoothTempoCompletion(int q, double startBt, doub
 void TimingNotesArrays::placeEndingTempo(int q, double startBt, double endBt, int endIdx, int64_t strtFrm,
                                          int strtIdx, const std::string& tempoText) {
     auto& rows = qsEvntsArraysArray[q];
+    // The region's last tempo runs on from its end beat, not from the ending row: a tempo of the user's
+    // between the two (at 5.67 after a region ending on 5.25, whose ending row stands at 6) played
+    // between the region and its ending. The clearing stops at the next locked tempo, and leaves the
+    // rows at the end beat itself.
+    endIdx = clearAfterRegionEnd(q, endBt, endIdx);
     // Other M events at the end beat stand where the region ends: the end frame, which the filling gave
     // the end beat. Measured from an earlier row's stored frame instead, they missed it by up to a frame
     // and more, and every hit after them followed.
@@ -123,7 +128,11 @@ void TimingNotesArrays::placeEndingTempo(int q, double startBt, double endBt, in
     std::string endingTempo = lastRow ? std::string(cell(rows[*lastRow], tn::Tempo)) : std::string();
     const double endBeatNow = beatOf(rows[endIdx]).value_or(endBt);
     const int64_t endFrameNow = frameOf(rows[endIdx]).value_or(endFrm);
-    const smooth::Ending ending = smooth::endingBeat(startBt, endBt, endBeatNow);
+    smooth::Ending ending = smooth::endingBeat(startBt, endBt, endBeatNow);
+    // A locked tempo at the end beat ends the region on whatever grid it counts: it carries its own tempo
+    // on and only moves onto the end point, so that the locks after it move with it by the same frames.
+    if (isTempoLockedAtBt(q, endBt))
+        ending = {endBt, true};
     int64_t frame = endFrameNow;
     if (ending.onEnd) {
         frame = endFrm;
@@ -144,7 +153,6 @@ void TimingNotesArrays::placeEndingTempo(int q, double startBt, double endBt, in
     if (static_cast<size_t>(from) < rows.size())
         giveMeAllFrmSyncsFromBt(q, false, from);
     if (!placed.locked) {
-        cleanAfterBeat(q, ending.beat);
         const auto& after = qsEvntsArraysArray[q];
         for (size_t j = 0; j < after.size(); ++j) {
             const auto b = beatOf(after[j]);
@@ -160,6 +168,16 @@ void TimingNotesArrays::placeEndingTempo(int q, double startBt, double endBt, in
     // user's M event there kept its old frame, with every row after them following.
     const int start = placeRowsWhereTheFilePlays(q, startBt).value_or(strtIdx);
     rebeatRegion(q, start, endEvent, !leewayUsed);
+}
+
+int TimingNotesArrays::clearAfterRegionEnd(int q, double endBt, int endIdx) {
+    auto& rows = qsEvntsArraysArray[q];
+    const TnEventRow endEvent = rows[static_cast<size_t>(endIdx)];
+    cleanAfterBeat(q, endBt + sameBeat);
+    // The clearing removes M events, and until the commit sorts them an M event after the end beat can
+    // stand before the end event.
+    const auto found = std::find(rows.begin(), rows.end(), endEvent);
+    return found == rows.end() ? endIdx : static_cast<int>(found - rows.begin());
 }
 
 std::optional<int> TimingNotesArrays::placeRowsWhereTheFilePlays(int q, double fromBeat) {

@@ -14,6 +14,7 @@
 #include "state/RelTimeCalcs.h"
 #include "timingnotes/SmoothRegionParts.h"
 #include "timingnotes/TempoLimitReach.h"
+#include "timingnotes/TempoMapEditLocks.h"
 #include "timingnotes/TempoMapHelpers.h"
 #include "timingnotes/TempoMapMeterRows.h"
 #include "timingnotes/TempoSpanRefusal.h"
@@ -98,7 +99,7 @@ std::string TimingNotesArrays::completeTempoCalculation(int q, double startBt, d
     }
     qMxInTf = frameOf(rows[0]).value_or(0);
     // Measured from the rows the drag started from, when it says so; a direct call starts from these.
-    const EditLocks locks = calcLocks_ ? *calcLocks_ : lockedEventsOf(rows, endBt);
+    const EditLocks locks = calcLocks_ ? *calcLocks_ : editLocks(*this, q, endBt);
     const TnEventList atCall = locks.events.empty() ? TnEventList() : rows;
 
     if (useSmooth) {

@@ -16,6 +16,7 @@
 #include "state/CueRow.h"
 #include "state/SpottingNotesArrays.h"
 #include "timingnotes/SmoothRegionParts.h"
+#include "timingnotes/TempoMapEditLocks.h"
 #include "timingnotes/TempoMapHelpers.h"
 #include "timingnotes/TempoMapMeterRows.h"
 #include "timingnotes/TempoMapRows.h"
@@ -236,7 +237,9 @@ TimingNotesArrays::DragPrepared TimingNotesArrays::prepareDraggedBeats(int q, do
         });
     const bool startInserted = !startEvent(rows, startBt);
     if (startInserted) {
-        insertMEventAtBt(q, text::shortest(startBt), useSmooth);
+        // A region starts on a quarter beat, which two decimals write exactly, as they write every other
+        // row of the region and its label.
+        insertMEventAtBt(q, useSmooth ? text::fixed2(startBt) : text::shortest(startBt), useSmooth);
         tnstore::sortRowsByFrame(rows);
         if (!startEvent(rows, startBt))
             return {noStartRefusal, {}};
@@ -267,6 +270,7 @@ TimingNotesArrays::TempoCalcResult TimingNotesArrays::giveMeTempoFromDraggedBeat
     if (q < 0 || static_cast<size_t>(q) >= qsEvntsArraysArray.size())
         return {TempoCalcResult::Status::Refused, refuseTempoCalc(noTargetRefusal), 0};
     const TnEventList before = qsEvntsArraysArray[q];
+    const EditLocks startLocks = editLocks(*this, q, endBt);
     const std::string* count = eventCountCell(q);
     const std::string countBefore = count ? *count : std::string();
     const auto restore = [&] {
@@ -288,7 +292,7 @@ TimingNotesArrays::TempoCalcResult TimingNotesArrays::giveMeTempoFromDraggedBeat
             tnDelegate->showLeewayModal();
         return {TempoCalcResult::Status::Parked, {}, lastTempoCalcRequest_};
     }
-    calcLocks_ = lockedEventsOf(before, p.endBt);
+    calcLocks_ = startLocks;
     const std::string refusal =
         completeTempoCalculation(q, p.startBt, p.endBt, p.endIdx, p.endBeatExists, p.strtFrm, p.strtIdx);
     if (!refusal.empty()) {
@@ -309,8 +313,8 @@ TimingNotesArrays::TempoCalcResult TimingNotesArrays::resumeTempoCalculation(uin
     if (static_cast<size_t>(parked.q) >= qsEvntsArraysArray.size() ||
         qsEvntsArraysArray[parked.q] != parked.before)
         return {TempoCalcResult::Status::Refused, refuseTempoCalc(changedCueRefusal), 0};
+    calcLocks_ = editLocks(*this, parked.q, parked.params.endBt);
     qsEvntsArraysArray[parked.q] = parked.prepared;
-    calcLocks_ = lockedEventsOf(parked.before, parked.params.endBt);
     frmOfst = leewayFrames;
     leewayUsed = true;
     const auto& p = parked.params;

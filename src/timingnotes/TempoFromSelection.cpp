@@ -11,6 +11,7 @@
 #include "timingnotes/TempoMapRows.h"
 #include "timingnotes/TempoSpanRefusal.h"
 #include "timingnotes/TimingNotesArrays.h"
+#include "timingnotes/TnUserRules.h"
 
 namespace tavrine {
 
@@ -48,6 +49,23 @@ int firstMatch(const TnEventList& rows, const Identity& id) {
 
 } // namespace
 
+std::string tnrules::findTempoStartRefusal(const TimingNotesArrays& store, int q, int idx) {
+    if (q < 0 || static_cast<size_t>(q) >= store.qsEvntsArraysArray.size())
+        return {};
+    const auto& rows = store.qsEvntsArraysArray[q];
+    if (idx < 0 || static_cast<size_t>(idx) >= rows.size())
+        return {};
+    if (!isM(rows[idx]))
+        return timeEventRefusal;
+    const auto beat = beatOf(rows[idx]);
+    if (beat && !store.isWholeOrHalfBt(q, *beat))
+        return "Cannot set tempo: a tempo changes only on a whole or half beat, and the selected start "
+               "event lies at beat " +
+               text::fixed2(*beat) +
+               ". Select an M event on a whole or half beat (or add one) as the start. Nothing was changed.";
+    return {};
+}
+
 std::string TimingNotesArrays::giveMeTempoFromSlctArray(int q, double endBeat) {
     if (q < 0 || static_cast<size_t>(q) >= qsEvntsArraysArray.size() || tnSlctdArray.size() < 2)
         return {};
@@ -70,8 +88,8 @@ std::string TimingNotesArrays::giveMeTempoFromSlctArray(int q, double endBeat) {
     const double span = endBeat - startBeat;
     if (const char* refusal = tempoSpanRefusal(*startFrame, endFrame, seconds, span))
         return refusal;
-    if (!isM(rows[strtIdx]))
-        return timeEventRefusal;
+    if (const std::string refusal = tnrules::findTempoStartRefusal(*this, q, strtIdx); !refusal.empty())
+        return refusal;
     const int64_t leeway = leewayUsed ? frmOfst : 0;
     const tempolimit::Reach reach = tempolimit::reachOfConstantTempo(
         dawStartFrame(q, *startFrame, startBeat), endFrame, frPsec, startBeat, endBeat,

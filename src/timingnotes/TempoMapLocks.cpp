@@ -15,6 +15,7 @@
 #include "state/AtfCalcs.h"
 #include "state/RelTimeCalcs.h"
 #include "timingnotes/SmoothRegionParts.h"
+#include "timingnotes/TempoMapEditLocks.h"
 #include "timingnotes/TempoMapHelpers.h"
 #include "timingnotes/TempoMapMeterRows.h"
 #include "timingnotes/TimingNotesArrays.h"
@@ -164,7 +165,7 @@ std::optional<std::string> TimingNotesArrays::smoothRegionLockRefusal(int q, dou
     if (q < 0 || static_cast<size_t>(q) >= qsEvntsArraysArray.size() || !landing.frame)
         return std::nullopt;
     const LockedEvent* next = nullptr;
-    const EditLocks locks = lockedEventsOf(qsEvntsArraysArray[q]);
+    const EditLocks locks = editLocks(*this, q);
     for (const auto& e : locks.events)
         if (e.beat > startBt + sameBeat && (!next || e.beat < next->beat))
             next = &e;

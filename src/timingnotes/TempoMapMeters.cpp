@@ -15,6 +15,7 @@
 #include "timingnotes/TempoMapFilePlaces.h"
 #include "timingnotes/TempoMapMeterRows.h"
 #include "timingnotes/TimingNotesArrays.h"
+#include "timingnotes/TnUserRules.h"
 
 namespace tavrine {
 
@@ -70,11 +71,12 @@ double TimingNotesArrays::prevBarLineBt(int q, double beat) const {
     return previous;
 }
 
-bool TimingNotesArrays::isDnBt(int q, double beat) const {
-    if (q < 0 || static_cast<size_t>(q) >= qsEvntsArraysArray.size())
-        return false;
-    const auto& rows = qsEvntsArraysArray[q];
-    // The origin: the last annotation in the list whose beat lies strictly before this one.
+namespace {
+
+// The last annotation in the list whose beat lies strictly before `beat` (else the pickup row's, when it
+// carries a meter and lies before), and the length of its bar: bar lines stand whole bars after it.
+std::optional<std::pair<double, double>> barOrigin(const TnEventList& rows, const TnEventRow* pickup,
+                                                   double beat, bool triplet) {
     std::optional<double> origin;
     std::string_view meter;
     for (size_t i = rows.size(); i-- > 0 && !origin;) {
@@ -84,20 +86,42 @@ bool TimingNotesArrays::isDnBt(int q, double beat) const {
             meter = cell(rows[i], tn::Meter);
         }
     }
-    if (const TnEventRow* pickup = pickupRowOf(pickupEvents, q); !origin && pickup) {
+    if (!origin && pickup) {
         const auto b = beatOf(*pickup);
         if (!cell(*pickup, tn::Meter).empty() && b && *b < beat) {
             origin = b;
             meter = cell(*pickup, tn::Meter);
         }
     }
+    const auto barBeats = origin ? beatsPerBar(meter, triplet) : std::nullopt;
+    if (!barBeats || !(*barBeats > 0))
+        return std::nullopt;
+    return std::pair{*origin, *barBeats};
+}
+
+} // namespace
+
+bool TimingNotesArrays::isDnBt(int q, double beat) const {
+    if (q < 0 || static_cast<size_t>(q) >= qsEvntsArraysArray.size())
+        return false;
+    const auto origin = barOrigin(qsEvntsArraysArray[q], pickupRowOf(pickupEvents, q), beat, isTripletCue(q));
     if (!origin)
         return false;
-    const auto barBeats = beatsPerBar(meter, isTripletCue(q));
-    if (!barBeats)
-        return false;
-    const double distance = beat - *origin;
-    return distance / *barBeats >= 1.0 && std::fmod(distance, *barBeats) == 0.0;
+    const double distance = beat - origin->first;
+    return distance / origin->second >= 1.0 && std::fmod(distance, origin->second) == 0.0;
+}
+
+std::optional<std::pair<double, double>> tnrules::barLinesAround(const TimingNotesArrays& store, int q,
+                                                                 double beat) {
+    if (q < 0 || static_cast<size_t>(q) >= store.qsEvntsArraysArray.size() || !std::isfinite(beat))
+        return std::nullopt;
+    const auto origin = barOrigin(store.qsEvntsArraysArray[q], pickupRowOf(store.pickupEvents, q), beat,
+                                  store.isTripletCue(q));
+    if (!origin)
+        return std::nullopt;
+    const auto [from, bar] = *origin;
+    const double before = from + std::floor((beat - from) / bar) * bar;
+    return std::pair{before, before + bar};
 }
 
 bool TimingNotesArrays::setMeter(int q, double beat, const std::string& newMeter,

@@ -15,6 +15,7 @@
 #include "platform/Log.h"
 #include "state/AtfCalcs.h"
 #include "state/RelTimeCalcs.h"
+#include "timingnotes/TempoMapEditLocks.h"
 #include "timingnotes/TempoMapFilePlaces.h"
 #include "timingnotes/TempoMapMeterRows.h"
 #include "timingnotes/TempoMapRows.h"
@@ -172,11 +173,40 @@ std::optional<std::string> TimingNotesArrays::commitEdit(int q, const EditLocks&
     return std::nullopt;
 }
 
+TimingNotesArrays::EditLocks editLocks(const TimingNotesArrays& store, int q,
+                                       std::optional<double> landedBeat) {
+    if (q < 0 || static_cast<size_t>(q) >= store.qsEvntsArraysArray.size())
+        return {};
+    const auto& rows = store.qsEvntsArraysArray[q];
+    TimingNotesArrays::EditLocks locks = TimingNotesArrays::lockedEventsOf(rows, landedBeat);
+    const auto mxIn = rows.empty() ? std::nullopt : frameOf(rows[0]);
+    if (locks.events.empty() || !mxIn)
+        return locks;
+    // Each locked event where the settle step puts it before the edit: a row an older document stored
+    // off that place is held to the place, not moved there by the edit's settle and refused for it.
+    smftiming::TempoReplay file(q);
+    file.holdStart();
+    const FileTiming timing{file, smftiming::smfStartFrame(q),
+                            smftiming::baseBeatOf(smftiming::pickupRowOf(q)), *mxIn};
+    smftiming::TempoReplay::Hint hint;
+    for (size_t i = 1; i < rows.size(); ++i) {
+        if (!isM(rows[i]) || !TimingNotesArrays::isTempoLocked(std::string(cell(rows[i], tn::Description))))
+            continue;
+        TnEventRow placed = rows[i];
+        const auto beat = beatOf(placed);
+        if (!beat || !placeMEvent(timing, placed, hint))
+            continue;
+        for (auto& e : locks.events)
+            if (std::fabs(e.beat - *beat) < sameBeat && frameOf(rows[i]) == e.frame)
+                e.frame = frameOf(placed).value_or(e.frame);
+    }
+    return locks;
+}
+
 TimingNotesArrays::CueEditStart TimingNotesArrays::cueEditStart(int q) const {
     if (q < 0 || static_cast<size_t>(q) >= qsEvntsArraysArray.size())
         return {q, {}, smoothSlopeStates, smoothCurvePins, {}};
-    const auto& rows = qsEvntsArraysArray[q];
-    return {q, rows, smoothSlopeStates, smoothCurvePins, lockedEventsOf(rows)};
+    return {q, qsEvntsArraysArray[q], smoothSlopeStates, smoothCurvePins, editLocks(*this, q)};
 }
 
 bool TimingNotesArrays::commitFrom(const CueEditStart& start) {

@@ -495,6 +495,7 @@ public:
         Beep,     // the region starts on a locked tempo: the window sounds the alert sound
         TooFar,   // the curve would reverse, need quarters of no length or bend too near the region's ends:
                   // "Drag Too Far" was asked for
+        Refused,  // a slope step would take a tempo outside 4 to 999 BPM: its alert was asked for
     };
     // The number of "Less Slope" steps in force on the region that starts at `startBeat` (0 to 3).
     int giveMeSlopeState(int q, int fallbackIdx, double startBeat);
@@ -588,6 +589,9 @@ private:
         int tIdx = 0;
         bool locked = false;
     };
+    // Clears the tempo changes after a region's end beat up to the next locked tempo; the end event's index
+    // after the clearing.
+    int clearAfterRegionEnd(int q, double endBt, int endIdx);
     EndingPlaced putEndingTempo(int q, int endIdx, const smooth::Ending& ending, int64_t frame,
                                 int64_t endFrameNow, const std::string& endingTempo);
     // The beat pass from the region's start on, the end event given back its beat when `keepEndBeat`.

@@ -18,6 +18,7 @@
 #include "state/SpottingNotesArrays.h"
 #include "timingnotes/TimingNotesArrays.h"
 #include "timingnotes/TnStoreCells.h"
+#include "timingnotes/TnUserRules.h"
 
 namespace tavrine {
 
@@ -310,6 +311,20 @@ bool TimingNotesArrays::shiftFollowingReelQs(int q, const TnConformEdit& edit) {
 
 std::string TimingNotesArrays::cnfrmRefusal(int q, int scope, int anchor, const TnConformEdit& edit) const {
     return planConform(*this, q, scope, anchor, edit).refusal;
+}
+
+TnEventList tnrules::droppedMEvents(const TimingNotesArrays& store, int q, int scope, int anchor,
+                                    const TnConformEdit& edit) {
+    if (!indexIn(q, store.qsEvntsArraysArray.size()) || edit.newOutAtf >= edit.origOutAtf)
+        return {};
+    const ConformPlan plan = planConform(store, q, scope, anchor, edit);
+    if (!plan.refusal.empty())
+        return {};
+    TnEventList dropped;
+    for (size_t i = 0; i < plan.events.size(); ++i)
+        if (isMEventPastFrame(plan.events, i, edit.newOutAtf))
+            dropped.push_back(plan.events[i]);
+    return dropped;
 }
 
 std::string TimingNotesArrays::cnfrmEditedQTn(int q, int scope, int anchor, const TnConformEdit& edit) {

@@ -9,6 +9,7 @@
 #include "timingnotes/TimingNotesArrays.h"
 #include "timingnotes/TnStoreCells.h"
 #include "timingnotes/TnStoreServices.h"
+#include "timingnotes/TnUserRules.h"
 
 namespace tavrine {
 
@@ -150,17 +151,20 @@ TnVersion TimingNotesArrays::shiftTnVersion(TnVersion version, int64_t offset) {
     return version;
 }
 
+bool tnrules::isMEventPastFrame(const TnEventList& events, size_t i, int64_t limit) {
+    if (events.size() < 3 || i == 0 || i + 1 >= events.size() || !tnstore::isType(events[i], "M"))
+        return false;
+    const auto frame = tnstore::rowFrame(events[i]);
+    return frame && *frame > limit;
+}
+
 TnEventList TimingNotesArrays::dropMEventsPastFrame(TnEventList events, int64_t limit) {
     if (events.size() < 3)
         return events;
     TnEventList kept;
-    for (size_t i = 0; i < events.size(); ++i) {
-        const bool inner = i > 0 && i + 1 < events.size();
-        auto frame = tnstore::rowFrame(events[i]);
-        if (inner && tnstore::isType(events[i], "M") && frame && *frame > limit)
-            continue;
-        kept.push_back(std::move(events[i]));
-    }
+    for (size_t i = 0; i < events.size(); ++i)
+        if (!tnrules::isMEventPastFrame(events, i, limit))
+            kept.push_back(std::move(events[i]));
     return kept;
 }
 

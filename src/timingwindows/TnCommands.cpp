@@ -12,6 +12,7 @@
 #include "state/SpottingNotesArrays.h"
 #include "state/StateOfTheOnion.h"
 #include "temposearch/TempoSearchArrays.h"
+#include "timingnotes/TempoMapEditLocks.h"
 #include "timingnotes/TnStoreCells.h"
 #include "timingwindows/TnMenuTags.h"
 
@@ -69,9 +70,7 @@ bool TimeNotesViewController::beatsPastMxOutTakenBack() {
 }
 
 TimingNotesArrays::EditLocks TimeNotesViewController::shownCueLocks() const {
-    return cueIndexValid(mSR_)
-               ? TimingNotesArrays::lockedEventsOf(tNA.qsEvntsArraysArray[static_cast<size_t>(mSR_)])
-               : TimingNotesArrays::EditLocks{};
+    return editLocks(tNA, mSR_);
 }
 
 bool TimeNotesViewController::lockBrokenTakenBack(const TimingNotesArrays::EditLocks& locks) {

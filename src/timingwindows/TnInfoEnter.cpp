@@ -19,6 +19,7 @@
 #include "state/RelTimeCalcs.h"
 #include "state/SpottingNotesArrays.h"
 #include "state/StateOfTheOnion.h"
+#include "timingnotes/TempoMapEditLocks.h"
 #include "timingnotes/TempoMapRows.h"
 
 namespace tavrine {
@@ -123,8 +124,7 @@ bool TnInfoViewController::planEntry(EnterPlan& plan) {
     plan.syncDescriptions = editing_ && (slctdIsFirstEvnt() || slctdIsSpEvnt() || slctdIsLastEvnt());
     plan.pastOutBefore = beatsPastOut(*events());
     // Find Tempo that ends on a locked beat puts that beat on the hit, and the later locks with it.
-    plan.locks = TimingNotesArrays::lockedEventsOf(*events(),
-                                                   plan.type == 7 ? std::optional(plan.beat) : std::nullopt);
+    plan.locks = editLocks(tNA, q_, plan.type == 7 ? std::optional(plan.beat) : std::nullopt);
     return true;
 }
 
@@ -234,14 +234,16 @@ bool TnInfoViewController::validateMeterAndBars(EnterPlan& plan) {
     plan.newMeter = c(tnctl::Meter).text;
     const auto typed = text::parseInt(c(tnctl::Bars).text);
     plan.bars = typed && *typed >= 1 ? static_cast<int>(std::min<int64_t>(*typed, 1000000)) : 1;
-    // A meter cannot last past Mx Out: the bars are those that still fit before it, at least one.
+    // A meter typed for more bars than the cue holds lasts to Mx Out: its bars end at the bar that holds
+    // Mx Out, so that the meter before it, which comes back after its bars, does not come back inside
+    // the cue.
     const auto parts = TimingNotesArrays::meterParts(plan.newMeter);
     const auto outBeat = text::parseDouble(rowCell(events()->back(), tn::Beat));
     if (parts && outBeat) {
         const double perBar = parts->denominator == 4 ? parts->numerator
                               : tNA.isTripletCue(q_)  ? parts->numerator / 3.0
                                                       : parts->numerator / 2.0;
-        const double left = perBar > 0 ? std::floor((*outBeat - plan.beat) / perBar) : 1.0;
+        const double left = perBar > 0 ? std::ceil((*outBeat - plan.beat) / perBar) : 1.0;
         plan.bars = std::max(1, static_cast<int>(std::min<double>(plan.bars, std::max(1.0, left))));
     }
     return true;

@@ -3,6 +3,7 @@
 // the cue's events before Enter.
 
 #include "timingnotes/TempoMapFilePlaces.h"
+#include "timingnotes/TnUserRules.h"
 #include "timingwindows/TnInfoViewController.h"
 
 #include "cueeditor/ErrorCatching.h"
@@ -21,6 +22,19 @@ namespace {
 
 void plainAlert(const std::string& message, const std::string& informative) {
     AlertPresenter::current().runAlert({message, informative, {}, true, false});
+}
+
+// A meter starts a bar: typed inside one, it is refused with the bar lines it could go to.
+constexpr const char* meterOffBarLineMessage = "The meter is not on a bar line.";
+
+std::string meterOffBarLineText(int q, double beat) {
+    const std::string at = "A meter changes only where a bar starts, and beat " + text::fixed2(beat);
+    const auto around = tnrules::barLinesAround(tNA, q, beat);
+    if (!around)
+        return at + " lies inside a bar. Type the meter at a bar line.";
+    const std::string from = text::fixed2(around->first), to = text::fixed2(around->second);
+    return at + " lies inside the bar from beat " + from + " to beat " + to + ". Type the meter at beat " +
+           from + " or " + to + ".";
 }
 
 } // namespace
@@ -163,6 +177,7 @@ bool TnInfoViewController::checkMeterEntry() {
     if (beat != 1.0 && !tNA.isDnBt(q_, beat)) {
         c(tnctl::Meter).enabled = false;
         refuseMeter();
+        plainAlert(meterOffBarLineMessage, meterOffBarLineText(q_, beat));
         return false;
     }
     const auto parts = TimingNotesArrays::meterParts(meter);

@@ -181,14 +181,17 @@ void TimeNotesViewController::selectTwoEvents(const std::vector<int>& rows) {
     const auto b1 = beatOf(*e1);
     if (b1)
         tSA.srchStrtBt = *b1;
-    if (!b1 || cell(*e1, tn::Type) != "M" || !tNA.isWholeOrHalfBt(mSR_, *b1)) {
+    if (!b1 || cell(*e1, tn::Type) != "M") {
         deselectTnEvnts();
         titleAddEdit("Add Event");
         enableAddEdit(true);
         return;
     }
-    setOffsetsAllowed(tSA.ofstSrchAllowed(mSR_, false, a == 0));
-    const bool ok = tSA.tmpoSrchAllowed(mSR_, false, *b1, true);
+    // An M event between half beats starts no search; the pair stays selected, and Find Tempo says why
+    // it cannot start there when it is asked to.
+    const bool onGrid = tNA.isWholeOrHalfBt(mSR_, *b1);
+    setOffsetsAllowed(onGrid && tSA.ofstSrchAllowed(mSR_, false, a == 0));
+    const bool ok = onGrid && tSA.tmpoSrchAllowed(mSR_, false, *b1, true);
     view_.setTempoSearchEnabled(ok);
     tNA.findTempoAllowed = cell(*e2, tn::Type) == "T";
     if (tNA.findTempoAllowed)

@@ -7,6 +7,7 @@
 
 #include "state/StateOfTheOnion.h"
 #include "timingnotes/TempoMapMeterRows.h"
+#include "timingnotes/TnUserRules.h"
 
 namespace tavrine {
 
@@ -47,6 +48,14 @@ void TimeNotesViewController::editTnEvent() {
     }
     if (!sOTO.tnSlctnExsts)
         return;
+    // Find Tempo from a start it cannot take is refused before the sheet asks for an end beat.
+    if (tNA.findTempoAllowed && view_.selectedRows().size() == 2 && !tNA.tnSlctdArray.empty()) {
+        if (const std::string refusal = tnrules::findTempoStartRefusal(tNA, mSR_, tNA.tnSlctdArray[0]);
+            !refusal.empty()) {
+            tempoCalcErrorAlert(refusal);
+            return;
+        }
+    }
     prepareForSegue("tnInfoSeg");
     services_.performSegue("tnInfoSeg");
 }

@@ -135,6 +135,44 @@ TEST_F(EditCueSessionTest, RestOfCueAndFollowingShiftsTheReelAndOneUndoRestoresE
     EXPECT_EQ(handOffs.back().second, 4); // the followers hear that their rows came back
 }
 
+// An Mx Out moved earlier than M events of the cue removes them, and moving it later again does not bring
+// them back: Cue Info asks first, naming them, and Cancel keeps everything as it was.
+TEST_F(EditCueSessionTest, AnEarlierMxOutAsksBeforeItRemovesTheMEventsAfterIt) {
+    tNA.qsEvntsArraysArray[1] = {event(2000, "M", "", "1.0", "4/4", "120.0"),
+                                 event(2300, "T", "hit", "13.50"), event(2408, "M", "", "18.00", "3/4"),
+                                 event(2480, "M", "", "21.00", "", "100.00"), event(2600, "T", "", "26.00")};
+    const auto rowsBefore = sNA.spNtArray;
+    const auto notesBefore = tNA.tnSnapshot();
+    for (const int answer : {1, 0}) {
+        ASSERT_TRUE(s.load(1));
+        commit(TcField::Out, atfCl.backToSmpte(2400));
+        alerts.clear();
+        alerts.answer(answer);
+        const EnterResult result = s.enter();
+        ASSERT_EQ(alerts.shown().size(), 1u) << answer;
+        EXPECT_EQ(alerts.shown()[0].messageText, "Moving Mx Out earlier removes the M events after it.");
+        const std::string& why = alerts.shown()[0].informativeText;
+        EXPECT_NE(why.find("beat 18.00 (3/4); beat 21.00 (100.00 BPM)"), std::string::npos) << why;
+        if (answer == 1) {
+            EXPECT_EQ(result, EnterResult::Cancelled);
+            EXPECT_EQ(sNA.spNtArray, rowsBefore);
+            EXPECT_EQ(tNA.tnSnapshot(), notesBefore);
+            EXPECT_FALSE(view.undo.canUndo());
+            continue;
+        }
+        ASSERT_EQ(result, EnterResult::Committed);
+        EXPECT_EQ(tNA.qsEvntsArraysArray[1].size(), 3u);
+        view.undo.undo();
+        EXPECT_EQ(tNA.tnSnapshot(), notesBefore);
+    }
+    // Without M events after the new Mx Out nothing is asked.
+    ASSERT_TRUE(s.load(1));
+    commit(TcField::Out, atfCl.backToSmpte(2500));
+    alerts.clear();
+    EXPECT_EQ(s.enter(), EnterResult::Committed);
+    EXPECT_TRUE(alerts.shown().empty());
+}
+
 TEST_F(EditCueSessionTest, AnEditCrossingTheNextCueIsRefusedAndLeavesNoStep) {
     ASSERT_TRUE(s.load(0));
     commit(TcField::In, atfCl.backToSmpte(2100));

@@ -17,6 +17,7 @@ public:
     double fileRate = 24.0;
     double fileDuration = 5.0;
     std::optional<std::string> failReason;
+    MovieFileFacts facts; // what the next load finds beyond the rate and length
     bool answerLoadAtOnce = true;
 
     std::vector<std::string> loads;
@@ -88,6 +89,7 @@ public:
         return fileDuration;
     }
     double frameRate() const override { return open_ ? fileRate : 0.0; }
+    MovieFileFacts fileFacts() const override { return open_ ? facts : MovieFileFacts{}; }
 
     // Moves the clock while playing: one time report per frame shown.
     void advance(double seconds) {

@@ -171,6 +171,33 @@ TEST_F(LocatorTest, AMissingMovieIsNamedAndCancelLeavesTheDocumentAsItWas) {
     EXPECT_TRUE(chooser.titles.empty());
 }
 
+// Something that is no movie file at the saved place (a FIFO, a folder) is named for what it is, not as a
+// movie gone missing; the document stays as it was.
+TEST_F(LocatorTest, SomethingElseAtTheSavedPlaceIsNotAReadableMovieFile) {
+    const std::string fifo = dir + "/Reel 8.mov";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string folder = dir + "/Reel 9.mov";
+    std::filesystem::create_directories(folder);
+    for (const std::string& place : {fifo, folder}) {
+        readDocumentWithMovie(place);
+        const auto before = sOTO.fileArray;
+        alerts.answer(1); // Cancel
+        const size_t shown = alerts.shown().size();
+        vc.showMvView();
+        ASSERT_EQ(alerts.shown().size(), shown + 1) << place;
+        const auto& alert = alerts.shown().back();
+        EXPECT_EQ(alert.messageText,
+                  "The movie \u201c" + moviefile::displayName(place) + "\u201d can\u2019t be opened.");
+        EXPECT_EQ(
+            alert.informativeText.rfind("What is at its saved place isn\u2019t a readable movie file.", 0),
+            0u)
+            << alert.informativeText;
+        EXPECT_EQ(alert.informativeText.find("isn\u2019t at its saved place"), std::string::npos);
+        EXPECT_EQ(sOTO.fileArray, before);
+        EXPECT_EQ(loads.count, 0);
+    }
+}
+
 TEST_F(LocatorTest, ALocatedMovieKeepsBothStarts) {
     readDocumentWithMovie(dir + "/gone/Reel 7.mov");
     const std::string found = movieFile("new place/Reel 7.mov");

@@ -141,8 +141,26 @@ TEST_F(AddressTest, MenuItemsByTag) {
     EXPECT_FALSE(mv.validateMenuItem(mvtag::ShowProgramStart));
     EXPECT_TRUE(mv.validateMenuItem(mvtag::HideProgramStart));
     sOTO.mvSmpteStrt.clear();
-    for (int tag : {19, 20, 21, 46, 47, 48, 63, 64, 65, 66})
+    for (int tag : {20, 21, 46, 47, 63, 64, 65, 66})
         EXPECT_FALSE(mv.validateMenuItem(tag)) << tag;
+}
+
+// A movie chosen and shown before any start is entered is linked: it can be removed, and nothing else
+// that needs a start is offered. Without a movie nothing is.
+TEST_F(MovieTest, AMovieLinkedWithoutAStartCanBeRemoved) {
+    for (int tag : {mvtag::RemoveMovie, mvtag::MenuRemoveMovie})
+        EXPECT_FALSE(mv.validateMenuItem(tag)) << "no movie, tag " << tag;
+    chooseFirstMovie(movieFile("m.mov"));
+    ASSERT_TRUE(sOTO.mvSmpteStrt.empty());
+    for (int tag : {mvtag::RemoveMovie, mvtag::MenuRemoveMovie})
+        EXPECT_TRUE(mv.validateMenuItem(tag)) << tag;
+    for (int tag : {mvtag::ChangeMovieStart, mvtag::SetPreRoll, mvtag::MenuChangeMovieStart})
+        EXPECT_FALSE(mv.validateMenuItem(tag)) << tag;
+    mv.cntxtLoseMv();
+    EXPECT_TRUE(sOTO.mvUrlStr.empty());
+    EXPECT_EQ(player.unloads, 1);
+    EXPECT_FALSE(view.undo.canUndo()) << "nothing to undo without a start";
+    EXPECT_FALSE(mv.validateMenuItem(mvtag::RemoveMovie));
 }
 
 } // namespace

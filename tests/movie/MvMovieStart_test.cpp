@@ -477,10 +477,17 @@ TEST_F(MovieStartTest, RemoveMovieFromTheContextMenuAndItsUndo) {
     EXPECT_EQ(view.undo.undoActionName(), "Remove Movie");
     EXPECT_TRUE(headerCell(header::MovieUrl).empty());
     EXPECT_FALSE(mvView.visible);
+    // The player lets go of the movie and all it took for it.
+    EXPECT_EQ(player.unloads, 1);
+    EXPECT_FALSE(mv.hasLoadedMovie());
     expectBodyIsCurrent();
     view.undo.undo();
     EXPECT_EQ(headerCell(header::MovieStartTc), "01:00:00:00");
     EXPECT_FALSE(sOTO.mvUrlStr.empty());
+    // Shown again, the movie is loaded again.
+    vc.showMvView();
+    EXPECT_EQ(player.loads.size(), 2u);
+    EXPECT_TRUE(mv.hasLoadedMovie());
 }
 
 } // namespace

@@ -58,8 +58,33 @@ TEST(SmoothRegionsTest, TargetAfterTheRegion) {
 TEST(SmoothRegionsTest, TargetCandidates) {
     expectRegion(detectSmoothRegion(eventsOf(regionCue({11.6})), 10), {9.25, 11.75, 11.6, 11.75});
     expectRegion(detectSmoothRegion(eventsOf(regionCue({11.4, 13.0})), 10), {9.25, 11.75, 13.0, 13.0});
-    EXPECT_FALSE(detectSmoothRegion(eventsOf(regionCue({15.75})), 10));
     expectRegion(detectSmoothRegion(eventsOf(regionCue({11.755, 11.745})), 10), {9.25, 11.75, 11.745, 11.75});
+}
+
+// A region made by the menu need not end at or near a T event: with none within four beats after it, the
+// region ends on its own last generated beat, whose frame and index the commands work from.
+TEST(SmoothRegionsTest, WithoutATEventNearItARegionEndsOnItsLastBeat) {
+    for (const double t : {15.75, 40.0}) {
+        const Rows rows = regionCue({t});
+        const auto region = detectSmoothRegion(eventsOf(rows), 10);
+        expectRegion(region, {9.25, 11.75, 11.75, 11.75});
+        EXPECT_EQ(region->targetArrayIndex, 11) << "the generated beat at 11.75";
+        EXPECT_EQ(region->targetFrame, makeBeatEvent(rows[11], 11).smpteFrames);
+    }
+    // Its last beat carrying the last quarter's tempo on ends it also when a hit follows within four
+    // beats; a ramp that stops a quarter before the hit is aimed at the hit.
+    for (const bool carriesOn : {true, false}) {
+        Rows rows{mRow(1, "4/4", "120")};
+        for (double b = 8; b <= 12; b += 0.25) {
+            const double tempo = b < 12 ? 120 - 4 * (b - 8) : carriesOn ? 105 : 104; // 105 at 11.75
+            rows.push_back(generated(b, text::shortest(tempo)));
+        }
+        rows.push_back(tRow(13.5, 1350, true));
+        const double target = carriesOn ? 12.0 : 13.5;
+        expectRegion(detectSmoothRegion(eventsOf(rows), 9), {8, 12, target, target});
+    }
+    // A lone generated beat after the region still carries its tempo on as the final anchor.
+    expectRegion(detectSmoothRegion(eventsOf(regionCue({40.0}, {12.5})), 10), {9.25, 11.75, 11.75, 12.5});
 }
 
 TEST(SmoothRegionsTest, HitCutsARunIntoTwoRegions) {

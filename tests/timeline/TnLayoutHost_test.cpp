@@ -41,12 +41,13 @@ struct FakeEdits : TimelineTempoEdits {
         if (change)
             change();
     }
-    void applySmoothRegionCurveDrag(int, int64_t i, double s, double se, double tb, double b,
+    bool applySmoothRegionCurveDrag(int, int64_t i, double s, double se, double tb, double b,
                                     double bpm) override {
         calls.push_back("curve " + std::to_string(i) + " " + text::shortest(s) + " " + text::shortest(se) +
                         " " + text::shortest(tb) + " " + text::shortest(b) + " " + text::fixed2(bpm));
         if (change)
             change();
+        return false;
     }
 };
 
@@ -377,6 +378,29 @@ TEST_F(ModelEditsTest, RefusedDragsLeaveNoStep) {
     EXPECT_EQ(view.undo.undoCount(), 0u);
     ASSERT_EQ(alerts.shown().size(), 2u);
     EXPECT_EQ(alerts.shown()[0].messageText, "Tempo Calculation Error");
+}
+
+// A curve drag the model refuses with its alert gives that one signal and no beep besides; one it only
+// cannot apply beeps (RefusedCurveDragBeepsAndLeavesNoStep).
+TEST_F(ModelEditsTest, ACurveDragRefusedWithAnAlertDoesNotBeepToo) {
+    setRows({mAt(1, "4/4", "120"), tAt(12), tAt(20)});
+    makeModelHost();
+    tNA.useSmooth = true;
+    host->onBeatDrag(8, 11, 1, true, false, 0);
+    ASSERT_EQ(view.undo.undoCount(), 1u);
+    host->dataSource().onChange = [this] { host->root().dataChanged(); };
+    host->refreshTimeline();
+    host->root().tempoTap(9, false);
+    ASSERT_TRUE(host->currentSmoothSelection());
+    const TnSnapshot region = tNA.tnSnapshot();
+    const size_t shown = alerts.shown().size();
+    host->onSmoothCurveDrag(11.75, 100); // a single quarter beat left to the end: "Drag Too Far"
+    queue.drain();
+    EXPECT_EQ(tNA.tnSnapshot(), region);
+    EXPECT_EQ(view.undo.undoCount(), 1u);
+    ASSERT_EQ(alerts.shown().size(), shown + 1);
+    EXPECT_EQ(alerts.shown().back().messageText, "Drag Too Far");
+    EXPECT_EQ(face.beeps, 0);
 }
 
 TEST_F(ModelEditsTest, LeewayDragRegistersItsStepWhenOkCommitsIt) {

@@ -132,16 +132,30 @@ TEST_F(TempoCalcCompletion, ARowNotFoundFailsItsTestAlone) {
 
 TEST_F(TempoCalcCompletion, PlainRewrite) {
     const std::string lock(tempoLockMarker);
-    tNA.qsEvntsArraysArray = {{mEvent("1", "120", 1000, "4/4"), mEvent("2", "100", 1012, "", "Two"),
-                               mEvent("3", "90", 1024, "", "Three"), tEvent(1048, "5", "Hit"),
-                               mEvent("5", "", 1050, "", "Five"), mEvent("6", "80", 1060, "", "Six " + lock),
-                               tEvent(1400, "", "Mx Out")}};
+    const auto cue = [](const std::string& sixth) {
+        return TnEventList{mEvent("1", "120", 1000, "4/4"),
+                           mEvent("2", "100", 1012, "", "Two"),
+                           mEvent("3", "90", 1024, "", "Three"),
+                           tEvent(1048, "5", "Hit"),
+                           mEvent("5", "", 1050, "", "Five"),
+                           mEvent("6", "80", 1060, "", sixth),
+                           tEvent(1400, "", "Mx Out")};
+    };
+    tNA.qsEvntsArraysArray = {cue("Six")};
     EXPECT_EQ(tNA.completeTempoCalculation(0, 1, 5, 3, false, 1000, 0), "");
     EXPECT_EQ(rowAtBeat("1")[tn::Tempo], "120.00");
     EXPECT_EQ(rowAtBeat("2")[tn::Tempo], "");
     EXPECT_EQ(rowAtBeat("3")[tn::Tempo], "");
     EXPECT_EQ(rowAtBeat("5")[tn::Frames], text::frameText(1048)) << "re-framed from the start event";
-    EXPECT_EQ(rowAtBeat("6")[tn::Tempo], "80") << "after the range, behind a lock";
+    EXPECT_EQ(rowAtBeat("6")[tn::Tempo], "") << "after the range, up to the next lock";
+
+    // Locked, the tempo after the range would move in time with the range's new tempo: nothing changes.
+    tNA.qsEvntsArraysArray = {cue("Six " + lock)};
+    const TnEventList before = tNA.qsEvntsArraysArray[0];
+    EXPECT_EQ(tNA.completeTempoCalculation(0, 1, 5, 3, false, 1000, 0),
+              "The tempo at beat 6.00 is locked, and this change would move it in time. Unlock it (Toggle "
+              "Tempo/Beat Lock) to make this change.");
+    EXPECT_EQ(tNA.qsEvntsArraysArray[0], before);
 }
 
 TEST(SmoothEnding, EndingBeatTable) {

@@ -64,4 +64,33 @@ TEST_F(TempoMapSmfTiming, BeatOfAFrameAndTheFrameOfAWrittenBeat) {
     EXPECT_FALSE(smftiming::TempoReplay(0).beatOfFrame(1100)) << "no tempo to play";
 }
 
+// The file's one tick rule, which the writer and the passes' exact frames both ask: the tick a beat is
+// written on, none before tick 0 or where the file cannot reach, and the writer's 0 and largestTick + 1 for
+// those.
+TEST(TempoMapSmfTicks, OneRuleForTheWriterAndThePasses) {
+    using smftiming::largestTick;
+    const struct {
+        double beat, base, factor;
+        std::optional<int64_t> tick;
+        int64_t written;
+        const char* why;
+    } cases[] = {
+        {1.0, 1.0, 1.0, 0, 0, "the base beat is tick 0"},
+        {2.5, 1.0, 1.0, 1440, 1440, "a beat and a half"},
+        {1.33, 1.0, 1.5, 480, 480, "1.33 is the third of a dotted quarter"},
+        {4.67, -2.0, 1.0, 6400, 6400, "from a pickup bar's start, 6 2/3 beats"},
+        {1.0004, 1.0, 1.0, 0, 0, "0.384 ticks round to tick 0"},
+        {0.9996, 1.0, 1.0, 0, 0, "-0.384 ticks round to tick 0 too"},
+        {0.999, 1.0, 1.0, std::nullopt, 0, "a tick before the start"},
+        {1.0 + static_cast<double>(largestTick) / 960, 1.0, 1.0, std::nullopt, largestTick + 1,
+         "the largest delta itself lies past the file's reach"},
+        {1.0 + static_cast<double>(largestTick - 1) / 960, 1.0, 1.0, largestTick - 1, largestTick - 1,
+         "the last tick the file reaches"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(smftiming::tickInFile(c.beat, c.base, c.factor), c.tick) << c.why;
+        EXPECT_EQ(smftiming::ticksOfBeat(c.beat, c.base, c.factor), c.written) << c.why;
+    }
+}
+
 } // namespace

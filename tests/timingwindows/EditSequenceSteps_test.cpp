@@ -99,7 +99,15 @@ bool EditSequenceTest::type(size_t control, const std::string& text, bool needed
 }
 
 bool EditSequenceTest::sheetEnter(std::vector<int> selection, const std::function<void()>& fill) {
-    open(std::move(selection));
+    // A command refused before its sheet opens (Find Tempo from between half beats) has said why.
+    const size_t segues = services.segues.size();
+    select(std::move(selection));
+    vc->addOrEditEvnt();
+    if (services.segues.size() == segues) {
+        select({});
+        return true;
+    }
+    showSheet();
     blocked = false;
     fill();
     if (blocked)

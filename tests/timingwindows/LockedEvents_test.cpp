@@ -135,15 +135,19 @@ TEST_F(LockedEvents, EveryEditKeepsTheLockedFramesAndTempos) {
         if (c.refused) {
             EXPECT_EQ(rows(), before) << "a refused edit changes nothing";
             EXPECT_EQ(view.undo.undoCount(), undoSteps) << "and registers no undo step";
-            ASSERT_EQ(said.size(), 1u) << "one \"Tempo Locked\" alert";
-            EXPECT_NE(said[0].find(c.said), std::string::npos) << said[0];
+            EXPECT_EQ(said.size(), 1u) << "one \"Tempo Locked\" alert";
+            for (const auto& text : said)
+                EXPECT_NE(text.find(c.said), std::string::npos) << text;
         } else {
             EXPECT_NE(rows(), before) << "the edit was made";
             EXPECT_TRUE(said.empty()) << said.front();
         }
         for (const auto& k : c.kept) {
             const auto at = rowAtBeat(k.beat, "M");
-            ASSERT_TRUE(at) << "the locked event at beat " << k.beat << " is gone";
+            if (!at) {
+                ADD_FAILURE() << "the locked event at beat " << k.beat << " is gone";
+                continue;
+            }
             const auto& row = rows()[*at];
             EXPECT_TRUE(TimingNotesArrays::isTempoLocked(row[tn::Description])) << k.beat;
             EXPECT_EQ(tmap::frameOf(row), k.frame) << "the locked event at beat " << k.beat;

@@ -45,7 +45,7 @@ public:
     }
     // Tempo Search from Mx In (a cue with a pickup bar is never searched whole), the first result with the
     // most hits entered.
-    void tempoSearchFromMxIn(const std::string& ideal) {
+    bool tempoSearchFromMxIn(const std::string& ideal) {
         select({tableRow(0)});
         vc->showTempoSearch();
         searchView.undo = &view.undo;
@@ -55,12 +55,15 @@ public:
         search->enterIdealTempo(ideal);
         search->search();
         queue.drain();
-        ASSERT_GT(search->rowCount(TsTable::MostHits), 0u);
-        search->chooseResult(TsTable::MostHits, 0);
-        search->enterResult();
-        queue.drain();
+        const bool found = search->rowCount(TsTable::MostHits) > 0;
+        if (found) {
+            search->chooseResult(TsTable::MostHits, 0);
+            search->enterResult();
+            queue.drain();
+        }
         search.reset();
         select({});
+        return found;
     }
     // The event sheet's tempo given to Mx In, through its controller.
     void mxInTempo(const std::string& tempo) {
@@ -153,7 +156,7 @@ TEST_F(PickupBarEdits, EveryWayToTheFirstTempoKeepsTheRowsOnTheFile) {
         const char* name;
         std::function<void(PickupBarEdits&)> edit;
     } edits[] = {
-        {"Tempo Search from Mx In", [](PickupBarEdits& t) { t.tempoSearchFromMxIn("128"); }},
+        {"Tempo Search from Mx In", [](PickupBarEdits& t) { ASSERT_TRUE(t.tempoSearchFromMxIn("128")); }},
         {"the sheet's tempo at Mx In", [](PickupBarEdits& t) { t.mxInTempo("96.5"); }},
         {"Find Tempo, then undo and redo",
          [](PickupBarEdits& t) {
@@ -214,6 +217,66 @@ TEST_F(PickupBarEdits, PickupRowReadsTheBarsOwnLength) {
     ASSERT_FALSE(table.empty());
     EXPECT_EQ(table[0][tnd::RelTime].string(), "0:-1.50");
     EXPECT_EQ(table[0][tnd::Timecode].string(), "01:00:08:12.40");
+}
+
+// Generated cues at all six frame rates, in quarter and dotted-quarter meters, each with a pickup bar at a
+// random position and its first tempo then changed by one of the three ways there are: Find Tempo from Mx
+// In to a hit, a Tempo Search result from Mx In, the event sheet's tempo at Mx In. Every row must play on
+// its frame after each.
+TEST_F(PickupBarEdits, GeneratedFirstTempoEditsKeepEveryRowOnTheFile) {
+    testsmf::Dice dice(0x91C0B0A5);
+    const char* meters[] = {"2/4", "3/4", "4/4", "5/4", "6/4", "6/8 dotted", "9/8 dotted"};
+    std::map<std::string, std::pair<int, int>> byKind; // edits, edits leaving a row off
+    for (int n = 0; n < 120; ++n) {
+        const int64_t mxInFrame = dice.between(1000, 200000);
+        const std::string meter = dice.pick(meters);
+        const double tempo = static_cast<double>(dice.between(6000, 18000)) / 100.0;
+        std::string hits;
+        int64_t frame = mxInFrame;
+        for (int k = static_cast<int>(dice.between(3, 6)); k > 0; --k)
+            hits += text::integer(frame += dice.between(20, 120)) + " ";
+        const std::string head = text::integer(dice.between(1, 6)) + " " + text::integer(mxInFrame) + " " +
+                                 text::fixed2(tempo) + " " + meter;
+        SCOPED_TRACE(head + " | " + hits);
+        ASSERT_TRUE(startCue(head, hits));
+        const bool dottedCue = meter.find("dotted") != std::string::npos;
+        const int numerator = meter[0] - '0';
+        const double position = dottedCue ? static_cast<double>(dice.between(1, numerator))
+                                          : static_cast<double>(dice.between(2, 2 * numerator)) / 2.0;
+        addPickup(text::shortest(position));
+        expectEveryRowPlaysOnItsFrame("the pickup bar alone");
+        std::vector<size_t> ts;
+        for (size_t k = 1; k + 1 < rows().size(); ++k)
+            if (tmap::isT(rows()[k]))
+                ts.push_back(k);
+        const int kind = static_cast<int>(dice.between(0, 2));
+        std::string name;
+        if (kind == 0 && !ts.empty()) {
+            const size_t t = ts[static_cast<size_t>(dice.between(0, static_cast<int64_t>(ts.size()) - 1))];
+            const double first = tmap::beatOf(rows().front()).value_or(1);
+            const double beat = tmap::beatOf(rows()[t]).value_or(first + 1);
+            const double end = first + (beat - first) * (0.8 + 0.4 * dice.unit());
+            name = "Find Tempo";
+            findTempoFromMxIn(*tmap::frameOf(rows()[t]), text::fixed2(std::max(end, first + 0.5)));
+        } else if (kind == 1) {
+            name = "Tempo Search";
+            if (!tempoSearchFromMxIn(text::integer(static_cast<int64_t>(tempo * (0.8 + 0.4 * dice.unit())))))
+                continue;
+        } else {
+            name = "the sheet's tempo at Mx In";
+            mxInTempo(text::fixed2(tempo * (0.7 + 0.6 * dice.unit())));
+        }
+        const FileJudgement j = judgeFromFile();
+        ++byKind[name].first;
+        byKind[name].second += j.off.empty() ? 0 : 1;
+        std::string listed;
+        for (const auto& o : j.off)
+            listed += "\n  " + o;
+        EXPECT_TRUE(j.off.empty()) << name << " after pickup " << position << ": worst " << j.worst << listed;
+    }
+    for (const auto& [name, counts] : byKind)
+        std::printf("%s: %d edits, %d leaving a row off\n", name.c_str(), counts.first, counts.second);
+    EXPECT_GE(byKind.size(), 3u);
 }
 
 // ---- bar lines ----
@@ -300,8 +363,9 @@ public:
         for (size_t k = 0; k < drawn.size(); ++k) {
             EXPECT_NEAR(drawn[k].beat, fileBars[k], 1e-6) << "drawn " << got << "\n file " << want;
             EXPECT_EQ(drawn[k].measureNum, static_cast<int>(k) - static_cast<int>(firstFull) + 1) << got;
-            if (k > 0)
+            if (k > 0) {
                 EXPECT_TRUE(tNA.isDnBt(0, fileBars[k])) << "the sheet's downbeat " << fileBars[k];
+            }
         }
     }
     // A meter for `bars` bars at `beat`, typed into the event sheet.

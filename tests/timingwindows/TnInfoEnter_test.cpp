@@ -95,21 +95,56 @@ TEST_F(TnInfoTest, MEventWithTempoCleansLaterTemposAndResyncs) {
     EXPECT_EQ(rows().back()[tn::Beat], "15.50"); // 104 frames at 90 BPM after beat 9
 }
 
-TEST_F(TnInfoTest, MEventWithMeterLaysItOverItsBarsAndClampsThemToMxOut) {
-    for (const char* bars : {"2", "100"}) {
-        tNA.qsEvntsArraysArray[1] = threeEvents();
+// A meter lasts the bars typed for it, and the meter before it comes back after them; typed for more bars
+// than the cue holds, it lasts to Mx Out and nothing comes back inside the cue. The cue of the second
+// case is in 3/4 with Mx Out at beat 61.50: 4/4 from beat 7 "for 20 bars" was cut to the 13 bars that end
+// before Mx Out, and 3/4 came back at beat 59.
+TEST_F(TnInfoTest, MEventWithMeterLaysItOverItsBarsOrRunsToMxOut) {
+    struct Case {
+        const char* firstMeter;
+        int64_t out;
+        const char* outBeat;
+        const char* beat;
+        const char* meter;
+        const char* bars;
+        std::optional<double> back; // where the first meter comes back, if inside the cue
+    };
+    const Case cases[] = {
+        {"4/4", 1200, "17.67", "9", "3/4", "2", 15.0},
+        {"4/4", 1200, "17.67", "9", "3/4", "100", std::nullopt},
+        {"3/4", 1726, "61.50", "7", "4/4", "20", std::nullopt},
+        {"3/4", 1726, "61.50", "7", "4/4", "13", 59.0},
+        {"3/4", 1726, "61.50", "7", "4/4", "14", std::nullopt},
+    };
+    for (const Case& k : cases) {
+        const std::string name = std::string(k.meter) + " for " + k.bars + " bars";
+        TnEventList cue = threeEvents();
+        cue[0][tn::Meter] = k.firstMeter;
+        cue[2][tn::Frames] = text::frameText(k.out);
+        cue[2][tn::Beat] = k.outBeat;
+        tNA.qsEvntsArraysArray[1] = cue;
         tNA.refreshTnCue(1, tNA.qsEvntsArraysArray[1]);
         open();
-        type(tnctl::Beat, "9");
-        type(tnctl::Meter, "3/4");
-        sheet->setText(tnctl::Bars, bars);
-        EXPECT_EQ(sheet->enterBttnClicked(), TnEnterResult::StaysOpen) << bars;
-        const auto* at9 = mAtBeat(rows(), 9.0);
-        ASSERT_NE(at9, nullptr) << bars;
-        EXPECT_EQ((*at9)[tn::Meter], "3/4") << bars;
-        const auto* back = mAtBeat(rows(), 15.0); // two bars of 3/4 later, 4/4 again
-        ASSERT_NE(back, nullptr) << bars;
-        EXPECT_EQ((*back)[tn::Meter], "4/4") << bars;
+        type(tnctl::Beat, k.beat);
+        type(tnctl::Meter, k.meter);
+        sheet->setText(tnctl::Bars, k.bars);
+        EXPECT_EQ(sheet->enterBttnClicked(), TnEnterResult::StaysOpen) << name;
+        const auto* typed = mAtBeat(rows(), *text::parseDouble(k.beat));
+        ASSERT_NE(typed, nullptr) << name;
+        EXPECT_EQ((*typed)[tn::Meter], k.meter) << name;
+        std::vector<std::string> later; // every meter after the typed one
+        for (const auto& row : rows())
+            if (!row[tn::Meter].empty() && *text::parseDouble(row[tn::Beat]) > *text::parseDouble(k.beat))
+                later.push_back(row[tn::Meter] + " at " + row[tn::Beat]);
+        if (k.back) {
+            ASSERT_EQ(later.size(), 1u) << name;
+            const auto* back = mAtBeat(rows(), *k.back);
+            ASSERT_NE(back, nullptr) << name;
+            EXPECT_EQ((*back)[tn::Meter], k.firstMeter) << name;
+        } else {
+            EXPECT_TRUE(later.empty()) << name << ": " << (later.empty() ? "" : later.front());
+        }
+        EXPECT_EQ(rows().back()[tn::Frames], text::frameText(k.out)) << name;
         sheet->closeTnInfo();
     }
 }

@@ -273,14 +273,27 @@ TEST_F(TnInfoTest, TripletCueRefusesAQuarterMeterAfterBeat1) {
     EXPECT_EQ(alerts.shown()[0].messageText, "This cue uses dotted 1/4 note beats.");
 }
 
-TEST_F(TnInfoTest, MeterOffADownbeatIsEmptiedAndDisabledSilently) {
-    open();
-    sheet->setText(tnctl::Beat, "2.5");
-    sheet->setText(tnctl::Meter, "3/4");
-    EXPECT_FALSE(sheet->checkMeterEntry());
-    EXPECT_EQ(ctl(tnctl::Meter).text, "");
-    EXPECT_FALSE(ctl(tnctl::Meter).enabled);
-    EXPECT_TRUE(alerts.shown().empty());
+// A meter typed inside a bar is refused as the field is left, with the bar lines it could go to.
+TEST_F(TnInfoTest, MeterOffABarLineIsRefusedWithTheBarLinesAroundIt) {
+    struct Case {
+        const char* beat;
+        const char* barLines;
+    };
+    for (const Case k : {Case{"2.5", "from beat 1.00 to beat 5.00. Type the meter at beat 1.00 or 5.00."},
+                         Case{"11", "from beat 9.00 to beat 13.00. Type the meter at beat 9.00 or 13.00."}}) {
+        open();
+        alerts.clear();
+        sheet->setText(tnctl::Beat, k.beat);
+        sheet->setText(tnctl::Meter, "3/4");
+        EXPECT_FALSE(sheet->checkMeterEntry()) << k.beat;
+        EXPECT_EQ(ctl(tnctl::Meter).text, "");
+        EXPECT_FALSE(ctl(tnctl::Meter).enabled);
+        ASSERT_EQ(alerts.shown().size(), 1u) << k.beat;
+        EXPECT_EQ(alerts.shown()[0].messageText, "The meter is not on a bar line.");
+        const std::string& why = alerts.shown()[0].informativeText;
+        EXPECT_NE(why.find("lies inside the bar " + std::string(k.barLines)), std::string::npos) << why;
+        sheet->closeTnInfo();
+    }
 }
 
 TEST_F(TnInfoTest, TEventMeterStaysDisabledWhenAnyFieldIsLeft) {

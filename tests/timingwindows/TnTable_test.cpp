@@ -312,17 +312,46 @@ TEST_P(TnButtonsTest, SelectionLeavesTheButtons) {
     EXPECT_EQ(sOTO.tnSlctnExsts, c.selectionExists);
 }
 
-INSTANTIATE_TEST_SUITE_P(Selections, TnButtonsTest,
-                         ::testing::Values(ButtonCase{"none", {}, "Add Event", true, true, false},
-                                           ButtonCase{"oneM", {0}, "Edit Event", true, true, true},
-                                           ButtonCase{"oneT", {2}, "Edit Event", true, false, true},
-                                           ButtonCase{"mThenT", {0, 2}, "Find Tempo", true, true, true},
-                                           ButtonCase{"mThenM", {0, 1}, "Add Event", false, true, true},
-                                           ButtonCase{"tThenT", {2, 4}, "Add Event", true, true, false},
-                                           ButtonCase{"quarterBeatM", {3, 4}, "Add Event", true, true, false},
-                                           ButtonCase{
-                                               "threeRows", {0, 1, 2}, "Add Event", true, true, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Selections, TnButtonsTest,
+    ::testing::Values(ButtonCase{"none", {}, "Add Event", true, true, false},
+                      ButtonCase{"oneM", {0}, "Edit Event", true, true, true},
+                      ButtonCase{"oneT", {2}, "Edit Event", true, false, true},
+                      ButtonCase{"mThenT", {0, 2}, "Find Tempo", true, true, true},
+                      ButtonCase{"mThenM", {0, 1}, "Add Event", false, true, true},
+                      ButtonCase{"tThenT", {2, 4}, "Add Event", true, true, false},
+                      ButtonCase{"quarterBeatM", {3, 4}, "Find Tempo", true, false, true},
+                      ButtonCase{"threeRows", {0, 1, 2}, "Add Event", true, true, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Find Tempo from an M event between half beats keeps the pair selected and says, when asked, why it
+// cannot start there; the sheet does not open and nothing changes.
+TEST_F(TnTableTest, FindTempoFromBetweenHalfBeatsSaysWhyAndKeepsThePair) {
+    auto& rows = tNA.qsEvntsArraysArray[1];
+    rows.insert(rows.begin() + 2, tntest::event(1100, "M", "", "9.25", "", "100.0"));
+    openFor(1);
+    const TnEventList before = rows;
+    select({2, 3});
+    ASSERT_EQ(view.addEditTitle, "Find Tempo");
+    ASSERT_TRUE(view.addEditEnabled);
+    const size_t segues = services.segues.size();
+    vc->addOrEditEvnt();
+    EXPECT_EQ(services.segues.size(), segues) << "no sheet for a start that cannot be taken";
+    ASSERT_EQ(alerts.shown().size(), 1u);
+    EXPECT_EQ(alerts.shown()[0].messageText, "Tempo Calculation Error");
+    EXPECT_NE(alerts.shown()[0].informativeText.find("whole or half beat"), std::string::npos);
+    EXPECT_NE(alerts.shown()[0].informativeText.find("beat 9.25"), std::string::npos);
+    EXPECT_EQ(view.selected, (std::vector<int>{2, 3}));
+    EXPECT_TRUE(sOTO.tnSlctnExsts);
+    EXPECT_EQ(rows, before);
+    // The same pair with its start on a half beat opens the sheet.
+    rows[2][tn::Beat] = "9.5";
+    select({2, 3});
+    vc->addOrEditEvnt();
+    ASSERT_EQ(services.segues.size(), segues + 1);
+    EXPECT_EQ(services.segues.back(), "tnInfoSeg");
+    EXPECT_EQ(alerts.shown().size(), 1u);
+}
 
 TEST_F(TnTableTest, PickupRowSelectionsAndWhatFollows) {
     tNA.pickupEvents[1] = tntest::event(988, "M", "Pickup Bar", "0.5", "4/4", "120.0");

@@ -15,7 +15,8 @@ bool resolveAll(SharedLibrary& library, MpvLibrary& f) {
            library.resolve("mpv_observe_property", f.observeProperty) &&
            library.resolve("mpv_set_wakeup_callback", f.setWakeupCallback) &&
            library.resolve("mpv_command_async", f.commandAsync) &&
-           library.resolve("mpv_command_ret", f.commandRet) &&
+           library.resolve("mpv_command_ret", f.commandRet) && library.resolve("mpv_command", f.command) &&
+           library.resolve("mpv_get_property", f.getProperty) &&
            library.resolve("mpv_free_node_contents", f.freeNodeContents) &&
            library.resolve("mpv_get_property_async", f.getPropertyAsync) &&
            library.resolve("mpv_set_property_async", f.setPropertyAsync) &&

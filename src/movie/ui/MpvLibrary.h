@@ -21,6 +21,8 @@ struct MpvLibrary {
     decltype(&mpv_set_wakeup_callback) setWakeupCallback = nullptr;
     decltype(&mpv_command_async) commandAsync = nullptr;
     decltype(&mpv_command_ret) commandRet = nullptr;
+    decltype(&mpv_command) command = nullptr;
+    decltype(&mpv_get_property) getProperty = nullptr;
     decltype(&mpv_free_node_contents) freeNodeContents = nullptr;
     decltype(&mpv_get_property_async) getPropertyAsync = nullptr;
     decltype(&mpv_set_property_async) setPropertyAsync = nullptr;

@@ -1,7 +1,9 @@
 #include "movie/ui/MpvPlayer.h"
 
+#include "movie/ui/MpvFileProbe.h"
 #include "movie/ui/MpvLibrary.h"
 #include "movie/ui/MpvVideoWidget.h"
+#include "platform/FreeMemory.h"
 
 #include <QMetaObject>
 #include <charconv>
@@ -60,6 +62,8 @@ bool MpvPlayer::ensureStarted() {
     if (handle_ || started_)
         return handle_ != nullptr;
     started_ = true;
+    // What mpv's decoders take goes back to the system when the movie is removed.
+    mapLargeBlocksOnTheirOwn();
     const Output output = output_;
     std::string reason;
     mpv_ = MpvLibrary::load(libraryName_, reason);
@@ -105,13 +109,22 @@ bool MpvPlayer::ensureStarted() {
 }
 
 MpvPlayer::~MpvPlayer() {
+    shutDown();
+}
+
+void MpvPlayer::shutDown() {
+    probe_.reset();
     // mpv may not go while a render context of it still exists.
     if (renderer_)
         renderer_->freeRenderContext();
     if (handle_) {
         mpv_->setWakeupCallback(handle_, nullptr, nullptr);
         mpv_->terminateDestroy(handle_);
+        handle_ = nullptr;
     }
+    // The next movie starts mpv afresh, with a renderer of its own in the widget mode.
+    started_ = false;
+    waitForRenderer_ = output_ == Output::Widget;
 }
 
 void MpvPlayer::setRenderer(MpvVideoWidget* renderer) {
@@ -134,6 +147,10 @@ void MpvPlayer::askDouble(const char* name, uint64_t reply) {
 }
 
 void MpvPlayer::load(const std::string& path) {
+    probe_.reset();
+    facts_ = {};
+    ++loadSerial_;
+    loadedPath_ = path;
     fps_ = 0;
     fileOpen_ = false;
     seekPending_ = seekQueued_ = stepPending_ = false;
@@ -155,6 +172,9 @@ void MpvPlayer::load(const std::string& path) {
     loadRestartPending_ = false;
     if (waitForRenderer_) {
         deferredLoad_ = path;
+        // A widget that drew an earlier movie has its GL context: it makes a render context at once.
+        if (renderer_)
+            renderer_->makeRenderContext();
         return;
     }
     command({"loadfile", path, "replace"}, AnyReply);
@@ -176,14 +196,24 @@ void MpvPlayer::rendererReady(bool drawing) {
 }
 
 void MpvPlayer::unload() {
+    facts_ = {};
+    ++loadSerial_;
     deferredLoad_.reset();
     fileOpen_ = false;
     fps_ = 0;
     seekPending_ = seekQueued_ = stepPending_ = false;
     loadRestartPending_ = false;
     loadRepliesPending_ = 0;
-    if (handle_)
-        command({"stop"}, AnyReply);
+    observedTime_.reset();
+    observedDuration_.reset();
+    paused_ = wantPaused_ = reportedPaused_ = true;
+    pauseSetsPending_ = 0;
+    // Stopping the file would keep mpv's decoders, buffers and video output, hundreds of megabytes for
+    // a large movie: mpv goes whole, and what it freed is handed back to the system.
+    const bool wasRunning = handle_ != nullptr;
+    shutDown();
+    if (wasRunning)
+        giveFreeMemoryBack();
 }
 
 void MpvPlayer::setPauseProperty(bool paused) {
@@ -215,6 +245,8 @@ bool MpvPlayer::isPaused() const {
 void MpvPlayer::seekExact(double seconds) {
     if (!fileOpen_)
         return;
+    // Past the last frame of a cut-off file mpv finds none and reports its length as the time.
+    seconds = withinShownFrames(seconds).value_or(seconds);
     stepPending_ = false;
     ++seekSerial_;
     seekQueued_ = false;
@@ -225,6 +257,19 @@ void MpvPlayer::seekExact(double seconds) {
 void MpvPlayer::step(int direction) {
     if (!fileOpen_ || direction == 0)
         return;
+    if (direction > 0 && facts_.lastFrame && observedTime_ &&
+        *observedTime_ >= *facts_.lastFrame - 0.5 / fps_) {
+        // A cut-off file's last frame has none after it: the step ends where it is.
+        setPauseProperty(true);
+        QMetaObject::invokeMethod(
+            this,
+            [this, serial = loadSerial_] {
+                if (serial == loadSerial_ && events_)
+                    events_->stepDone();
+            },
+            Qt::QueuedConnection);
+        return;
+    }
     seekPending_ = false;
     stepPending_ = true;
     stepFrom_ = observedTime_;
@@ -236,13 +281,21 @@ void MpvPlayer::step(int direction) {
 std::optional<double> MpvPlayer::time() const {
     if (!handle_ || !fileOpen_)
         return std::nullopt;
-    return observedTime_;
+    return withinShownFrames(observedTime_);
 }
 
 std::optional<double> MpvPlayer::duration() const {
     if (!handle_ || !fileOpen_)
         return std::nullopt;
+    if (facts_.lastFrame && fps_ > 0 && observedDuration_)
+        return std::min(*observedDuration_, *facts_.lastFrame + 1.0 / fps_);
     return observedDuration_;
+}
+
+std::optional<double> MpvPlayer::withinShownFrames(std::optional<double> seconds) const {
+    if (seconds && facts_.lastFrame)
+        return std::min(*seconds, *facts_.lastFrame);
+    return seconds;
 }
 
 void MpvPlayer::drainEvents() {
@@ -368,7 +421,23 @@ void MpvPlayer::propertyReplied(const mpv_event& event) {
 }
 
 void MpvPlayer::finishLoadIfDone() {
-    if (fileOpen_ && events_)
+    if (!fileOpen_ || !events_)
+        return;
+    // The file is called loaded once the probe has looked through it.
+    probe_ = std::make_unique<MpvFileProbe>(*mpv_, loadedPath_, fps_, observedDuration_.value_or(0),
+                                            [this, serial = loadSerial_](const MovieFileFacts& facts) {
+                                                QMetaObject::invokeMethod(
+                                                    this, [this, serial, facts] { probed(serial, facts); },
+                                                    Qt::QueuedConnection);
+                                            });
+}
+
+void MpvPlayer::probed(uint64_t serial, const MovieFileFacts& facts) {
+    if (serial != loadSerial_ || !fileOpen_)
+        return;
+    probe_.reset();
+    facts_ = facts;
+    if (events_)
         events_->playerLoaded();
 }
 

@@ -11,6 +11,10 @@
 // asynchronously and acted on when their reply arrives. The one exception is `currentFrameGrey`, a check
 // that runs only in the headless mode, where nothing renders.
 //
+// Before a file is reported loaded, an MpvFileProbe looks through it (a still picture, a rate that
+// varies, a file cut off before the length it gives); a cut-off file's length, seeks and steps then end
+// at its last frame that can be shown, so that the time always names the frame on screen.
+//
 // libmpv itself is opened when the player first starts (see MpvLibrary); when it cannot be opened the
 // player is unusable and `startError()` names the library and the reason.
 
@@ -19,6 +23,7 @@
 #include <QObject>
 #include <QPointer>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,6 +33,7 @@ struct mpv_event;
 
 namespace tavrine {
 
+class MpvFileProbe;
 class MpvVideoWidget;
 struct MpvLibrary;
 
@@ -63,6 +69,7 @@ public:
     std::optional<double> time() const override;
     std::optional<double> duration() const override;
     double frameRate() const override { return fps_; }
+    MovieFileFacts fileFacts() const override { return facts_; }
 
     // The frame on screen as 8-bit grey values, row by row; empty when there is none. For checks.
     std::vector<unsigned char> currentFrameGrey(int* width, int* height) const;
@@ -79,12 +86,17 @@ public:
     Q_INVOKABLE void drainEvents();
 
 private:
+    // mpv goes, with the render context made for it; the next load starts it again.
+    void shutDown();
     void handleEvent(const mpv_event& event);
     void propertyChanged(const mpv_event& event);
     void commandReplied(const mpv_event& event);
     void propertyReplied(const mpv_event& event);
     void playbackRestarted();
     void finishLoadIfDone();
+    void probed(uint64_t serial, const MovieFileFacts& facts);
+    // The frame a cut-off file ends with stands for every time past it.
+    std::optional<double> withinShownFrames(std::optional<double> seconds) const;
     void finishStepIfDone();
     void setPauseProperty(bool paused);
     bool command(const std::vector<std::string>& args, uint64_t reply);
@@ -116,6 +128,10 @@ private:
     bool waitForRenderer_ = false;
     std::optional<std::string> deferredLoad_;
     QPointer<MpvVideoWidget> renderer_;
+    std::string loadedPath_;
+    uint64_t loadSerial_ = 0; // the latest load; a probe of an earlier one is ignored
+    std::unique_ptr<MpvFileProbe> probe_;
+    MovieFileFacts facts_;
 };
 
 } // namespace tavrine

@@ -48,6 +48,18 @@ void MpvVideoWidget::freeRenderContext() {
 }
 
 void MpvVideoWidget::initializeGL() {
+    createRenderContext();
+}
+
+void MpvVideoWidget::makeRenderContext() {
+    if (render_ || !isValid())
+        return;
+    makeCurrent();
+    createRenderContext();
+    doneCurrent();
+}
+
+void MpvVideoWidget::createRenderContext() {
     if (player_)
         player_->ensureStarted();
     if (render_ || !player_ || !player_->handle()) {

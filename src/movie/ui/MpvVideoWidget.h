@@ -29,6 +29,9 @@ public:
     Q_INVOKABLE void renderUpdate();
     // Lets go of mpv's render context; the player calls it before mpv goes.
     void freeRenderContext();
+    // Makes the render context for the player's mpv where the widget has its GL context already (mpv
+    // was started again for another movie); otherwise `initializeGL` makes it once the context exists.
+    void makeRenderContext();
 
 protected:
     void initializeGL() override;
@@ -36,6 +39,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void createRenderContext();
+
     QPointer<MpvPlayer> player_;
     const MpvLibrary* mpv_ = nullptr; // the player's libmpv, while a render context exists
     mpv_render_context* render_ = nullptr;

@@ -126,11 +126,11 @@ TEST_F(DocumentSaveTest, EveryNameUpToTheLongestIsSavedAndALongerOneIsRefused) {
             if (bytes > kFileNameBytes) {
                 EXPECT_FALSE(document->saveAs());
                 ASSERT_EQ(alerts.shown().size(), 1u);
-                EXPECT_EQ(
-                    alerts.shown()[0].informativeText.rfind("Its name takes " + std::to_string(bytes) +
-                                                                " bytes; a file name can take at most 255",
-                                                            0),
-                    0u)
+                EXPECT_NE(
+                    alerts.shown()[0].informativeText.find(": Its name takes " + std::to_string(bytes) +
+                                                           " bytes; a file name can take at most 255 (a "
+                                                           "letter outside ASCII takes 2 to 4 bytes)."),
+                    std::string::npos)
                     << alerts.shown()[0].informativeText;
                 EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden), QStringList{});
                 continue;

@@ -94,6 +94,20 @@ TEST(MpvRender, DrawsTheMovieIntoTheWidget) {
     ASSERT_TRUE(waitFor([&] { return events.seeks > 0; }));
     EXPECT_TRUE(waitFor([&] { return widgetBarIndex(widget.grabFramebuffer()) == 5; }, 4000))
         << "the widget shows " << widgetBarIndex(widget.grabFramebuffer());
+    // A removed movie takes mpv and its render context with it; the next movie makes both again.
+    player.unload();
+    EXPECT_EQ(player.handle(), nullptr);
+    EXPECT_FALSE(widget.hasRenderContext());
+    events.loaded = false;
+    player.load(*movie);
+    ASSERT_TRUE(waitFor([&] { return events.loaded || !events.failure.empty(); }))
+        << "the movie did not load again";
+    ASSERT_TRUE(events.failure.empty()) << events.failure;
+    EXPECT_TRUE(widget.hasRenderContext());
+    player.seekExact(7 / 24.0);
+    ASSERT_TRUE(waitFor([&] { return events.seeks > 1; }));
+    EXPECT_TRUE(waitFor([&] { return widgetBarIndex(widget.grabFramebuffer()) == 7; }, 4000))
+        << "the widget shows " << widgetBarIndex(widget.grabFramebuffer());
 }
 
 } // namespace

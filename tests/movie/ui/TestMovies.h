@@ -48,6 +48,59 @@ inline std::optional<std::string> barMovie(const QString& rate) {
     return result;
 }
 
+// Damaged and odd files, each made once per run; none without ffmpeg.
+//
+// The bar movie at 25 fps for 8 seconds (200 frames) with its index at the front, a strip of noise above
+// the bars making its frames large, cut to the first tenth of its bytes as `head -c` would: the index
+// still gives 8 seconds, and the data holds the first second or less.
+inline std::optional<std::string> cutOffMovie() {
+    static const std::optional<std::string> made = []() -> std::optional<std::string> {
+        const QString whole = QDir(testMovieDir()).filePath("whole.mp4");
+        const QString cut = QDir(testMovieDir()).filePath("cut off.mp4");
+        if (!runFfmpeg({"-f", "lavfi", "-i", "color=c=black:s=320x64:r=25:d=8", "-vf",
+                        "format=gray,geq=lum='if(lt(Y\\,8)\\,255*random(0)\\,"
+                        "255*mod(floor(N/pow(2\\,floor(X/20)))\\,2))',format=yuv420p",
+                        "-c:v", "libx264", "-preset", "veryfast", "-crf", "4", "-x264-params",
+                        "bframes=3:b-adapt=0:keyint=12:min-keyint=12:scenecut=0", "-movflags", "+faststart",
+                        whole}))
+            return std::nullopt;
+        QFile in(whole), out(cut);
+        if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly))
+            return std::nullopt;
+        out.write(in.read(in.size() / 10));
+        return cut.toStdString();
+    }();
+    return made;
+}
+
+// A movie whose frames are not evenly spaced: its first second at 30 frames per second, the rest at 10.
+inline std::optional<std::string> variableRateMovie() {
+    const QString path = QDir(testMovieDir()).filePath("variable.mp4");
+    if (QFile::exists(path) || runFfmpeg({"-f", "lavfi", "-i", "testsrc2=s=64x36:r=30:d=4", "-vf",
+                                          "select='lt(n\\,30)+not(mod(n\\,3))'", "-vsync", "vfr", "-c:v",
+                                          "libx264", "-preset", "ultrafast", path}))
+        return path.toStdString();
+    return std::nullopt;
+}
+
+// A still picture.
+inline std::optional<std::string> stillPicture() {
+    const QString path = QDir(testMovieDir()).filePath("still.png");
+    if (QFile::exists(path) || runFfmpeg({"-f", "lavfi", "-i", "testsrc2=s=64x36", "-frames:v", "1", path}))
+        return path.toStdString();
+    return std::nullopt;
+}
+
+// Ten grey 3840x2160 pictures at 25 frames per second: small and quick to make, yet decoding them takes
+// a few hundred megabytes.
+inline std::optional<std::string> hugeMovie() {
+    const QString path = QDir(testMovieDir()).filePath("huge.mp4");
+    if (QFile::exists(path) || runFfmpeg({"-f", "lavfi", "-i", "color=c=gray:s=3840x2160:r=25:d=0.4", "-c:v",
+                                          "libx264", "-preset", "ultrafast", "-g", "25", path}))
+        return path.toStdString();
+    return std::nullopt;
+}
+
 // A sound without pictures.
 inline std::optional<std::string> soundOnlyFile() {
     const QString path = QDir(testMovieDir()).filePath("tone.m4a");

@@ -40,10 +40,11 @@ struct RecordingEdits : TimelineTempoEdits {
         tNA.qsEvntsArraysArray[1][0][tn::Tempo] = "100";
         tNA.refreshTnCue(1, tNA.qsEvntsArraysArray[1]);
     }
-    void applySmoothRegionCurveDrag(int, int64_t i, double, double, double, double b, double bpm) override {
+    bool applySmoothRegionCurveDrag(int, int64_t i, double, double, double, double b, double bpm) override {
         calls.push_back("curve " + std::to_string(i) + " " + text::shortest(b));
         tNA.qsEvntsArraysArray[1][1][tn::Tempo] = text::fixed2(bpm);
         tNA.refreshTnCue(1, tNA.qsEvntsArraysArray[1]);
+        return false;
     }
 };
 
