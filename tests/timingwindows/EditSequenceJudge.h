@@ -18,6 +18,7 @@
 #include "state/RelTimeCalcs.h"
 #include "timingnotes/RowOrder.h"
 #include "timingnotes/SmfReadBack.h"
+#include "timingnotes/TempoMapHelpers.h"
 #include "timingnotes/TempoMapRows.h"
 #include "timingnotes/TimingNotesArrays.h"
 
@@ -28,7 +29,16 @@ inline constexpr double slowestTempo = 4.0;
 inline constexpr double fastestTempo = 999.0;
 inline constexpr double microsPerMinute = 60e6;
 
-enum class Check { Placed = 1, Order = 2, Tempo = 3, Refusal = 4, UndoRedo = 5 };
+enum class Check {
+    Placed = 1,
+    Order = 2,
+    Tempo = 3,
+    Refusal = 4,
+    UndoRedo = 5,
+    Lock = 6,
+    Cleared = 7,
+    Found = 8
+};
 
 struct Fault {
     Check check = Check::Placed;
@@ -41,29 +51,71 @@ struct Judged {
     double worst = 0;              // frames between a row and where the file plays it
 };
 
+// A row by its type, description (a lock taken or given up is the same row) and beat.
 inline std::string rowKey(const TnEventRow& row) {
-    return row[tn::Type] + " " + row[tn::Description] + " @" + row[tn::Beat];
+    return row[tn::Type] + " " + removeLockMarker(row[tn::Description]) + " @" + row[tn::Beat];
 }
 
-// Every row with a beat, against the frame at which the file plays its written beat.
-inline void judgePlaces(Judged& j, const testsmf::ReadBack& file, double factor) {
+// The frame, with its hundredths, at which the file starts: its SMPTE offset at the cue's frame rate.
+inline double fileStartFrame(const testsmf::ReadBack& file) {
+    const int64_t whole =
+        atfCl.giveMeAtf(file.hours, file.minutes / 10, file.minutes % 10, file.seconds, file.frames);
+    return static_cast<double>(whole) + file.subframes / 100.0;
+}
+
+// How far from its frame the file plays a row's written beat; none for a row without a beat or frame.
+struct FilePlaces {
+    const testsmf::ReadBack& file;
+    double start = 0; // the file's start frame
+    double base = 1;  // the beat at tick 0
+    double factor = 1;
+    double playedFrame(double beat) const {
+        const int64_t tick = testsmf::tickOfWrittenBeat(file, beat, base, factor);
+        return start + testsmf::secondsAt(file, static_cast<double>(tick)) * rtCl.frPsec;
+    }
+    int64_t tickOf(double beat) const { return testsmf::tickOfWrittenBeat(file, beat, base, factor); }
+};
+
+// Where the file starts and which beat its tick 0 is: Mx In's marker gives the beat. Without a pickup bar
+// the file starts on Mx In's frame; with one, earlier, where the bar starts, and the rows then say
+// whether that start is right.
+inline std::optional<FilePlaces> filePlaces(Judged& j, const testsmf::ReadBack& file, double factor) {
     const auto& rows = tNA.qsEvntsArraysArray[0];
     // The Mx In row, wherever an edit left it: the file starts there.
-    const auto mxInRow = std::find_if(rows.begin(), rows.end(),
-                                      [](const TnEventRow& row) { return row[tn::Description] == "Mx In"; });
+    const auto mxInRow = std::find_if(rows.begin(), rows.end(), [](const TnEventRow& row) {
+        return row[tn::Description].starts_with("Mx In");
+    });
     const auto& first = mxInRow == rows.end() ? rows.front() : *mxInRow;
-    const int64_t start = tmap::frameOf(first).value_or(0);
-    std::string offset = atfCl.backToSmpte(start);
+    const int64_t mxIn = tmap::frameOf(first).value_or(0);
+    const bool pickup = tNA.pickupEvents.count(0) > 0;
+    std::string offset = atfCl.backToSmpte(mxIn);
     std::replace(offset.begin(), offset.end(), ';', ':');
     char written[32];
     std::snprintf(written, sizeof written, "%02d:%02d:%02d:%02d", file.hours, file.minutes, file.seconds,
                   file.frames);
-    if (offset != written || file.subframes != 0)
+    if (!pickup && (offset != written || file.subframes != 0))
         j.faults.push_back({Check::Placed, std::string("the file starts at ") + written + " for " + offset});
-    const auto base =
+    if (mxInRow == rows.end())
+        j.faults.push_back({Check::Placed, "the Mx In row is gone: the first row is " + rowKey(first)});
+    auto base =
         testsmf::baseBeatFromFile(file, first[tn::Description], tmap::beatOf(first).value_or(1.0), factor);
-    if (!base)
-        return j.faults.push_back({Check::Placed, "the file has no marker for " + first[tn::Description]});
+    // Without Mx In's marker, the pickup bar's, at tick 0, counts the beats.
+    if (const auto row = tNA.pickupEvents.find(0); !base && row != tNA.pickupEvents.end())
+        base = testsmf::baseBeatFromFile(file, row->second[tn::Description],
+                                         tmap::beatOf(row->second).value_or(1.0), factor);
+    if (!base) {
+        j.faults.push_back({Check::Placed, "the file has no marker for " + first[tn::Description]});
+        return std::nullopt;
+    }
+    return FilePlaces{file, pickup ? fileStartFrame(file) : static_cast<double>(mxIn), *base, factor};
+}
+
+// Every row with a beat, the pickup row included, against the frame at which the file plays its written
+// beat.
+inline void judgePlaces(Judged& j, const FilePlaces& places) {
+    std::vector<TnEventRow> rows = tNA.qsEvntsArraysArray[0];
+    if (const auto pickup = tNA.pickupEvents.find(0); pickup != tNA.pickupEvents.end())
+        rows.insert(rows.begin(), pickup->second);
     const double fps = rtCl.frPsec;
     for (const auto& row : rows) {
         const auto beat = tmap::beatOf(row);
@@ -74,14 +126,11 @@ inline void judgePlaces(Judged& j, const testsmf::ReadBack& file, double factor)
             j.faults.push_back({Check::Placed, "the T row " + row[tn::Description] + " has no beat"});
             continue;
         }
-        const int64_t tick = testsmf::tickOfWrittenBeat(file, *beat, *base, factor);
-        const double played =
-            static_cast<double>(start) + testsmf::secondsAt(file, static_cast<double>(tick)) * fps;
-        const double off = std::fabs(played - static_cast<double>(*frame));
+        const double off = std::fabs(places.playedFrame(*beat) - static_cast<double>(*frame));
         j.worst = std::max(j.worst, off);
         const bool best =
-            tmap::isT(row) && testsmf::nearestACellCanHold(file, static_cast<double>(start), fps, *beat,
-                                                           *frame, off, *base, factor);
+            tmap::isT(row) && testsmf::nearestACellCanHold(places.file, places.start, fps, *beat, *frame, off,
+                                                           places.base, places.factor);
         if (off > halfFrame && !best) {
             j.offRows.insert(rowKey(row));
             j.faults.push_back({Check::Placed, row[tn::Type] + " \"" + row[tn::Description] + "\" at beat " +
@@ -113,20 +162,139 @@ inline void judgeTempos(Judged& j, const testsmf::ReadBack& file, double factor)
                                                   " BPM from tick " + text::integer(tick)});
 }
 
-// The cue's file as the export makes it, judged with its rows.
-inline Judged judgeCue(double factor) {
+// After a region, a beat drag or Find Tempo ending at `end`, the file plays one tempo from there to the
+// next locked tempo or Mx Out: every tempo event between is the tempo in force at `end`. A range ending on
+// a locked beat clears nothing after it.
+inline void judgeOneTempoAfter(Judged& j, const FilePlaces& places, double end) {
+    const auto& rows = tNA.qsEvntsArraysArray[0];
+    std::optional<double> stop = tmap::beatOf(rows.back());
+    for (const auto& row : rows)
+        if (const auto beat = tmap::beatOf(row);
+            beat && *beat > end - 0.005 && tmap::isM(row) && tmap::tempoOf(row) &&
+            TimingNotesArrays::isTempoLocked(row[tn::Description]) && (!stop || *beat < *stop))
+            stop = beat;
+    if (!stop || *stop < end + 0.005)
+        return;
+    const int64_t from = places.tickOf(end);
+    const int64_t to = places.tickOf(*stop);
+    std::optional<int64_t> inForce;
+    for (const auto& [tick, us] : places.file.tempos) {
+        if (tick <= from) {
+            inForce = us;
+        } else if (tick < to && inForce && std::llabs(us - *inForce) > 1) {
+            j.faults.push_back(
+                {Check::Cleared, "the file plays " + text::fixed2(microsPerMinute / us / places.factor) +
+                                     " BPM from tick " + text::integer(tick) +
+                                     " where the range's end at beat " + text::fixed2(end) + " carries " +
+                                     text::fixed2(microsPerMinute / *inForce / places.factor) +
+                                     " on to beat " + text::fixed2(*stop)});
+            return;
+        }
+    }
+}
+
+// The cue's file as the export makes it, judged with its rows; `rangeEnd`, after an edit that clears
+// the later tempos, where the range it set ends.
+inline Judged judgeCue(double factor, std::optional<double> rangeEnd = std::nullopt) {
     Judged j;
     const auto built = tnSMF.buildCueSmf(0, false);
     if (!built.refusal.empty()) {
         j.faults.push_back({Check::Placed, "the export refused: " + built.refusal});
     } else if (const auto file = testsmf::readSmf(built.bytes)) {
-        judgePlaces(j, *file, factor);
+        if (const auto places = filePlaces(j, *file, factor)) {
+            judgePlaces(j, *places);
+            if (rangeEnd)
+                judgeOneTempoAfter(j, *places, *rangeEnd);
+        }
         judgeTempos(j, *file, factor);
     } else {
         j.faults.push_back({Check::Placed, "the file does not read back"});
     }
     judgeOrder(j);
     return j;
+}
+
+// ---- locks ----
+
+struct LockedEvent {
+    double beat = 0;
+    int64_t frame = 0;
+    double tempo = 0;
+    std::string description; // without the marker
+};
+
+// The M events with the lock marker; with `tempoOnly`, the locked tempos alone. A locked event that lost
+// its tempo is judged at the edit that took it, and is no locked tempo after.
+inline std::vector<LockedEvent> lockedEvents(const TnEventList& rows, bool tempoOnly) {
+    std::vector<LockedEvent> locked;
+    for (const auto& row : rows)
+        if (tmap::isM(row) && TimingNotesArrays::isTempoLocked(row[tn::Description]))
+            if (const auto beat = tmap::beatOf(row);
+                beat && tmap::frameOf(row) && (tmap::tempoOf(row) || !tempoOnly))
+                locked.push_back({*beat, *tmap::frameOf(row), tmap::tempoOf(row).value_or(0),
+                                  removeLockMarker(row[tn::Description])});
+    return locked;
+}
+
+// What an edit may do to the locks: a beat drag or Find Tempo ending on a locked beat puts that beat on
+// its hit, and the later locks move with it by as many frames; the lock an edit toggles, or the event
+// whose description it types, is the edit's own.
+struct LockLeave {
+    std::optional<double> endBeat;
+    std::optional<int64_t> hitFrame; // none where a leeway puts the beat beside its hit
+    std::optional<double> ownBeat;
+    std::optional<double> describedBeat;
+};
+
+inline std::string lockText(const LockedEvent& e) {
+    return "the locked event at beat " + text::fixed2(e.beat) + " (frame " + text::integer(e.frame) + ", " +
+           text::fixed2(e.tempo) + " BPM)";
+}
+
+// Every locked event keeps its frame, beat, tempo and description, but for what `leave` allows.
+inline std::vector<Fault> judgeLocks(const TnEventList& before, const TnEventList& after,
+                                     const LockLeave& leave) {
+    std::vector<Fault> faults;
+    const auto now = lockedEvents(after, false);
+    auto same = [](double a, double b) { return std::fabs(a - b) < 0.005; };
+    std::optional<int64_t> moved; // frames the locked end beat moved onto its hit
+    for (const auto& was : lockedEvents(before, true)) {
+        if (leave.ownBeat && same(was.beat, *leave.ownBeat))
+            continue;
+        const auto found = std::find_if(now.begin(), now.end(),
+                                        [&](const LockedEvent& e) { return same(e.beat, was.beat); });
+        if (found == now.end()) {
+            faults.push_back({Check::Lock, lockText(was) + " is gone or unlocked"});
+            continue;
+        }
+        if (!same(found->tempo, was.tempo))
+            faults.push_back(
+                {Check::Lock,
+                 lockText(was) + (found->tempo > 0 ? " now has " + text::fixed2(found->tempo) + " BPM"
+                                                   : std::string(" lost its tempo"))});
+        // A generated label may go (the row is the user's once locked); no other description changes.
+        if (!(leave.describedBeat && same(was.beat, *leave.describedBeat)) &&
+            found->description != was.description && !was.description.starts_with(tmap::generatedBeatPrefix))
+            faults.push_back({Check::Lock, lockText(was) + " is described \"" + found->description +
+                                               "\" for \"" + was.description + "\""});
+        const int64_t shift = found->frame - was.frame;
+        if (leave.endBeat && same(was.beat, *leave.endBeat)) {
+            moved = shift;
+            if (leave.hitFrame && found->frame != was.frame && found->frame != *leave.hitFrame)
+                faults.push_back({Check::Lock, lockText(was) + " moved to frame " +
+                                                   text::integer(found->frame) + ", not onto its hit at " +
+                                                   text::integer(*leave.hitFrame)});
+            continue;
+        }
+        const bool later = leave.endBeat && was.beat > *leave.endBeat;
+        const int64_t allowed = later && moved ? *moved : 0;
+        if (shift != allowed)
+            faults.push_back(
+                {Check::Lock, lockText(was) + " moved to frame " + text::integer(found->frame) +
+                                  (allowed ? " where the end beat moved " + text::integer(allowed) + " frames"
+                                           : std::string())});
+    }
+    return faults;
 }
 
 } // namespace tavrine::editseq

@@ -13,10 +13,14 @@
 //   cd:S:B:T  the region selected at S, its curve dragged at beat B to T BPM
 //   bd:S:E:H:L beat drag of S-E onto the T event at beat H, leeway tag L (0: no leeway; 85-90)
 //   ad:S:E:H  the Alt drag of S-E onto the T event at beat H
-//   ft:B:E    Find Tempo, the M at B and the T after it, end beat E
+//   ft:B:E[:K] Find Tempo, the M at B and the T after it (or "hit K"), end beat E
 //   ts:I      Tempo Search over the cue at ideal tempo I, the first most-hits result entered
 //   bm:B      Add Beat Marker at B                     u r       Undo, Redo
-
+//   pu:P      Add Pickup Bar…, P typed                 rp        Remove Pickup Bar
+//   mc:B:M:N  Add Event, an M event at B with the meter M for N bars
+//
+// A cue's head writes its user's M events `BEAT:TEMPO[:METER[:L]]`, the L locking the tempo through the
+// timeline's lock, as a user does after adding the event.
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -58,9 +62,10 @@ inline double num(const std::string& text) {
     return text::parseDouble(text).value_or(0.0);
 }
 
-// What the table counts of one kind of edit.
+// What the table counts of one kind of edit: `faulty` edits brought a fault the rows did not show before,
+// and `faultsByCheck` counts those faults.
 struct KindFigures {
-    int committed = 0, refused = 0, notOffered = 0, worsened = 0;
+    int committed = 0, refused = 0, notOffered = 0, worsened = 0, faulty = 0;
     double worst = 0;
     std::map<int, int> faultsByCheck;
 };
@@ -68,6 +73,7 @@ struct KindFigures {
 struct StepFault {
     std::string step; // the edit's text and its place in the sequence
     Fault fault;
+    bool brought = true; // not shown by the rows before this edit
 };
 
 // The edit kind a text names, for the figures.
@@ -91,6 +97,8 @@ public:
     // own: Mx In and the T events settled, then the user's M events added through the event sheet.
     bool startCue(const std::string& head, const std::string& hits);
     TnEventList& rows() { return tNA.qsEvntsArraysArray[0]; }
+    // The rows the Timing Notes window shows: the pickup row, when there is one, first.
+    TnEventList shownRows() const;
     const TnEventList& rows() const { return tNA.qsEvntsArraysArray[0]; }
     std::optional<size_t> rowAtBeat(double beat, const char* type) {
         for (size_t k = 0; k < rows().size(); ++k)
@@ -125,6 +133,8 @@ public:
     // One edit by its text; false when no window offers it on this cue (nothing to judge then).
     bool perform(const std::string& op);
     bool sheetEnter(std::vector<int> selection, const std::function<void()>& fill);
+    bool type(size_t control, const std::string& text, bool needed = true);
+    bool blocked = false; // a field the edit needs is disabled: the sheet is cancelled
     bool timelineReady();
     bool dragOnto(double start, double end, size_t target, bool smooth, int leewayTag);
     bool regionAt(double beat);
@@ -132,11 +142,21 @@ public:
     std::optional<int64_t> regionLanding(double start, double end, double tempo);
     std::optional<size_t> tEventAt(int64_t frame) const;
     bool tempoSearch(const std::string& ideal);
+    bool addPickupBar(const std::string& typed);
+    std::optional<size_t> findTempoEnd(std::optional<size_t> m, const std::string& hit);
+    // The Timing Notes window's row of a cue row: the pickup row stands first.
+    int viewRow(size_t k) const { return static_cast<int>(k) + (tNA.pickupEvents.count(0) ? 1 : 0); }
 
     // ---- judging ----
     // Runs `op` and judges it; the faults go to `faults`, the figures to `figures`.
     void step(const std::string& op, const std::string& where);
     void judgeUndoRedo(bool undo, const TnEventList& before, const std::string& where);
+    void countCue();
+    std::map<std::string, int> editsOn; // edits by what their cue held: rate, pickup bar, lock, meters
+    // What `op` may do to the locked events, asked before it runs.
+    LockLeave lockLeave(const std::string& op);
+    // Every run of generated beats found by the timeline's commands from a beat inside it.
+    std::vector<Fault> judgeRegionsFound();
 
     bool dotted = false;
     int64_t mxIn = 0;
@@ -149,6 +169,8 @@ public:
     };
     std::vector<Done> done, undone;
     std::set<std::string> offNow;
+    std::set<std::string> unfoundNow; // the spans of generated beats the timeline did not find
+    std::set<std::string> faultsNow;  // the faults the last edit left, by check and text
     std::map<std::string, KindFigures> figures;
     std::vector<StepFault> faults;
     std::vector<std::string> ran; // the edits run, as text

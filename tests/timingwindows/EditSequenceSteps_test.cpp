@@ -54,9 +54,17 @@ bool EditSequenceTest::startCue(const std::string& head, const std::string& hits
     host = std::make_unique<timeline::TnLayoutHost>(timeline::TnLayoutHost::Links{&face});
     host->dataSource().onChange = [this] { host->root().dataChanged(); };
     host->root().appear(1200);
+    // The user's M events: a meter lasts to Mx Out, and a lock is the timeline's, taken once the event is
+    // there.
     for (size_t k = users; k < h.size(); ++k) {
         const auto fields = split(h[k], ':');
-        perform("am:" + fields.at(0) + ":" + (fields.size() > 1 ? fields[1] : ""));
+        const std::string tempo = fields.size() > 1 ? fields[1] : "";
+        if (fields.size() > 2 && !fields[2].empty())
+            perform("mc:" + fields[0] + ":" + fields[2] + ":999:" + tempo);
+        else
+            perform("am:" + fields.at(0) + ":" + tempo);
+        if (fields.size() > 3 && fields[3] == "L")
+            perform("lock:" + fields[0]);
     }
     view.undo.removeAllActions();
     alerts.clear();
@@ -65,10 +73,30 @@ bool EditSequenceTest::startCue(const std::string& head, const std::string& hits
     ran.clear();
     faults.clear();
     offNow = judgeCue(factor()).offRows;
+    unfoundNow.clear();
+    faultsNow.clear();
     return true;
 }
 
+TnEventList EditSequenceTest::shownRows() const {
+    TnEventList shown = rows();
+    if (const auto pickup = tNA.pickupEvents.find(0); pickup != tNA.pickupEvents.end())
+        shown.insert(shown.begin(), pickup->second);
+    return shown;
+}
+
 // ---- the event sheet ----
+
+// Typing as a user can: nothing into a field the sheet disables; a field `needed` that is disabled
+// leaves the sheet to be cancelled.
+bool EditSequenceTest::type(size_t control, const std::string& text, bool needed) {
+    const auto& c = sheet->state().controls[control];
+    if (!c.enabled || !c.editable || !c.shown) {
+        blocked = blocked || needed;
+        return false;
+    }
+    return TnInfoTest::type(control, text);
+}
 
 bool EditSequenceTest::sheetEnter(std::vector<int> selection, const std::function<void()>& fill) {
     // A command refused before its sheet opens (Find Tempo from between half beats) has said why.
@@ -80,15 +108,19 @@ bool EditSequenceTest::sheetEnter(std::vector<int> selection, const std::functio
         return true;
     }
     showSheet();
+    blocked = false;
     fill();
-    sheet->enterBttnClicked();
+    if (blocked)
+        sheet->cancelAddEdit();
+    else
+        sheet->enterBttnClicked();
     queue.drain();
     if (sOTO.tnInfoVisible)
         sheet->closeTnInfo();
     sheetView.vc = nullptr;
     sheet.reset();
     select({});
-    return true;
+    return !blocked;
 }
 
 // ---- the timeline ----
@@ -195,13 +227,37 @@ bool EditSequenceTest::tempoSearch(const std::string& ideal) {
     return found;
 }
 
+// ---- the pickup bar ----
+
+// The Timing Notes window's Add Pickup Bar…, its question answered Add with `typed` in its field.
+bool EditSequenceTest::addPickupBar(const std::string& typed) {
+    if (tNA.pickupEvents.count(0))
+        return false; // the menu offers Remove Pickup Bar instead
+    select({});
+    alerts.type(typed);
+    alerts.answer(0);
+    vc->addPickupBar();
+    return true;
+}
+
+// The T event Find Tempo pairs with the M event at row `m`: "hit K" when `hit` names K, else the first
+// T event after it.
+std::optional<size_t> EditSequenceTest::findTempoEnd(std::optional<size_t> m, const std::string& hit) {
+    if (!hit.empty())
+        return rowNamed("hit " + hit);
+    for (size_t k = m.value_or(rows().size()); k < rows().size(); ++k)
+        if (tmap::isT(rows()[k]))
+            return k;
+    return std::nullopt;
+}
+
 // ---- one edit by its text ----
 
 bool EditSequenceTest::perform(const std::string& op) {
     const auto a = split(op, ':');
     const std::string& kind = a.at(0);
     auto arg = [&](size_t k) { return k < a.size() ? a[k] : std::string(); };
-    auto rowOf = [](std::optional<size_t> k) { return std::vector<int>{static_cast<int>(*k)}; };
+    auto rowOf = [this](std::optional<size_t> k) { return std::vector<int>{viewRow(*k)}; };
     if (kind == "m") {
         vc->makeSmoothRegion(num(arg(1)), num(arg(2)), num(arg(3)));
         return true;
@@ -214,6 +270,23 @@ bool EditSequenceTest::perform(const std::string& op) {
             if (!arg(2).empty())
                 type(tnctl::Tempo, arg(2));
         });
+    if (kind == "mc")
+        return sheetEnter({}, [&] {
+            type(tnctl::Beat, arg(1));
+            if (!arg(4).empty())
+                type(tnctl::Tempo, arg(4));
+            type(tnctl::Meter, arg(2));
+            type(tnctl::Bars, arg(3), false); // offered only where a later meter follows
+        });
+    if (kind == "pu")
+        return addPickupBar(arg(1));
+    if (kind == "rp") {
+        if (!tNA.pickupEvents.count(0))
+            return false;
+        select({});
+        vc->removePickupBar();
+        return true;
+    }
     if (kind == "at")
         return sheetEnter({}, [&] {
             type(tnctl::Timecode, tc(text::parseInt(arg(1)).value_or(0)));
@@ -235,12 +308,8 @@ bool EditSequenceTest::perform(const std::string& op) {
     }
     if (kind == "ft") {
         const auto m = rowAtBeat(num(arg(1)), "M");
-        std::optional<size_t> t;
-        for (size_t k = m.value_or(rows().size()); k < rows().size() && !t; ++k)
-            if (tmap::isT(rows()[k]))
-                t = k;
-        return m && t &&
-               sheetEnter({static_cast<int>(*m), static_cast<int>(*t)}, [&] { type(tnctl::Beat, arg(2)); });
+        const auto t = findTempoEnd(m, arg(3));
+        return m && t && sheetEnter({viewRow(*m), viewRow(*t)}, [&] { type(tnctl::Beat, arg(2)); });
     }
     if (kind == "del") {
         auto k = rowAtBeat(num(arg(1)), "M");
@@ -318,17 +387,29 @@ bool EditSequenceTest::runSequence(const std::string& text) {
 
 // The edit kind a text names, for the figures.
 std::string kindOf(const std::string& op) {
-    static const std::map<std::string, std::string> names = {
-        {"m", "menu region"},    {"d", "Alt-drag region"},
-        {"am", "add M event"},   {"at", "add T event"},
-        {"et", "edit M tempo"},  {"de", "edit description"},
-        {"mt", "move T event"},  {"ft", "Find Tempo"},
-        {"del", "delete"},       {"lock", "tempo lock"},
-        {"rr", "remove region"}, {"ls", "Less Slope"},
-        {"ms", "More Slope"},    {"cd", "curve drag"},
-        {"bd", "beat drag"},     {"ad", "Alt-drag onto hit"},
-        {"ts", "tempo search"},  {"bm", "beat marker"},
-        {"u", "undo"},           {"r", "redo"}};
+    static const std::map<std::string, std::string> names = {{"m", "menu region"},
+                                                             {"d", "Alt-drag region"},
+                                                             {"am", "add M event"},
+                                                             {"at", "add T event"},
+                                                             {"et", "edit M tempo"},
+                                                             {"de", "edit description"},
+                                                             {"mt", "move T event"},
+                                                             {"ft", "Find Tempo"},
+                                                             {"del", "delete"},
+                                                             {"lock", "tempo lock"},
+                                                             {"rr", "remove region"},
+                                                             {"ls", "Less Slope"},
+                                                             {"ms", "More Slope"},
+                                                             {"cd", "curve drag"},
+                                                             {"bd", "beat drag"},
+                                                             {"ad", "Alt-drag onto hit"},
+                                                             {"ts", "tempo search"},
+                                                             {"bm", "beat marker"},
+                                                             {"u", "undo"},
+                                                             {"r", "redo"},
+                                                             {"pu", "add pickup bar"},
+                                                             {"rp", "remove pickup bar"},
+                                                             {"mc", "meter change"}};
     const auto found = names.find(split(op, ':').at(0));
     return found == names.end() ? op : found->second;
 }
@@ -346,8 +427,9 @@ size_t refusalsShown(const std::vector<Alert>& shown, size_t from) {
 void EditSequenceTest::judgeUndoRedo(bool undo, const TnEventList& before, const std::string& where) {
     auto& from = undo ? done : undone;
     auto& to = undo ? undone : done;
+    const TnEventList now = shownRows();
     if (from.empty()) {
-        if (rows() != before)
+        if (now != before)
             faults.push_back({where, {Check::UndoRedo, "with nothing to give back, the rows changed"}});
         return;
     }
@@ -355,13 +437,13 @@ void EditSequenceTest::judgeUndoRedo(bool undo, const TnEventList& before, const
     from.pop_back();
     to.push_back(d);
     const TnEventList& expected = undo ? d.before : d.after;
-    if (rows() == expected)
+    if (now == expected)
         return;
     std::string what = "the rows differ from those before the edit";
-    for (size_t k = 0; k < std::max(rows().size(), expected.size()); ++k)
-        if (k >= rows().size() || k >= expected.size() || rows()[k] != expected[k]) {
+    for (size_t k = 0; k < std::max(now.size(), expected.size()); ++k)
+        if (k >= now.size() || k >= expected.size() || now[k] != expected[k]) {
             what = "row " + text::integer(int64_t(k)) + " is " +
-                   (k < rows().size() ? rowKey(rows()[k]) + " frame " + rows()[k][tn::Frames] : "gone") +
+                   (k < now.size() ? rowKey(now[k]) + " frame " + now[k][tn::Frames] : "gone") +
                    " where it was " +
                    (k < expected.size() ? rowKey(expected[k]) + " frame " + expected[k][tn::Frames] : "none");
             break;
@@ -369,13 +451,116 @@ void EditSequenceTest::judgeUndoRedo(bool undo, const TnEventList& before, const
     faults.push_back({where, {Check::UndoRedo, (undo ? "undo: " : "redo: ") + what}});
 }
 
+// What the cue holds as an edit reaches it, for the figures.
+void EditSequenceTest::countCue() {
+    ++editsOn["frame rate code " + text::integer(sOTO.tcType)];
+    if (tNA.pickupEvents.count(0))
+        ++editsOn["a pickup bar"];
+    if (dotted)
+        ++editsOn["dotted quarters"];
+    if (!lockedEvents(rows(), true).empty())
+        ++editsOn["a locked tempo"];
+    if (std::any_of(rows().begin() + 1, rows().end(),
+                    [](const TnEventRow& row) { return tmap::isM(row) && !row[tn::Meter].empty(); }))
+        ++editsOn["a meter change"];
+}
+
+// What `op` may do to the locked events, read from the rows before it runs.
+LockLeave EditSequenceTest::lockLeave(const std::string& op) {
+    const auto a = split(op, ':');
+    LockLeave leave;
+    const std::string& code = a.at(0);
+    auto frameOfRow = [this](std::optional<size_t> k) {
+        return k ? tmap::frameOf(rows()[*k]) : std::nullopt;
+    };
+    if (code == "lock" && a.size() > 1)
+        leave.ownBeat = num(a[1]);
+    if (code == "de" && a.size() > 1)
+        leave.describedBeat = num(a[1]);
+    if ((code == "bd" || code == "ad") && a.size() > 3) {
+        leave.endBeat = num(a[2]);
+        // With leeway the beat lands beside its hit, as the leeway chosen puts it.
+        if (code == "ad" || a.size() < 5 || num(a[4]) == 0)
+            leave.hitFrame = frameOfRow(nearestT(num(a[3])));
+    }
+    if (code == "d" && a.size() > 3) {
+        leave.endBeat = num(a[2]);
+        leave.hitFrame = regionLanding(num(a[1]), num(a[2]), num(a[3]));
+    }
+    if (code == "ft" && a.size() > 2) {
+        leave.endBeat = num(a[2]);
+        leave.hitFrame = frameOfRow(findTempoEnd(rowAtBeat(num(a[1]), "M"), a.size() > 3 ? a[3] : ""));
+    }
+    return leave;
+}
+
+// The runs of generated beats a quarter apart: each, from its middle, is a region the timeline's
+// commands find, selection and Remove Sloped Tempo Region alike.
+std::vector<Fault> EditSequenceTest::judgeRegionsFound() {
+    std::vector<double> beats;
+    for (const auto& row : rows())
+        if (const auto b = tmap::isGeneratedBeat(row) ? tmap::beatOf(row) : std::nullopt)
+            beats.push_back(*b);
+    std::sort(beats.begin(), beats.end());
+    std::vector<Fault> found;
+    std::set<std::string> unfound;
+    timelineReady();
+    for (size_t first = 0; first < beats.size();) {
+        size_t last = first;
+        while (last + 1 < beats.size() && beats[last + 1] - beats[last] < 0.26)
+            ++last;
+        if (last > first) {
+            const double middle = std::round((beats[first] + beats[last]) / 2 * 4) / 4;
+            host->root().tempoTap(middle, false);
+            const auto& s = host->currentSmoothSelection();
+            const std::string span = text::fixed2(beats[first]) + "-" + text::fixed2(beats[last]);
+            if (!s || !host->commandEnabled(timeline::LayoutCommand::RemoveSlopedTempoRegion) ||
+                middle < s->startBeat - 0.005 || middle > s->selectionEndBeat + 0.005) {
+                // A region left unfound by an earlier edit is that edit's fault, told once.
+                if (!unfoundNow.count(span))
+                    found.push_back({Check::Found, "the region of generated beats " + span +
+                                                       " is not found on the timeline from beat " +
+                                                       text::fixed2(middle)});
+                unfound.insert(span);
+            }
+        }
+        first = last + 1;
+    }
+    host->root().backgroundTap();
+    unfoundNow = std::move(unfound);
+    return found;
+}
+
+namespace {
+// The edits that set a range and clear the tempos after it, and the range's end beat.
+std::optional<double> clearingEnd(const std::string& op) {
+    const auto a = split(op, ':');
+    const std::string& code = a.at(0);
+    // A range that ends before it starts sets no range.
+    if ((code == "m" || code == "d" || code == "ad" || code == "bd" || code == "ft") && a.size() > 2 &&
+        num(a[2]) > num(a[1]))
+        return num(a[2]);
+    return std::nullopt;
+}
+
+bool showsTempoLocked(const std::vector<Alert>& shown, size_t from) {
+    for (size_t k = from; k < shown.size(); ++k)
+        if (shown[k].messageText == "Tempo Locked")
+            return true;
+    return false;
+}
+} // namespace
+
 void EditSequenceTest::step(const std::string& op, const std::string& where) {
     // A drag region needs a hit at its landing: the user adds one first, as an edit of its own.
     if (const auto a = split(op, ':'); a.size() == 4 && a[0] == "d")
         if (const auto landing = regionLanding(num(a[1]), num(a[2]), num(a[3]));
             landing && !tEventAt(*landing))
             step("at:" + text::integer(*landing), "landing of d");
-    const TnEventList before = rows();
+    const TnEventList before = shownRows();
+    const TnEventList rowsBefore = rows();
+    countCue();
+    const LockLeave leave = lockLeave(op);
     const size_t steps = view.undo.undoCount() + view.undo.redoCount();
     const size_t shown = alerts.shown().size();
     const int beeps = face.beeps;
@@ -390,9 +575,11 @@ void EditSequenceTest::step(const std::string& op, const std::string& where) {
     }
     queue.drain();
     const size_t before4 = faults.size();
-    if (op == "u" || op == "r") {
+    const bool undoOrRedo = op == "u" || op == "r";
+    bool committed = false;
+    if (undoOrRedo) {
         judgeUndoRedo(op == "u", before, place);
-    } else if (rows() == before) {
+    } else if (shownRows() == before) {
         ++f.refused;
         const size_t said = refusalsShown(alerts.shown(), shown);
         if (view.undo.undoCount() + view.undo.redoCount() != steps)
@@ -402,7 +589,7 @@ void EditSequenceTest::step(const std::string& op, const std::string& where) {
         // it may pass without a word.
         const std::string code = split(op, ':').at(0);
         const bool mayBeNoOp =
-            (code == "ts" || code == "mt" || code == "et" || code == "bd" || code == "ad") &&
+            (code == "ts" || code == "mt" || code == "et" || code == "bd" || code == "ad" || code == "d") &&
             face.beeps == beeps;
         if (said != 1 && !(said == 0 && mayBeNoOp))
             faults.push_back({place,
@@ -410,13 +597,20 @@ void EditSequenceTest::step(const std::string& op, const std::string& where) {
                                                    " alerts" + (face.beeps > beeps ? " and beeped" : "")}});
     } else {
         ++f.committed;
-        done.push_back({before, rows()});
+        committed = true;
+        if (showsTempoLocked(alerts.shown(), shown))
+            faults.push_back(
+                {place, {Check::Refusal, "the edit showed \"Tempo Locked\" and changed the rows"}});
+        done.push_back({before, shownRows()});
         const int levels = view.undo.levelsOfUndo();
         if (levels > 0 && done.size() > static_cast<size_t>(levels))
             done.erase(done.begin());
         undone.clear();
     }
-    const Judged j = judgeCue(factor());
+    if (!undoOrRedo)
+        for (auto& fault : judgeLocks(rowsBefore, rows(), leave))
+            faults.push_back({place, std::move(fault)});
+    const Judged j = judgeCue(factor(), committed ? clearingEnd(op) : std::nullopt);
     f.worst = std::max(f.worst, j.worst);
     bool worse = false;
     for (const auto& key : j.offRows)
@@ -425,8 +619,29 @@ void EditSequenceTest::step(const std::string& op, const std::string& where) {
     offNow = j.offRows;
     for (const auto& fault : j.faults)
         faults.push_back({place, fault});
-    for (size_t k = before4; k < faults.size(); ++k)
-        ++f.faultsByCheck[static_cast<int>(faults[k].fault.check)];
+    // A region undo or redo gives back is judged where it was made.
+    for (auto& fault : judgeRegionsFound())
+        if (!undoOrRedo)
+            faults.push_back({place, std::move(fault)});
+    // The figures count what this edit brought: a fault the rows showed before it is an earlier edit's.
+    std::set<std::string> now;
+    bool brought = false;
+    for (size_t k = before4; k < faults.size(); ++k) {
+        const auto& fault = faults[k].fault;
+        // A row off its frame is the same fault however far off it is now.
+        const std::string key =
+            text::integer(static_cast<int>(fault.check)) + " " +
+            (fault.check == Check::Placed ? fault.text.substr(0, fault.text.find(" plays ")) : fault.text);
+        now.insert(key);
+        // Undo and redo give back rows judged before: they bring only what the undo check finds.
+        faults[k].brought = !faultsNow.count(key) && (!undoOrRedo || fault.check == Check::UndoRedo);
+        if (faults[k].brought) {
+            ++f.faultsByCheck[static_cast<int>(fault.check)];
+            brought = true;
+        }
+    }
+    f.faulty += brought;
+    faultsNow = std::move(now);
 }
 
 } // namespace tavrine::editseq

@@ -1,16 +1,23 @@
 // Mixed edit sequences through the windows' controllers, each edit judged against the cue's tempo-map MIDI
-// file read back from its bytes: (1) every T row and every M row with a beat lies within half a frame of
-// where the file plays its written beat (a T row where no two-decimal beat can: none beside it nearer);
-// (2) the rows stand in frame and in beat order; (3) every tempo written lies in 4-999 BPM; (4) a refused
-// edit changes no row and shows exactly one alert; (5) undo and redo give back every cell of every row.
+// file read back from its bytes: (1) every T row and every M row with a beat, the pickup row's included,
+// lies within half a frame of where the file plays its written beat (a T row where no two-decimal beat
+// can: none beside it nearer); (2) the rows stand in frame and in beat order; (3) every tempo written lies
+// in 4-999 BPM; (4) a refused edit changes no row and shows exactly one alert, and an edit that shows
+// "Tempo Locked" changes nothing; (5) undo and redo give back every cell of every row; (6) every locked
+// event keeps its frame, beat, tempo and description, but that a beat drag or Find Tempo ending on a
+// locked beat puts it on its hit and the later locks move with it by as many frames; (7) after a region
+// by the menu or the drag, a beat drag or Find Tempo, the file plays one tempo from the range's end to the
+// next locked tempo or Mx Out; (8) every run of generated beats is a region the timeline's commands find
+// from a beat inside it.
 //
-// A sequence is written `CODE MXIN TEMPO METER [dotted] [BEAT:TEMPO ...] | HITS | EDITS`: the frame-rate
-// code, the Mx In frame, the tempo and meter at beat 1 (counted in dotted quarters after `dotted`), the
-// user's M events (added through the event sheet), the T events' frames with Mx Out last, and the edits
-// as EditSequenceRunner.h writes them.
+// A sequence is written `CODE MXIN TEMPO METER [dotted] [BEAT:TEMPO[:METER[:L]] ...] | HITS | EDITS`: the
+// frame-rate code, the Mx In frame, the tempo and meter at beat 1 (counted in dotted quarters after
+// `dotted`), the user's M events (added through the event sheet, an L locking the tempo), the T events'
+// frames with Mx Out last, and the edits as EditSequenceRunner.h writes them.
 //
 // TAVRINE_EDIT_SEQUENCES=N runs N generated sequences and prints the figures by edit kind and every
-// failing sequence with its check, instead of failing on each; the table fails all the same.
+// failing sequence with the faults each edit brought, instead of failing on each; the table fails all
+// the same.
 
 #include <cstdio>
 #include <cstdlib>
@@ -74,6 +81,46 @@ TEST_F(EditSequences, FixedCuesPlayEveryRowOnItsFrame) {
     }
 }
 
+// Cues with locked tempos, pickup bars, dotted-quarter beats and meter changes, through the windows: the
+// locks stay where they are (a drag or Find Tempo ending on one puts it on its hit), a range clears the
+// tempos after it up to the next lock, slope steps keep 4-999, rows play where the file plays them with a
+// pickup bar added first or between edits, and every region made is found on the timeline.
+TEST_F(EditSequences, LockedPickupAndMeterCuesKeepTheTempoMapRules) {
+    const char* cues[] = {
+        // A menu region ending on a locked beat, and one deleting a later lock; the Alt-drag onto a hit
+        // past a lock; a beat drag starting on a lock; a tempo search across one.
+        "5 1000 120 4/4 5:120::L 7:120::L | 2000 | m:3:5:60",
+        "5 1000 120 4/4 15:120::L 61.5:100::L | 1174 1900 | m:13.5:15:70",
+        "5 1000 120 4/4 15:120::L 61.5:100::L | 1174 1900 | ad:13.5:15:15.5",
+        "5 1000 120 4/4 5:120::L 9:100::L | 1054 1900 | ad:3.5:5:5.5",
+        "5 1000 120 4/4 5:120::L | 1100 2000 | bd:5:9:9.33:0",
+        "5 1000 120 4/4 5:120::L | 1012 1023 1035 1046 1058 1069 1081 1092 1104 2000 | ts:125",
+        // A user tempo just after a region's end, by the menu and by the drag.
+        "5 1000 120 4/4 5.67:100: | 2000 | m:3:5.25:150",
+        "5 1000 120 4/4 5.67:100: | 1050 2000 | ad:3:5.5:5.17",
+        // Slope steps next to 4 and 999.
+        "3 35979 926 6/8 | 36015 36328 | m:19.25:19.75:998.99 ls:19.5",
+        "2 66871 216 3/4 | 67234 67616 | m:7.25:8.75:168.65 m:35:35.75:559.14 ls:35.5",
+        "2 49035 5.6 5/4 4:20.51: | 51681 52888 | m:6.5:7.25:4 ls:7",
+        "1 87122 16.22 5/4 | 87318 87920 | m:1:1.75:4.09 m:1.75:2.25:9.74 ms:1.5",
+        "3 17992 135.3 6/8 | 18800 | m:12.75:15.75:922.83 at:18172 ls:14 ms:14",
+        // Pickup bars, then Find Tempo from Mx In; in dotted quarters; after a region.
+        "4 90250 120 4/4 | 90307 90393 90478 90561 91000 | pu:4 ft:1:12:2",
+        "4 90000 120 6/8 dotted | 90030 90100 90130 90200 90400 | pu:4 ft:1:5:2",
+        "4 90000 120 6/8 dotted | 90400 | m:1:3:90 pu:3",
+        "6 40000 96 3/4 9:80:L | 40500 41200 | pu:2.5 m:4:6:110 u r",
+        // A meter change, then a pickup bar and a region over the bar line.
+        "5 1000 120 4/4 9::3/4 | 1300 1700 | pu:2 m:7:11:100",
+        // A region by the menu far from the next T event.
+        "5 1000 120 4/4 | 1700 | m:30:38:90",
+    };
+    for (const char* text : cues) {
+        SCOPED_TRACE(text);
+        ASSERT_TRUE(runSequence(text)) << text;
+        expectNoFaults(*this, text);
+    }
+}
+
 // Settling stands: rows left out of beat order by an older edit are placed by the next ordinary edit
 // (a description typed in the sheet), and a second such edit changes no frame and no beat.
 TEST_F(EditSequences, SettlingTwiceChangesNothing) {
@@ -124,7 +171,10 @@ struct Generator {
         return beats.empty() ? gridBeat(1, lastBeat())
                              : beats[size_t(dice.between(0, int64_t(beats.size()) - 1))];
     }
-    std::optional<size_t> pickRow(const char* type) {
+    // A row of `type` between Mx In and Mx Out; Mx In itself now and then when `mxIn`.
+    std::optional<size_t> pickRow(const char* type, bool mxIn = false) {
+        if (mxIn && dice.chance(0.2))
+            return 0;
         std::vector<size_t> found;
         for (size_t k = 1; k + 1 < t.rows().size(); ++k)
             if (t.rows()[k][tn::Type] == type && tmap::beatOf(t.rows()[k]))
@@ -133,19 +183,54 @@ struct Generator {
             return std::nullopt;
         return found[size_t(dice.between(0, int64_t(found.size()) - 1))];
     }
+    // The beat of a locked tempo, now and then, when the cue has one: the edits that follow aim at it.
+    std::optional<double> lockedBeat() {
+        std::vector<double> beats;
+        for (const auto& row : t.rows())
+            if (tmap::isM(row) && TimingNotesArrays::isTempoLocked(row[tn::Description]))
+                if (const auto b = tmap::beatOf(row); b && *b > 1.2)
+                    beats.push_back(*b);
+        if (beats.empty() || !dice.chance(0.4))
+            return std::nullopt;
+        return beats[size_t(dice.between(0, int64_t(beats.size()) - 1))];
+    }
+    // The beat of a tempo the user typed, between quarter beats; none when the cue has none.
+    std::optional<double> userTempoBeat() {
+        std::vector<double> beats;
+        for (const auto& row : t.rows())
+            if (const auto b = tmap::beatOf(row);
+                b && *b > 1.5 && tmap::isM(row) && tmap::tempoOf(row) && !tmap::isGeneratedBeat(row) &&
+                !tmap::isQuarterPosition(*b) && std::fabs(*b - std::round(*b)) > 0.01)
+                beats.push_back(*b);
+        if (beats.empty())
+            return std::nullopt;
+        return beats[size_t(dice.between(0, int64_t(beats.size()) - 1))];
+    }
+    double quarters(int64_t from, int64_t to) { return 0.25 * double(dice.between(from, to)); }
     std::string region(const char* kind) {
-        // Often over or just before an earlier region; else anywhere in the cue.
-        const double start =
-            dice.chance(0.5)
-                ? std::max(1.0, std::round((regionBeat() + (dice.chance(0.5) ? 0 : -0.5)) * 4) / 4)
-                : std::floor(1 + dice.unit() * lastBeat() * 0.7) + 0.25 * double(dice.between(0, 3));
-        const double end = start + 0.25 * double(dice.between(2, 40));
+        // Often over or just before an earlier region, or ending on, near or across a locked beat; else
+        // anywhere in the cue.
+        double start = 0, end = 0;
+        const auto tempoAfter = userTempoBeat();
+        if (tempoAfter && dice.chance(0.3)) {
+            // Ending just before a tempo of the user's that is no quarter beat, which the region clears.
+            end = std::floor(*tempoAfter * 4 - 0.01) / 4;
+            start = std::max(1.0, end - quarters(2, 16));
+        } else if (const auto lock = lockedBeat()) {
+            end = *lock + (dice.chance(0.5) ? 0 : quarters(-4, 8));
+            start = std::max(1.0, std::round((end - quarters(2, 24)) * 4) / 4);
+        } else {
+            start = dice.chance(0.5)
+                        ? std::max(1.0, std::round((regionBeat() + (dice.chance(0.5) ? 0 : -0.5)) * 4) / 4)
+                        : std::floor(1 + dice.unit() * lastBeat() * 0.7) + quarters(0, 3);
+            end = start + quarters(2, 40);
+        }
         return std::string(kind) + ":" + text::shortest(start) + ":" + text::shortest(end) + ":" +
                fixed(tempo());
     }
     std::string next() {
         const int64_t outFrame = tmap::frameOf(t.rows().back()).value_or(t.mxIn + 10);
-        switch (dice.between(0, 17)) {
+        switch (dice.between(0, 19)) {
         case 0:
         case 1:
             return region("m");
@@ -157,11 +242,12 @@ struct Generator {
         case 4:
             return "at:" + text::integer(dice.between(t.mxIn + 1, outFrame - 1));
         case 5:
-            if (auto k = pickRow("M"))
+            if (auto k = pickRow("M", true))
                 return "et:" + t.rows()[*k][tn::Beat] + ":" + fixed(tempo());
             break;
         case 6:
-            if (auto k = pickRow("T"))
+            // A hit of the cue by its number (a T event added by the table has no number to name).
+            if (auto k = pickRow("T"); k && t.rows()[*k][tn::Description].starts_with("hit "))
                 return "mt:" + t.rows()[*k][tn::Description].substr(4) + ":" +
                        text::integer(dice.between(t.mxIn + 1, outFrame - 1));
             break;
@@ -175,8 +261,14 @@ struct Generator {
             break;
         case 9:
             return "rr:" + fixed(regionBeat());
-        case 10:
-            return std::string(dice.chance(0.5) ? "ls:" : "ms:") + fixed(regionBeat());
+        case 10: {
+            // Often the region the last slope step made steeper or flatter, which a step back can reach.
+            const std::string& last = t.ran.empty() ? std::string() : t.ran.back();
+            const bool again = (last.starts_with("ls:") || last.starts_with("ms:")) &&
+                               !last.ends_with("(not offered)") && dice.chance(0.7);
+            return std::string(dice.chance(0.5) ? "ls:" : "ms:") +
+                   (again ? last.substr(3) : fixed(regionBeat()));
+        }
         case 11: {
             // Mostly a drag near the curve as it stands, which a region can take; now and then any tempo.
             const double b = regionBeat();
@@ -192,8 +284,15 @@ struct Generator {
         case 12:
             if (auto k = pickRow("T")) {
                 const double hit = tmap::beatOf(t.rows()[*k]).value_or(2);
-                const double end = std::max(1.25, std::round((hit + dice.unit() * 2 - 1) * 4) / 4);
-                const double start = std::max(1.0, end - 0.25 * double(dice.between(1, 24)));
+                // Ending on a locked beat, or now and then starting on one; else ending near the hit.
+                const auto lock = lockedBeat();
+                const bool fromLock = lock && dice.chance(0.3);
+                double end = lock ? *lock : std::max(1.25, std::round((hit + dice.unit() * 2 - 1) * 4) / 4);
+                double start = std::max(1.0, end - quarters(1, 24));
+                if (fromLock) {
+                    start = *lock;
+                    end = std::max(start + 0.25, std::round(hit * 4) / 4);
+                }
                 const bool alt = dice.chance(0.3);
                 return std::string(alt ? "ad:" : "bd:") + text::shortest(start) + ":" + text::shortest(end) +
                        ":" + t.rows()[*k][tn::Beat] +
@@ -201,8 +300,10 @@ struct Generator {
             }
             break;
         case 13:
-            if (auto k = pickRow("M"))
-                return "ft:" + t.rows()[*k][tn::Beat] + ":" + fixed(gridBeat(2, lastBeat()));
+            if (auto k = pickRow("M", true)) {
+                const auto lock = lockedBeat();
+                return "ft:" + t.rows()[*k][tn::Beat] + ":" + fixed(lock ? *lock : gridBeat(2, lastBeat()));
+            }
             break;
         case 14:
             return "ts:" + text::shortest(std::clamp(
@@ -211,10 +312,45 @@ struct Generator {
             return "bm:" + fixed(gridBeat(2, lastBeat()));
         case 16:
             return "u";
-        default:
+        case 17:
             return "r";
+        case 18:
+            return (tNA.pickupEvents.count(0) > 0) ? (dice.chance(0.3) ? "rp" : "u") : pickup();
+        default:
+            return meterChange();
         }
         return "u";
+    }
+    // A pickup bar typed as its question asks: eighth positions in a dotted-quarter cue, else whole or
+    // half beats, now and then one no bar has.
+    std::string pickup() {
+        static const char* beats[] = {"1", "1.5", "2", "2.5", "3", "3.5", "4", "5", "2.25"};
+        static const char* eighths[] = {"1", "2", "3", "4", "5", "6", "2.5"};
+        return std::string("pu:") + (t.dotted ? dice.pick(eighths) : dice.pick(beats));
+    }
+    // A meter at a bar line of the cue as it stands (now and then off one), for a few bars or to the end.
+    std::string meterChange() {
+        static const char* quarters[] = {"2/4", "3/4", "4/4", "5/4", "6/8", "7/8"};
+        static const char* dottedMeters[] = {"3/8", "6/8", "9/8", "12/8"};
+        std::vector<double> bars;
+        for (double b = 2; b < lastBeat() - 1; b += 1)
+            if (tNA.isDnBt(0, b))
+                bars.push_back(b);
+        const double beat = bars.empty() || dice.chance(0.1)
+                                ? std::floor(2 + dice.unit() * std::max(1.0, lastBeat() - 3))
+                                : bars[size_t(dice.between(0, int64_t(bars.size()) - 1))];
+        // A meter other than the one in force there: the same meter again is no change.
+        const auto pickup = tNA.pickupEvents.find(0);
+        std::string inForce = pickup == tNA.pickupEvents.end() ? "" : pickup->second[tn::Meter];
+        for (const auto& row : t.rows())
+            if (tmap::isM(row) && !row[tn::Meter].empty() && tmap::beatOf(row).value_or(1e9) <= beat + 0.005)
+                inForce = row[tn::Meter];
+        std::string meter = t.dotted ? dice.pick(dottedMeters) : dice.pick(quarters);
+        while (meter == inForce)
+            meter = t.dotted ? dice.pick(dottedMeters) : dice.pick(quarters);
+        return "mc:" + text::shortest(beat) + ":" + meter + ":" +
+               text::integer(dice.chance(0.5) ? dice.between(1, 20) : 999) + ":" +
+               (dice.chance(0.3) ? fixed(tempo()) : "");
     }
 };
 
@@ -229,11 +365,29 @@ std::string generateHead(testsmf::Dice& dice, std::string& hits) {
         text::integer(code) + " " + text::integer(mxIn) + " " + text::fixed2(tempo) + " " + meter;
     if (meter == "6/8" && dice.chance(0.5))
         head += " dotted";
-    for (int64_t k = dice.between(0, 2); k > 0; --k)
-        head += " " +
-                text::fixed2(double(dice.between(2, 12)) + double(dice.between(0, 5)) / 6.0 * 0 +
-                             std::vector<double>{0, 0.25, 0.5, 0.33, 0.67}[size_t(dice.between(0, 4))]) +
-                ":" + (dice.chance(0.6) ? text::fixed2(tempo * (0.6 + dice.unit())) : "");
+    // The user's M events: tempos, of which some locked, and one meter change on a bar line of the first
+    // meter.
+    const bool dotted = meter == "6/8" && head.ends_with("dotted");
+    const double barBeats = meter == "6/8" ? (dotted ? 2 : 3) : double(meter[0] - '0');
+    bool meterChanged = false;
+    for (int64_t k = dice.between(0, 3); k > 0; --k) {
+        const bool changesMeter = !meterChanged && dice.chance(0.25);
+        meterChanged = meterChanged || changesMeter;
+        const double beat =
+            changesMeter ? 1 + barBeats * double(dice.between(1, 4))
+                         : double(dice.between(2, 12)) +
+                               std::vector<double>{0, 0.25, 0.5, 0.33, 0.67}[size_t(dice.between(0, 4))];
+        const bool hasTempo = dice.chance(0.6);
+        static const char* quarterMeters[] = {"2/4", "3/4", "4/4", "5/4", "6/8"};
+        static const char* dottedMeters[] = {"3/8", "6/8", "9/8", "12/8"};
+        head += " " + text::fixed2(beat) + ":" + (hasTempo ? text::fixed2(tempo * (0.6 + dice.unit())) : "");
+        const bool locked = hasTempo && dice.chance(0.5);
+        if (changesMeter || locked)
+            head += std::string(":") +
+                    (changesMeter ? (dotted ? dice.pick(dottedMeters) : dice.pick(quarterMeters)) : "");
+        if (locked)
+            head += ":L";
+    }
     const int64_t length = dice.between(200, 2500);
     std::vector<int64_t> frames;
     for (int64_t k = dice.between(1, 6); k > 0; --k)
@@ -259,6 +413,9 @@ TEST_F(EditSequences, GeneratedSequencesPlayEveryRowOnItsFrameAfterEachEdit) {
         ASSERT_TRUE(startCue(head, hits)) << head;
         faults.clear();
         Generator g{dice, *this};
+        // A pickup bar first in some cues; the generator adds others between edits.
+        if (dice.chance(0.3))
+            step(g.pickup(), "edit 0");
         const int64_t edits = dice.between(3, 8);
         for (int64_t k = 0; k < edits; ++k)
             step(g.next(), "edit " + text::integer(k + 1));
@@ -268,7 +425,7 @@ TEST_F(EditSequences, GeneratedSequencesPlayEveryRowOnItsFrameAfterEachEdit) {
         for (const auto& [kind, f] : figures) {
             auto& a = all[kind];
             a.committed += f.committed, a.refused += f.refused, a.notOffered += f.notOffered;
-            a.worsened += f.worsened, a.worst = std::max(a.worst, f.worst);
+            a.worsened += f.worsened, a.worst = std::max(a.worst, f.worst), a.faulty += f.faulty;
             for (const auto& [check, n] : f.faultsByCheck)
                 a.faultsByCheck[check] += n;
         }
@@ -276,23 +433,29 @@ TEST_F(EditSequences, GeneratedSequencesPlayEveryRowOnItsFrameAfterEachEdit) {
         if (faults.empty())
             continue;
         ++failing;
-        if (report)
-            std::printf("sequence %d: %s\n  %s: check %d: %s\n", index, text.c_str(),
-                        faults.front().step.c_str(), static_cast<int>(faults.front().fault.check),
-                        faults.front().fault.text.c_str());
-        else
+        if (report) {
+            std::printf("sequence %d: %s\n", index, text.c_str());
+            for (const auto& f : faults)
+                if (f.brought)
+                    std::printf("  %s: check %d: %s\n", f.step.c_str(), static_cast<int>(f.fault.check),
+                                f.fault.text.c_str());
+        } else
             expectNoFaults(*this, "sequence " + text::integer(index) + ": " + text);
     }
     if (report) {
         std::printf("%d sequences, %d failing\n", count, failing);
         for (const auto& [kind, f] : all) {
-            std::printf(
-                "%-18s committed %5d refused %5d not offered %5d worsened %5d worst %.2f frames; faults",
-                kind.c_str(), f.committed, f.refused, f.notOffered, f.worsened, f.worst);
+            std::printf("%-18s committed %5d refused %5d faulty %5d not offered %5d worsened %5d worst %.2f "
+                        "frames; faults",
+                        kind.c_str(), f.committed, f.refused, f.faulty, f.notOffered, f.worsened, f.worst);
             for (const auto& [check, n] : f.faultsByCheck)
                 std::printf(" [%d]=%d", check, n);
             std::printf("\n");
         }
+        std::printf("edits on cues with");
+        for (const auto& [what, n] : editsOn)
+            std::printf(" %s %d;", what.c_str(), n);
+        std::printf("\n");
         EXPECT_EQ(failing, 0) << "sequences with a fault";
     }
 }
