@@ -108,6 +108,15 @@ std::string offGridRefusal(double startBt, double endBt) {
     return {};
 }
 
+std::string beforeMxInRefusal(const TnEventList& rows, double startBt) {
+    const auto mxInBeat = rows.empty() ? std::nullopt : beatOf(rows.front());
+    if (!mxInBeat || !(startBt < *mxInBeat - sameBeat))
+        return {};
+    return "Cannot calculate tempo: the selection starts at beat " + text::fixed2(startBt) +
+           ", before Mx In at beat " + text::fixed2(*mxInBeat) +
+           ". A tempo change starts at Mx In or later. Nothing was changed.";
+}
+
 std::string tempoRangeRefusal(const TnEventList& rows, double startBt, double endBt) {
     std::optional<std::pair<double, double>> worst; // beat and tempo, the furthest outside
     double furthest = 0;
@@ -182,6 +191,9 @@ TimingNotesArrays::TempoCalcResult TimingNotesArrays::smoothRegionToTempo(int q,
     if (!(endTempo >= smooth::slowestTempo && endTempo <= smooth::fastestTempo))
         return {Status::Refused, refuseTempoCalc(typedTempoRefusal), 0};
     if (const std::string refusal = smooth::offGridRefusal(startBt, endBt); !refusal.empty())
+        return {Status::Refused, refuseTempoCalc(refusal), 0};
+    if (const std::string refusal = smooth::beforeMxInRefusal(qsEvntsArraysArray[q], startBt);
+        !refusal.empty())
         return {Status::Refused, refuseTempoCalc(refusal), 0};
     const LandingFrame landing = smoothLandingFrame(q, startBt, endBt, endTempo);
     if (!landing.frame)

@@ -75,6 +75,11 @@ std::optional<size_t> lastQuarterRow(const TnEventList& rows, double above, doub
 // quarter beat of a region begins or ends. Empty when both lie on the quarter grid.
 std::string offGridRefusal(double startBt, double endBt);
 
+// Why no tempo change can start at `startBt`: the beat lies before Mx In, the cue's first row, which a pickup
+// bar puts after beat 1. Mx In stays the first row at its frame, so nothing is timed before it. Empty when
+// the beat lies at or after Mx In's beat.
+std::string beforeMxInRefusal(const TnEventList& rows, double startBt);
+
 // Why the region from `startBt` to `endBt` that the rows hold cannot stand: one of its tempos lies
 // outside slowestTempo to fastestTempo. Empty when every one lies inside.
 std::string tempoRangeRefusal(const TnEventList& rows, double startBt, double endBt);

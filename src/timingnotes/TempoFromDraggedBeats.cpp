@@ -211,6 +211,8 @@ std::string TimingNotesArrays::draggedBeatsRefusal(int q, double startBt, double
     if (useSmooth)
         if (std::string refusal = smooth::offGridRefusal(startBt, endBt); !refusal.empty())
             return refusal;
+    if (std::string refusal = smooth::beforeMxInRefusal(rows, startBt); !refusal.empty())
+        return refusal;
     if (target <= startBt)
         return hitBeforeRangeRefusal;
     // The limits of a drag's reach; a region asked for by its last tempo reaches what its steps reach.

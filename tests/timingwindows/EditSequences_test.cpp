@@ -113,6 +113,14 @@ TEST_F(EditSequences, LockedPickupAndMeterCuesKeepTheTempoMapRules) {
         "5 1000 120 4/4 9::3/4 | 1300 1700 | pu:2 m:7:11:100",
         // A region by the menu far from the next T event.
         "5 1000 120 4/4 | 1700 | m:30:38:90",
+        // A region by the menu or the drag that starts inside the pickup bar, before Mx In's beat, is refused
+        // with its alert: Mx In stays the first row, at its frame, and a later Remove Pickup Bar moves
+        // nothing.
+        "3 422966 111.42 6/8 dotted | 423040 423056 423374 423450 423452 | pu:5 m:1.25:11.25:114.86",
+        "1 308505 118.11 4/4 2.67:149.54 | 308704 308972 309062 309303 309324 309442 | pu:3.5 "
+        "m:1.25:2.5:71.03 rp",
+        "4 329538 174.47 6/8 dotted 4.67: | 330820 330836 331521 | pu:3 m:1.0:1.5:39.98 at:329607 "
+        "d:1.5:4.5:367.18 u",
     };
     for (const char* text : cues) {
         SCOPED_TRACE(text);
