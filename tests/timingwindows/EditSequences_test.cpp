@@ -114,13 +114,15 @@ TEST_F(EditSequences, LockedPickupAndMeterCuesKeepTheTempoMapRules) {
         // A region by the menu far from the next T event.
         "5 1000 120 4/4 | 1700 | m:30:38:90",
         // A region by the menu or the drag that starts inside the pickup bar, before Mx In's beat, is refused
-        // with its alert: Mx In stays the first row, at its frame, and a later Remove Pickup Bar moves
-        // nothing.
+        // with its alert: Mx In stays the first row, at its frame, and a later Remove Pickup Bar or an undo
+        // gives back the cue as it was.
         "3 422966 111.42 6/8 dotted | 423040 423056 423374 423450 423452 | pu:5 m:1.25:11.25:114.86",
         "1 308505 118.11 4/4 2.67:149.54 | 308704 308972 309062 309303 309324 309442 | pu:3.5 "
         "m:1.25:2.5:71.03 rp",
         "4 329538 174.47 6/8 dotted 4.67: | 330820 330836 331521 | pu:3 m:1.0:1.5:39.98 at:329607 "
         "d:1.5:4.5:367.18 u",
+        "6 281914 199.84 6/8 dotted 9.00::12/8 3.67: | 282038 282049 282073 282202 282208 282291 | pu:6 "
+        "at:282105 d:16.5:26.0:589.40 m:1.0:1.5:113.31 ts:120.0 u",
     };
     for (const char* text : cues) {
         SCOPED_TRACE(text);
