@@ -65,9 +65,10 @@ public:
         select({});
         return found;
     }
-    // The event sheet's tempo given to Mx In, through its controller.
+    // The event sheet's tempo given to Mx In, through its controller: the window disables the field in a
+    // cue with a pickup bar, so the text goes to the controller past the window's enabling.
     void mxInTempo(const std::string& tempo) {
-        sheetEnter({tableRow(0)}, [&] { type(tnctl::Tempo, tempo); });
+        sheetEnter({tableRow(0)}, [&] { TnInfoTest::type(tnctl::Tempo, tempo); });
     }
     // The event sheet's meter at beat 1, with the question about dotted-quarter beats answered OK.
     void meterAtBeat1(const std::string& meter) {
