@@ -113,6 +113,13 @@ TEST_F(EditSequences, LockedPickupAndMeterCuesKeepTheTempoMapRules) {
         "5 1000 120 4/4 9::3/4 | 1300 1700 | pu:2 m:7:11:100",
         // A region by the menu far from the next T event.
         "5 1000 120 4/4 | 1700 | m:30:38:90",
+        // A meter typed with a tempo at a beat inside a bar: one refusal, one alert.
+        "6 361622 144.83 3/4 8.25:138.45 8.67:123.36::L | 361683 361694 361709 361747 361768 361825 361834 | "
+        "mc:3.0:2/4:8:33.95",
+        // A menu region after an undone one, up to a region that ends short of Mx Out: one tempo from its
+        // end on.
+        "3 261802 168.26 6/8 | 262131 262335 262440 262548 263293 | m:72.0:74.5:230.08 ft:73.50:21.50 "
+        "am:114.67: ts:168.0 u mc:133.0:3/4:999:563.73 m:131.5:133.0:732.71",
     };
     for (const char* text : cues) {
         SCOPED_TRACE(text);
