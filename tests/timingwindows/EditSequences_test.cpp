@@ -120,6 +120,10 @@ TEST_F(EditSequences, LockedPickupAndMeterCuesKeepTheTempoMapRules) {
         // end on.
         "3 261802 168.26 6/8 | 262131 262335 262440 262548 263293 | m:72.0:74.5:230.08 ft:73.50:21.50 "
         "am:114.67: ts:168.0 u mc:133.0:3/4:999:563.73 m:131.5:133.0:732.71",
+        // Find Tempo from Mx In onto a locked beat, in a cue with a pickup bar and a region before the lock.
+        "2 555122 163.92 5/4 3.33:259.58::L 5.25: 2.33:153.31::L | 555940 555951 556170 556249 557327 557499 "
+        "| "
+        "pu:2 m:2.75:3.25:65.22 ft:1:3.33",
     };
     for (const char* text : cues) {
         SCOPED_TRACE(text);
