@@ -145,6 +145,14 @@ void TimingNotesArrays::placeEndingTempo(int q, double startBt, double endBt, in
         const double beats = endBt - startBt;
         endingTempo = secs > 0 && beats > 0 ? text::fixed2(beats * 60.0 / secs) : tempoText;
     }
+    // The clearing leaves the rows at the end beat; where the ending row stands later, a user's tempo there
+    // played between the region and its ending row. The event at the end carries the region's tempo on.
+    if (!ending.onEnd)
+        for (auto& row : rows)
+            if (const auto b = isM(row) ? beatOf(row) : std::nullopt;
+                b && std::fabs(*b - endBt) < sameBeat && !cell(row, tn::Tempo).empty() &&
+                !isTempoLocked(std::string(cell(row, tn::Description))))
+                row[tn::Tempo] = endingTempo;
     // The end event as the region left it, taken before the new ending row moves the indexes: another T
     // event on its frame, found there afterwards, would get back the beat it had before the region.
     const TnEventRow endEvent = rows[static_cast<size_t>(endIdx)];

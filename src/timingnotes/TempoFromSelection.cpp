@@ -85,14 +85,17 @@ std::string TimingNotesArrays::giveMeTempoFromSlctArray(int q, double endBeat) {
     const double startBeat = beatOf(rows[strtIdx]).value_or(0.0);
     const double seconds =
         (static_cast<double>(endFrame) - dawStartFrame(q, *startFrame, startBeat)) / frPsec;
-    const double span = endBeat - startBeat;
+    // The beats as the file plays them: a written 3.33 is a third of a beat, which at a slow tempo lies a
+    // frame and more from 3.33 itself.
+    const double playedStart = snapToThirds(startBeat), playedEnd = snapToThirds(endBeat);
+    const double span = playedEnd - playedStart;
     if (const char* refusal = tempoSpanRefusal(*startFrame, endFrame, seconds, span))
         return refusal;
     if (const std::string refusal = tnrules::findTempoStartRefusal(*this, q, strtIdx); !refusal.empty())
         return refusal;
     const int64_t leeway = leewayUsed ? frmOfst : 0;
     const tempolimit::Reach reach = tempolimit::reachOfConstantTempo(
-        dawStartFrame(q, *startFrame, startBeat), endFrame, frPsec, startBeat, endBeat,
+        dawStartFrame(q, *startFrame, startBeat), endFrame, frPsec, playedStart, playedEnd,
         {tempolimit::withLeeway("the selected end event", leeway), "the tempo",
          leeway ? "select an end event or choose a leeway that ends it" : "select an end event", "type ",
          " end beat"});

@@ -129,6 +129,9 @@ bool TnInfoViewController::planEntry(EnterPlan& plan) {
 }
 
 TnEnterResult TnInfoViewController::enterBttnClicked() {
+    // The refused meter has said why; the rest of the entry waits for it.
+    if (meterRefused_)
+        return TnEnterResult::Refused;
     EnterPlan plan;
     if (!planEntry(plan))
         return TnEnterResult::Refused;

@@ -202,6 +202,7 @@ bool TnInfoViewController::checkMeterEntry() {
 
 bool TnInfoViewController::meterEntry() {
     const bool taken = checkMeterEntry();
+    meterRefused_ = !taken;
     if (!taken) {
         meterEntered_ = false;
         c(tnctl::MeterStack).shown = false;
@@ -225,8 +226,10 @@ void TnInfoViewController::offerBars(bool offer, const std::string& meter) {
 
 void TnInfoViewController::controlTextDidBeginEditing(size_t control) {
     if (control == tnctl::Timecode || control == tnctl::Beat || control == tnctl::Meter ||
-        control == tnctl::Tempo)
+        control == tnctl::Tempo) {
         c(tnctl::Enter).enabled = false;
+        meterRefused_ = false;
+    }
     changed();
 }
 
@@ -245,6 +248,8 @@ void TnInfoViewController::controlTextDidEndEditing(size_t control) {
         endEditingEditMode(control);
     else
         endEditingAddMode(control);
+    if (meterRefused_)
+        c(tnctl::Enter).enabled = false;
     changed();
 }
 

@@ -194,6 +194,7 @@ void TnInfoViewController::viewDidAppear() {
 
 void TnInfoViewController::emptyControls() {
     tcEntered_ = btEntered_ = meterEntered_ = tempoEntered_ = false;
+    meterRefused_ = false;
     for (size_t i : {tnctl::Timecode, tnctl::Beat, tnctl::Meter, tnctl::Tempo, tnctl::Description})
         c(i).text.clear();
     s_.picEdtItem = 0;

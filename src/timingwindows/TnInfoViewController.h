@@ -149,6 +149,9 @@ private:
     bool tcEntered_ = false, btEntered_ = false, meterEntered_ = false, tempoEntered_ = false;
     std::string barsMeter_; // the meter "for [N] bars" was last offered for
     bool evntTcOk_ = false;
+    // A meter refused as its field was left refuses the entry: Enter waits until a field that decides the
+    // event is typed again, so that the entry is not made without the meter and refused again for the rest.
+    bool meterRefused_ = false;
     int64_t evntAtf_ = 0;
     std::string evntAdrs_;
     std::optional<int64_t> leeway_;

@@ -123,6 +123,17 @@ TEST_F(EditSequences, LockedPickupAndMeterCuesKeepTheTempoMapRules) {
         "d:1.5:4.5:367.18 u",
         "6 281914 199.84 6/8 dotted 9.00::12/8 3.67: | 282038 282049 282073 282202 282208 282291 | pu:6 "
         "at:282105 d:16.5:26.0:589.40 m:1.0:1.5:113.31 ts:120.0 u",
+        // A meter typed with a tempo at a beat inside a bar: one refusal, one alert.
+        "6 361622 144.83 3/4 8.25:138.45 8.67:123.36::L | 361683 361694 361709 361747 361768 361825 361834 | "
+        "mc:3.0:2/4:8:33.95",
+        // A menu region after an undone one, up to a region that ends short of Mx Out: one tempo from its
+        // end on.
+        "3 261802 168.26 6/8 | 262131 262335 262440 262548 263293 | m:72.0:74.5:230.08 ft:73.50:21.50 "
+        "am:114.67: ts:168.0 u mc:133.0:3/4:999:563.73 m:131.5:133.0:732.71",
+        // Find Tempo from Mx In onto a locked beat, in a cue with a pickup bar and a region before the lock.
+        "2 555122 163.92 5/4 3.33:259.58::L 5.25: 2.33:153.31::L | 555940 555951 556170 556249 557327 557499 "
+        "| "
+        "pu:2 m:2.75:3.25:65.22 ft:1:3.33",
     };
     for (const char* text : cues) {
         SCOPED_TRACE(text);

@@ -296,6 +296,27 @@ TEST_F(TnInfoTest, MeterOffABarLineIsRefusedWithTheBarLinesAroundIt) {
     }
 }
 
+// The refused meter refuses the entry: Enter, pressed next, neither adds the beat and tempo without it nor
+// refuses them with a second alert; typing the beat again lets the entry go on.
+TEST_F(TnInfoTest, MeterRefusedAsItsFieldIsLeftHoldsEnterUntilAFieldIsTypedAgain) {
+    open();
+    alerts.clear();
+    type(tnctl::Beat, "2.5");
+    type(tnctl::Tempo, "90");
+    const Stores before = stores();
+    EXPECT_FALSE(type(tnctl::Meter, "3/4"));
+    EXPECT_FALSE(ctl(tnctl::Enter).enabled);
+    EXPECT_EQ(sheet->enterBttnClicked(), TnEnterResult::Refused);
+    EXPECT_EQ(stores(), before);
+    ASSERT_EQ(alerts.shown().size(), 1u);
+    EXPECT_EQ(alerts.shown()[0].messageText, "The meter is not on a bar line.");
+    type(tnctl::Beat, "5");
+    EXPECT_TRUE(ctl(tnctl::Enter).enabled);
+    EXPECT_TRUE(type(tnctl::Meter, "3/4"));
+    EXPECT_TRUE(ctl(tnctl::Enter).enabled);
+    EXPECT_EQ(alerts.shown().size(), 1u);
+}
+
 TEST_F(TnInfoTest, TEventMeterStaysDisabledWhenAnyFieldIsLeft) {
     open({1});
     type(tnctl::Timecode, tc(1050));
