@@ -231,9 +231,8 @@ TimingNotesArrays::EndingPlaced TimingNotesArrays::putEndingTempo(int q, int end
         const std::string description(cell(row, tn::Description));
         placed.locked = isTempoLocked(description);
         if (placed.locked) {
-            // A locked ending keeps its tempo; it only moves onto the end point.
-            if (removeLockMarker(description).empty())
-                row[tn::Description] = label + " " + std::string(tempoLockMarker);
+            // A locked ending keeps its tempo and its description: labelled "tmpoBt", the user's own event
+            // would read as a generated beat. It only moves onto the end point.
             if (ending.onEnd)
                 reframeRow(row, frame);
         } else {

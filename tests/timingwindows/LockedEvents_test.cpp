@@ -54,6 +54,14 @@ public:
     }
 };
 
+// A locked event's description is the user's: an edit must not relabel it as a generated beat.
+std::string descriptionAtBeat(const TnEventList& events, double beat) {
+    for (const auto& row : events)
+        if (tmap::isM(row) && std::fabs(tmap::beatOf(row).value_or(-1e9) - beat) < 1e-6)
+            return row[tn::Description];
+    return "(no M event)";
+}
+
 const LockCase lockCases[] = {
     {"a menu region ending on a locked beat at a tempo that would move it",
      "5 1000 120 4/4 5:120 7:120 | 2000",
@@ -150,6 +158,8 @@ TEST_F(LockedEvents, EveryEditKeepsTheLockedFramesAndTempos) {
             }
             const auto& row = rows()[*at];
             EXPECT_TRUE(TimingNotesArrays::isTempoLocked(row[tn::Description])) << k.beat;
+            EXPECT_EQ(row[tn::Description], descriptionAtBeat(before, k.beat))
+                << "the user's description of the locked event at beat " << k.beat;
             EXPECT_EQ(tmap::frameOf(row), k.frame) << "the locked event at beat " << k.beat;
             EXPECT_NEAR(tmap::tempoOf(row).value_or(0), k.tempo, 1e-9)
                 << "the locked tempo at beat " << k.beat;
