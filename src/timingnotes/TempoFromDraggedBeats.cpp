@@ -168,10 +168,11 @@ std::optional<int> TimingNotesArrays::layRegionRows(int q, double startBt, doubl
     const double distance = endBt - startBt;
     // A start row inserted here already stands where the file plays its beat, which the region is timed
     // from, as every inserted row does.
+    // A locked start row is the user's event and keeps its description: labelled, it would read as a
+    // generated beat.
     auto& description = rows[start][tn::Description];
-    if (removeLockMarker(description).empty())
-        description = smoothLabel(startBt) +
-                      (isTempoLocked(description) ? " " + std::string(tempoLockMarker) : std::string());
+    if (description.empty())
+        description = smoothLabel(startBt);
     const double lastQuarter = text::r2(endBt);
     for (double b0 = startBt + 0.25; lastQuarter > b0; b0 += 0.25) {
         const double b = text::r2(b0);

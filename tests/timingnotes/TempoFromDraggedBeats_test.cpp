@@ -232,8 +232,8 @@ TEST_F(TempoFromDraggedBeats, SmoothStartLabels) {
                                    tEvent(1004, "4.25", "Target"), tEvent(1400, "", "Mx Out")}};
         ASSERT_EQ(drag(4, 4.25, 1, true, true).status, Status::Parked);
         EXPECT_EQ(parkedBeats(), std::vector<std::string>{"4"}) << "no quarter beat inside";
-        EXPECT_EQ((*parkedM("4"))[tn::Description],
-                  description.empty() ? "tmpoBt 4.00" : "tmpoBt 4.00 " + lock);
+        // A locked start is the user's own event: it keeps its description and does not read as generated.
+        EXPECT_EQ((*parkedM("4"))[tn::Description], description.empty() ? "tmpoBt 4.00" : lock);
     }
 }
 
