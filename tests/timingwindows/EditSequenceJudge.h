@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <optional>
 #include <set>
@@ -288,7 +289,11 @@ inline std::vector<Fault> judgeLocks(const TnEventList& before, const TnEventLis
         }
         const bool later = leave.endBeat && was.beat > *leave.endBeat;
         const int64_t allowed = later && moved ? *moved : 0;
-        if (shift != allowed)
+        // A later lock moves by the end beat's exact time, but both rows are whole frames rounded from
+        // where the file plays them, so their moves may differ by one; the places check holds each row
+        // to the file.
+        const int64_t rounding = later && moved ? 1 : 0;
+        if (std::llabs(shift - allowed) > rounding)
             faults.push_back(
                 {Check::Lock, lockText(was) + " moved to frame " + text::integer(found->frame) +
                                   (allowed ? " where the end beat moved " + text::integer(allowed) + " frames"

@@ -134,6 +134,10 @@ TEST_F(EditSequences, LockedPickupAndMeterCuesKeepTheTempoMapRules) {
         "2 555122 163.92 5/4 3.33:259.58::L 5.25: 2.33:153.31::L | 555940 555951 556170 556249 557327 557499 "
         "| "
         "pu:2 m:2.75:3.25:65.22 ft:1:3.33",
+        // A beat drag onto a hit ending on a locked beat: the later lock moves by the same time, and both
+        // rows round to whole frames on their own.
+        "5 79276 45.34 6/8 2.00:55.85::L 13.00:37.17:2/4 4.00:72.07::L | 79732 80059 80406 | "
+        "bm:50.50 m:1.0:2.0:541.78 at:79293 d:1.0:2.0:508.46",
     };
     for (const char* text : cues) {
         SCOPED_TRACE(text);
