@@ -585,12 +585,12 @@ void EditSequenceTest::step(const std::string& op, const std::string& where) {
         if (view.undo.undoCount() + view.undo.redoCount() != steps)
             faults.push_back({place, {Check::Refusal, "a refused edit left an undo step"}});
         // Entering the result already in place, moving a T event to its own frame, typing the tempo an M
-        // event has or dragging beats onto the hit they already reach changes nothing and is no refusal:
-        // it may pass without a word.
+        // event has, dragging beats onto the hit they already reach or a Find Tempo that finds the tempo
+        // the start event has changes nothing and is no refusal: it may pass without a word.
         const std::string code = split(op, ':').at(0);
-        const bool mayBeNoOp =
-            (code == "ts" || code == "mt" || code == "et" || code == "bd" || code == "ad" || code == "d") &&
-            face.beeps == beeps;
+        const bool mayBeNoOp = (code == "ts" || code == "mt" || code == "et" || code == "bd" ||
+                                code == "ad" || code == "d" || code == "ft") &&
+                               face.beeps == beeps;
         if (said != 1 && !(said == 0 && mayBeNoOp))
             faults.push_back({place,
                               {Check::Refusal, "a refused edit showed " + text::integer(int64_t(said)) +

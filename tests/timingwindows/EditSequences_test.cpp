@@ -138,6 +138,12 @@ TEST_F(EditSequences, LockedPickupAndMeterCuesKeepTheTempoMapRules) {
         // rows round to whole frames on their own.
         "5 79276 45.34 6/8 2.00:55.85::L 13.00:37.17:2/4 4.00:72.07::L | 79732 80059 80406 | "
         "bm:50.50 m:1.0:2.0:541.78 at:79293 d:1.0:2.0:508.46",
+        // Find Tempo that finds the tempo already in place, its end beat on its hit's frame: again after an
+        // undo, and onto a beat within the hit's frame; it changes nothing and says nothing.
+        "5 345503 129.82 4/4 17.00::6/8 6.33:173.36::L | 345543 346775 346811 346833 347159 347995 | pu:2.25 "
+        "ft:1:6.33 at:347849 d:282.75:284.5:490.79 u pu:2.25 ft:1:6.33",
+        "1 520331 95.82 5/4 8.50:117.55 | 520397 520825 520994 521097 522331 522345 | pu:1.5 del:8.50 u rp "
+        "ft:8.50:39.67",
     };
     for (const char* text : cues) {
         SCOPED_TRACE(text);
