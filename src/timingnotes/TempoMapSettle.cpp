@@ -160,6 +160,12 @@ std::optional<std::string> TimingNotesArrays::commitEdit(int q, const EditLocks&
     if (q < 0 || static_cast<size_t>(q) >= qsEvntsArraysArray.size())
         return std::nullopt;
     settleCue(q);
+    return commitSettledEdit(q, before);
+}
+
+std::optional<std::string> TimingNotesArrays::commitSettledEdit(int q, const EditLocks& before) {
+    if (q < 0 || static_cast<size_t>(q) >= qsEvntsArraysArray.size())
+        return std::nullopt;
     // Judged on the settled rows, where the file plays them: whichever path made the edit.
     if (auto refusal = brokenLock(q, before)) {
         logLine(logcat::timingNotes, "commitEdit: refused, " + *refusal);

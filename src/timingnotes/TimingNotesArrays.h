@@ -297,6 +297,9 @@ public:
     // the settle step placed them, and the caller puts back what its edit changed and shows the text in
     // the "Tempo Locked" alert.
     [[nodiscard]] std::optional<std::string> commitEdit(int q, const EditLocks& before);
+    // The same commit for rows this edit has settled already (to judge them before its undo step) and
+    // not moved since: settling settled rows changes nothing, and on a long cue a settle is a whole pass.
+    [[nodiscard]] std::optional<std::string> commitSettledEdit(int q, const EditLocks& before);
     // What an edit of the store's own may have to put back: cue q's rows and the smooth-region shapes.
     struct CueEditStart {
         int q = 0;

@@ -20,6 +20,7 @@ struct SmoothSlopeState {
 
 // The eight per-cue stores at one moment. An undo step keeps its own copy, so that undoing several
 // steps in a row brings back each step's state, not one shared copy swapped back and forth.
+// A store added here is also taken, restored and compared in place by TnStoreSnapshot.cpp.
 struct TnSnapshot {
     std::vector<std::vector<TnEventRow>> qsEvntsArraysArray;
     std::vector<std::vector<TnVersion>> tnVersions;

@@ -8,9 +8,17 @@
 
 namespace tavrine {
 
+// Compared in place: a copy of every cue's rows only to compare them cost an edit of a long cue as much as
+// its undo snapshot.
 bool TimingNotesArrays::changedSince(const TnSnapshot& timingNotes,
                                      const std::vector<std::vector<std::string>>& cueRows) {
-    return !(tnSnapshot() == timingNotes) || sNA.spNtArray != cueRows;
+    sizeTnVersionArrays();
+    const TnSnapshot& was = timingNotes;
+    const bool same = qsEvntsArraysArray == was.qsEvntsArraysArray && tnVersions == was.tnVersions &&
+                      activeTnVersion == was.activeTnVersion && tnVersionNames == was.tnVersionNames &&
+                      pickupEvents == was.pickupEvents && isTripletMeterCues == was.isTripletMeterCues &&
+                      smoothSlopeStates == was.smoothSlopeStates && smoothCurvePins == was.smoothCurvePins;
+    return !same || sNA.spNtArray != cueRows;
 }
 
 void TimingNotesArrays::saveTnSnapshot() {

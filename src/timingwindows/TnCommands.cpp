@@ -79,8 +79,9 @@ bool TimeNotesViewController::lockBrokenTakenBack(const TimingNotesArrays::EditL
 }
 
 void TimeNotesViewController::commitJudged(const TimingNotesArrays::EditLocks& locks) {
-    // The settled rows were judged before the undo step was registered; they are judged again the same.
-    if (const auto refusal = tNA.commitEdit(mSR_, locks))
+    // The Mx Out check settled the rows and they were judged before the undo step was registered; they are
+    // judged again the same.
+    if (const auto refusal = tNA.commitSettledEdit(mSR_, locks))
         logLine(logcat::timingNotes, "commit refused after the lock check passed: " + *refusal);
 }
 

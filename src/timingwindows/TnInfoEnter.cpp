@@ -506,8 +506,9 @@ void TnInfoViewController::closingSteps(const EnterPlan& plan) {
         tNA.syncPicEdtTypesToTnVersions(q_);
     sOTO.fileArray = sOTO.buildFileArray(sNA.spNtArray);
     sNA.sortSpNtArray(sNA.spNtArray);
-    // The settled rows passed the lock rule before the undo step was registered, and pass it again.
-    errCtch.tempoLockedAlert(tNA.commitEdit(q_, plan.locks));
+    // The rows were settled and passed the lock rule before the undo step was registered; what followed
+    // changed descriptions and the cue list, no frame or beat.
+    errCtch.tempoLockedAlert(tNA.commitSettledEdit(q_, plan.locks));
     if (tNA.tnSlctdArray.size() == 2)
         tNA.tnSlctdArray.clear();
     c(tnctl::MeterStack).shown = false;
