@@ -139,6 +139,17 @@ TEST_F(SmoothSlopeSteps, AStepIsOfferedOnlyWhereItCanRefillTheRegion) {
     }
 }
 
+// A stored step whose tempos no longer fit the region (10 BPM cannot fill 27 frames of quarter beats): the
+// offered step cannot refill it and is refused, rows and step in force as they were.
+TEST_F(SmoothSlopeSteps, AStepThatCannotRefillTheRegionIsRefused) {
+    tNA.smoothSlopeStates["0_2.0"] = {10, 10, 1};
+    const auto before = tNA.qsEvntsArraysArray;
+    ASSERT_TRUE(tNA.hasSlopeToStep(0, endIdx, 2.0, 3.75));
+    EXPECT_EQ(step(+1), Edit::Refused);
+    EXPECT_EQ(tNA.qsEvntsArraysArray, before);
+    EXPECT_EQ(tNA.smoothSlopeStates.at("0_2.0").step, 1);
+}
+
 TEST_F(SmoothSlopeSteps, ALockedStartBeepsAndChangesNothing) {
     tNA.qsEvntsArraysArray[0][1][tn::Description] = "tmpoBt 2.00 " + std::string(tempoLockMarker);
     const auto before = tNA.qsEvntsArraysArray;
