@@ -35,8 +35,9 @@ void ModelTempoEdits::adjustSmoothRegionSlope(int q, double startBeat, double se
     tNA.adjustSmoothRegionSlope(q, eventIndex(targetIndex), change, startBeat, selectionEndBeat, targetBeat);
 }
 
-std::optional<int> ModelTempoEdits::giveMeSlopeState(int q, double startBeat, int64_t targetIndex) {
-    return tNA.giveMeSlopeState(q, eventIndex(targetIndex), startBeat);
+std::optional<int> ModelTempoEdits::giveMeSlopeState(int q, double startBeat, double targetBeat,
+                                                     int64_t targetIndex) {
+    return tNA.giveMeSlopeState(q, eventIndex(targetIndex), startBeat, targetBeat);
 }
 
 } // namespace tavrine::timeline

@@ -14,7 +14,8 @@ public:
                                     double targetBeat, double beat, double bpm) override;
     void adjustSmoothRegionSlope(int q, double startBeat, double selectionEndBeat, double targetBeat,
                                  int64_t targetIndex, int change) override;
-    std::optional<int> giveMeSlopeState(int q, double startBeat, int64_t targetIndex) override;
+    std::optional<int> giveMeSlopeState(int q, double startBeat, double targetBeat,
+                                        int64_t targetIndex) override;
 };
 
 } // namespace tavrine::timeline

@@ -35,8 +35,8 @@ std::optional<int> TnLayoutHost::slopeStep() const {
         !tNA.hasSlopeToStep(q, static_cast<int>(std::clamp<int64_t>(smooth_->targetArrayIndex, -1, INT_MAX)),
                             smooth_->startBeat, smooth_->targetBeat))
         return std::nullopt;
-    if (const auto step =
-            links_.tempoEdits->giveMeSlopeState(q, smooth_->startBeat, smooth_->targetArrayIndex))
+    if (const auto step = links_.tempoEdits->giveMeSlopeState(q, smooth_->startBeat, smooth_->targetBeat,
+                                                              smooth_->targetArrayIndex))
         return *step;
     const auto stored = tNA.smoothSlopeStates.find(tnstore::smoothKey(q, text::shortest(smooth_->startBeat)));
     return stored == tNA.smoothSlopeStates.end() ? 0 : stored->second.step;

@@ -64,7 +64,8 @@ public:
     virtual void adjustSmoothRegionSlope(int /*q*/, double /*startBeat*/, double /*selectionEndBeat*/,
                                          double /*targetBeat*/, int64_t /*targetIndex*/, int /*change*/) {}
     // The region's slope step (0 as drawn to 3 flattest); absent asks the host to read the stored step.
-    virtual std::optional<int> giveMeSlopeState(int /*q*/, double /*startBeat*/, int64_t /*targetIndex*/) {
+    virtual std::optional<int> giveMeSlopeState(int /*q*/, double /*startBeat*/, double /*targetBeat*/,
+                                                int64_t /*targetIndex*/) {
         return std::nullopt;
     }
 };

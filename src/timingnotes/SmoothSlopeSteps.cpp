@@ -104,6 +104,16 @@ std::optional<int> endEventIdx(const TnEventList& rows, int fallbackIdx, double 
     return std::nullopt;
 }
 
+// Whether a quarter beat of the region's own stands after its start row: a start row whose region a later
+// edit cleared has nothing to flatten, and alone would take a tempo no region leads to.
+bool hasQuarterBeatAfterStart(const TnEventList& rows, double startBeat, double gridEndBeat) {
+    return std::any_of(rows.begin(), rows.end(), [&](const TnEventRow& row) {
+        const auto beat =
+            isM(row) && cell(row, tn::Description).starts_with("tmpoBt") ? beatOf(row) : std::nullopt;
+        return beat && *beat > startBeat + sameBeat && *beat < gridEndBeat - sameBeat;
+    });
+}
+
 } // namespace
 
 std::optional<TimingNotesArrays::SmoothRegionSpan>
@@ -168,43 +178,43 @@ void TimingNotesArrays::placeFinalAnchor(int q, int startIdx, int endIdx, double
                 text::integer(*frame));
 }
 
-bool TimingNotesArrays::hasSlopeToStep(int q, int fallbackIdx, double startBeat, double targetBeat) {
+std::optional<TimingNotesArrays::SlopeStepPlan>
+TimingNotesArrays::slopeStepPlan(int q, int fallbackIdx, double startBeat, double targetBeat) {
     const auto span = smoothRegionLookup(q, fallbackIdx, startBeat, targetBeat);
     if (!span)
-        return false;
-    // Without a quarter beat of its own left (a start row whose region a later edit cleared), a step has
-    // nothing to flatten: the start row alone would take a tempo no region leads to.
+        return std::nullopt;
     const auto& rows = qsEvntsArraysArray[q];
-    return std::any_of(rows.begin(), rows.end(), [&](const TnEventRow& row) {
-        const auto beat =
-            isM(row) && cell(row, tn::Description).starts_with("tmpoBt") ? beatOf(row) : std::nullopt;
-        return beat && *beat > startBeat + sameBeat && *beat < span->grid.gridEndBt - sameBeat;
-    });
-}
-
-int TimingNotesArrays::giveMeSlopeState(int q, int fallbackIdx, double startBeat) {
+    if (!hasQuarterBeatAfterStart(rows, startBeat, span->grid.gridEndBt))
+        return std::nullopt;
+    const auto startFrame = frameOf(rows[span->startIdx]);
+    const auto startBt = beatOf(rows[span->startIdx]);
+    const auto endFrame = span->grid.gridEndFrm ? span->grid.gridEndFrm : frameOf(rows[span->endIdx]);
+    if (!startFrame || !startBt || !endFrame)
+        return std::nullopt;
+    const double n = std::round((roundToQuarterBt(span->grid.gridEndBt) - roundToQuarterBt(*startBt)) * 4.0);
+    const double micros =
+        (static_cast<double>(*endFrame) - dawStartFrame(q, *startFrame, *startBt)) / frPsec * 1e6;
+    // Every step refills the region as a steady progression from the tempo before it to its end frame:
+    // without one (fewer than two quarter beats, or no time for them from that tempo) no step can change
+    // the region, and none is offered.
+    const auto endTempo = smooth::derivedEndTempo(span->startTempo, n, micros);
+    if (!endTempo)
+        return std::nullopt;
     const auto stored = smoothSlopeStates.find(tnstore::smoothKey(q, text::shortest(startBeat)));
     if (stored != smoothSlopeStates.end())
-        return stored->second.step;
-    if (q < 0 || static_cast<size_t>(q) >= qsEvntsArraysArray.size())
-        return 0;
-    const auto& rows = qsEvntsArraysArray[q];
-    const auto startIdx = startEventIdx(rows, startBeat);
-    if (!startIdx || fallbackIdx < 0 || static_cast<size_t>(fallbackIdx) >= rows.size() || !refreshFrPsec())
-        return 0;
-    const auto startFrame = frameOf(rows[*startIdx]);
-    const auto startBt = beatOf(rows[*startIdx]);
-    const auto endFrame = frameOf(rows[fallbackIdx]);
-    const auto endBt = beatOf(rows[fallbackIdx]);
-    if (!startFrame || !startBt || !endFrame || !endBt)
-        return 0;
-    const double n = std::round((*endBt - *startBt) * 4.0);
-    const double startTempo = smooth::tempoBeforeRegion(rows, *startIdx);
-    const auto endTempo =
-        smooth::derivedEndTempo(startTempo, n, static_cast<double>(*endFrame - *startFrame) / frPsec * 1e6);
-    if (!endTempo)
-        return 0;
-    return smooth::detectedSlopeStep(startTempo, *endTempo, tempoOf(rows[*startIdx]));
+        return SlopeStepPlan{*span, stored->second};
+    const int detected =
+        smooth::detectedSlopeStep(span->startTempo, *endTempo, tempoOf(rows[span->startIdx]));
+    return SlopeStepPlan{*span, {span->startTempo, *endTempo, detected}};
+}
+
+bool TimingNotesArrays::hasSlopeToStep(int q, int fallbackIdx, double startBeat, double targetBeat) {
+    return slopeStepPlan(q, fallbackIdx, startBeat, targetBeat).has_value();
+}
+
+int TimingNotesArrays::giveMeSlopeState(int q, int fallbackIdx, double startBeat, double targetBeat) {
+    const auto plan = slopeStepPlan(q, fallbackIdx, startBeat, targetBeat);
+    return plan ? plan->state.step : 0;
 }
 
 TimingNotesArrays::SmoothEdit TimingNotesArrays::adjustSmoothRegionSlope(int q, int fallbackIdx,
@@ -213,65 +223,45 @@ TimingNotesArrays::SmoothEdit TimingNotesArrays::adjustSmoothRegionSlope(int q, 
                                                                          double targetBeat) {
     if (isTempoLockedAtBt(q, startBeat))
         return SmoothEdit::Beep;
-    const auto span = smoothRegionLookup(q, fallbackIdx, startBeat, targetBeat);
-    if (!span)
-        return SmoothEdit::NoChange;
-    auto& rows = qsEvntsArraysArray[q];
-    const auto startFrame = frameOf(rows[span->startIdx]);
-    const auto startBt = beatOf(rows[span->startIdx]);
-    const auto endFrame = span->grid.gridEndFrm ? span->grid.gridEndFrm : frameOf(rows[span->endIdx]);
-    if (!startFrame || !startBt || !endFrame)
-        return SmoothEdit::NoChange;
-    const double n = std::round((roundToQuarterBt(span->grid.gridEndBt) - roundToQuarterBt(*startBt)) * 4.0);
-    const double micros =
-        (static_cast<double>(*endFrame) - dawStartFrame(q, *startFrame, *startBt)) / frPsec * 1e6;
-    const auto endTempo = smooth::derivedEndTempo(span->startTempo, n, micros);
-    if (!endTempo) {
-        consoleLine("adjustSmoothRegionSlope: fewer than two quarter beats, or no time for them");
+    const auto plan = slopeStepPlan(q, fallbackIdx, startBeat, targetBeat);
+    if (!plan) {
+        consoleLine("adjustSmoothRegionSlope: no region, fewer than two quarter beats, or no time for them");
         return SmoothEdit::NoChange;
     }
-    const CueEditStart start = cueEditStart(q);
-    const std::string key = tnstore::smoothKey(q, text::shortest(startBeat));
-    auto state = smoothSlopeStates.find(key);
-    const bool newState = state == smoothSlopeStates.end();
-    if (newState) {
-        const int detected =
-            smooth::detectedSlopeStep(span->startTempo, *endTempo, tempoOf(rows[span->startIdx]));
-        state = smoothSlopeStates.emplace(key, SmoothSlopeState{span->startTempo, *endTempo, detected}).first;
-    }
-    const int step = std::clamp(state->second.step + direction, 0, smooth::maxSlopeStep);
-    if (step == state->second.step)
+    // The step in force is stored only by a step that changed the rows: one at its limit leaves no trace.
+    const int step = std::clamp(plan->state.step + direction, 0, smooth::maxSlopeStep);
+    if (step == plan->state.step)
         return SmoothEdit::NoChange;
+    const SmoothRegionSpan& span = plan->span;
     const double newStart =
-        smooth::slopeStepTempo(state->second.originalStartBpm, state->second.originalEndBpm, step);
+        smooth::slopeStepTempo(plan->state.originalStartBpm, plan->state.originalEndBpm, step);
 
+    const CueEditStart start = cueEditStart(q);
+    auto& rows = qsEvntsArraysArray[q];
     const TnEventList before = rows;
-    rows[span->endIdx][tn::Beat] = text::fixed2(span->grid.gridEndBt);
-    const std::string refusal =
-        populateSmoothSectionTempos(q, span->startIdx, span->endIdx, span->grid.gridEndFrm, newStart);
+    rows[span.endIdx][tn::Beat] = text::fixed2(span.grid.gridEndBt);
+    std::string refusal =
+        populateSmoothSectionTempos(q, span.startIdx, span.endIdx, span.grid.gridEndFrm, newStart);
+    if (refusal.empty()) {
+        placeFinalAnchor(q, span.startIdx, span.endIdx, selEndBeat);
+        // The region keeps its end frame, so a flatter start steepens its end: past 4 to 999 BPM no MIDI
+        // file or tempo field holds the step, which is refused as a curve drag that would leave the range is.
+        refusal = smooth::tempoRangeRefusal(rows, startBeat, selEndBeat + 2 * sameBeat);
+    }
+    // An offered step that cannot stand says why, and leaves the rows and the step in force as they were.
     if (!refusal.empty()) {
         consoleLine("adjustSmoothRegionSlope: " + refusal);
-        qsEvntsArraysArray[q] = before;
-        return SmoothEdit::NoChange;
-    }
-    placeFinalAnchor(q, span->startIdx, span->endIdx, selEndBeat);
-    // The region keeps its end frame, so a flatter start steepens its end: past 4 to 999 BPM no MIDI file
-    // or tempo field holds the step, which is refused as a curve drag that would leave the range is.
-    if (const std::string outside = smooth::tempoRangeRefusal(rows, startBeat, selEndBeat + 2 * sameBeat);
-        !outside.empty()) {
-        consoleLine("adjustSmoothRegionSlope: " + outside);
-        qsEvntsArraysArray[q] = before;
-        if (newState)
-            smoothSlopeStates.erase(state);
+        rows = before;
         if (tnDelegate)
-            tnDelegate->tempoCalcErrorAlert(outside);
+            tnDelegate->tempoCalcErrorAlert(refusal);
         return SmoothEdit::Refused;
     }
-    state->second.step = step;
+    const std::string key = tnstore::smoothKey(q, text::shortest(startBeat));
+    smoothSlopeStates[key] = {plan->state.originalStartBpm, plan->state.originalEndBpm, step};
     smoothCurvePins.erase(key);
-    const TnEventRow endEvent = rows[static_cast<size_t>(span->endIdx)];
-    resyncAfterSlopeEnd(q, span->endIdx, selEndBeat);
-    rebeatRegion(q, span->startIdx, endEvent, true);
+    const TnEventRow endEvent = rows[static_cast<size_t>(span.endIdx)];
+    resyncAfterSlopeEnd(q, span.endIdx, selEndBeat);
+    rebeatRegion(q, span.startIdx, endEvent, true);
     if (!commitFrom(start))
         return SmoothEdit::Locked;
     if (tnDelegate)

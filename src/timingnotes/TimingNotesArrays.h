@@ -498,11 +498,15 @@ public:
         Beep,     // the region starts on a locked tempo: the window sounds the alert sound
         TooFar,   // the curve would reverse, need quarters of no length or bend too near the region's ends:
                   // "Drag Too Far" was asked for
-        Refused,  // a slope step would take a tempo outside 4 to 999 BPM: its alert was asked for
+        Refused,  // a slope step would take a tempo outside 4 to 999 BPM, or could not refill the region:
+                  // its alert was asked for
     };
-    // The number of "Less Slope" steps in force on the region that starts at `startBeat` (0 to 3).
-    int giveMeSlopeState(int q, int fallbackIdx, double startBeat);
-    // Whether a slope step has a region to reshape: its start event, its end and a quarter beat between.
+    // The number of "Less Slope" steps in force on the region that starts at `startBeat` (0 to 3): the
+    // stored one, else the one its rows show; 0 when no step can reshape it.
+    int giveMeSlopeState(int q, int fallbackIdx, double startBeat, double targetBeat);
+    // Whether a slope step can reshape the region: its start event, its end, a quarter beat between and a
+    // steady progression from the tempo before it to its end frame. The step reads the region, and the
+    // step in force, through the same test: what the timeline offers is what the step can do.
     bool hasSlopeToStep(int q, int fallbackIdx, double startBeat, double targetBeat);
     // One "Less Slope" (+1) or "More Slope" (-1) step on the region.
     SmoothEdit adjustSmoothRegionSlope(int q, int fallbackIdx, int direction, double startBeat,
@@ -564,6 +568,12 @@ private:
     };
     std::optional<SmoothRegionSpan> smoothRegionLookup(int q, int fallbackIdx, double startBeat,
                                                        double targetBeat);
+    // A region a slope step can reshape, and the step in force on it with the tempos its steps count from.
+    struct SlopeStepPlan {
+        SmoothRegionSpan span;
+        SmoothSlopeState state;
+    };
+    std::optional<SlopeStepPlan> slopeStepPlan(int q, int fallbackIdx, double startBeat, double targetBeat);
     // Places the M event nearest the selection's end after the region's end.
     void placeFinalAnchor(int q, int startIdx, int endIdx, double selEndBeat);
     // A beat-drag calculation prepared on a copy, waiting for the leeway dialog.

@@ -65,13 +65,13 @@ TEST(SmoothSlopeRule, StepTemposAndDetection) {
 }
 
 TEST_F(SmoothSlopeSteps, LessSlopeThreeTimesThenTheLimitThenMoreSlope) {
-    EXPECT_EQ(tNA.giveMeSlopeState(0, endIdx, 2.0), 0);
+    EXPECT_EQ(tNA.giveMeSlopeState(0, endIdx, 2.0, 3.75), 0);
     for (const char* tempo : {"103.70", "107.69", "112.00"}) {
         EXPECT_EQ(step(+1), Edit::Applied);
         EXPECT_EQ(startTempo(), tempo);
         EXPECT_EQ(tNA.qsEvntsArraysArray[0][endIdx][tn::Frames], text::frameText(F + 27)) << "same end frame";
     }
-    EXPECT_EQ(tNA.giveMeSlopeState(0, endIdx, 2.0), 3);
+    EXPECT_EQ(tNA.giveMeSlopeState(0, endIdx, 2.0, 3.75), 3);
     const auto before = tNA.qsEvntsArraysArray;
     EXPECT_EQ(step(+1), Edit::NoChange) << "at the limit: no row changes, no undo step";
     EXPECT_EQ(tNA.qsEvntsArraysArray, before);
@@ -83,20 +83,71 @@ TEST_F(SmoothSlopeSteps, LessSlopeThreeTimesThenTheLimitThenMoreSlope) {
     EXPECT_NEAR(state.originalEndBpm, 140.0, 1e-9);
 }
 
-TEST_F(SmoothSlopeSteps, MoreSlopeAtStepZeroKeepsTheNewStateButChangesNoRow) {
+// A step that changes no row stores no step either: the store would differ, and the caller register an
+// undo step for an edit the user cannot see.
+TEST_F(SmoothSlopeSteps, MoreSlopeAtStepZeroChangesNoRowAndStoresNoStep) {
     const auto before = tNA.qsEvntsArraysArray;
     EXPECT_EQ(step(-1), Edit::NoChange);
     EXPECT_EQ(tNA.qsEvntsArraysArray, before);
-    ASSERT_EQ(tNA.smoothSlopeStates.count("0_2.0"), 1u);
-    EXPECT_EQ(tNA.smoothSlopeStates.at("0_2.0").step, 0);
+    EXPECT_TRUE(tNA.smoothSlopeStates.empty());
 }
 
 TEST_F(SmoothSlopeSteps, DetectionFromTheRowsAndAStoredStateWins) {
     tNA.qsEvntsArraysArray[0][1][tn::Tempo] = "107.69";
-    EXPECT_EQ(tNA.giveMeSlopeState(0, endIdx, 2.0), 2);
+    EXPECT_EQ(tNA.giveMeSlopeState(0, endIdx, 2.0, 3.75), 2);
     tNA.smoothSlopeStates["0_2.0"] = {100, 140, 1};
-    EXPECT_EQ(tNA.giveMeSlopeState(0, endIdx, 2.0), 1);
-    EXPECT_EQ(tNA.giveMeSlopeState(0, 99, 2.5), 0) << "no start event, no usable fallback";
+    EXPECT_EQ(tNA.giveMeSlopeState(0, endIdx, 2.0, 3.75), 1);
+    EXPECT_EQ(tNA.giveMeSlopeState(0, endIdx, 2.1, 3.75), 0) << "no start event";
+    EXPECT_EQ(tNA.giveMeSlopeState(0, 99, 2.0, 9.0), 0) << "no end event, no usable fallback";
+}
+
+// The step in force is read from the region the step reshapes: its end is the T event at the target beat,
+// wherever the row the caller points at stands (here Mx Out), and a step from there takes the next tempo.
+TEST_F(SmoothSlopeSteps, TheStepInForceIsTheOneTheStepCountsFrom) {
+    constexpr int mxOutIdx = endIdx + 2;
+    tNA.qsEvntsArraysArray[0][1][tn::Tempo] = "107.69";
+    EXPECT_EQ(tNA.giveMeSlopeState(0, mxOutIdx, 2.0, 3.75), 2);
+    EXPECT_EQ(tNA.adjustSmoothRegionSlope(0, mxOutIdx, -1, 2.0, 3.75, 3.75), Edit::Applied);
+    EXPECT_EQ(startTempo(), "103.70");
+    EXPECT_EQ(tNA.giveMeSlopeState(0, mxOutIdx, 2.0, 3.75), 1);
+}
+
+// A region whose end frame leaves its quarter beats no time from the tempo before it has no progression
+// for a step to refill: no step is offered, and one reached another way changes nothing and stores nothing.
+TEST_F(SmoothSlopeSteps, AStepIsOfferedOnlyWhereItCanRefillTheRegion) {
+    const struct {
+        const char* what;
+        int64_t endFrame;
+        bool offered;
+    } cases[] = {
+        {"the region as filled", F + 27, true},
+        {"an end frame too early for any progression from 100 BPM", F + 8, false},
+    };
+    for (const auto& c : cases) {
+        TnEventList rows = slopeCue();
+        rows[endIdx][tn::Frames] = text::frameText(c.endFrame);
+        rows[endIdx + 1][tn::Frames] = text::frameText(c.endFrame);
+        tNA.qsEvntsArraysArray = {rows};
+        tNA.smoothSlopeStates.clear();
+        if (c.offered)
+            ASSERT_EQ(tNA.populateSmoothSectionTempos(0, 1, endIdx), "") << c.what;
+        const auto before = tNA.qsEvntsArraysArray;
+        EXPECT_EQ(tNA.hasSlopeToStep(0, endIdx, 2.0, 3.75), c.offered) << c.what;
+        EXPECT_EQ(step(+1), c.offered ? Edit::Applied : Edit::NoChange) << c.what;
+        EXPECT_EQ(tNA.qsEvntsArraysArray != before, c.offered) << c.what;
+        EXPECT_EQ(tNA.smoothSlopeStates.size(), c.offered ? 1u : 0u) << c.what;
+    }
+}
+
+// A stored step whose tempos no longer fit the region (10 BPM cannot fill 27 frames of quarter beats): the
+// offered step cannot refill it and is refused, rows and step in force as they were.
+TEST_F(SmoothSlopeSteps, AStepThatCannotRefillTheRegionIsRefused) {
+    tNA.smoothSlopeStates["0_2.0"] = {10, 10, 1};
+    const auto before = tNA.qsEvntsArraysArray;
+    ASSERT_TRUE(tNA.hasSlopeToStep(0, endIdx, 2.0, 3.75));
+    EXPECT_EQ(step(+1), Edit::Refused);
+    EXPECT_EQ(tNA.qsEvntsArraysArray, before);
+    EXPECT_EQ(tNA.smoothSlopeStates.at("0_2.0").step, 1);
 }
 
 TEST_F(SmoothSlopeSteps, ALockedStartBeepsAndChangesNothing) {

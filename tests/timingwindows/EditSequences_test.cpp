@@ -144,6 +144,19 @@ TEST_F(EditSequences, LockedPickupAndMeterCuesKeepTheTempoMapRules) {
         "ft:1:6.33 at:347849 d:282.75:284.5:490.79 u pu:2.25 ft:1:6.33",
         "1 520331 95.82 5/4 8.50:117.55 | 520397 520825 520994 521097 522331 522345 | pu:1.5 del:8.50 u rp "
         "ft:8.50:39.67",
+        // Less Slope is not offered on a region whose end frame leaves no progression from the tempo before.
+        "1 222546 48.92 4/4 3.67:63.82 9.50:29.63::L 12.00: | 222922 223077 223702 | pu:1 at:222753 "
+        "d:9.0:9.5:115.80 lock:9.50 at:222585 d:1.0:3.5:749.66 r ls:3.25",
+        // More Slope is not offered on a region the step reads at step 0, from its end a hit past the one
+        // selected.
+        "6 380527 19.54 3/4 10.00::3/4 8.25: 11.50: | 380957 380969 382950 | m:14.75:21.5:4.00 bm:21.25 "
+        "ad:1.0:5.25:5.80 ms:3.75",
+        // Less Slope is not offered on a curve-dragged region the step reads at step 3.
+        "2 49185 124.96 3/4 6.50:183.21 | 49236 49237 49539 49549 49572 49576 49654 | m:31.75:32.75:112.13 "
+        "cd:31.75:31.75:191.78 del:6.50 ls:32.00",
+        // Less Slope is not offered on a region whose end frame leaves no progression from the tempo before.
+        "5 141896 48.36 4/4 5.00: 9.50: 10.00:30.33 | 142265 143586 | r at:143203 d:28.75:34.75:707.58 "
+        "m:32.5:39.25:190.28 ls:32.75",
     };
     for (const char* text : cues) {
         SCOPED_TRACE(text);
