@@ -27,20 +27,8 @@ namespace {
 
 using namespace clicktest;
 
-bool waitUntil(const std::function<bool()>& done, int ms = 8000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-    return true;
-}
-
 void pump(int ms) {
-    waitUntil([] { return false; }, ms);
+    waitFor([] { return false; }, ms);
 }
 
 std::vector<float> readFloats(const QString& path) {
@@ -111,7 +99,7 @@ TEST_F(ClickTrackMpvTest, PlayingFromMxInWritesTheCuesClicksAndAPauseStopsThem) 
     mFAO.fileURL = *movie;
     mFAO.readyToDsply = true;
     mv->showAndLoadMovie();
-    ASSERT_TRUE(waitUntil([&] { return mv->frmRt() > 0; })) << "the movie did not load";
+    ASSERT_TRUE(waitFor([&] { return mv->frmRt() > 0; })) << "the movie did not load";
     mv->controls().mvStartFld.text = "01:00:00:00";
     mv->mvStartEnter();
     mv->tcAdrsBtnClk();
@@ -123,10 +111,10 @@ TEST_F(ClickTrackMpvTest, PlayingFromMxInWritesTheCuesClicksAndAPauseStopsThem) 
 
     mv->mvFrontAndPlay();
     ASSERT_TRUE(track.running()) << "no audio output: " << sdl->getError();
-    ASSERT_TRUE(waitUntil([&] { return !player->isPaused(); }));
+    ASSERT_TRUE(waitFor([&] { return !player->isPaused(); }));
     pump(3000);
     mv->mvFrontAndPlay(); // pause
-    ASSERT_TRUE(waitUntil([&] { return !track.running(); })) << "the pause did not stop the clicks";
+    ASSERT_TRUE(waitFor([&] { return !track.running(); })) << "the pause did not stop the clicks";
     const auto written = readFloats(diskFile);
     pump(300);
     EXPECT_EQ(readFloats(diskFile).size(), written.size()) << "the output went on after the pause";

@@ -18,17 +18,8 @@
 namespace tavrine::movietest {
 namespace {
 
-bool settledWithin(const std::function<bool()>& done, int ms = 15000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-    return true;
-}
+// A damaged movie is looked through before it loads: it may take longer than a whole one.
+constexpr int oddMovieWait = 15000;
 
 // The resident memory of this process, in megabytes.
 double residentMegabytes() {
@@ -63,7 +54,7 @@ protected:
         mFAO.fileURL = path;
         mFAO.readyToDsply = true;
         mv->showAndLoadMovie();
-        return settledWithin([&] { return !alerts.shown().empty() || mv->frmRt() > 0; });
+        return waitFor([&] { return !alerts.shown().empty() || mv->frmRt() > 0; }, oddMovieWait);
     }
 
     void enterStart() {
@@ -83,8 +74,9 @@ protected:
     bool moved(const std::function<void()>& move) {
         const size_t before = playhead.notices.size();
         move();
-        return settledWithin(
-            [&] { return playhead.notices.size() > before && playhead.notices.back().has_value(); });
+        return waitFor(
+            [&] { return playhead.notices.size() > before && playhead.notices.back().has_value(); },
+            oddMovieWait);
     }
 
     // The frame the logic names, the timecode field and the picture agree.
@@ -199,7 +191,7 @@ TEST_F(MpvOddMovieTest, RemoveMovieGivesBackWhatThePlayerTook) {
                         << " MB open";
     mv->cntxtLoseMv();
     ASSERT_TRUE(sOTO.mvUrlStr.empty());
-    settledWithin([] { return false; }, 300);
+    waitFor([] { return false; }, 300);
     const double after = residentMegabytes();
     std::printf("resident memory: %.0f MB before, %.0f MB open, %.0f MB after Remove Movie\n", before, open,
                 after);

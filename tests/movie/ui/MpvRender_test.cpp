@@ -19,18 +19,6 @@
 namespace tavrine::movietest {
 namespace {
 
-bool waitFor(const std::function<bool()>& done, int ms = 8000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-    return true;
-}
-
 struct Events : MoviePlayerEvents {
     bool loaded = false;
     int seeks = 0;

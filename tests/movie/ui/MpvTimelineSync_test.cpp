@@ -31,18 +31,6 @@ namespace {
 
 using timeline::playheadState;
 
-bool waitFor(const std::function<bool()>& done, int ms = 8000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-    return true;
-}
-
 TnEventRow eventRow(int64_t frame, const std::string& type, const std::string& beat,
                     const std::string& meter = "", const std::string& tempo = "") {
     TnEventRow row(tn::CellCount, "");

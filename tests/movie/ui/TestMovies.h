@@ -3,13 +3,17 @@
 // bit leftmost) show the frame index in binary, H.264 with B-frames and a 12-frame GOP, 5 seconds.
 // Made once per run into a folder of the run's own; none where ffmpeg is missing.
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
+#include <QThread>
 
 #include "support/TestFolder.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -17,6 +21,19 @@
 #include <vector>
 
 namespace tavrine::movietest {
+
+// Runs the event loop until `done` holds; false when `ms` went by first.
+inline bool waitFor(const std::function<bool()>& done, int ms = 8000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+    }
+    return true;
+}
 
 inline QString testMovieDir() {
     static const testing::TestFolder dir("movies");
