@@ -5,7 +5,7 @@ using namespace tavrine::srchtest;
 
 namespace {
 
-class CountingWindow : public TempoSearchStuff {
+class SearchCountingWindow : public TempoSearchStuff {
 public:
     void tmpSrchClose() override {}
     void loadTmpSrchData() override { ++reloads; }
@@ -30,7 +30,7 @@ protected:
     static TempoSearchSettings settings(int64_t early, int64_t late, int64_t leeway = 0) {
         return {"120", 0, leeway, leeway, early, late};
     }
-    CountingWindow window;
+    SearchCountingWindow window;
 };
 
 TEST_F(TempoSearchRun, WithoutOffsetsOnePassAndOneReload) {

@@ -16,12 +16,6 @@ constexpr auto probeLimit = std::chrono::seconds(60);
 // How long one wait for mpv lasts before the stop flag is looked at again.
 constexpr double pollSeconds = 0.05;
 
-std::string secondsText(double seconds) {
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, seconds, std::chars_format::fixed, 9);
-    return std::string(buffer, result.ptr);
-}
-
 } // namespace
 
 MpvFileProbe::MpvFileProbe(const MpvLibrary& mpv, std::string path, double fps, double duration, Done done)
@@ -138,7 +132,7 @@ bool MpvFileProbe::rateVaries(double end) const {
 std::optional<double> MpvFileProbe::shownAt(double seconds, bool exact) const {
     // Each look loads the file afresh: a seek that found no frame leaves mpv at the end, with more of
     // its own seeks to come, which a new file does not inherit.
-    mpv_.setOptionString(handle_, "start", secondsText(seconds).c_str());
+    mpv_.setOptionString(handle_, "start", mpvSecondsText(seconds).c_str());
     mpv_.setOptionString(handle_, "hr-seek", exact ? "yes" : "no");
     const char* args[] = {"loadfile", path_.c_str(), "replace", nullptr};
     if (mpv_.command(handle_, args) < 0)

@@ -2,6 +2,8 @@
 
 #include "platform/SharedLibrary.h"
 
+#include <charconv>
+
 namespace tavrine {
 
 namespace {
@@ -32,6 +34,12 @@ bool resolveAll(SharedLibrary& library, MpvLibrary& f) {
 
 const MpvLibrary* MpvLibrary::load(const std::string& name, std::string& reason) {
     return openFunctionTable<MpvLibrary>(name, resolveAll, reason);
+}
+
+std::string mpvSecondsText(double seconds) {
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, seconds, std::chars_format::fixed, 9);
+    return std::string(buffer, result.ptr);
 }
 
 } // namespace tavrine

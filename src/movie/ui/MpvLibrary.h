@@ -37,4 +37,8 @@ struct MpvLibrary {
     static const MpvLibrary* load(const std::string& name, std::string& reason);
 };
 
+// A time as mpv's commands and options take it: seconds with nine decimals and a point, whatever the
+// locale, so that a seek names the frame it means.
+std::string mpvSecondsText(double seconds);
+
 } // namespace tavrine

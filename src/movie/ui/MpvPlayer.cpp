@@ -37,12 +37,6 @@ void wakeup(void* context) {
     QMetaObject::invokeMethod(static_cast<MpvPlayer*>(context), "drainEvents", Qt::QueuedConnection);
 }
 
-std::string secondsText(double seconds) {
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, seconds, std::chars_format::fixed, 9);
-    return std::string(buffer, result.ptr);
-}
-
 std::optional<double> doubleOf(const mpv_event_property* property) {
     if (!property || property->format != MPV_FORMAT_DOUBLE || !property->data)
         return std::nullopt;
@@ -251,7 +245,7 @@ void MpvPlayer::seekExact(double seconds) {
     ++seekSerial_;
     seekQueued_ = false;
     seekPending_ =
-        command({"seek", secondsText(seconds), "absolute+exact"}, withSerial(SeekCommand, seekSerial_));
+        command({"seek", mpvSecondsText(seconds), "absolute+exact"}, withSerial(SeekCommand, seekSerial_));
 }
 
 void MpvPlayer::step(int direction) {
