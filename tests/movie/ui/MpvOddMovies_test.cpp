@@ -178,6 +178,10 @@ TEST_F(MpvOddMovieTest, AStillPictureIsNoMovie) {
 
 // Remove Movie lets the player go whole: what a 4K movie took comes back.
 TEST_F(MpvOddMovieTest, RemoveMovieGivesBackWhatThePlayerTook) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the address sanitizer's allocator holds freed memory back in its quarantine: the "
+                    "memory given back is measured in the build without it";
+#endif
     const auto movie = hugeMovie();
     if (!movie)
         GTEST_SKIP() << "ffmpeg is not installed: no test movie can be made";
