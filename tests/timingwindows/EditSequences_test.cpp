@@ -161,6 +161,9 @@ TEST_F(EditSequences, LockedPickupAndMeterCuesKeepTheTempoMapRules) {
         // more than a frame: the beat stands where the nearest two-decimal tempo plays it.
         "3 567953 60.61 6/8 dotted 3.00:44.31:3/8:L | 568692 570068 | ft:1:3.00",
         "1 86536 110.38 5/4 12.00:69.89::L | 88362 88413 | mc:6.0:6/8:999: ft:6.0:12.00",
+        // A beat drag onto a locked third of a beat counts the third as the file plays it: 5.18 BPM puts
+        // beat 3.33 on its hit, where the written 3.33 gave 5.17 and the beat two frames past it.
+        "3 1000 6 4/4 3.33:6::L | 1810 3000 | bd:1:3.33:3.70:0",
     };
     for (const char* text : cues) {
         SCOPED_TRACE(text);
