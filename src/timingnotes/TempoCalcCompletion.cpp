@@ -87,8 +87,12 @@ std::string TimingNotesArrays::completeTempoCalculation(int q, double startBt, d
         return refuseTempoCalc(refusal);
     std::string tempoText = text::fixed2(text::r2(relBeats * 60.0 / relSecs));
     if (!useSmooth) {
+        // One tempo over the range counts its beats as the file plays them: a written 3.33 is a third of a
+        // beat, and at a slow tempo the hundredth between them moves the end beat a frame and more.
+        const double playedStart = snapToThirds(startBt), playedEnd = snapToThirds(endBt);
+        tempoText = text::fixed2(text::r2((playedEnd - playedStart) * 60.0 / relSecs));
         const tempolimit::Reach reach = tempolimit::reachOfConstantTempo(
-            dawStartFrame(q, strtFrm, startBt), *endFrame, frPsec, startBt, endBt,
+            dawStartFrame(q, strtFrm, startBt), *endFrame, frPsec, playedStart, playedEnd,
             {tempolimit::withLeeway("this hit", leewayUsed ? frmOfst : 0), "the tempo",
              leewayUsed ? "drop it on a hit or choose a leeway that ends it" : "drop it on a hit",
              "end the range on ", " beat"});

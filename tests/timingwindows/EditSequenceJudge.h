@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <optional>
@@ -217,6 +218,68 @@ inline Judged judgeCue(double factor, std::optional<double> rangeEnd = std::null
 
 // ---- locks ----
 
+// Where the file plays `endBeat` with each two-decimal tempo of `beside` written at `startBeat` in place of
+// the tempo the file has there: the tempo event at that beat's tick takes the microseconds the tempo
+// rounds to, and the frames follow through the file's other tempo events as they stand. None where the
+// file has no tempo event at that tick.
+inline std::optional<std::vector<double>> landingsWith(const FilePlaces& places, double startBeat,
+                                                       double endBeat, const std::vector<double>& beside) {
+    const int64_t from = places.tickOf(startBeat);
+    const auto at = std::find_if(places.file.tempos.begin(), places.file.tempos.end(),
+                                 [&](const auto& event) { return event.first == from; });
+    if (at == places.file.tempos.end())
+        return std::nullopt;
+    std::vector<double> landings;
+    for (const double tempo : beside) {
+        testsmf::ReadBack file = places.file;
+        file.tempos[size_t(at - places.file.tempos.begin())].second =
+            std::llround(microsPerMinute / (tempo * places.factor));
+        const FilePlaces changed{file, places.start, places.base, places.factor};
+        landings.push_back(changed.playedFrame(endBeat));
+    }
+    return landings;
+}
+
+// How near a range's end beat the two-decimal tempo written at its start comes to the hit: where the file
+// plays that beat, and a tempo a hundredth beside it, within 4-999, that would play it nearer, if one
+// does. No tempo further off does better: the beat moves one way as the tempo rises.
+struct EndReach {
+    double tempo = 0;
+    double landing = 0;
+    std::optional<double> nearer;
+    double nearerLanding = 0;
+};
+
+inline std::optional<EndReach> endBeatReach(double factor, double startBeat, double endBeat, int64_t hit) {
+    const auto& rows = tNA.qsEvntsArraysArray[0];
+    const auto start = std::find_if(rows.begin(), rows.end(), [&](const TnEventRow& row) {
+        const auto beat = tmap::beatOf(row);
+        return tmap::isM(row) && tmap::tempoOf(row) && beat && std::fabs(*beat - startBeat) < 0.005;
+    });
+    const auto built = tnSMF.buildCueSmf(0, false);
+    const auto file = built.refusal.empty() ? testsmf::readSmf(built.bytes) : std::nullopt;
+    Judged scratch;
+    const auto places = file ? filePlaces(scratch, *file, factor) : std::nullopt;
+    if (start == rows.end() || !places)
+        return std::nullopt;
+    const double tempo = *tmap::tempoOf(*start);
+    std::vector<double> tempos{tempo};
+    for (const double beside : {tempo - 0.01, tempo + 0.01})
+        if (beside >= slowestTempo - 1e-9 && beside <= fastestTempo + 1e-9)
+            tempos.push_back(beside);
+    const auto landings = landingsWith(*places, startBeat, endBeat, tempos);
+    if (!landings)
+        return std::nullopt;
+    EndReach reach{tempo, landings->front()};
+    auto off = [hit](double landing) { return std::fabs(landing - static_cast<double>(hit)); };
+    for (size_t k = 1; k < landings->size(); ++k)
+        if (off((*landings)[k]) < off(reach.nearer ? reach.nearerLanding : reach.landing) - 1e-9) {
+            reach.nearer = tempos[k];
+            reach.nearerLanding = (*landings)[k];
+        }
+    return reach;
+}
+
 struct LockedEvent {
     double beat = 0;
     int64_t frame = 0;
@@ -238,11 +301,13 @@ inline std::vector<LockedEvent> lockedEvents(const TnEventList& rows, bool tempo
 }
 
 // What an edit may do to the locks: a beat drag or Find Tempo ending on a locked beat puts that beat on
-// its hit, and the later locks move with it by as many frames; the lock an edit toggles, or the event
-// whose description it types, is the edit's own.
+// its hit (or, where no two-decimal tempo from `tempoFrom` plays it within half a frame of the hit, where
+// the nearest one plays it), and the later locks move with it by as many frames; the lock an edit
+// toggles, or the event whose description it types, is the edit's own.
 struct LockLeave {
     std::optional<double> endBeat;
     std::optional<int64_t> hitFrame; // none where a leeway puts the beat beside its hit
+    std::optional<double> tempoFrom; // the beat whose one tempo a beat drag or Find Tempo sets
     std::optional<double> ownBeat;
     std::optional<double> describedBeat;
 };
@@ -252,9 +317,30 @@ inline std::string lockText(const LockedEvent& e) {
            text::fixed2(e.tempo) + " BPM)";
 }
 
-// Every locked event keeps its frame, beat, tempo and description, but for what `leave` allows.
+// The end beat of a range off its hit: allowed only where the hit is out of the reach of every two-decimal
+// tempo, the one written plays the beat nearest it and the row stands where the file plays it.
+inline std::optional<Fault> judgeOffHit(const LockedEvent& was, int64_t frame, int64_t hit,
+                                        const std::optional<EndReach>& reach) {
+    const std::string moved = lockText(was) + " moved to frame " + text::integer(frame) +
+                              ", not onto its hit at " + text::integer(hit);
+    if (!reach || std::fabs(reach->landing - static_cast<double>(hit)) <= halfFrame)
+        return Fault{Check::Lock, moved};
+    if (reach->nearer)
+        return Fault{Check::Lock, moved + ": " + text::fixed2(*reach->nearer) +
+                                      " BPM would play it at frame " + text::fixed2(reach->nearerLanding) +
+                                      ", nearer than " + text::fixed2(reach->tempo) + " BPM at " +
+                                      text::fixed2(reach->landing)};
+    if (std::fabs(static_cast<double>(frame) - reach->landing) > halfFrame)
+        return Fault{Check::Lock, moved + " nor where " + text::fixed2(reach->tempo) + " BPM plays it, " +
+                                      text::fixed2(reach->landing)};
+    return std::nullopt;
+}
+
+// Every locked event keeps its frame, beat, tempo and description, but for what `leave` allows; `reach`,
+// after a beat drag or Find Tempo, how near its tempo puts the end beat to the hit.
 inline std::vector<Fault> judgeLocks(const TnEventList& before, const TnEventList& after,
-                                     const LockLeave& leave) {
+                                     const LockLeave& leave,
+                                     const std::optional<EndReach>& reach = std::nullopt) {
     std::vector<Fault> faults;
     const auto now = lockedEvents(after, false);
     auto same = [](double a, double b) { return std::fabs(a - b) < 0.005; };
@@ -282,9 +368,8 @@ inline std::vector<Fault> judgeLocks(const TnEventList& before, const TnEventLis
         if (leave.endBeat && same(was.beat, *leave.endBeat)) {
             moved = shift;
             if (leave.hitFrame && found->frame != was.frame && found->frame != *leave.hitFrame)
-                faults.push_back({Check::Lock, lockText(was) + " moved to frame " +
-                                                   text::integer(found->frame) + ", not onto its hit at " +
-                                                   text::integer(*leave.hitFrame)});
+                if (auto fault = judgeOffHit(was, found->frame, *leave.hitFrame, reach))
+                    faults.push_back(std::move(*fault));
             continue;
         }
         const bool later = leave.endBeat && was.beat > *leave.endBeat;

@@ -482,6 +482,8 @@ LockLeave EditSequenceTest::lockLeave(const std::string& op) {
         // With leeway the beat lands beside its hit, as the leeway chosen puts it.
         if (code == "ad" || a.size() < 5 || num(a[4]) == 0)
             leave.hitFrame = frameOfRow(nearestT(num(a[3])));
+        if (code == "bd")
+            leave.tempoFrom = num(a[1]);
     }
     if (code == "d" && a.size() > 3) {
         leave.endBeat = num(a[2]);
@@ -490,6 +492,7 @@ LockLeave EditSequenceTest::lockLeave(const std::string& op) {
     if (code == "ft" && a.size() > 2) {
         leave.endBeat = num(a[2]);
         leave.hitFrame = frameOfRow(findTempoEnd(rowAtBeat(num(a[1]), "M"), a.size() > 3 ? a[3] : ""));
+        leave.tempoFrom = num(a[1]);
     }
     return leave;
 }
@@ -607,8 +610,11 @@ void EditSequenceTest::step(const std::string& op, const std::string& where) {
             done.erase(done.begin());
         undone.clear();
     }
+    const auto reach = committed && leave.tempoFrom && leave.endBeat && leave.hitFrame
+                           ? endBeatReach(factor(), *leave.tempoFrom, *leave.endBeat, *leave.hitFrame)
+                           : std::nullopt;
     if (!undoOrRedo)
-        for (auto& fault : judgeLocks(rowsBefore, rows(), leave))
+        for (auto& fault : judgeLocks(rowsBefore, rows(), leave, reach))
             faults.push_back({place, std::move(fault)});
     const Judged j = judgeCue(factor(), committed ? clearingEnd(op) : std::nullopt);
     f.worst = std::max(f.worst, j.worst);

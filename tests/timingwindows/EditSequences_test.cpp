@@ -157,6 +157,13 @@ TEST_F(EditSequences, LockedPickupAndMeterCuesKeepTheTempoMapRules) {
         // Less Slope is not offered on a region whose end frame leaves no progression from the tempo before.
         "5 141896 48.36 4/4 5.00: 9.50: 10.00:30.33 | 142265 143586 | r at:143203 d:28.75:34.75:707.58 "
         "m:32.5:39.25:190.28 ls:32.75",
+        // Find Tempo ending on a locked beat at a tempo so slow that a hundredth of a BPM moves that beat
+        // more than a frame: the beat stands where the nearest two-decimal tempo plays it.
+        "3 567953 60.61 6/8 dotted 3.00:44.31:3/8:L | 568692 570068 | ft:1:3.00",
+        "1 86536 110.38 5/4 12.00:69.89::L | 88362 88413 | mc:6.0:6/8:999: ft:6.0:12.00",
+        // A beat drag onto a locked third of a beat counts the third as the file plays it: 5.18 BPM puts
+        // beat 3.33 on its hit, where the written 3.33 gave 5.17 and the beat two frames past it.
+        "3 1000 6 4/4 3.33:6::L | 1810 3000 | bd:1:3.33:3.70:0",
     };
     for (const char* text : cues) {
         SCOPED_TRACE(text);
