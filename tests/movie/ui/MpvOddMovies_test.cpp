@@ -2,11 +2,8 @@
 // cut off after its index says where it ends and its timecode stays with the frame on screen, a rate that
 // varies is named, a still picture is refused, and removing a movie gives back what the player took.
 
-#include "../MvFixture.h"
+#include "HeadlessPlayerTest.h"
 #include "TestMovies.h"
-
-#include "movie/ui/MpvPlayer.h"
-#include "state/AtfCalcs.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -28,25 +25,9 @@ double residentMegabytes() {
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
-class MpvOddMovieTest : public ::testing::Test {
+class MpvOddMovieTest : public HeadlessPlayerTest {
 protected:
-    void SetUp() override {
-        resetProgramWide();
-        AlertPresenter::setCurrent(&alerts);
-        sOTO.tcType = rate::Fps25;
-        atfCl.setTcRates();
-        player = std::make_unique<MpvPlayer>(MpvPlayer::Output::Headless);
-        if (!player->isUsable())
-            GTEST_SKIP() << "libmpv cannot start here: " << player->startError();
-        mv = std::make_unique<MvViewLogic>(view, *player);
-        mv->viewDidLoad();
-    }
-    void TearDown() override {
-        mv.reset();
-        player.reset();
-        AlertPresenter::setCurrent(nullptr);
-        resetProgramWide();
-    }
+    MpvOddMovieTest() : HeadlessPlayerTest(rate::Fps25) {}
 
     // Loads `path` as the document's movie; true once it plays or an alert refused it.
     bool load(const std::string& path) {
@@ -87,10 +68,6 @@ protected:
         EXPECT_EQ(shownIndex(), *frame) << "the timecode names another frame than the one on screen";
     }
 
-    ScriptedAlertPresenter alerts;
-    std::unique_ptr<MpvPlayer> player;
-    FakeMvView view;
-    std::unique_ptr<MvViewLogic> mv;
     PlayheadRecorder playhead;
     int64_t start = 0;
 };

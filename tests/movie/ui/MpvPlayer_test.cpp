@@ -2,7 +2,7 @@
 // movies: exact seeks and frame steps show exactly the expected frame, the cue-up shows the frame whose
 // timecode the field shows, and playing reports every frame.
 
-#include "../MvFixture.h"
+#include "HeadlessPlayerTest.h"
 #include "TestMovies.h"
 
 #include "movie/ui/MpvPlayer.h"
@@ -179,34 +179,15 @@ INSTANTIATE_TEST_SUITE_P(Rates, MpvMovieTest,
                                            RateCase{"r2997", "30000/1001", 30000.0 / 1001, rate::Fps2997Nd}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-class MpvFailureTest : public ::testing::Test {
+class MpvFailureTest : public HeadlessPlayerTest {
 protected:
-    void SetUp() override {
-        resetProgramWide();
-        AlertPresenter::setCurrent(&alerts);
-        sOTO.tcType = rate::Fps24;
-        player = std::make_unique<MpvPlayer>(MpvPlayer::Output::Headless);
-        if (!player->isUsable())
-            GTEST_SKIP() << "libmpv cannot start here: " << player->startError();
-        mv = std::make_unique<MvViewLogic>(view, *player);
-        mv->viewDidLoad();
-    }
-    void TearDown() override {
-        mv.reset();
-        player.reset();
-        AlertPresenter::setCurrent(nullptr);
-        resetProgramWide();
-    }
+    MpvFailureTest() : HeadlessPlayerTest(rate::Fps24) {}
     void load(const std::string& path) {
         mFAO.fileURL = path;
         mFAO.readyToDsply = true;
         mv->showAndLoadMovie();
         ASSERT_TRUE(waitFor([&] { return !alerts.shown().empty() || mv->frmRt() > 0; }));
     }
-    ScriptedAlertPresenter alerts;
-    std::unique_ptr<MpvPlayer> player;
-    FakeMvView view;
-    std::unique_ptr<MvViewLogic> mv;
 };
 
 TEST_F(MpvFailureTest, AFileThatIsNoMovieIsNamedWithThePlayersReason) {
