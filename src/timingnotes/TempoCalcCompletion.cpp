@@ -85,12 +85,13 @@ std::string TimingNotesArrays::completeTempoCalculation(int q, double startBt, d
     if (const char* refusal = tempoSpanRefusal(strtFrm, *endFrame, relSecs, relBeats);
         refusal && !(useSmooth && smoothLastTempo))
         return refuseTempoCalc(refusal);
-    std::string tempoText = text::fixed2(text::r2(relBeats * 60.0 / relSecs));
+    // One tempo over the range counts its beats as the file plays them: a written 3.33 is a third of a
+    // beat, and at a slow tempo the hundredth between them moves the end beat a frame and more. A smooth
+    // region fills written quarter beats.
+    const double playedStart = useSmooth ? startBt : snapToThirds(startBt);
+    const double playedEnd = useSmooth ? endBt : snapToThirds(endBt);
+    std::string tempoText = text::fixed2(text::r2((playedEnd - playedStart) * 60.0 / relSecs));
     if (!useSmooth) {
-        // One tempo over the range counts its beats as the file plays them: a written 3.33 is a third of a
-        // beat, and at a slow tempo the hundredth between them moves the end beat a frame and more.
-        const double playedStart = snapToThirds(startBt), playedEnd = snapToThirds(endBt);
-        tempoText = text::fixed2(text::r2((playedEnd - playedStart) * 60.0 / relSecs));
         const tempolimit::Reach reach = tempolimit::reachOfConstantTempo(
             dawStartFrame(q, strtFrm, startBt), *endFrame, frPsec, playedStart, playedEnd,
             {tempolimit::withLeeway("this hit", leewayUsed ? frmOfst : 0), "the tempo",
