@@ -353,6 +353,19 @@ protected:
         host = std::make_unique<TnLayoutHost>(TnLayoutHost::Links{&face, nullptr, nullptr, nullptr});
         host->root().appear(1200);
     }
+    // A smooth drag makes the region from beat 8 to the hit at 12 (stored index 1), as its one undo step,
+    // and a tap on beat 9 selects it.
+    void selectDraggedRegion() {
+        setRows({mAt(1, "4/4", "120"), tAt(12), tAt(20)});
+        makeModelHost();
+        tNA.useSmooth = true;
+        host->onBeatDrag(8, 11, 1, true, false, 0);
+        ASSERT_EQ(view.undo.undoCount(), 1u);
+        host->dataSource().onChange = [this] { host->root().dataChanged(); };
+        host->refreshTimeline();
+        host->root().tempoTap(9, false);
+        ASSERT_TRUE(host->currentSmoothSelection());
+    }
 };
 
 TEST_F(ModelEditsTest, BeatDragOntoATEventChangesTheTempoAsOneStep) {
@@ -383,15 +396,9 @@ TEST_F(ModelEditsTest, RefusedDragsLeaveNoStep) {
 // A curve drag the model refuses with its alert gives that one signal and no beep besides; one it only
 // cannot apply beeps (RefusedCurveDragBeepsAndLeavesNoStep).
 TEST_F(ModelEditsTest, ACurveDragRefusedWithAnAlertDoesNotBeepToo) {
-    setRows({mAt(1, "4/4", "120"), tAt(12), tAt(20)});
-    makeModelHost();
-    tNA.useSmooth = true;
-    host->onBeatDrag(8, 11, 1, true, false, 0);
-    ASSERT_EQ(view.undo.undoCount(), 1u);
-    host->dataSource().onChange = [this] { host->root().dataChanged(); };
-    host->refreshTimeline();
-    host->root().tempoTap(9, false);
-    ASSERT_TRUE(host->currentSmoothSelection());
+    selectDraggedRegion();
+    if (HasFatalFailure())
+        return;
     const TnSnapshot region = tNA.tnSnapshot();
     const size_t shown = alerts.shown().size();
     host->onSmoothCurveDrag(11.75, 100); // a single quarter beat left to the end: "Drag Too Far"
@@ -424,16 +431,9 @@ TEST_F(ModelEditsTest, LeewayDragRegistersItsStepWhenOkCommitsIt) {
 }
 
 TEST_F(ModelEditsTest, SlopeStepsAndCurveDragsOnARegionTheModelMade) {
-    setRows({mAt(1, "4/4", "120"), tAt(12), tAt(20)});
-    makeModelHost();
-    // A smooth drag makes the region from beat 8 to the hit at 12 (stored index 1).
-    tNA.useSmooth = true;
-    host->onBeatDrag(8, 11, 1, true, false, 0);
-    ASSERT_EQ(view.undo.undoCount(), 1u);
-    host->dataSource().onChange = [this] { host->root().dataChanged(); };
-    host->refreshTimeline();
-    host->root().tempoTap(9, false);
-    ASSERT_TRUE(host->currentSmoothSelection());
+    selectDraggedRegion();
+    if (HasFatalFailure())
+        return;
     ASSERT_EQ(host->slopeStep(), 0);
     const TnSnapshot region = tNA.tnSnapshot();
     host->slopeLess();

@@ -36,28 +36,16 @@ void PrintTo(const RateCase& c, std::ostream* os) {
     *os << c.rate << " fps";
 }
 
-class MpvMovieTest : public ::testing::TestWithParam<RateCase> {
+class MpvMovieTest : public HeadlessPlayerTest, public ::testing::WithParamInterface<RateCase> {
 protected:
+    MpvMovieTest() : HeadlessPlayerTest(GetParam().tcType) {}
     void SetUp() override {
-        resetProgramWide();
-        AlertPresenter::setCurrent(&alerts);
-        sOTO.tcType = GetParam().tcType;
-        atfCl.setTcRates();
-        player = std::make_unique<MpvPlayer>(MpvPlayer::Output::Headless);
-        if (!player->isUsable())
-            GTEST_SKIP() << "libmpv cannot start here: " << player->startError();
+        HeadlessPlayerTest::SetUp();
+        if (IsSkipped())
+            return;
         movie = barMovie(GetParam().rate);
         if (!movie)
             GTEST_SKIP() << "ffmpeg is not installed: no test movie can be made";
-        view.logic = nullptr;
-        mv = std::make_unique<MvViewLogic>(view, *player);
-        mv->viewDidLoad();
-    }
-    void TearDown() override {
-        mv.reset();
-        player.reset();
-        AlertPresenter::setCurrent(nullptr);
-        resetProgramWide();
     }
 
     // Loads the movie and enters 01:00:00:00 as its start.
@@ -98,11 +86,7 @@ protected:
         EXPECT_EQ(playhead.notices.back(), start + h);
     }
 
-    ScriptedAlertPresenter alerts;
-    std::unique_ptr<MpvPlayer> player;
     std::optional<std::string> movie;
-    FakeMvView view;
-    std::unique_ptr<MvViewLogic> mv;
     PlayheadRecorder playhead;
     int64_t start = 0;
 };

@@ -28,11 +28,12 @@ namespace {
 
 using namespace tavrine;
 
-// Runs `panel`, a function that shows a panel and gives back its file, with `typed` typed into the
-// panel's name field and Return pressed there. A message the panel raises is closed and a panel still
-// open afterwards is cancelled, so a refused name ends the run instead of waiting for ever.
-QString typeIntoPanel(const std::function<QString()>& panel, const QString& typed) {
-    QTimer::singleShot(0, [typed] {
+// Runs `panel`, a function that shows a panel and gives back its file, and once it is open `inField` on
+// its name field, every message box the panel raises meanwhile handed to `onBox`. A panel still open
+// afterwards is cancelled, so a refused name ends the run instead of waiting for ever.
+QString runPanel(const std::function<QString()>& panel, const std::function<void(QLineEdit&)>& inField,
+                 const std::function<void(QMessageBox&)>& onBox) {
+    QTimer::singleShot(0, [&inField, &onBox] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         auto* name = dialog ? dialog->findChild<QLineEdit*>("fileNameEdit") : nullptr;
         if (!name) {
@@ -41,23 +42,34 @@ QString typeIntoPanel(const std::function<QString()>& panel, const QString& type
                 dialog->reject();
             return;
         }
-        QTimer closer;
-        QObject::connect(&closer, &QTimer::timeout, [] {
+        QTimer boxes;
+        QObject::connect(&boxes, &QTimer::timeout, [&onBox] {
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
-                box->reject();
+                onBox(*box);
         });
-        closer.start(10);
-        name->clear();
-        QTest::keyClicks(name, typed);
-        // A typed path opens the field's completion list, which takes a first Return for itself.
-        if (name->completer() && name->completer()->popup()->isVisible())
-            name->completer()->popup()->hide();
-        QTest::keyClick(name, Qt::Key_Return);
-        closer.stop();
+        boxes.start(10);
+        inField(*name);
+        boxes.stop();
         if (dialog->isVisible())
             dialog->reject();
     });
     return panel();
+}
+
+// `typed` typed into the panel's name field and Return pressed there; a message the panel raises is
+// closed.
+QString typeIntoPanel(const std::function<QString()>& panel, const QString& typed) {
+    return runPanel(
+        panel,
+        [&typed](QLineEdit& name) {
+            name.clear();
+            QTest::keyClicks(&name, typed);
+            // A typed path opens the field's completion list, which takes a first Return for itself.
+            if (name.completer() && name.completer()->popup()->isVisible())
+                name.completer()->popup()->hide();
+            QTest::keyClick(&name, Qt::Key_Return);
+        },
+        [](QMessageBox& box) { box.reject(); });
 }
 
 TEST(FilePanelNames, ANameThatIsNotUtf8IsTakenAsTypedTheWayMessagesShowIt) {
@@ -113,29 +125,12 @@ struct Accepted {
 };
 Accepted acceptAsOffered(const std::function<QString()>& panel, QMessageBox::StandardButton answer) {
     Accepted seen;
-    QTimer::singleShot(0, [&seen, answer] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        auto* name = dialog ? dialog->findChild<QLineEdit*>("fileNameEdit") : nullptr;
-        if (!name) {
-            ADD_FAILURE() << "no panel with a name field is open";
-            if (dialog)
-                dialog->reject();
-            return;
-        }
-        QTimer answerer;
-        QObject::connect(&answerer, &QTimer::timeout, [&seen, answer] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                ++seen.questions;
-                box->button(answer)->click();
-            }
+    seen.chosen = runPanel(
+        panel, [](QLineEdit& name) { QTest::keyClick(&name, Qt::Key_Return); },
+        [&seen, answer](QMessageBox& box) {
+            ++seen.questions;
+            box.button(answer)->click();
         });
-        answerer.start(10);
-        QTest::keyClick(name, Qt::Key_Return);
-        answerer.stop();
-        if (dialog->isVisible())
-            dialog->reject();
-    });
-    seen.chosen = panel();
     return seen;
 }
 
